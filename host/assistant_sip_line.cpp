@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "assistant/messages/assistant_messages.h"
+#include "assistant/sipmodule/far_end_channel.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 
@@ -56,6 +58,33 @@ using platform::printableText;
 
 }  // namespace
 
+// The far-end channel's reports arrive on its own thread; the line hears of a module that dialled in on
+// the main queue, while it lives.
+class AssistantSipLine::FarEndListener final : public mvx_ipc::Channel::Listener {
+ public:
+  FarEndListener(AssistantSipLine& line, std::shared_ptr<bool> alive) : line_(line), alive_(std::move(alive)) {}
+  void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg>, uint32_t type) override {
+    LOG_WARNING_LINE << kLog << "the far-end channel carries nothing back: message " << type << " dropped";
+  }
+  void OnChannelConnected(int32_t peerPid) override {
+    platform::mainQueue().post([this, alive = alive_, peerPid] {
+      if (!*alive) return;
+      LOG_INFO_LINE << kLog << "the SIP module of assistant " << peerPid << " hears its far end";
+      line_.flushFarEnd();
+    });
+  }
+  void OnChannelError() override {
+    platform::mainQueue().post([alive = alive_] {
+      if (!*alive) return;
+      LOG_INFO_LINE << kLog << "the SIP module's far-end channel closed";
+    });
+  }
+
+ private:
+  AssistantSipLine& line_;
+  std::shared_ptr<bool> alive_;
+};
+
 AssistantSipLine::AssistantSipLine(AssistantServer& server, Settings settings, engine::sim::SimSipCall* phone)
     : server_(server), settings_(std::move(settings)), phone_(phone) {
   if (phone_) phone_->setLine(this);
@@ -63,6 +92,7 @@ AssistantSipLine::AssistantSipLine(AssistantServer& server, Settings settings, e
 
 AssistantSipLine::~AssistantSipLine() {
   *alive_ = false;
+  if (farEnd_) farEnd_->Stop();
   if (phone_) phone_->setLine(nullptr);
 }
 
@@ -78,11 +108,83 @@ void AssistantSipLine::onAssistantMessage(uint32_t type, const Kit::KitMQ_Msg& m
       server_.send(upload);
     }
     // A new assistant knows nothing of the phone's line: it is configured and registered again.
-    if (phone_) phone_->lineStarted();
+    if (phone_) {
+      serveFarEnd(server_.assistantPid());
+      phone_->lineStarted();
+    }
     return;
   }
   hear(type, message);
   if (phone_) toPhone(type, message);
+}
+
+// ---- The line's far end ----
+
+void AssistantSipLine::serveFarEnd(pid_t pid) {
+  if (farEnd_) farEnd_->Stop();
+  farEnd_.reset();
+  // What was meant for the assistant before this one is no news to the new one.
+  farEndWaiting_.clear();
+  if (pid <= 0) return;
+  if (!farEndListener_) farEndListener_ = std::make_unique<FarEndListener>(*this, alive_);
+  auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(
+      mvx_ipc::CIPCChannelThread::GenChannelName(sip_far_end::kChannelPrefix, pid), mvx_ipc::ChannelMode::kServer,
+      farEndListener_.get(), mvx_ipc::IPCType::kUnixSocket);
+  channel->SetExpectedPeerPid(pid);
+  if (!channel->IsServerGood() || !channel->Start()) {
+    LOG_ERROR_LINE << kLog << "cannot serve the far-end channel " << channel->name();
+    return;
+  }
+  LOG_INFO_LINE << kLog << "serving the far-end channel " << channel->name();
+  farEnd_ = std::move(channel);
+}
+
+bool AssistantSipLine::farEndConnected() const { return farEnd_ && farEnd_->connected(); }
+
+bool AssistantSipLine::sendFarEnd(std::unique_ptr<Kit::KitMQ_Msg> message) {
+  if (!farEnd_ || !message) {
+    LOG_WARNING_LINE << kLog << "no assistant for the far end to reach: dropped";
+    return false;
+  }
+  farEndWaiting_.push_back(std::move(message));
+  if (farEndWaiting_.size() > kFarEndBacklog) farEndWaiting_.pop_front();
+  flushFarEnd();
+  return true;
+}
+
+void AssistantSipLine::flushFarEnd() {
+  while (farEnd_ && farEnd_->connected() && !farEndWaiting_.empty()) {
+    if (!farEnd_->SendMessage(std::move(farEndWaiting_.front()))) {
+      LOG_WARNING_LINE << kLog << "the far end's message did not reach the SIP module";
+    }
+    farEndWaiting_.pop_front();
+  }
+}
+
+bool AssistantSipLine::farEndNewTransfer(const std::string& number, const std::string& name) {
+  LOG_INFO_LINE << kLog << "the far end hands the call over to " << printableText(number);
+  sip_far_end::FarEndNewTransfer message;
+  message.CallerID() = number;
+  message.PeerName() = name;
+  message.TransferReason() = 0;
+  return sendFarEnd(message.MakeMsg());
+}
+
+bool AssistantSipLine::sharedLineCall(const engine::sim::ScenarioEvent& event) {
+  LOG_INFO_LINE << kLog << "the shared line's call " << printableText(event.lineCallId) << " "
+                << printableText(event.lineCallKind);
+  sip_far_end::FarEndLineCall message;
+  message.Kind() = event.lineCallKind;
+  message.LineCallId() = event.lineCallId;
+  message.RoomCall() = event.roomCall ? 1 : 0;
+  message.PeerName() = event.fromName;
+  message.PeerNumber() = event.from;
+  message.OwnerName() = event.ownerName;
+  message.OwnerNumber() = event.owner;
+  message.Status() = static_cast<uint32_t>(event.lineStatus);
+  message.Action() = 0;
+  message.DstLineCallId() = event.to;
+  return sendFarEnd(message.MakeMsg());
 }
 
 void AssistantSipLine::computerWoke() {
@@ -313,6 +415,38 @@ void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
     case CMXMBMessage_Assistant_Audio_Configure_Response::kNumber:
       return with(CMXMBMessage_Assistant_Audio_Configure_Response(),
                   [&](auto& m) { LOG_INFO_LINE << kLog << "audio devices set, result " << m.Result(); });
+    case CMXMBMessage_Assistant_SIP_CallNewTransferNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallNewTransferNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "call " << printableText(m.OldCallID()) << " transferred as "
+                      << printableText(m.NewCallID()) << " from " << printableText(m.CallerID()) << ", reason "
+                      << m.TransferReason();
+        phone_->lineCallNewTransfer(m.OldCallID(), m.NewCallID(), m.PeerURI(), m.CallerID());
+      });
+    case CMXMessage_Assistant_SIP_LineCallCreatedNotification::kNumber:
+      return with(CMXMessage_Assistant_SIP_LineCallCreatedNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "shared line " << printableText(m.LineId()) << ": call "
+                      << printableText(m.LineCallId()) << " created, status " << m.Status();
+        phone_->lineSharedCallChanged({m.LineCallId(), m.LocalCallId(), m.PeerName(), m.PeerNumber(), m.OwnerName(),
+                                       m.OwnerNumber(), static_cast<int32_t>(std::min<uint32_t>(m.Status(), 99))});
+      });
+    case CMXMessage_Assistant_SIP_LineCallUpdatedNotification::kNumber:
+      return with(CMXMessage_Assistant_SIP_LineCallUpdatedNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "shared line call " << printableText(m.LineCallId()) << " updated, status "
+                      << m.Status();
+        phone_->lineSharedCallChanged({m.LineCallId(), m.LocalCallId(), m.PeerName(), m.PeerNumber(), m.OwnerName(),
+                                       m.OwnerNumber(), static_cast<int32_t>(std::min<uint32_t>(m.Status(), 99))});
+      });
+    case CMXMBMessage_Assistant_SIP_LineCallTerminatedNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_LineCallTerminatedNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "shared line call " << printableText(m.LineCallId()) << " ended";
+        phone_->lineSharedCallEnded(m.LineCallId());
+      });
+    case CMXMBMessage_Assistant_LineCallMergedNotification::kNumber:
+      return with(CMXMBMessage_Assistant_LineCallMergedNotification(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "shared line call " << printableText(m.SrcLineCallId()) << " merged into "
+                      << printableText(m.DstLineCallId());
+        phone_->lineSharedCallMerged(m.SrcLineCallId(), m.DstLineCallId());
+      });
     default:
       return;  // not the phone's
   }
@@ -375,11 +509,6 @@ void AssistantSipLine::hear(uint32_t type, const Kit::KitMQ_Msg& message) {
     case CMXMBMessage_Assistant_SIP_MessageUploadMemLog::kNumber:
       return with(CMXMBMessage_Assistant_SIP_MessageUploadMemLog(), [&](auto& m) {
         LOG_INFO_LINE << kLog << "the line's memory log " << printableText(m.fileName()) << " is uploaded";
-      });
-    case CMXMBMessage_Assistant_SIP_CallNewTransferNotification::kNumber:
-      return with(CMXMBMessage_Assistant_SIP_CallNewTransferNotification(), [&](auto& m) {
-        LOG_INFO_LINE << kLog << "call " << printableText(m.OldCallID()) << " transferred as "
-                      << printableText(m.NewCallID()) << " from " << printableText(m.CallerID());
       });
     default:
       return;  // the phone's, or nobody's

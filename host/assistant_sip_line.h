@@ -14,16 +14,21 @@
 // call the host asks the line for the call session's summary, and when the computer wakes it tells
 // the line so and turns the line's audio on again. When an assistant that ended without saying so
 // (crashed, killed) has been started again, the host asks its line to upload the exception memory log.
+// The phone's far end is the scenario's: what it does by itself (a new transfer, the shared line's
+// calls) goes to the SIP module over the far-end channel the host serves for each assistant, and what
+// the module then reports comes back to the engine like the rest.
 //
 //   host::AssistantSipLine line(assistant, {.configuration = ..., .speakerVolume = 40}, &engine.sip());
 //   assistant.setMessageObserver([&](uint32_t type, const Kit::KitMQ_Msg& m) { line.onAssistantMessage(type, m); });
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "engine/sim/sim_sip_call.h"
 #include "host/assistant_server.h"
+#include "platform/commonkit/ipc_channel.h"
 
 namespace host {
 
@@ -77,6 +82,13 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   bool playSound(const std::string& path, int32_t toneCode, int32_t flag) override;
   bool mute(bool on) override;
   bool transfer(const std::string& callId, const std::string& number) override;
+  // The line's far end, played from the scenario: sent to the SIP module over the far-end channel
+  // (assistant/sipmodule/far_end_channel.h), which the host serves for each assistant it starts; what
+  // the module is told before it dials in waits for it (the last kFarEndBacklog).
+  bool farEndNewTransfer(const std::string& number, const std::string& name) override;
+  bool sharedLineCall(const engine::sim::ScenarioEvent& event) override;
+  static constexpr size_t kFarEndBacklog = 32;
+  bool farEndConnected() const;
 
  private:
   // Hands the bridge's answers and the module's events to the phone; other messages are left alone.
@@ -84,6 +96,14 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   // The line's reports that are the host's own: logged and kept.
   void hear(uint32_t type, const Kit::KitMQ_Msg& message);
   void keyValueUpdated(const std::string& key, const std::string& value);
+  // Serves the far-end channel of the assistant with that process id (again for a new assistant).
+  void serveFarEnd(pid_t pid);
+  bool sendFarEnd(std::unique_ptr<Kit::KitMQ_Msg> message);
+  void flushFarEnd();
+  class FarEndListener;
+  std::unique_ptr<FarEndListener> farEndListener_;
+  std::unique_ptr<mvx_ipc::CIPCChannelThread> farEnd_;
+  std::deque<std::unique_ptr<Kit::KitMQ_Msg>> farEndWaiting_;
 
   AssistantServer& server_;
   Settings settings_;

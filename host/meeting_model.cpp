@@ -859,6 +859,10 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
       LOG_INFO_LINE << "[ViroDizazare meeting] others are in meeting " << number_ << ": it goes on";
       return;
     }
+    if (someoneComingHook_ && someoneComingHook_()) {
+      LOG_INFO_LINE << "[ViroDizazare meeting] someone is on the way into meeting " << number_ << ": it goes on";
+      return;
+    }
     return endByService(kExitNoAttendee);
   }
   if (a == "chat") {
@@ -918,7 +922,8 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     }
     p->isSending = a == "startVideo";
     if (id == kRoomUserId) p->videoStoppedByHost = true;
-    return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id);
+    // The room's own video stopped by the host is told as such (flag).
+    return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id, 0, id == kRoomUserId);
   }
   if (a == "startShare" || a == "stopShare") return setUserSharing(id, a == "startShare");
   if (a == "pauseShare" || a == "resumeShare") {

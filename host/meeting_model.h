@@ -85,7 +85,7 @@ enum class MeetingChange {
   kExit,              // the room has left; value: the reason (0 left, 1 removed, 2 ended by the host, 3 the time
                       // to join before the host ran out, 4 the free meeting time ran out)
   kMyAudio,           // the room's own audio
-  kMyVideo,           // the room's own video
+  kMyVideo,           // the room's own video (flag: the host stopped it)
   kUserAudio,         // userId's audio
   kUserVideo,         // userId's video
   kUserChanged,       // userId; value: 0 joined, 1 left, 2 details changed, 3 host changed
@@ -190,6 +190,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // the service has taken the end over: the meeting runs on until the conference closes (end(reason)).
   // Without a hook, or when it answers false, the meeting closes at once and the leave hook runs.
   void setServiceEndHook(std::function<bool(int32_t reason)> hook) { serviceEndHook_ = std::move(hook); }
+  // Whether someone is on the way into the meeting (a phone the room is calling): a meeting only the
+  // room is in is then not ended for want of attendees.
+  void setSomeoneComingHook(std::function<bool()> hook) { someoneComingHook_ = std::move(hook); }
 
   // --- The room's own audio and video ---
   bool updateMyAudio(int32_t type, int32_t state);  // state 1 muted, 2 unmuted
@@ -374,6 +377,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   Listener listener_;
   std::function<void()> leaveHook_;
   std::function<bool(int32_t)> serviceEndHook_;
+  std::function<bool()> someoneComingHook_;
   bool running_ = false;
   int64_t number_ = 0;
   std::string topic_;

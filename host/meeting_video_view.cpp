@@ -20,8 +20,6 @@ using appkit::Color;
 using appkit::Path;
 using appkit::Rect;
 
-// The band at the top of every view that stays black: the room's top banner is 60 points high.
-constexpr double kTopBand = 64;
 constexpr double kMargin = 24;
 constexpr double kGap = 12;
 const Color kStage = Color::black();
@@ -118,6 +116,13 @@ MeetingVideoView::MeetingVideoView(const MeetingModel& model, int position, int 
   setBackgroundColor(kStage);
 }
 
+void MeetingVideoView::setTopInset(double inset) {
+  const double clamped = std::isfinite(inset) ? std::max(0.0, inset) : 0.0;
+  if (clamped == topInset_) return;
+  topInset_ = clamped;
+  setNeedsDisplay();
+}
+
 std::vector<const MeetingParticipant*> MeetingVideoView::shownParticipants(const MeetingModel& model) {
   std::vector<const MeetingParticipant*> out;
   for (const auto& p : model.participants()) {
@@ -144,8 +149,10 @@ const MeetingParticipant* MeetingVideoView::sharer(const MeetingModel& model) {
 void MeetingVideoView::draw(appkit::Canvas& canvas) {
   if (!model_.running()) return;
   const Rect b = bounds();
+  // Below the room's top banner, a gap away from it; without a banner, the margin.
+  const double top = topInset_ > 0 ? topInset_ + kGap : kMargin;
   const Rect area = Rect::make(b.x() + kMargin, b.y() + kMargin, b.width() - 2 * kMargin,
-                               b.height() - kMargin - std::max(kTopBand, kMargin));
+                               std::max(0.0, b.height() - kMargin - top));
   const MeetingParticipant* shares = sharer(model_);
   if (shares && position_ == mainPosition_) {
     drawShare(canvas, area, *shares);
@@ -318,20 +325,34 @@ MeetingVideoViews::~MeetingVideoViews() { remove(); }
 
 namespace {
 
-// The display positions the room uses and the main television's, as the room's conference data
-// gives them; without a room (the window alone), as the room counts them: at most three displays,
-// the main television the second of two or three.
-int roomDisplayCount() {
-  if (auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData())) {
-    return std::clamp(data->getLegalScreenCount(), 0, 3);
-  }
-  return static_cast<int>(std::min<size_t>(appkit::Screen::screens().size(), 3));
+JMPPTDataProtocol* placementData() {
+  return static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
 }
-int mainPositionFor(int count) {
-  if (auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData())) {
-    return std::clamp(data->getMainVideoScreenPosition(), 1, std::max(count, 1));
+
+// Where the views go: the displays of the room's geographic positions 1 to 3 (in that order) and the
+// position of the main television, as the room's conference data gives them; without a room (the
+// window alone), every display, the main television the second of two or three.
+struct Placement {
+  std::vector<appkit::Screen> screens;  // by position
+  int mainPosition = 1;
+};
+
+Placement placement() {
+  Placement out;
+  JMPPTDataProtocol* data = placementData();
+  out.screens = data ? data->getLegalScreens() : appkit::Screen::screens();
+  if (out.screens.size() > 3) out.screens.resize(3);
+  const int count = static_cast<int>(out.screens.size());
+  if (!data) {
+    out.mainPosition = count < 2 ? 1 : 2;
+    return out;
   }
-  return count < 2 ? 1 : 2;
+  // The room sorts its displays with the main video display first.
+  const std::vector<appkit::Screen> sorted = data->getSortedScreens();
+  const auto main = sorted.empty() ? out.screens.end() : std::find(out.screens.begin(), out.screens.end(), sorted[0]);
+  out.mainPosition = main != out.screens.end() ? static_cast<int>(main - out.screens.begin()) + 1
+                                               : std::clamp(data->getMainVideoScreenPosition(), 1, std::max(count, 1));
+  return out;
 }
 
 }  // namespace
@@ -341,16 +362,46 @@ void MeetingVideoViews::post() {
   MeetingOverlay kept = overlay_;
   remove();
   overlay_ = std::move(kept);
-  const int count = std::max(1, roomDisplayCount());
+  const Placement place = placement();
+  const int count = std::max<int>(1, static_cast<int>(place.screens.size()));
+  JMPPTDataProtocol* data = placementData();
+  topInset_ = data ? data->getOffsetBlowTopBannerLeft() : 0;
+  std::string where;
   for (int position = 1; position <= count; ++position) {
-    views_.push_back(std::make_unique<MeetingVideoView>(model_, position, mainPositionFor(count), &overlay_));
+    auto view = std::make_unique<MeetingVideoView>(model_, position, place.mainPosition, &overlay_);
+    // Each view has the size of the display of its position, as the room maps its positions.
+    std::optional<appkit::Screen> screen = data ? data->getVideoScreenForGeographicalPostion(position) : std::nullopt;
+    const int index = data ? data->getNSScreenIndexByGeographicalScreenPos(position) : position - 1;
+    const auto systemScreens = appkit::Screen::screens();
+    if (!screen && index >= 0 && static_cast<size_t>(index) < systemScreens.size()) screen = systemScreens[index];
+    if (!screen && static_cast<size_t>(position) <= place.screens.size()) screen = place.screens[position - 1];
+    if (screen) view->setFrame(Rect::make(0, 0, screen->frame().width(), screen->frame().height()));
+    view->setDisplayIndex(index);
+    // The banner lies across the top of the main television only.
+    if (view->isMainTelevision()) view->setTopInset(topInset_);
+    where += (position > 1 ? ", " : "") + std::to_string(position) + ":" + std::to_string(index);
+    views_.push_back(std::move(view));
   }
   platform::List list;
   for (auto& v : views_) list.push_back(platform::Value::object(static_cast<appkit::View*>(v.get())));
-  LOG_INFO_LINE << "[ViroDizazare meeting window] meeting video views posted, count = " << views_.size();
+  LOG_INFO_LINE << "[ViroDizazare meeting window] meeting video views posted, count = " << views_.size()
+                << ", main position " << place.mainPosition << ", displays by position " << where
+                << ", below the banner " << topInset_;
   platform::NotificationCenter::defaultCenter().post(
       kNoti_RoomMeetingViewsStatusUpdate, nullptr,
       {{kParam_RoomMeetingViewsOperationAdd, platform::Value(true)}, {kParam_RoomMeetingContentViews, list}});
+}
+
+void MeetingVideoViews::followTopBanner() {
+  if (views_.empty()) return;
+  JMPPTDataProtocol* data = placementData();
+  const double inset = data ? data->getOffsetBlowTopBannerLeft() : 0;
+  if (inset == topInset_) return;
+  topInset_ = inset;
+  LOG_INFO_LINE << "[ViroDizazare meeting window] the main television's tiles stay " << inset << " points below the top";
+  for (auto& v : views_) {
+    if (v->isMainTelevision()) v->setTopInset(inset);
+  }
 }
 
 void MeetingVideoViews::remove() {

@@ -9,8 +9,13 @@
 //  - the other displays show the gallery.
 //
 // A participant's tile carries the participant's name; the active speaker's tile is framed, and a
-// muted participant's name is marked with a struck-through microphone. The top band of each view is
-// left black, so the room's top banner never covers a tile.
+// muted participant's name is marked with a struck-through microphone. The band the room's top banner
+// covers on the main television (the room tells its height) is left black, so the banner never
+// covers a tile.
+//
+// The room's conference data places the views: one for each display the room uses, at the size of
+// the display of its geographic position, the main television's the view of the first of the room's
+// sorted displays (the main video display comes first).
 //
 //   host::MeetingVideoViews views(model);
 //   views.post();     // the meeting is ready: the room attaches the views to its televisions
@@ -49,6 +54,15 @@ class MeetingVideoView final : public appkit::View {
 
   void draw(appkit::Canvas& canvas) override;
 
+  int position() const { return position_; }
+  bool isMainTelevision() const { return position_ == mainPosition_; }
+  // The height at the top the room's banner covers (0 without a banner); the tiles stay below it.
+  void setTopInset(double inset);
+  double topInset() const { return topInset_; }
+  // The system's index of the display the view is for, as the room maps its position (-1: unknown).
+  void setDisplayIndex(int index) { displayIndex_ = index; }
+  int displayIndex() const { return displayIndex_; }
+
   // The participants a tile is drawn for: everyone in the meeting but those waiting in the waiting
   // room, in meeting order.
   static std::vector<const MeetingParticipant*> shownParticipants(const MeetingModel& model);
@@ -68,6 +82,8 @@ class MeetingVideoView final : public appkit::View {
   int position_;
   int mainPosition_;
   const MeetingOverlay* overlay_;
+  double topInset_ = 0;
+  int displayIndex_ = -1;
 };
 
 class MeetingVideoViews {
@@ -86,6 +102,10 @@ class MeetingVideoViews {
   // What the main television shows over the meeting; the views are redrawn. Taking the views out
   // clears it.
   void setOverlay(MeetingOverlay overlay);
+  // Asks the room again how high its top banner is (it shows one once it heard that the meeting is
+  // ready, and moves it with its displays) and keeps the main television's tiles below it.
+  void followTopBanner();
+  double topInset() const { return topInset_; }
   const MeetingOverlay& overlay() const { return overlay_; }
   const std::vector<std::unique_ptr<MeetingVideoView>>& views() const { return views_; }
 
@@ -93,6 +113,7 @@ class MeetingVideoViews {
   const MeetingModel& model_;
   std::vector<std::unique_ptr<MeetingVideoView>> views_;
   MeetingOverlay overlay_;
+  double topInset_ = 0;
 };
 
 }  // namespace host

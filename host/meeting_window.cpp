@@ -103,6 +103,8 @@ JMPPTDataProtocol* roomData() {
 // draw the information icon, and each kind keeps its own place on the bar.
 constexpr int32_t kTipChatMessage = 3;
 constexpr int32_t kTipParticipantJoined = 4;
+// A change the host made to the room itself draws the warning icon.
+constexpr int32_t kTipVideoStopped = 2;
 
 // Raises a tip on the room's screens, as the meeting window's pop-up request.
 void raiseTip(const std::string& name, const std::string& message, int32_t type) {
@@ -150,6 +152,11 @@ MeetingWindow::MeetingWindow()
   // The meeting service's own end reaches the room as the engine's end report, then the conference
   // closes; the meeting runs on until then.
   model_.setServiceEndHook([this](int32_t reason) { return engine_ && engine_->endMeetingForRoom(reason); });
+  // A phone the room is still calling out to is about to join: the room is not alone for long.
+  model_.setSomeoneComingHook([] {
+    JMPPTDataProtocol* data = roomData();
+    return data && data->hasPendingPSTNCall();
+  });
 }
 
 MeetingWindow::~MeetingWindow() {
@@ -229,7 +236,19 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
 void MeetingWindow::enableDiraZar(bool enable) {
   WINDOW_LOG << "screen-share receiver " << (enable ? "on" : "off");
   if (!enable) dropReceiverClient();
-  if (enable && !receiverEnabled_) drawReceiverCode();
+  if (enable && !receiverEnabled_) {
+    drawReceiverCode();
+    // The receiver registers with the service under the room's sharing token, without which a device
+    // sharing directly cannot find it (screen mirroring on the local network needs none), and takes
+    // only encrypted shares while the room's direct-share encryption option is on. Neither is logged
+    // beyond whether it is there.
+    JMPPTDataProtocol* data = roomData();
+    const std::optional<Kit::CSensitiveString> token = data ? data->getDirazarShareToken() : std::nullopt;
+    receiverHasShareToken_ = !data || (token && !token->empty());
+    receiverEncryptsShares_ = data && data->isDirectShareEncryptOptionEnabled();
+    WINDOW_LOG << "screen-share receiver starts " << (receiverHasShareToken_ ? "with" : "without")
+               << " a sharing token, " << (receiverEncryptsShares_ ? "encrypted shares only" : "any share");
+  }
   receiverEnabled_ = enable;
 }
 
@@ -292,6 +311,14 @@ bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) 
   }
   if (action == "connect") {
     if (receiverClient_) return false;
+    if (event.deviceKind != "airplay" && !receiverHasShareToken_) {
+      WINDOW_LOG << "the screen-share receiver has no sharing token: a direct share cannot reach it";
+      return false;
+    }
+    if (event.deviceKind != "airplay" && receiverEncryptsShares_ && !event.encrypted) {
+      WINDOW_LOG << "the screen-share receiver takes encrypted shares only: an unencrypted device is refused";
+      return false;
+    }
     receiverClient_ = true;
     receiverClientKind_ = event.deviceKind == "airplay" ? kReceiverMirroring : kReceiverDirect;
     WINDOW_LOG << "a device connected to the screen-share receiver, kind " << receiverClientKind_;
@@ -587,6 +614,15 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
         }
       }
       return;
+    case MeetingChange::kMyVideo: {
+      // The host stopped the room's video: a controller that can tell the people so does; with one
+      // that cannot, the room's television is the only place they learn why their video went.
+      JMPPTDataProtocol* data = roomData();
+      if (!e.flag || !data || data->doesJRCSupportMuteVideoByOther()) return;
+      WINDOW_LOG << "the host stopped the room's video: told on the television";
+      raiseTip("The host", "stopped the room's video", kTipVideoStopped);
+      return;
+    }
     case MeetingChange::kChat: {
       if (!e.flag) return;
       // The room keeps chat off its television only while its controller shows the meeting's chat;
@@ -613,6 +649,8 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
 // link comes up.
 void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
   notify.notifyOnConfReady();
+  // The room shows its top banner as it hears that the meeting is ready: the tiles go below it.
+  videoViews_.followTopBanner();
   if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
     again->notifyOnConfAudioReady();
     again->notifyConfH323DeviceReady();
@@ -766,7 +804,11 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   return directPresentationCode_.substr(0, 3) + " " + directPresentationCode_.substr(3);
 }
 
-bool MeetingWindow::isCurrentDirectPresentationCodeValid() { return !engine_ || engine_->record().signedIn; }
+// The service hands a sharing code only to a room signed in with it, which the room knows.
+bool MeetingWindow::isCurrentDirectPresentationCodeValid() {
+  if (JMPPTDataProtocol* data = roomData()) return data->isRoomLoggedOn();
+  return !engine_ || engine_->record().signedIn;
+}
 
 // The stand-in's code stays the same; the room hears that it was refreshed and shows it again.
 void MeetingWindow::updateDirectPresentationCode() {

@@ -113,8 +113,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   }
   std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
   std::optional<std::string> getFormattedDirectPresentationCode() override;
-  // The service hands a sharing code only to a signed-in room; a window that follows no engine
-  // (tests driving it by hand) always has one.
+  // The service hands a sharing code only to a signed-in room (the room says whether it is); a window
+  // without the room's data that follows no engine (tests driving it by hand) always has one.
   bool isCurrentDirectPresentationCodeValid() override;
   void updateDirectPresentationCode() override;
   void exitMeetingBeforeMeetingReady() override;
@@ -180,7 +180,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool screenShareReceiverPublished() const { return receiverEnabled_ && receiverPublished_; }
   // A scenario's "shareReceiver" event: what a device does at the screen-share receiver. Refused
   // (logged) while the room keeps the receiver off, or when the action does not fit (a share
-  // without a connected device).
+  // without a connected device); a device sharing directly cannot connect to a receiver the room
+  // gave no sharing token, nor an unencrypted one while the room's direct-share encryption is on.
   bool shareReceiverEvent(const engine::sim::ScenarioEvent& event);
   bool shareReceiverClientConnected() const { return receiverClient_; }
   // The kind of the device's share through the receiver (1 direct, 2 screen mirroring), 0 for none.
@@ -462,6 +463,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool audioOnHold_ = false;
   bool receiverEnabled_ = false;
   bool receiverPublished_ = false;
+  bool receiverHasShareToken_ = true;    // as the room gave it when the receiver started
+  bool receiverEncryptsShares_ = false;  // the room's direct-share encryption option then
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";

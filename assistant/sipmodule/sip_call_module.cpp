@@ -22,14 +22,33 @@
 //   module does; a memory-log upload reports the file it would send
 // What it is given (configuration, registration, calls, tones, audio devices) it logs, passwords
 // excepted.
+//
+// Its far end is the host's scenario, over the far-end channel the host serves for this assistant
+// (far_end_channel.h), which the module dials once it has a sink and again whenever the channel goes:
+//   new transfer: the far end of the established call hands the room over to another party: the call
+//                 goes on under a new call id (OnCallNewTransfer, reason as the host gives it)
+//   shared line:  a call of the room's shared line is created, updated, ended or merged into another
+//                 (OnLineCallCreated, OnLineCallUpdated, OnLineCallTerminated, OnLineCallMerged); the
+//                 record of the room's own call carries the established call's id as its local call id
+//                 (kept for that line call through updates and merges); the module's own calls are
+//                 left as they are
+// Both need a registered line (a new transfer an established call); otherwise they are logged and
+// dropped.
+
+#include <unistd.h>
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assistant/sip_call_app.h"
+#include "assistant/sipmodule/far_end_channel.h"
+#include "platform/commonkit/ipc_channel.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -66,10 +85,52 @@ constexpr int32_t kRecording = 1;
 constexpr int32_t kNotRecording = 0;
 // The network state that means no interface is up.
 constexpr uint32_t kNetworkDown = 0;
+// How often the module looks for its far end's messages, and dials the far end while it has none.
+constexpr auto kFarEndTick = std::chrono::milliseconds(200);
+
+// The far-end channel's messages, handed from the channel's thread to the main queue. The module's own
+// timer takes them (a call posted from the channel's thread could outlive the module's code).
+class FarEndInbox final : public mvx_ipc::Channel::Listener {
+ public:
+  void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (messages_.size() < kMaxWaiting) messages_.emplace_back(type, std::move(message));
+  }
+  void OnChannelConnected(int32_t) override {}
+  void OnChannelError() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    broken_ = true;
+  }
+  std::vector<std::pair<uint32_t, std::unique_ptr<Kit::KitMQ_Msg>>> take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(messages_, {});
+  }
+  // Whether the channel broke since the last look.
+  bool broke() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(broken_, false);
+  }
+
+ private:
+  static constexpr size_t kMaxWaiting = 256;
+  std::mutex mutex_;
+  std::vector<std::pair<uint32_t, std::unique_ptr<Kit::KitMQ_Msg>>> messages_;
+  bool broken_ = false;
+};
 
 class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_sipcall_app::ISpeakerControl {
  public:
-  void SetSink(dova_sipcall_app::IDovaSIPCallAppSink* sink) override { sink_ = sink; }
+  ~StandInSipCallApp() {
+    farEndTimer_.cancel();
+    if (farEnd_) farEnd_->Stop();
+  }
+  void SetSink(dova_sipcall_app::IDovaSIPCallAppSink* sink) override {
+    sink_ = sink;
+    if (sink_ && !farEndTimer_.active()) {
+      farEndTimer_ = platform::mainQueue().scheduleRepeating(kFarEndTick, kFarEndTick, kFarEndTick / 2,
+                                                             [this] { hearFarEnd(); });
+    }
+  }
   void AddStatusListener(dova_sipcall_app::IDovaSIPServiceStatusListener* listener) override { listener_ = listener; }
   void RemoveStatusListener(dova_sipcall_app::IDovaSIPServiceStatusListener* listener) override {
     if (listener_ == listener) listener_ = nullptr;
@@ -315,6 +376,98 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   }
 
  private:
+  // ---- The far end ----
+
+  // Dials the far end while it is not there, and acts on what it said since the last look.
+  void hearFarEnd() {
+    if (farEnd_ && inbox_.broke()) {
+      LOG_INFO_LINE << "[jSipCallApp] the far end went";
+      farEnd_->Stop();
+      farEnd_.reset();
+    }
+    if (!farEnd_) {
+      inbox_.broke();  // what an earlier channel said of itself is no news of the next one
+      auto channel = std::make_unique<mvx_ipc::CIPCChannelThread>(
+          mvx_ipc::CIPCChannelThread::GenChannelName(sip_far_end::kChannelPrefix, ::getpid()),
+          mvx_ipc::ChannelMode::kClient, &inbox_, mvx_ipc::IPCType::kUnixSocket);
+      if (channel->IsServerGood() && channel->Start()) {
+        LOG_INFO_LINE << "[jSipCallApp] the far end is there";
+        farEnd_ = std::move(channel);
+      }
+    }
+    for (auto& [type, message] : inbox_.take()) farEndSaid(type, *message);
+  }
+
+  void farEndSaid(uint32_t type, const Kit::KitMQ_Msg& message) {
+    if (type == sip_far_end::FarEndNewTransfer::kNumber) {
+      sip_far_end::FarEndNewTransfer m;
+      if (m.ParseMsg(&message)) return newTransfer(m.CallerID(), m.PeerName(), m.TransferReason());
+    } else if (type == sip_far_end::FarEndLineCall::kNumber) {
+      sip_far_end::FarEndLineCall m;
+      if (m.ParseMsg(&message)) return lineCall(m);
+    }
+    LOG_WARNING_LINE << "[jSipCallApp] the far end sent an unreadable message " << type;
+  }
+
+  // The established call, or "" when there is none.
+  std::string establishedCall() const { return established_.empty() ? std::string() : *established_.begin(); }
+
+  void newTransfer(const std::string& callerId, const std::string& name, int32_t reason) {
+    const std::string old = establishedCall();
+    if (!sink_ || old.empty()) {
+      LOG_INFO_LINE << "[jSipCallApp] no established call for the far end to hand over";
+      return;
+    }
+    const std::string peerUri = "sip:" + callerId;
+    const std::string id = newCall(peerUri, callerId, name.empty() ? callerId : name, calls_[old].callDirection);
+    calls_.erase(old);
+    established_.erase(old);
+    established_.insert(id);
+    for (auto& [line, local] : lineLocal_) {
+      if (local == old) local = id;
+    }
+    LOG_INFO_LINE << "[jSipCallApp] call " << platform::printableText(old) << " handed over to "
+                  << platform::printableText(callerId) << " as " << platform::printableText(id);
+    sink_->OnCallNewTransfer(old, id, peerUri, callerId, reason);
+  }
+
+  void lineCall(sip_far_end::FarEndLineCall& m) {
+    const std::string kind = m.Kind(), lineCallId = m.LineCallId();
+    if (!sink_ || !registered_) {
+      LOG_INFO_LINE << "[jSipCallApp] no registered line for the shared line's call " << platform::printableText(lineCallId);
+      return;
+    }
+    LOG_INFO_LINE << "[jSipCallApp] shared line call " << platform::printableText(lineCallId) << " "
+                  << platform::printableText(kind);
+    if (kind == "terminated") {
+      lineLocal_.erase(lineCallId);
+      return sink_->OnLineCallTerminated(lineCallId);
+    }
+    if (kind == "merged") {
+      const std::string into = m.DstLineCallId();
+      if (auto it = lineLocal_.find(lineCallId); it != lineLocal_.end()) {
+        const std::string local = it->second;
+        lineLocal_.erase(it);
+        lineLocal_[into] = local;
+      }
+      return sink_->OnLineCallMerged(lineCallId, into);
+    }
+    if (m.RoomCall() != 0 && !establishedCall().empty()) lineLocal_[lineCallId] = establishedCall();
+    dova_sipcall_app::SipLineCall record;
+    record.lineCallId = lineCallId;
+    auto local = lineLocal_.find(lineCallId);
+    record.localCallId = local == lineLocal_.end() ? std::string() : local->second;
+    record.peerName = m.PeerName();
+    record.peerNumber = m.PeerNumber();
+    record.ownerName = m.OwnerName();
+    record.ownerNumber = m.OwnerNumber();
+    record.status = m.Status();
+    record.action = m.Action();
+    if (kind == "created") return sink_->OnLineCallCreated(lineId_, record);
+    if (kind == "updated") return sink_->OnLineCallUpdated(record);
+    LOG_WARNING_LINE << "[jSipCallApp] the shared line's call cannot be " << platform::printableText(kind);
+  }
+
   // Reports from the main queue, after the call that caused the event has returned (and after
   // `after`). The handles die with the module, so nothing runs after it is unloaded.
   void later(std::function<void()> event, platform::Duration after = platform::Duration::zero()) {
@@ -365,6 +518,12 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   float volume_ = 50.0f;
   bool speakerMuted_ = false;
   std::vector<platform::TimerHandle> pending_;
+  // The far end: its channel, what it said, and the shared line's calls that are the room's (line call
+  // id to local call id).
+  FarEndInbox inbox_;
+  std::unique_ptr<mvx_ipc::CIPCChannelThread> farEnd_;
+  platform::TimerHandle farEndTimer_;
+  std::map<std::string, std::string> lineLocal_;
 };
 
 class SipCallQueueClient : public Kit::IKitMessageQueueClient {

@@ -273,6 +273,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   if (const Json::Value* network = r.object(root, "network", "")) {
     r.text(*network, "localAddress", "network.", s.localAddress);
     r.text(*network, "wifiName", "network.", s.wifiName);
+    r.text(*network, "shareToken", "network.", s.shareToken);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -1043,6 +1044,26 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
   }
 }
 
+// A call of the room's shared line: what happened to it, which call it is, and its record.
+void readSipLineCallEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  r.text(e, "kind", path, event.lineCallKind);
+  r.text(e, "lineCallId", path, event.lineCallId);
+  r.flag(e, "roomCall", path, event.roomCall);
+  r.text(e, "owner", path, event.owner);
+  r.text(e, "ownerName", path, event.ownerName);
+  int64_t status = 0;
+  r.integer(e, "status", path, status);
+  if (!r.ok()) return;
+  if (std::find_if(std::begin(kSipLineCallKinds), std::end(kSipLineCallKinds),
+                   [&](const char* k) { return event.lineCallKind == k; }) == std::end(kSipLineCallKinds)) {
+    return r.fail("\"" + path + "kind\" must be \"created\", \"updated\", \"terminated\" or \"merged\"");
+  }
+  if (event.lineCallId.empty()) return r.fail("\"" + path + "lineCallId\" is required");
+  if (event.lineCallKind == "merged" && event.to.empty()) return r.fail("\"" + path + "to\" is required");
+  if (status < 0 || status > 99) return r.fail("\"" + path + "status\" must be a call state from 0 to 99");
+  event.lineStatus = static_cast<int32_t>(status);
+}
+
 // A device at the room's screen-share receiver: its action, and for a share the receiver's kind.
 void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
   r.text(e, "action", path, event.receiverAction);
@@ -1056,6 +1077,7 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   if (event.deviceKind != "direct" && event.deviceKind != "airplay") {
     r.fail("\"" + path + "kind\" must be \"direct\" or \"airplay\"");
   }
+  r.flag(e, "encrypted", path, event.encrypted);
 }
 
 // A person's USB HID device: plugged in, its buttons pressed, pulled out.
@@ -1100,7 +1122,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "deviceNoCallback",   "messengerDisconnect",
                                                "sipHangUp",          "personIdle",          "personBack",
                                                "networkDown",        "networkUp",           "hidPlugged",
-                                               "hidInput",           "hidUnplugged"};
+                                               "hidInput",           "hidUnplugged",        "sipNewTransfer",
+                                               "sipLineCall"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "menu", "roomList", "shareReceiver"};
   const Json::Value* events = r.array(root, "events", "");
@@ -1135,7 +1158,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     r.text(e, "from", path, event.from);
     r.text(e, "to", path, event.to);
-    if (r.ok() && event.type == "sipTransfer" && event.to.empty()) r.fail("\"" + path + "to\" is required");
+    if (r.ok() && (event.type == "sipTransfer" || event.type == "sipNewTransfer") && event.to.empty()) {
+      r.fail("\"" + path + "to\" is required");
+    }
+    if (r.ok() && event.type == "sipLineCall") readSipLineCallEvent(r, e, path, event);
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
     r.text(e, "meetingId", path, event.meetingId);

@@ -425,7 +425,8 @@ struct ScenarioEvent {
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
                      // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
-                     // personIdle, personBack, networkDown, networkUp (the machine's desktop)
+                     // personIdle, personBack, networkDown, networkUp (the machine's desktop),
+                     // sipNewTransfer, sipLineCall (the room phone's far end through the assistant)
   // invitation
   std::string from;
   std::string fromName;
@@ -454,7 +455,20 @@ struct ScenarioEvent {
   // sipIncomingCall: from (the caller's number) and fromName
   // sipTransfer: to (the number the established call is transferred to)
   // sipHangUp: the far end hangs up the room phone's established call (nothing when there is none)
+  // sipNewTransfer: the far end of the established call hands the room over to `to` (named fromName)
+  // sipLineCall: a call of the room's shared line (see kSipLineCallKinds); `to`: the call a merged one
+  // goes into
   std::string to{};
+  // sipLineCall: what happened to the shared line's call lineCallId: one of kSipLineCallKinds. roomCall:
+  // it is the shared line's record of the room's own call in progress; from and fromName: its peer;
+  // owner and ownerName: the line's phone that holds it; lineStatus: its state, as the engine's call
+  // states (28 in a call, 30 held; 0: none said)
+  std::string lineCallKind{};
+  std::string lineCallId{};
+  bool roomCall = false;
+  std::string owner{};
+  std::string ownerName{};
+  int32_t lineStatus = 0;
   // presence: from (the contact), presence and presenceStatus
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
@@ -559,6 +573,8 @@ struct ScenarioEvent {
   // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
   // kShareReceiverActions; "share" shares by the receiver's kind (deviceKind: "direct" or "airplay")
   std::string receiverAction{};
+  // shareReceiver "connect": the device encrypts what it shares (an older one may not)
+  bool encrypted = true;
   // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;
@@ -567,6 +583,9 @@ struct ScenarioEvent {
   // engine callbacks, or, when recovered, gives them again
   bool recovered = false;
 };
+
+// What happens to a call of the room's shared line in a scenario's "sipLineCall" event.
+inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "terminated", "merged"};
 
 // The actions of a scenario's "shareReceiver" event: a device connects to the receiver, shares its
 // screen to the room, stops sharing, disconnects, or presents directly to the room with the room's
@@ -662,6 +681,9 @@ struct Scenario {
   std::string localAddress;
   // The wireless network the room's screen-share receiver tells devices to join (empty: none).
   std::string wifiName;
+  // The token the service hands a signed-in room for its screen-share receiver, which devices sharing
+  // directly reach it with (network.shareToken; empty: the service gave none).
+  std::string shareToken = "sim-share-token";
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's

@@ -116,7 +116,9 @@ Kit::CSensitiveString SimUserProfile::GetActiveToken() {
 }
 Kit::CString SimUserProfile::GetContactEmailAddress() { return signedIn() ? engine_.scenario_.contactEmail : ""; }
 Kit::CString SimUserProfile::GetContactPhoneNumber() { return signedIn() ? engine_.scenario_.contactPhone : ""; }
-Kit::CSensitiveString SimUserProfile::GetDirazarShareToken() { return {}; }
+Kit::CSensitiveString SimUserProfile::GetDirazarShareToken() {
+  return signedIn() ? Kit::CSensitiveString(engine_.scenario_.shareToken) : Kit::CSensitiveString();
+}
 
 bool SimUserProfile::IsDisplayMeetingListEnabled() {
   const auto it = engine_.scenario_.webSettings.find("jr_display_meeting_list");

@@ -63,6 +63,9 @@ void SimSipCall::reset(const ScenarioSip& config, bool throughLine) {
   ++registration_;
   audio_ = KitSIPCallAudioConfigData{};
   call_.reset();
+  lineCallId_.clear();
+  sharedCalls_.clear();
+  roomLineCall_.clear();
   ++callGeneration_;
   knownCalls_.clear();
   muted_ = false;
@@ -318,6 +321,8 @@ Kit::CString SimSipCall::beginCall(const std::string& number, const std::string&
 
 void SimSipCall::beginCall(const KitSIPCallItem& item) {
   call_ = item;
+  lineCallId_ = item.callId;
+  roomLineCall_.clear();
   remember(item);
   muted_ = false;
   ++callGeneration_;
@@ -414,6 +419,8 @@ void SimSipCall::endCall(int32_t reason) {
   if (!call_) return;
   const Kit::CString id = call_->callId;
   call_.reset();
+  lineCallId_.clear();
+  roomLineCall_.clear();
   ++callGeneration_;
   muted_ = false;
   LOG_INFO_LINE << "[SimEngine] SIP call " << id << " ended, reason = " << reason;
@@ -429,7 +436,7 @@ int32_t SimSipCall::RespondCall(const Kit::CString& callId, int32_t action, int3
   if (!call_ || call_->callId != callId) return 0;
   if (throughLine_) {
     if (action == kAccept && status_ != kRinging) return 0;
-    return line_ && line_->respond(callId, action, reason) ? 1 : 0;
+    return line_ && line_->respond(lineCallId_, action, reason) ? 1 : 0;
   }
   if (action == kAccept) {
     if (status_ != kRinging) return 0;
@@ -454,7 +461,7 @@ int32_t SimSipCall::HangupAllCalls() {
 
 int32_t SimSipCall::SendDTMF(const Kit::CString& callId, const Kit::CString& key) {
   if (!call_ || call_->callId != callId || status_ != kInCall || key.empty()) return 0;
-  if (throughLine_) return line_ && line_->sendTone(callId, key) ? 1 : 0;
+  if (throughLine_) return line_ && line_->sendTone(lineCallId_, key) ? 1 : 0;
   dtmfSent_.push_back(key);
   const Kit::CString id = callId;
   const Kit::CString sent = key;
@@ -491,7 +498,7 @@ bool SimSipCall::transferCall(const std::string& number) {
   const Kit::CString id = call_->callId;
   LOG_INFO_LINE << "[SimEngine] SIP call " << id << " transferred to " << number;
   // The line reports the result and ends the call itself.
-  if (throughLine_) return line_ && line_->transfer(id, number);
+  if (throughLine_) return line_ && line_->transfer(lineCallId_, number);
   report(0, [id](ISIPCallEventListener& l) { l.OnCallTransferResult(id, 0); });
   endCallKeepingRegistration(kEndedHere);
   return true;
@@ -595,8 +602,8 @@ void SimSipCall::lineCallIncoming(const LineCall& call) {
 }
 
 void SimSipCall::lineCallStatus(const std::string& callId, int32_t status) {
-  if (!call_ || call_->callId != callId) return;
-  const Kit::CString id = callId;
+  if (!call_ || lineCallId_ != callId) return;
+  const Kit::CString id = call_->callId;
   report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
   if (status == kCallInCall && status_ != kInCall) {
     setStatus(kInCall);
@@ -605,14 +612,14 @@ void SimSipCall::lineCallStatus(const std::string& callId, int32_t status) {
 }
 
 void SimSipCall::lineCallEnded(const std::string& callId, int32_t reason) {
-  if (!call_ || call_->callId != callId) return;
+  if (!call_ || lineCallId_ != callId) return;
   endCallKeepingRegistration(reason);
 }
 
 void SimSipCall::lineToneSent(const std::string& callId, const std::string& key, bool ok) {
   if (!loaded_) return;
   if (ok) dtmfSent_.push_back(key);
-  const Kit::CString id = callId;
+  const Kit::CString id = call_ && lineCallId_ == callId ? call_->callId : Kit::CString(callId);
   const Kit::CString sent = key;
   report(0, [id, sent, ok](ISIPCallEventListener& l) { l.OnSendDTMFResult(id, sent, ok ? 1 : 0); });
 }
@@ -625,7 +632,7 @@ void SimSipCall::lineMuted(bool muted) {
 
 void SimSipCall::lineTransferred(const std::string& callId, int32_t result) {
   if (!loaded_) return;
-  const Kit::CString id = callId;
+  const Kit::CString id = call_ && lineCallId_ == callId ? call_->callId : Kit::CString(callId);
   report(0, [id, result](ISIPCallEventListener& l) { l.OnCallTransferResult(id, result); });
 }
 
@@ -636,6 +643,107 @@ void SimSipCall::lineHungUpAll(bool ok) {
 
 void SimSipCall::lineUnloaded(int32_t result) {
   report(0, [result](ISIPCallEventListener& l) { l.OnUnloadSIPService(result); });
+}
+
+// --- The line's far end ---
+
+bool SimSipCall::farEndNewTransfer(const std::string& number, const std::string& name) {
+  if (!throughLine_ || !line_) {
+    LOG_INFO_LINE << "[SimEngine] a far end's own transfer needs the outside line: ignored";
+    return false;
+  }
+  if (!call_ || status_ != kInCall) {
+    LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hand over";
+    return false;
+  }
+  return line_->farEndNewTransfer(number, name);
+}
+
+bool SimSipCall::sharedLineCall(const ScenarioEvent& event) {
+  if (!throughLine_ || !line_) {
+    LOG_INFO_LINE << "[SimEngine] the room's shared line is the outside line's: " << event.lineCallKind
+                  << " ignored";
+    return false;
+  }
+  return line_->sharedLineCall(event);
+}
+
+void SimSipCall::lineCallNewTransfer(const std::string& oldCallId, const std::string& newCallId,
+                                     const std::string& peerUri, const std::string& callerId) {
+  if (!call_ || lineCallId_ != oldCallId || newCallId.empty()) {
+    LOG_INFO_LINE << "[SimEngine] a new transfer of a call not in progress: ignored";
+    return;
+  }
+  lineCallId_ = newCallId;
+  call_->peerUri = peerUri;
+  call_->peerNumber = callerId;
+  call_->peerFormattedNumber = callerId;
+  call_->peerDisplayName = callerId;
+  remember(*call_);
+  // The line's texts are logged (escaped) by the line as it hears them.
+  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " handed over by its far end";
+  const Kit::CString id = call_->callId;
+  report(0, [id](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, kCallInCall); });
+}
+
+void SimSipCall::lineSharedCallChanged(const SharedLineCall& record) {
+  if (record.lineCallId.empty()) return;
+  SharedLineCall& known = sharedCalls_[record.lineCallId];
+  known = record;
+  if (sharedCalls_.size() > kKnownCalls) {
+    for (auto it = sharedCalls_.begin(); it != sharedCalls_.end() && sharedCalls_.size() > kKnownCalls;) {
+      it = it->first == roomLineCall_ || it->first == record.lineCallId ? std::next(it) : sharedCalls_.erase(it);
+    }
+  }
+  const bool ours = call_ && !record.localCallId.empty() && record.localCallId == lineCallId_;
+  if (!ours && record.lineCallId != roomLineCall_) {
+    LOG_INFO_LINE << "[SimEngine] a call of the shared line is another phone's";
+    return;
+  }
+  roomLineCall_ = record.lineCallId;
+  takeSharedRecord(record);
+}
+
+void SimSipCall::takeSharedRecord(const SharedLineCall& record) {
+  if (!call_) return;
+  // The shared line names the room's party as its phone system knows it.
+  if (!record.peerNumber.empty()) {
+    call_->peerNumber = record.peerNumber;
+    call_->peerFormattedNumber = record.peerNumber;
+  }
+  if (!record.peerName.empty() || !record.peerNumber.empty()) {
+    call_->peerDisplayName = record.peerName.empty() ? record.peerNumber : record.peerName;
+  }
+  remember(*call_);
+  const int32_t status = record.status != 0 ? record.status : kCallInCall;
+  LOG_INFO_LINE << "[SimEngine] SIP call " << call_->callId << " takes the shared line's record, state " << status;
+  const Kit::CString id = call_->callId;
+  report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
+}
+
+void SimSipCall::lineSharedCallEnded(const std::string& lineCallId) {
+  sharedCalls_.erase(lineCallId);
+  if (!call_ || lineCallId.empty() || lineCallId != roomLineCall_) return;
+  LOG_INFO_LINE << "[SimEngine] the shared line's call that is the room's ended: so does the room's";
+  // The room's leg of it goes too.
+  if (line_) line_->respond(lineCallId_, kHangUp, kEndedThere);
+  endCallKeepingRegistration(kEndedThere);
+}
+
+void SimSipCall::lineSharedCallMerged(const std::string& source, const std::string& destination) {
+  if (!call_ || source.empty() || source != roomLineCall_ || destination == source) {
+    LOG_INFO_LINE << "[SimEngine] the shared line merged a call that is not the room's";
+    sharedCalls_.erase(source);
+    return;
+  }
+  sharedCalls_.erase(source);
+  roomLineCall_ = destination;
+  auto found = sharedCalls_.find(destination);
+  SharedLineCall into;
+  if (found != sharedCalls_.end()) into = found->second;
+  into.lineCallId = destination;
+  LOG_INFO_LINE << "[SimEngine] the room's call on the shared line goes on as the call it was merged into";
+  takeSharedRecord(into);
 }
 
 }  // namespace engine::sim

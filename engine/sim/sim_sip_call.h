@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +67,21 @@ class SimSipCall : public ISIPCallAPI {
     virtual bool playSound(const std::string& path, int32_t toneCode, int32_t flag) = 0;
     virtual bool mute(bool on) = 0;
     virtual bool transfer(const std::string& callId, const std::string& number) = 0;
+    // What the line's far end does by itself (the scenario plays it): the far end of the call in
+    // progress hands the room over to another party, and a call of the room's shared line changes.
+    virtual bool farEndNewTransfer(const std::string& number, const std::string& name) = 0;
+    virtual bool sharedLineCall(const ScenarioEvent& event) = 0;
+  };
+  // A call of the room's shared line as the line describes it; localCallId names the room's own call
+  // when the record is that call's.
+  struct SharedLineCall {
+    std::string lineCallId;
+    std::string localCallId;
+    std::string peerName;
+    std::string peerNumber;
+    std::string ownerName;
+    std::string ownerNumber;
+    int32_t status = 0;
   };
   // A call as the line describes it.
   struct LineCall {
@@ -91,6 +107,11 @@ class SimSipCall : public ISIPCallAPI {
   bool transferCall(const std::string& number);
   // The same for the next established call when none is established now.
   void transferWhenInCall(const std::string& number);
+  // The line's far end hands the established call over to another party (number, name), or a call of
+  // the room's shared line changes (sipLineCall): only a line's far end does either, so without an
+  // outside line both are refused (false, logged).
+  bool farEndNewTransfer(const std::string& number, const std::string& name);
+  bool sharedLineCall(const ScenarioEvent& event);
 
   // --- The outside line ---
   // The line used while the scenario goes through it; null for none. It must outlive its use.
@@ -112,6 +133,18 @@ class SimSipCall : public ISIPCallAPI {
   void lineTransferred(const std::string& callId, int32_t result);
   void lineHungUpAll(bool ok);
   void lineUnloaded(int32_t result);
+  // The far end handed the call over: the line knows the call in progress as newCallId from now on,
+  // connected to callerId. The room keeps its call and hears its new party (a status update).
+  void lineCallNewTransfer(const std::string& oldCallId, const std::string& newCallId, const std::string& peerUri,
+                           const std::string& callerId);
+  // The room's shared line: a call created or updated (the record of the room's own call names its
+  // party and its state, which the room hears), ended (the room's own ends there, and the line lets
+  // its leg go), or merged into another (the room's own call goes on as the other one).
+  void lineSharedCallChanged(const SharedLineCall& call);
+  void lineSharedCallEnded(const std::string& lineCallId);
+  void lineSharedCallMerged(const std::string& sourceLineCallId, const std::string& destinationLineCallId);
+  // The shared line's call that is the room's own (empty: none).
+  const std::string& roomLineCallId() const { return roomLineCall_; }
 
   // --- State, for tests ---
   bool loaded() const { return loaded_; }
@@ -179,6 +212,8 @@ class SimSipCall : public ISIPCallAPI {
   bool callPending() const { return call_.has_value() || placing_.has_value(); }
   // A scripted transfer that waited for an established call.
   void transferWaiting();
+  // The room's call takes the shared line's record of it (its party, its state), which the room hears.
+  void takeSharedRecord(const SharedLineCall& record);
 
   SimEngine& engine_;
   ScenarioSip config_;
@@ -195,6 +230,11 @@ class SimSipCall : public ISIPCallAPI {
   uint64_t registration_ = 0;  // a newer request makes an older outcome stale
   KitSIPCallAudioConfigData audio_;
   std::optional<KitSIPCallItem> call_;
+  // The id the line knows the call in progress by: the call's own until the far end hands it over.
+  std::string lineCallId_;
+  // The room's shared line's calls by their line call id, and the one that is the room's own call.
+  std::map<std::string, SharedLineCall> sharedCalls_;
+  std::string roomLineCall_;
   uint64_t callGeneration_ = 0;  // an ended call's pending events are dropped
   uint64_t nextCallId_ = 0;
   std::deque<KitSIPCallItem> knownCalls_;  // the last calls, ended ones included

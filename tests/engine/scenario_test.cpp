@@ -222,6 +222,48 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
   }
 }
 
+// The room phone's far end: a new transfer names its party, a shared line's call says what happened
+// to which call (a merge into which); anything else is refused with the field.
+TEST(ScenarioTest, ReadsTheRoomPhonesFarEndAndRefusesWhatItCannotPlay) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(
+      R"({"events": [{"at": 1, "type": "sipNewTransfer", "to": "+15550111", "fromName": "Desk"},
+                     {"at": 2, "type": "sipLineCall", "kind": "created", "lineCallId": "L1", "roomCall": true,
+                      "from": "+15550142", "fromName": "Lobby", "owner": "1001", "ownerName": "Aurora", "status": 30},
+                     {"at": 3, "type": "sipLineCall", "kind": "merged", "lineCallId": "L1", "to": "L2"}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 3u);
+  EXPECT_EQ(s.events[0].to, "+15550111");
+  EXPECT_EQ(s.events[1].lineCallKind, "created");
+  EXPECT_TRUE(s.events[1].roomCall);
+  EXPECT_EQ(s.events[1].owner, "1001");
+  EXPECT_EQ(s.events[1].ownerName, "Aurora");
+  EXPECT_EQ(s.events[1].lineStatus, 30);
+  EXPECT_EQ(s.events[2].to, "L2");
+  const struct {
+    const char* event;
+    const char* message;
+  } cases[] = {
+      {R"("type": "sipNewTransfer")", "\"events[0].to\" is required"},
+      {R"("type": "sipLineCall", "kind": "held", "lineCallId": "L1")", "\"events[0].kind\" must be \"created\""},
+      {R"("type": "sipLineCall", "kind": "created")", "\"events[0].lineCallId\" is required"},
+      {R"("type": "sipLineCall", "kind": "merged", "lineCallId": "L1")", "\"events[0].to\" is required"},
+      {R"("type": "sipLineCall", "kind": "updated", "lineCallId": "L1", "status": 500)",
+       "\"events[0].status\" must be a call state from 0 to 99"},
+      {R"("type": "sipLineCall", "kind": "updated", "lineCallId": "L1", "roomCall": 1)",
+       "\"events[0].roomCall\" must be true or false"},
+      {R"("type": "shareReceiver", "action": "connect", "encrypted": "no")",
+       "\"events[0].encrypted\" must be true or false"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
+    EXPECT_FALSE(parseScenario(json, s, &error)) << json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
 TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
   const struct {
     const char* event;

@@ -453,6 +453,12 @@ class FakeLine : public engine::sim::SimSipCall::Line {
   bool transfer(const std::string& id, const std::string& number) override {
     return note("transfer " + id + " " + number);
   }
+  bool farEndNewTransfer(const std::string& number, const std::string& name) override {
+    return note("far end hands over to " + number + " " + name);
+  }
+  bool sharedLineCall(const engine::sim::ScenarioEvent& e) override {
+    return note("shared line " + e.lineCallKind + " " + e.lineCallId);
+  }
 
   std::vector<std::string> take() { return std::exchange(requests, {}); }
   std::vector<std::string> requests;
@@ -625,4 +631,95 @@ TEST_F(SimSipCallThroughLineTest, ALineThatStartsAgainEndsTheCallAndRegistersAga
   EXPECT_EQ(sip().GetRegistrationState(), 4);
 }
 
+// The far end hands the room's established call over to another party: the room keeps its call under
+// its id with the new party, and the room's requests reach the line under the line's new call id.
+TEST_F(SimSipCallThroughLineTest, AFarEndsNewTransferKeepsTheRoomsCallWithTheNewParty) {
+  registerThroughLine();
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  EXPECT_FALSE(engine_.sip().farEndNewTransfer("+15550111", "Desk")) << "no established call yet";
+  engine_.sip().lineCallPlaced(0, peer("line-7", "+15550199"));
+  engine_.sip().lineCallStatus("line-7", 28);
+  run(100ms);
+  take();
+  line_.take();
+
+  EXPECT_TRUE(engine_.sip().farEndNewTransfer("+15550111", "Desk"));
+  EXPECT_THAT(line_.take(), ElementsAre("far end hands over to +15550111 Desk"));
+  engine_.sip().lineCallNewTransfer("other", "line-9", "sip:+15550999", "+15550999");
+  engine_.sip().lineCallNewTransfer("line-7", "line-8", "sip:+15550111", "+15550111");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("call line-7 28")) << "a transfer of another call is ignored";
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem("line-7", item));
+  EXPECT_EQ(item.peerNumber, "+15550111");
+  EXPECT_EQ(item.peerUri, "sip:+15550111");
+
+  EXPECT_EQ(sip().SendDTMF("line-7", "3"), 1);
+  EXPECT_EQ(sip().RespondCall("line-7", 7, 0), 1);
+  EXPECT_THAT(line_.take(), ElementsAre("tone line-8 3", "respond line-8 7 0"));
+  engine_.sip().lineCallEnded("line-7", 1);
+  run(100ms);
+  EXPECT_THAT(take(), IsEmpty()) << "the line knows the call by its new id only";
+  engine_.sip().lineCallEnded("line-8", 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended line-7 1 +15550111", "status 6"));
+}
+
+// The shared line's record of the room's call names its party and its state; another phone's call
+// there is kept; a merge of the room's call into it gives the room that call's party, and its end ends
+// the room's call from the far side, the line asked to let the room's leg go.
+TEST_F(SimSipCallThroughLineTest, TheRoomsCallFollowsItsSharedLine) {
+  registerThroughLine();
+  KitSIPCallParams params;
+  params.peerNumber = "+15550142";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  engine_.sip().lineCallPlaced(0, peer("line-7", "+15550142"));
+  engine_.sip().lineCallStatus("line-7", 28);
+  run(100ms);
+  take();
+  line_.take();
+
+  using Shared = engine::sim::SimSipCall::SharedLineCall;
+  engine_.sip().lineSharedCallChanged(Shared{"L1", "line-7", "Lobby desk", "+15550142", "Aurora", "1001", 28});
+  engine_.sip().lineSharedCallChanged(Shared{"L2", "", "Bridge", "+15550300", "Front", "1002", 28});
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("call line-7 28")) << "another phone's call is only kept";
+  EXPECT_EQ(engine_.sip().roomLineCallId(), "L1");
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem("line-7", item));
+  EXPECT_EQ(item.peerDisplayName, "Lobby desk");
+
+  engine_.sip().lineSharedCallChanged(Shared{"L1", "", "", "", "", "", 30});
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("call line-7 30")) << "held";
+
+  engine_.sip().lineSharedCallMerged("L1", "L2");
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("call line-7 28"));
+  ASSERT_TRUE(sip().GetCallItem("line-7", item));
+  EXPECT_EQ(item.peerNumber, "+15550300");
+  EXPECT_EQ(engine_.sip().roomLineCallId(), "L2");
+
+  engine_.sip().lineSharedCallEnded("L1");
+  run(100ms);
+  EXPECT_THAT(take(), IsEmpty()) << "no longer the room's";
+  engine_.sip().lineSharedCallEnded("L2");
+  run(100ms);
+  EXPECT_THAT(line_.take(), ElementsAre("respond line-7 7 2"));
+  EXPECT_THAT(take(), ElementsAre("ended line-7 2 +15550300", "status 6"));
+}
+
+// Without the assistant's line nobody plays the far end: both are refused.
+TEST_F(SimSipCallTest, WithoutTheAssistantsLineTheFarEndIsNotPlayed) {
+  load("{}");
+  engine::sim::ScenarioEvent e;
+  e.lineCallKind = "created";
+  e.lineCallId = "L1";
+  EXPECT_FALSE(engine_.sip().farEndNewTransfer("+15550111", ""));
+  EXPECT_FALSE(engine_.sip().sharedLineCall(e));
+}
+
 }  // namespace
+

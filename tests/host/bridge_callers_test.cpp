@@ -50,25 +50,13 @@ const Interface kInterfaces[] = {
      {"jmpRCMTNotify", "meetingNotify()"}},
 };
 
-// Operations without a caller, and why. The stand-in's meeting window draws no window of its own
-// chrome and brings no audio device of its own, so the room's data and notifications for those have
-// nobody to ask or send them yet.
+// Operations without a caller, and why. The stand-in's meeting window brings no audio device of its
+// own, and the room does some of the work a conference window could ask of it by itself.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
-    // The room's data a conference window reads to draw its own chrome: the stand-in hands its views
-    // to the room's television windows, which place them on the displays (the screen-placement reads)
-    // and under the top banner (its offset; the views keep their top band black themselves). Its
-    // screen-share receiver registers with no service and encrypts nothing (the sharing token, the
-    // encryption option). The room checks its default devices itself after each meeting and for each
-    // new controller, and stores the video-sharing optimisation a controller sets before the window
-    // hears it; the window hears the room's rest outside its hours as it begins and ends, and learns
-    // whether the room is signed in from the engine it follows. A pending phone call-out and a
-    // controller able to answer a request to start the room's video have no reader in the window yet.
-    {"JMPPTDataProtocol",
-     {"checkAndShowWarningForAllDefaultDevices", "doesJRCSupportMuteVideoByOther",
-      "getDirazarShareToken", "getLegalScreens",
-      "getNSScreenIndexByGeographicalScreenPos", "getOffsetBlowTopBannerLeft", "getSortedScreens",
-      "getVideoScreenForGeographicalPostion", "hasPendingPSTNCall",
-      "isDirectShareEncryptOptionEnabled", "isJRIdleOutOfOperationTime", "isRoomLoggedOn"}},
+    // The room checks its default devices itself after each meeting and for each new controller, so a
+    // window asking it to would only repeat the check; the window hears the room's rest outside its
+    // hours as it begins and ends (the room's notices), so it has no question left to ask of it.
+    {"JMPPTDataProtocol", {"checkAndShowWarningForAllDefaultDevices", "isJRIdleOutOfOperationTime"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.

@@ -3,12 +3,15 @@
 // call's media, talk state and sound quality) reaches the host, which logs it; after a call the host
 // asks the line for the call session's summary, and when the computer wakes it tells the line, which
 // resumes and has its audio turned on again. An assistant killed behind the host's back is started
-// again, and its line is asked to upload the exception memory log.
+// again, and its line is asked to upload the exception memory log. The line's far end, played from the
+// scenario through the far-end channel to the SIP module, hands the room's call over to another party
+// and changes the room's shared line's calls; the room follows with its call.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +58,60 @@ class HostAssistantLineTest : public room::test::DemoRoomFixture {
     fill(*e.mutable_ptrequest()->mutable_sipcall());
     room_.from = room_.heard.size();
     return touch_->send(e);
+  }
+
+  // The room on a registered line through the assistant, with the scenario's far-end `events` after a
+  // call from +1 555 0142 at 00:12 that a paired controller answers; the call's id, "" when it failed.
+  // The demo room starts its next booked meeting by itself at 00:40, which ends the call: the far end
+  // plays before.
+  std::string answeredCall(const std::vector<Json::Value>& events) {
+    const std::string scenario = demoScenarioWith([&](Json::Value& root) {
+      root["hostPhone"]["throughAssistant"] = true;
+      Json::Value& sip = root["sip"];
+      sip["server"] = "sip.example.com";
+      sip["userName"] = "1001";
+      sip["password"] = "line-secret";
+      sip["registerMs"] = 300;
+      Json::Value call;
+      call["at"] = "00:12";
+      call["type"] = "sipIncomingCall";
+      call["from"] = "+1 555 0142";
+      root["events"].append(call);
+      for (const auto& e : events) root["events"].append(e);
+    });
+    pid_ = start({"--scenario", scenario, "--run-seconds", "150"});
+    if (pid_ <= 0) return {};
+    if (!waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) return {};
+    touch_ = pairTouchController();
+    if (!touch_) return {};
+    auto incoming =
+        waitFor([](const Envelope& e) { return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_INCOMING_CALL); }, 40s);
+    if (!incoming) return {};
+    const std::string callId = incoming->ptnotification().sipcallincoming().info().callid();
+    sendSipCall([&](pb::SIPCallReq& r) {
+      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+      r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+      r.mutable_info()->set_callid(callId);
+    });
+    return waitForLine("media of call " + callId + ": status 1") ? callId : std::string();
+  }
+  static Json::Value event(const char* at, const char* type, const std::map<std::string, Json::Value>& fields) {
+    Json::Value e;
+    e["at"] = at;
+    e["type"] = type;
+    for (const auto& [key, value] : fields) e[key] = value;
+    return e;
+  }
+  // The call status the controller hears next for the call, with the peer number and name given.
+  std::optional<Envelope> statusOf(const std::string& callId, pb::SIPCallStatusChangeNot::SIPCallStatus status,
+                                   const std::string& number, std::chrono::seconds timeout = 40s) {
+    return waitFor(
+        [&](const Envelope& e) {
+          if (!isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_STATUS)) return false;
+          const auto& n = e.ptnotification().sipcallstatuschange();
+          return n.sipcallstatus() == status && n.info().callid() == callId && n.info().peernumber() == number;
+        },
+        timeout);
   }
 
   pid_t pid_ = -1;
@@ -218,6 +275,79 @@ TEST_F(HostAssistantLineTest, AfterTheAssistantDiesTheNewLineUploadsItsException
   EXPECT_TRUE(waitUntil([&] { return occurrences(log(), std::string(kLine) + "the line's speaker volume is now 40") >= 2; },
                         20s))
       << log();
+}
+
+// The far end of the room's call hands the room over to another party: the room keeps its call, now
+// with the new party, and the controller hears so; hanging up ends the call the line knows by its new id.
+TEST_F(HostAssistantLineTest, AFarEndHandsTheCallOverAndTheRoomTalksToTheNewParty) {
+  const std::string callId = answeredCall({event("00:20", "sipNewTransfer", {{"to", "+1 555 0199"}, {"fromName", "Reception"}})});
+  ASSERT_FALSE(callId.empty()) << log() << assistantLog();
+  auto status = statusOf(callId, pb::SIPCallStatusChangeNot::SIPCallStatus_InCall, "+1 555 0199", 60s);
+  ASSERT_TRUE(status) << log() << assistantLog();
+  EXPECT_TRUE(waitUntil([&] { return assistantLog().find("[jSipCallApp] call sipcall-1 handed over to +1 555 0199 as sipcall-2") != std::string::npos; }, 5s))
+      << assistantLog();
+
+  ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
+    r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+    r.set_callaction(pb::SIPCallReq::SIPCallAction_Hangup);
+    r.mutable_info()->set_callid(callId);
+  }));
+  auto ended = waitFor(
+      [&](const Envelope& e) {
+        return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_TERMINATED) &&
+               e.ptnotification().sipcallterminated().info().callid() == callId;
+      },
+      30s);
+  ASSERT_TRUE(ended) << log() << assistantLog();
+  EXPECT_EQ(ended->ptnotification().sipcallterminated().info().peernumber(), "+1 555 0199");
+  EXPECT_NE(assistantLog().find("[jSipCallApp] call sipcall-2 ended, reason 1"), std::string::npos) << assistantLog();
+}
+
+// The room's shared line records the room's call: the party as the phone system names it, then the
+// call held; the room's call follows, and the controller hears each state with the party.
+TEST_F(HostAssistantLineTest, TheSharedLinesRecordOfTheRoomsCallGivesItsPartyAndItsHold) {
+  const std::string callId = answeredCall(
+      {event("00:18", "sipLineCall",
+             {{"kind", "created"}, {"lineCallId", "line-1"}, {"roomCall", true}, {"from", "+1 555 0142"},
+              {"fromName", "Lobby desk"}, {"owner", "1001"}, {"ownerName", "Aurora"}, {"status", 28}}),
+       event("00:24", "sipLineCall", {{"kind", "updated"}, {"lineCallId", "line-1"}, {"status", 30}})});
+  ASSERT_FALSE(callId.empty()) << log() << assistantLog();
+  auto named = waitFor(
+      [&](const Envelope& e) {
+        return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_STATUS) &&
+               e.ptnotification().sipcallstatuschange().info().peerdisplaynumber() == "Lobby desk";
+      },
+      60s);
+  ASSERT_TRUE(named) << log();
+  EXPECT_EQ(named->ptnotification().sipcallstatuschange().info().callid(), callId);
+  auto held = statusOf(callId, pb::SIPCallStatusChangeNot::SIPCallStatus_Hold, "+1 555 0142", 30s);
+  EXPECT_TRUE(held) << log() << assistantLog();
+}
+
+// The room's call on the shared line is merged into another phone's call there, then that call ends:
+// the room's call goes on with the other call's party, then ends from the far side, and the line lets
+// the room's leg go.
+TEST_F(HostAssistantLineTest, TheRoomsCallFollowsTheSharedLineThroughAMergeAndItsEnd) {
+  const std::string callId = answeredCall(
+      {event("00:17", "sipLineCall", {{"kind", "created"}, {"lineCallId", "line-1"}, {"roomCall", true}, {"status", 28}}),
+       event("00:18", "sipLineCall",
+             {{"kind", "created"}, {"lineCallId", "line-2"}, {"from", "+1 555 0300"}, {"fromName", "Bridge"},
+              {"owner", "1002"}, {"status", 28}}),
+       event("00:22", "sipLineCall", {{"kind", "merged"}, {"lineCallId", "line-1"}, {"to", "line-2"}}),
+       event("00:28", "sipLineCall", {{"kind", "terminated"}, {"lineCallId", "line-2"}})});
+  ASSERT_FALSE(callId.empty()) << log() << assistantLog();
+  auto merged = statusOf(callId, pb::SIPCallStatusChangeNot::SIPCallStatus_InCall, "+1 555 0300", 60s);
+  ASSERT_TRUE(merged) << log() << assistantLog();
+  auto ended = waitFor(
+      [&](const Envelope& e) {
+        return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_TERMINATED) &&
+               e.ptnotification().sipcallterminated().info().callid() == callId;
+      },
+      30s);
+  ASSERT_TRUE(ended) << log() << assistantLog();
+  EXPECT_EQ(ended->ptnotification().sipcallterminated().reason(), pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByRemote);
+  EXPECT_TRUE(waitUntil([&] { return assistantLog().find("[jSipCallApp] call " + callId + " ended, reason 1") != std::string::npos; }, 10s))
+      << assistantLog();
 }
 
 }  // namespace assistant_line_test

@@ -611,3 +611,34 @@ INSTANTIATE_TEST_SUITE_P(SwitchesOrNot, MeetingWindowCaptionsTest, ::testing::Bo
 
 }  // namespace
 }  // namespace room::test
+
+namespace room::test {
+namespace {
+
+// The host stops the room's video: a controller that can tell the room's people so does; with one
+// that cannot, the room's television tells them, once.
+class MeetingWindowVideoStoppedByHostTest : public MeetingWindowNoticesTest,
+                                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowVideoStoppedByHostTest, TheTelevisionTellsOnlyWhenTheControllerCannot) {
+  const bool controllerTells = GetParam();
+  features_ = ControllerTestClient::fullFeatureList();
+  features_->set_supportsmutevideobyother(controllerTells);
+  auto touch = start("[]", R"([{"atSeconds": 30, "action": "stopVideo"}])");
+  std::vector<std::string> tips;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &tips, kNoti_ConfPoppingUpTipRequest, [&](const platform::Notification& n) {
+        tips.push_back(n.userInfo.at(kParam_ConfPoppingUpTipName).asString() + " " +
+                       n.userInfo.at(kParam_ConfPoppingUpTipMessage).asString());
+      });
+  runTo(45);
+  platform::NotificationCenter::defaultCenter().removeObserver(&tips);
+  ASSERT_FALSE(window_.meeting().me()->isSending);
+  EXPECT_EQ(tips, controllerTells ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"The host stopped the room's video"});
+}
+
+INSTANTIATE_TEST_SUITE_P(TellsOrNot, MeetingWindowVideoStoppedByHostTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace room::test

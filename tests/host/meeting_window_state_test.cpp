@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/meeting_window.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -49,7 +50,10 @@ class MeetingWindowStateTest : public ControllerLinkFixture {
     s.events = extra.events;
     s.meetings = extra.meetings;
     s.wifiName = extra.wifiName;
+    s.shareToken = extra.shareToken;
+    s.roomOptions = extra.roomOptions;
     s.telephony = extra.telephony;
+    s.phoneNumbers = extra.phoneNumbers;
     startRoom(s, displays);
     touch_ = initialisedController();
     ASSERT_NE(touch_, nullptr);
@@ -414,5 +418,120 @@ TEST_F(MeetingWindowStateTest, AMeetingWithOthersInItIsNotEndedForWantOfAttendee
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// The room is alone, but a phone it calls out to is ringing: the meeting waits for it. Once the
+// phone gave no answer, nobody is on the way and the meeting ends for want of attendees.
+TEST_F(MeetingWindowStateTest, AMeetingWaitsForThePhoneTheRoomCallsBeforeEndingForWantOfAttendees) {
+  start(R"({"meetings": [{"number": 4242, "participants": [{"id": 501, "name": "Ann"}],
+                          "script": [{"atSeconds": 12, "action": "leave", "userId": 501},
+                                     {"atSeconds": 20, "action": "noAttendeeTimeout"},
+                                     {"atSeconds": 60, "action": "noAttendeeTimeout"}]}],
+            "phoneNumbers": [{"number": "+15550100", "outcome": "noAnswer", "ringMs": 30000}]})");
+  ask(Request::MT_PSTN_CALL_OUT, [](Request& r) {
+    r.mutable_pstncallout()->set_phonenumber("+15550100");
+    r.mutable_pstncallout()->set_username("Front desk");
+    r.mutable_pstncallout()->set_iscancelcallout(false);
+  });
+  // Past the first step (the join took a few of the fixture's ten seconds).
+  run(15s);
+  ASSERT_EQ(window_.meeting().participants().size(), 1u) << "Ann left: the room is alone";
+  EXPECT_TRUE(window_.meeting().running()) << "the phone the room calls still rings";
+  run(45s);
+  EXPECT_FALSE(window_.meeting().running()) << "nobody answered the phone: the room was alone";
+}
+
+// The room's screen-share receiver takes a device as the service set it up for the room: a device
+// sharing directly reaches it only through the room's sharing token, and only encrypted while the
+// room's direct-share encryption option is on; screen mirroring needs neither. A controller reads
+// whether the device came.
+struct ReceiverCase {
+  const char* name;
+  const char* token;
+  bool encryptionOption;
+  const char* kind;
+  bool deviceEncrypts;
+  bool connects;
+};
+
+class MeetingWindowReceiverSetUpTest : public MeetingWindowStateTest, public testing::WithParamInterface<ReceiverCase> {};
+
+TEST_P(MeetingWindowReceiverSetUpTest, TheReceiverTakesTheDevicesTheServiceSetItUpFor) {
+  const ReceiverCase& c = GetParam();
+  constexpr uint64_t kDirectShareEncryption = uint64_t{1} << 28;
+  start(std::string(R"({"network": {"shareToken": ")") + c.token + R"("},
+                        "profile": {"roomOptions": )" +
+            std::to_string(c.encryptionOption ? kDirectShareEncryption : 0) + R"(},
+                        "events": [{"at": 20, "type": "shareReceiver", "action": "connect", "kind": ")" +
+            c.kind + R"(", "encrypted": )" + (c.deviceEncrypts ? "true" : "false") + "}]}",
+        false);
+  ASSERT_TRUE(window_.screenShareReceiverEnabled());
+  run(21s);
+  const pb::AirPlayBlackMagicStatus state = receiverStateOfANewController();
+  const bool mirroring = std::string(c.kind) == "airplay";
+  EXPECT_EQ(state.isairplayclientconnected(), c.connects && mirroring);
+  EXPECT_EQ(state.isdirectpresentationconnected(), c.connects && !mirroring);
+  EXPECT_EQ(window_.shareReceiverClientConnected(), c.connects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeetingWindowReceiverSetUpTest,
+    testing::Values(ReceiverCase{"directWithToken", "room-token", false, "direct", false, true},
+                    ReceiverCase{"directWithoutToken", "", false, "direct", true, false},
+                    ReceiverCase{"mirroringWithoutToken", "", false, "airplay", true, true},
+                    ReceiverCase{"encryptedDirectWhenEncrypting", "room-token", true, "direct", true, true},
+                    ReceiverCase{"unencryptedDirectWhenEncrypting", "room-token", true, "direct", false, false},
+                    ReceiverCase{"unencryptedMirroringWhenEncrypting", "room-token", true, "airplay", false, true}),
+    [](const testing::TestParamInfo<ReceiverCase>& info) { return std::string(info.param.name); });
+
+// The meeting's views go where the room places them: one for each of the room's positions, on the
+// display the room's saved screen order gives it (here the other way round from the system's), the
+// main television's the view of the room's main video display, whose tiles stay below the room's top
+// banner while it shows, and fill the view when it does not.
+class MeetingWindowViewPlacementTest : public MeetingWindowStateTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsBanner) {
+  const bool banner = GetParam();
+  constexpr uint64_t kShowTopBanner = uint64_t{1} << 22;
+  platform::UserDefaults::standard().set("DovaRoomsScreenOrders", "2,1");
+  engine::sim::Scenario s = signedInScenario();
+  s.roomOptions = banner ? kShowTopBanner : 0;
+  engine_.loadScenario(s);
+  useScreens({appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(1280, 0, 1920, 1080)});
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  advance(3s);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+
+  const auto& views = window_.videoViews().views();
+  ASSERT_EQ(views.size(), 2u);
+  // Position 1 is the system's second display, position 2 (the main television) its first.
+  EXPECT_EQ(views[0]->displayIndex(), 1);
+  EXPECT_EQ(views[1]->displayIndex(), 0);
+  EXPECT_FALSE(views[0]->isMainTelevision());
+  EXPECT_TRUE(views[1]->isMainTelevision());
+  EXPECT_EQ(views[0]->frame().width(), 1920);
+  EXPECT_EQ(views[1]->frame().width(), 1280);
+  // The banner lies across the top of the main television.
+  EXPECT_EQ(views[1]->topInset(), banner ? 60 : 0);
+  EXPECT_EQ(views[0]->topInset(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::Bool());
+
+// The room shows the sharing code only while the window's code is good: the service gives one only to
+// a signed-in room, which the window asks the room about.
+class MeetingWindowSharingCodeTest : public MeetingWindowStateTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(MeetingWindowSharingCodeTest, TheSharingCodeIsGoodOnlyForASignedInRoom) {
+  const bool signedIn = GetParam();
+  startRoom(signedIn ? signedInScenario() : pairingScenario());
+  EXPECT_EQ(window_.isCurrentDirectPresentationCodeValid(), signedIn);
+  EXPECT_EQ(hub().getDisplayingSharingCode(), signedIn ? "834 216" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SignedInOrNot, MeetingWindowSharingCodeTest, testing::Bool());
+
 }  // namespace
 }  // namespace room::test
+
