@@ -84,6 +84,8 @@ struct LogState {
   std::unique_ptr<platform::Alarm> writeAlarm;
   bool writeAlarmSet = false;
   bool hooksInstalled = false;
+  // Where lines go instead of the file while it takes them (SetLogOutputDiverter).
+  LogOutputDiverter* diverter = nullptr;
   struct sigaction previous[NSIG] = {};
 };
 
@@ -244,13 +246,30 @@ bool wouldPassLimitLocked(const LogState& s, size_t incoming) {
          s.fileSize + static_cast<int64_t>(incoming) > s.rotation.limit;
 }
 
-void writeOut(LogState& s, const char* data, size_t size) {
+void writeFile(LogState& s, const char* data, size_t size) {
   const int fd = s.fd.load(std::memory_order_relaxed);
   if (fd >= 0) {
     writeAll(fd, data, size);
     s.fileSize += static_cast<int64_t>(size);
   }
+}
+
+void writeOut(LogState& s, const char* data, size_t size) {
+  bool diverted = false;
+  if (s.diverter) {
+    std::string earlier;
+    diverted = s.diverter->take(std::string_view(data, size), &earlier);
+    if (!earlier.empty()) writeFile(s, earlier.data(), earlier.size());
+  }
+  if (!diverted) writeFile(s, data, size);
   if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, data, size);
+}
+
+void reclaimLocked(LogState& s) {
+  if (!s.diverter) return;
+  std::string earlier;
+  s.diverter->reclaim(&earlier);
+  if (!earlier.empty()) writeFile(s, earlier.data(), earlier.size());
 }
 
 void flushLocked(LogState& s) {
@@ -535,10 +554,26 @@ void FlushProcessLog() {
   flushLocked(s);
 }
 
+void SetLogOutputDiverter(LogOutputDiverter* diverter) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
+  // Whatever the diverter held goes to the file before another takes over.
+  reclaimLocked(s);
+  s.diverter = diverter;
+}
+
+void WriteReclaimedLines() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  reclaimLocked(s);
+}
+
 void CloseProcessLog() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   flushLocked(s);
+  reclaimLocked(s);
   closeFileLocked(s);
   s.filePath.clear();
   s.rotation = {};

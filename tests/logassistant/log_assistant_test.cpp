@@ -59,11 +59,14 @@ class LogAssistantTest : public room::test::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", folder_.path("ipc").c_str(), 1);
+    // The troubleshooting log opens in the log folder.
+    ::setenv("ROOM_LOG_DIR", folder_.path("logs").c_str(), 1);
   }
   void TearDown() override {
     assistant_.reset();
     server_.reset();
     ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
+    ::unsetenv("ROOM_LOG_DIR");
     ManualTimeTest::TearDown();
   }
   void startServer(pid_t peer) {
