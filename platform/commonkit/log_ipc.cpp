@@ -29,6 +29,9 @@ bool writeAllTo(int fd, const char* data, size_t size) {
   return true;
 }
 
+// Room the queue must have before the client says how many lines went to its own file.
+constexpr size_t kRoomForNotice = 64 * 1024;
+
 size_t countLines(std::string_view text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
@@ -313,16 +316,17 @@ void jLogIPCClient::heartbeat() {
     connect();
     if (!channel_) return;
   }
+  sendNextBatch();
+  // Said once the queue has room again, so the line itself reaches the service.
   uint64_t overflow = 0;
   {
     std::lock_guard lock(mutex_);
-    overflow = std::exchange(overflowLines_, 0);
+    if (pendingBytes_ + kRoomForNotice <= kMaxQueuedBytes) overflow = std::exchange(overflowLines_, 0);
   }
   if (overflow > 0) {
     LOG_WARNING_LINE << "[jLogIPCClient] " << overflow
                      << " lines went to this process's own log while the log service lagged";
   }
-  sendNextBatch();
 }
 
 void jLogIPCClient::connect() {
