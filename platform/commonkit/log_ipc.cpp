@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstdio>
 #include <utility>
 
@@ -75,11 +76,20 @@ bool jLogIPCServer::initLogService() {
   if (channel_) return true;
   auto channel = std::make_unique<CIPCChannelThread>(kLogServiceChannelName, ChannelMode::kServer, this,
                                                      IPCType::kUnixSocket);
-  if (!channel->IsServerGood() || !channel->Start()) {
+  if (!channel->IsServerGood()) {
     if (!openFailed_) {
       openFailed_ = true;
       LOG_WARNING_LINE << "[jLogIPCServer] cannot open the log service's channel; trying again on every pump";
     }
+    return false;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    live_ = channel.get();
+  }
+  if (!channel->Start()) {
+    std::lock_guard lock(mutex_);
+    live_ = nullptr;
     return false;
   }
   channel_ = std::move(channel);
@@ -90,91 +100,62 @@ bool jLogIPCServer::initLogService() {
 
 void jLogIPCServer::threadProc() {
   if (!channel_) initLogService();
-  std::deque<Event> events;
-  uint64_t refused = 0;
-  {
-    std::lock_guard lock(mutex_);
-    events.swap(events_);
-    heldBytes_ = 0;
-    refused = refusedBatches_;
-  }
-  for (auto& event : events) handle(event);
-  if (refused != refusedSeen_) {
-    LOG_WARNING_LINE << "[jLogIPCServer] " << (refused - refusedSeen_)
-                     << " batches of lines refused: more than the service holds arrived at once";
-    refusedSeen_ = refused;
-  }
 }
 
 void jLogIPCServer::flushLog() {
-  threadProc();
+  std::lock_guard lock(mutex_);
   if (fd_ >= 0) ::fdatasync(fd_);
 }
 
 void jLogIPCServer::uninit() {
   if (channel_) {
+    // Joins the channel's thread: nothing is written or acknowledged after this.
     channel_->Stop();
+    {
+      std::lock_guard lock(mutex_);
+      live_ = nullptr;
+    }
     channel_.reset();
   }
-  {
-    std::lock_guard lock(mutex_);
-    events_.clear();
-    heldBytes_ = 0;
-  }
-  endPeer();
+  std::lock_guard lock(mutex_);
+  endPeerLocked();
+}
+
+uint64_t jLogIPCServer::linesWritten() const {
+  std::lock_guard lock(mutex_);
+  return linesWritten_;
 }
 
 void jLogIPCServer::OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) {
   std::lock_guard lock(mutex_);
-  const size_t size = message->GetDataLen();
-  if (heldBytes_ + size > kMaxHeldBytes) {
-    ++refusedBatches_;
-    return;
+  if (type == static_cast<uint32_t>(CMXMBMessage_LogService_Hello::kNumber)) {
+    handleHelloLocked(*message);
+  } else if (type == static_cast<uint32_t>(CMXMBMessage_LogService_Lines::kNumber)) {
+    handleLinesLocked(*message);
   }
-  heldBytes_ += size;
-  events_.push_back({Event::kMessage, std::move(message), type, 0});
+  // Anything else is not the service's: dropped.
 }
 
 void jLogIPCServer::OnChannelConnected(int32_t peerPid) {
   std::lock_guard lock(mutex_);
-  events_.push_back({Event::kConnected, nullptr, 0, peerPid});
+  endPeerLocked();
+  peerPid_ = peerPid;
+  peerName_ = "process " + std::to_string(peerPid);
+  LOG_INFO_LINE << "[jLogIPCServer] process " << peerPid << " connected";
 }
 
 void jLogIPCServer::OnChannelError() {
   std::lock_guard lock(mutex_);
-  events_.push_back({Event::kGone, nullptr, 0, 0});
+  endPeerLocked();
 }
 
-void jLogIPCServer::handle(Event& event) {
-  switch (event.kind) {
-    case Event::kConnected:
-      endPeer();
-      peerPid_ = event.pid;
-      peerName_ = "process " + std::to_string(event.pid);
-      LOG_INFO_LINE << "[jLogIPCServer] process " << event.pid << " connected";
-      return;
-    case Event::kGone:
-      endPeer();
-      return;
-    case Event::kMessage:
-      if (!event.message) return;
-      if (event.type == static_cast<uint32_t>(CMXMBMessage_LogService_Hello::kNumber)) {
-        handleHello(*event.message);
-      } else if (event.type == static_cast<uint32_t>(CMXMBMessage_LogService_Lines::kNumber)) {
-        handleLines(*event.message);
-      }
-      // Anything else is not the service's: dropped.
-      return;
-  }
-}
-
-void jLogIPCServer::handleHello(const Kit::KitMQ_Msg& message) {
+void jLogIPCServer::handleHelloLocked(const Kit::KitMQ_Msg& message) {
   CMXMBMessage_LogService_Hello hello;
   if (!hello.ParseMsg(&message)) {
     LOG_WARNING_LINE << "[jLogIPCServer] " << peerName_ << " sent an unreadable greeting";
     return;
   }
-  closeFile();
+  closeFileLocked();
   peerSet_ = LogGroupFileSet(hello.LogGroup());
   peerName_ = EscapePeerLine(std::string_view(hello.AppName()).substr(0, kMaxPeerNameBytes)) + " (pid " +
               std::to_string(peerPid_) + ")";
@@ -184,7 +165,7 @@ void jLogIPCServer::handleHello(const Kit::KitMQ_Msg& message) {
     return;
   }
   filePath_ = peerSet_->currentFile(folder_);
-  if (!openFile()) {
+  if (!openFileLocked()) {
     LOG_WARNING_LINE << "[jLogIPCServer] cannot open " << filePath_ << " for " << peerName_;
     return;
   }
@@ -192,12 +173,15 @@ void jLogIPCServer::handleHello(const Kit::KitMQ_Msg& message) {
                 << filePath_;
 }
 
-void jLogIPCServer::handleLines(const Kit::KitMQ_Msg& message) {
+void jLogIPCServer::handleLinesLocked(const Kit::KitMQ_Msg& message) {
   CMXMBMessage_LogService_Lines lines;
   if (!lines.ParseMsg(&message) || fd_ < 0) {
-    // Not acknowledged: the client writes them itself once the connection ends.
-    LOG_WARNING_LINE << "[jLogIPCServer] lines of " << peerName_ << " refused: "
-                     << (fd_ < 0 ? "no log group served" : "unreadable batch");
+    // Not acknowledged: a client of this system writes them itself once the connection ends. Said a
+    // few times per peer at most, so a peer cannot fill the log with refusals.
+    if (++refusedBatches_ <= kRefusalsSaid) {
+      LOG_WARNING_LINE << "[jLogIPCServer] lines of " << peerName_ << " refused: "
+                       << (fd_ < 0 ? "no log group served" : "unreadable batch");
+    }
     return;
   }
   std::string block;
@@ -206,33 +190,34 @@ void jLogIPCServer::handleLines(const Kit::KitMQ_Msg& message) {
   uint64_t count = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    block += EscapePeerLine(line);
+    block += EscapePeerLine(text.substr(0, end));
     block += '\n';
     ++count;
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
-  writeBlock(block);
+  writeBlockLocked(block);
   peerLines_ += count;
   linesWritten_ += count;
   CMXMBMessage_LogService_Ack ack;
   ack.Sequence() = lines.Sequence();
   auto made = ack.MakeMsg();
-  if (made && channel_) channel_->SendMessage(std::move(made));
+  if (made && live_) live_->SendMessage(std::move(made));
 }
 
-void jLogIPCServer::endPeer() {
+void jLogIPCServer::endPeerLocked() {
   if (peerPid_ == 0 && fd_ < 0) return;
-  LOG_INFO_LINE << "[jLogIPCServer] " << peerName_ << " went away after " << peerLines_ << " lines";
-  closeFile();
+  LOG_INFO_LINE << "[jLogIPCServer] " << peerName_ << " went away after " << peerLines_ << " lines"
+                << (refusedBatches_ > 0 ? ", " + std::to_string(refusedBatches_) + " batches refused" : std::string());
+  closeFileLocked();
   peerPid_ = 0;
   peerName_.clear();
   peerSet_.reset();
   peerLines_ = 0;
+  refusedBatches_ = 0;
 }
 
-bool jLogIPCServer::openFile() {
+bool jLogIPCServer::openFileLocked() {
   fd_ = ::open(filePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd_ < 0) return false;
   fileSize_ = ::lseek(fd_, 0, SEEK_END);
@@ -240,23 +225,23 @@ bool jLogIPCServer::openFile() {
   return true;
 }
 
-void jLogIPCServer::closeFile() {
+void jLogIPCServer::closeFileLocked() {
   if (fd_ < 0) return;
   if (auto hook = closeHook.load()) hook(filePath_.c_str());
   ::close(fd_);
   fd_ = -1;
 }
 
-void jLogIPCServer::writeBlock(const std::string& block) {
+void jLogIPCServer::writeBlockLocked(const std::string& block) {
   if (fd_ < 0 || block.empty()) return;
   if (peerSet_ && peerSet_->fileLimit > 0 && fileSize_ > 0 &&
       fileSize_ + static_cast<int64_t>(block.size()) > peerSet_->fileLimit) {
     std::vector<std::string> notes;
     const std::string path = filePath_;
-    closeFile();
+    closeFileLocked();
     logging::RotateLogFile(path, 0, peerSet_->oldFiles(folder_), &notes);
     filePath_ = path;
-    if (!openFile()) return;
+    if (!openFileLocked()) return;
   }
   if (writeAllTo(fd_, block.data(), block.size())) fileSize_ += static_cast<int64_t>(block.size());
   if (auto hook = writeHook.load()) hook(filePath_.c_str(), block.data(), block.size());
@@ -277,6 +262,11 @@ void jLogIPCClient::initLog(uint32_t group, std::string appName) {
   initialised_ = true;
   group_ = group;
   appName_ = appName.empty() ? std::string(program_invocation_short_name) : std::move(appName);
+  {
+    std::lock_guard lock(mutex_);
+    stopSender_ = false;
+  }
+  sender_ = std::thread([this] { sendLoop(); });
   logging::SetLogOutputDiverter(this);
   LOG_INFO_LINE << "[jLogIPCClient] initLog, log group " << group_;
 }
@@ -287,11 +277,11 @@ void jLogIPCClient::uninitLog() {
   {
     std::lock_guard lock(mutex_);
     taking_ = false;
-    live_ = nullptr;
+    stopSender_ = true;
   }
-  // Joins the channel's thread, so no acknowledgement is handled after this.
-  channel_.reset();
-  connected_ = false;
+  wake_.notify_all();
+  if (sender_.joinable()) sender_.join();
+  dropChannel();
   // Hands back what was not acknowledged, to the file, and lets the file have every later line.
   logging::SetLogOutputDiverter(nullptr);
 }
@@ -301,14 +291,22 @@ size_t jLogIPCClient::queuedBytes() const {
   return pendingBytes_;
 }
 
+void jLogIPCClient::dropChannel() {
+  {
+    std::unique_lock lock(mutex_);
+    live_ = nullptr;
+    // The sender may be in the middle of a send on it.
+    wake_.wait(lock, [&] { return !sendingNow_; });
+  }
+  // Joins the channel's thread, so no acknowledgement is handled after this.
+  channel_.reset();
+  connected_ = false;
+}
+
 void jLogIPCClient::heartbeat() {
   if (!initialised_) return;
   if (channel_ && !connected_) {
-    {
-      std::lock_guard lock(mutex_);
-      live_ = nullptr;
-    }
-    channel_.reset();
+    dropChannel();
     logging::WriteReclaimedLines();
     LOG_INFO_LINE << "[jLogIPCClient] the log service went away; this process writes its own log until it is back";
   }
@@ -316,7 +314,6 @@ void jLogIPCClient::heartbeat() {
     connect();
     if (!channel_) return;
   }
-  sendNextBatch();
   // Said once the queue has room again, so the line itself reaches the service.
   uint64_t overflow = 0;
   {
@@ -364,14 +361,14 @@ void jLogIPCClient::connect() {
   LOG_INFO_LINE << "[jLogIPCClient] connected to the log service, log group " << group_;
 }
 
-void jLogIPCClient::sendNextBatch() {
-  std::string batch;
-  int64_t sequence = 0;
-  CIPCChannelThread* channel = nullptr;
-  {
-    std::lock_guard lock(mutex_);
-    channel = live_;
-    if (!taking_ || inFlightBlocks_ > 0 || pending_.empty() || !channel) return;
+void jLogIPCClient::sendLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] {
+      return stopSender_ || (taking_ && live_ && inFlightBlocks_ == 0 && !pending_.empty());
+    });
+    if (stopSender_) return;
+    std::string batch;
     size_t blocks = 0;
     for (const auto& block : pending_) {
       if (blocks > 0 && batch.size() + block.size() > kMaxBatchBytes) break;
@@ -379,14 +376,21 @@ void jLogIPCClient::sendNextBatch() {
       ++blocks;
     }
     inFlightBlocks_ = blocks;
-    inFlightSeq_ = sequence = nextSeq_++;
+    const int64_t sequence = nextSeq_++;
+    inFlightSeq_ = sequence;
+    CIPCChannelThread* channel = live_;
+    sendingNow_ = true;
+    lock.unlock();
+    CMXMBMessage_LogService_Lines lines;
+    lines.Sequence() = sequence;
+    lines.Lines() = std::move(batch);
+    // A batch that cannot go out stays in flight: the connection ends (a failed send closes it) and
+    // the batch goes to the process's own file with the rest.
+    if (auto made = lines.MakeMsg()) channel->SendMessage(std::move(made));
+    lock.lock();
+    sendingNow_ = false;
+    wake_.notify_all();
   }
-  CMXMBMessage_LogService_Lines lines;
-  lines.Sequence() = sequence;
-  lines.Lines() = std::move(batch);
-  // A batch that cannot go out stays in flight: the connection ends (a failed send closes it) and
-  // the batch goes to the process's own file with the rest.
-  if (auto made = lines.MakeMsg()) channel->SendMessage(std::move(made));
 }
 
 bool jLogIPCClient::take(std::string_view block, std::string* earlier) {
@@ -401,6 +405,7 @@ bool jLogIPCClient::take(std::string_view block, std::string* earlier) {
   }
   pending_.emplace_back(block);
   pendingBytes_ += block.size();
+  wake_.notify_all();
   return true;
 }
 
@@ -421,17 +426,14 @@ void jLogIPCClient::OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, u
   if (type != static_cast<uint32_t>(CMXMBMessage_LogService_Ack::kNumber)) return;
   CMXMBMessage_LogService_Ack ack;
   if (!ack.ParseMsg(message.get())) return;
-  {
-    std::lock_guard lock(mutex_);
-    if (inFlightBlocks_ == 0 || ack.Sequence() != inFlightSeq_) return;
-    for (size_t i = 0; i < inFlightBlocks_ && !pending_.empty(); ++i) {
-      pendingBytes_ -= pending_.front().size();
-      pending_.pop_front();
-    }
-    inFlightBlocks_ = 0;
+  std::lock_guard lock(mutex_);
+  if (inFlightBlocks_ == 0 || ack.Sequence() != inFlightSeq_) return;
+  for (size_t i = 0; i < inFlightBlocks_ && !pending_.empty(); ++i) {
+    pendingBytes_ -= pending_.front().size();
+    pending_.pop_front();
   }
-  // The next batch goes at once, from here: the main thread's timer only starts a quiet queue.
-  sendNextBatch();
+  inFlightBlocks_ = 0;
+  wake_.notify_all();
 }
 
 void jLogIPCClient::OnChannelError() {

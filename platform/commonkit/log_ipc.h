@@ -34,12 +34,14 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/commonkit/archive.h"
@@ -105,9 +107,8 @@ std::string EscapePeerLine(std::string_view line);
 
 class jLogIPCServer final : public Channel::Listener {
  public:
-  // Bytes received and not yet written that the server holds; past it a peer's batches are refused
-  // (not acknowledged, so a client of this system keeps them) and counted.
-  static constexpr size_t kMaxHeldBytes = 8u << 20;
+  // Refused batches said in the log per peer, at most (all are counted in its last line).
+  static constexpr uint64_t kRefusalsSaid = 3;
 
   // `folder`: where the groups' files are written; empty: the room's log folder.
   explicit jLogIPCServer(std::string folder = {});
@@ -117,16 +118,18 @@ class jLogIPCServer final : public Channel::Listener {
 
   // Opens the channel; tried again by threadProc while it cannot be opened. True when it listens.
   bool initLogService();
-  // One pump, on the main thread: writes what arrived and acknowledges it.
+  // One pump, on the main thread: opens the channel when it is not open yet. What arrives is written
+  // and acknowledged on the channel's thread as it arrives, so a line is in the file as soon as the
+  // client has sent it.
   void threadProc();
-  // Writes what arrived and forces the open file to disk.
+  // Forces the open file to disk.
   void flushLog();
-  // Closes the channel and the file. What arrived and was not written is not acknowledged either:
-  // the client writes it itself.
+  // Closes the channel and the file. A batch not yet written is not acknowledged either: the client
+  // writes it itself.
   void uninit();
 
   bool listening() const { return channel_ != nullptr; }
-  uint64_t linesWritten() const { return linesWritten_; }
+  uint64_t linesWritten() const;
 
   // Channel::Listener, on the channel's thread.
   void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) override;
@@ -134,35 +137,26 @@ class jLogIPCServer final : public Channel::Listener {
   void OnChannelError() override;
 
  private:
-  struct Event {
-    enum Kind { kMessage, kConnected, kGone } kind = kMessage;
-    std::unique_ptr<Kit::KitMQ_Msg> message;
-    uint32_t type = 0;
-    int32_t pid = 0;
-  };
-  void handle(Event& event);
-  void handleHello(const Kit::KitMQ_Msg& message);
-  void handleLines(const Kit::KitMQ_Msg& message);
-  void endPeer();
-  bool openFile();
-  void closeFile();
-  void writeBlock(const std::string& block);
+  void handleHelloLocked(const Kit::KitMQ_Msg& message);
+  void handleLinesLocked(const Kit::KitMQ_Msg& message);
+  void endPeerLocked();
+  bool openFileLocked();
+  void closeFileLocked();
+  void writeBlockLocked(const std::string& block);
 
   std::string folder_;
+  // Main thread only.
   std::unique_ptr<CIPCChannelThread> channel_;
   bool openFailed_ = false;
 
-  std::mutex mutex_;
-  std::deque<Event> events_;
-  size_t heldBytes_ = 0;
-  uint64_t refusedBatches_ = 0;
-
-  // The peer now served (main thread only).
+  // The rest is the channel thread's, and the main thread's at flush and shut-down.
+  mutable std::mutex mutex_;
+  CIPCChannelThread* live_ = nullptr;
   int32_t peerPid_ = 0;
   std::string peerName_;
   std::optional<Kit::LogFileSet> peerSet_;
   uint64_t peerLines_ = 0;
-  uint64_t refusedSeen_ = 0;
+  uint64_t refusedBatches_ = 0;
   std::string filePath_;
   int fd_ = -1;
   int64_t fileSize_ = 0;
@@ -187,7 +181,8 @@ class jLogIPCClient final : public Channel::Listener, public logging::LogOutputD
   void initLog(uint32_t group, std::string appName = {});
   // Stops offering lines; what the service has not acknowledged is written to the process's own file.
   void uninitLog();
-  // On the main thread's timer: connects when not connected (one attempt), and sends the next batch.
+  // On the main thread's timer: connects when not connected (one attempt). Batches go from a thread
+  // of the client's own as soon as lines are there.
   void heartbeat();
 
   bool connected() const { return connected_.load(); }
@@ -204,7 +199,8 @@ class jLogIPCClient final : public Channel::Listener, public logging::LogOutputD
 
  private:
   void connect();
-  void sendNextBatch();
+  void dropChannel();
+  void sendLoop();
   void handBackLocked(std::string* earlier);
 
   uint32_t group_ = 0;
@@ -213,19 +209,24 @@ class jLogIPCClient final : public Channel::Listener, public logging::LogOutputD
   std::unique_ptr<CIPCChannelThread> channel_;
   std::atomic<bool> connected_{false};
   bool saidAway_ = false;
+  // Sends a batch as soon as there is one and none is in flight.
+  std::thread sender_;
 
   mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopSender_ = false;
   // Taking blocks: only while connected.
   bool taking_ = false;
-  // The connected channel, for the sender on either thread; cleared before the channel goes.
+  // The connected channel, for the sender; cleared before the channel goes.
   CIPCChannelThread* live_ = nullptr;
+  // The sender is in a send on live_ (the channel waits for it before it goes).
+  bool sendingNow_ = false;
   std::deque<std::string> pending_;
   size_t pendingBytes_ = 0;
   // The first inFlightBlocks_ blocks of pending_ were sent as batch inFlightSeq_.
   size_t inFlightBlocks_ = 0;
   int64_t inFlightSeq_ = 0;
   int64_t nextSeq_ = 1;
-  bool sending_ = false;
   // Lines written to the process's own file while connected, because the queue was full.
   uint64_t overflowLines_ = 0;
 };

@@ -107,11 +107,12 @@ TEST_F(LogServiceTest, AConnectedClientsLinesAreWrittenByTheServer) {
     std::lock_guard lock(hookMutex);
     EXPECT_NE(hookWritten.find("a line for the service"), std::string::npos) << hookWritten;
   }
-  // The server says who writes what, in its own log (this process's, here the served file).
-  EXPECT_NE(served().find("ZeduzadRoomsAssistant (pid " + std::to_string(::getpid()) + ") writes log group 1 into " +
+  // The server says who writes what, in its own log (this process's: the client's own file or, once
+  // it is connected, the served file).
+  EXPECT_NE((own() + served()).find("ZeduzadRoomsAssistant (pid " + std::to_string(::getpid()) + ") writes log group 1 into " +
                           folder_.path("served/ZeduzadRoomsAssistant.log")),
             std::string::npos)
-      << served();
+      << own() << served();
   server_->uninit();
   std::lock_guard lock(hookMutex);
   EXPECT_EQ(hookCloses, 1);
@@ -132,69 +133,114 @@ TEST_F(LogServiceTest, LinesWhileNoServerAnswersGoToTheOwnFileThenToTheServer) {
   EXPECT_EQ(served().find("while nobody serves"), std::string::npos);
 }
 
-// A batch the server received but did not acknowledge (it never pumped) is written to the client's
-// own file when the server goes, before newer lines; after the server is back, lines reach it again.
-TEST_F(LogServiceTest, ABatchTheServerDidNotAcknowledgeIsWrittenByTheClientWhenTheServerGoes) {
-  startServer();
-  connect();
-  LOG_INFO_LINE << "sent but never acknowledged";
-  client_.heartbeat();  // sends it; the server does not pump
-  EXPECT_GT(client_.queuedBytes(), 0u);
-  {
-    // The server's own lines (this process's) would be offered to the client, and those alone would
-    // make it hand its lines back: without them, only the client's own notice of the end does.
-    logging::QuietScope quiet;
-    server_->uninit();
+// A server end that takes batches and never acknowledges them: a log assistant that stopped
+// answering, or ended before it wrote them.
+class SilentServer final : public mvx_ipc::Channel::Listener {
+ public:
+  SilentServer()
+      : channel_(mvx_ipc::kLogServiceChannelName, mvx_ipc::ChannelMode::kServer, this, mvx_ipc::IPCType::kUnixSocket) {
+    EXPECT_NE(channel_.IsServerGood(), 0);
+    EXPECT_TRUE(channel_.Start());
   }
+  void OnMessageReceived(std::unique_ptr<Kit::KitMQ_Msg> message, uint32_t type) override {
+    if (type != static_cast<uint32_t>(CMXMBMessage_LogService_Lines::kNumber)) return;
+    CMXMBMessage_LogService_Lines lines;
+    if (!lines.ParseMsg(message.get())) return;
+    std::lock_guard lock(mutex_);
+    received_ += lines.Lines();
+  }
+  void OnChannelConnected(int32_t) override {}
+  void OnChannelError() override {}
+  std::string received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  void stop() { channel_.Stop(); }
+
+ private:
+  std::mutex mutex_;
+  std::string received_;
+  mvx_ipc::CIPCChannelThread channel_;
+};
+
+// The client's first batch once connected: its own line saying so.
+constexpr const char* kConnectedLine = "connected to the log service, log group 1";
+
+// A batch the server received but did not acknowledge, and the lines waiting behind it (one batch is
+// in flight at a time), are written to the client's own file when the server goes, in order and
+// before newer lines; after a server is back, lines reach it again, and none twice.
+TEST_F(LogServiceTest, ABatchTheServerDidNotAcknowledgeIsWrittenByTheClientWhenTheServerGoes) {
+  auto silent = std::make_unique<SilentServer>();
+  client_.initLog(mvx_ipc::kLogGroupAssistant, "ZeduzadRoomsAssistant");
+  ASSERT_TRUE(pumpUntil([&] { return client_.connected(); }));
   ASSERT_TRUE(room::test::waitInRealTime(
-      [&] { return !client_.connected() && own().find("sent but never acknowledged") != std::string::npos; }, 10000ms))
+      [&] { return silent->received().find(kConnectedLine) != std::string::npos; }, 10000ms));
+  LOG_INFO_LINE << "waiting behind it";
+  EXPECT_EQ(own().find(kConnectedLine), std::string::npos);
+  EXPECT_EQ(own().find("waiting behind it"), std::string::npos);
+  silent->stop();
+  // Nothing else is logged meanwhile: the client's own notice of the end writes them.
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return !client_.connected() && own().find("waiting behind it") != std::string::npos; }, 10000ms))
       << own();
   LOG_INFO_LINE << "after the server went";
   const std::string text = own();
-  const size_t unacknowledged = text.find("sent but never acknowledged");
-  ASSERT_NE(unacknowledged, std::string::npos) << text;
-  EXPECT_LT(unacknowledged, text.find("after the server went")) << text;
-  EXPECT_EQ(served().find("sent but never acknowledged"), std::string::npos);
+  EXPECT_LT(text.find(kConnectedLine), text.find("waiting behind it")) << text;
+  EXPECT_LT(text.find("waiting behind it"), text.find("after the server went")) << text;
 
   // A new server (the log assistant started again) takes the lines from then on.
+  silent.reset();
   startServer();
   ASSERT_TRUE(pumpUntil([&] { return client_.connected(); }));
   LOG_INFO_LINE << "to the new server";
   ASSERT_TRUE(pumpUntil([&] { return served().find("to the new server") != std::string::npos; })) << own();
-  EXPECT_EQ(occurrences(own() + served(), "sent but never acknowledged"), 1u);
+  EXPECT_EQ(occurrences(own() + served(), "waiting behind it"), 1u);
+  EXPECT_EQ(own().find("to the new server"), std::string::npos);
 }
 
 // A client that ends (the assistant's SIGTERM) writes what the service has not acknowledged.
 TEST_F(LogServiceTest, AClientThatEndsWritesWhatWasNotAcknowledged) {
-  startServer();
-  connect();
+  SilentServer silent;
+  client_.initLog(mvx_ipc::kLogGroupAssistant, "ZeduzadRoomsAssistant");
+  ASSERT_TRUE(pumpUntil([&] { return client_.connected(); }));
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return silent.received().find(kConnectedLine) != std::string::npos; }, 10000ms));
   LOG_INFO_LINE << "pending at the end";
-  client_.heartbeat();
   client_.uninitLog();
+  EXPECT_NE(own().find(kConnectedLine), std::string::npos) << "sent, not acknowledged";
   EXPECT_NE(own().find("pending at the end"), std::string::npos);
   LOG_INFO_LINE << "after the end";
   EXPECT_NE(own().find("after the end"), std::string::npos) << "no diverter is left behind";
 }
 
-// While the server lags the client holds a bounded queue; what would pass the bound goes to the
-// client's own file at once, nothing is lost, and once the service keeps up the client says how many
-// lines went there.
+// While the server does not keep up the client holds a bounded queue; what would pass the bound goes
+// to the client's own file at once, nothing is lost, and once a service keeps up the client says how
+// many lines went there.
 TEST_F(LogServiceTest, AFullQueueWritesToTheOwnFileAndSaysHowMany) {
-  startServer();
-  connect();
+  auto silent = std::make_unique<SilentServer>();
+  client_.initLog(mvx_ipc::kLogGroupAssistant, "ZeduzadRoomsAssistant");
+  ASSERT_TRUE(pumpUntil([&] { return client_.connected(); }));
   const std::string filler(4000, 'x');
   constexpr int kLines = 400;  // 1.6 MB, past the 1 MiB the client holds
   for (int i = 0; i < kLines; ++i) LOG_INFO_LINE << "numbered " << i << " " << filler;
   EXPECT_LE(client_.queuedBytes(), mvx_ipc::jLogIPCClient::kMaxQueuedBytes);
+  const size_t overflowed = occurrences(own(), "numbered ");
+  EXPECT_GT(overflowed, 0u);
+  EXPECT_LT(overflowed, static_cast<size_t>(kLines));
+  // The silent server goes; what it was sent and what waited are written by the client.
+  silent->stop();
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return occurrences(own(), "numbered ") == kLines; }, 10000ms))
+      << occurrences(own(), "numbered ");
+  silent.reset();
+  startServer();
   ASSERT_TRUE(pumpUntil([&] { return served().find("lines went to this process's own log") != std::string::npos; }))
-      << served().size();
-  ASSERT_TRUE(pumpUntil([&] { return client_.queuedBytes() == 0; }));
-  const std::string ownText = own(), servedText = served();
-  const size_t inOwn = occurrences(ownText, "numbered ");
-  EXPECT_GT(inOwn, 0u);
-  EXPECT_EQ(inOwn + occurrences(servedText, "numbered "), static_cast<size_t>(kLines));
-  EXPECT_NE(servedText.find("[jLogIPCClient] " + std::to_string(inOwn) + " lines went to this process's own log"),
-            std::string::npos);
+      << served();
+  EXPECT_NE(served().find("[jLogIPCClient] " + std::to_string(overflowed) + " lines went to this process's own log"),
+            std::string::npos)
+      << served();
+  for (int i : {0, kLines / 2, kLines - 1}) {
+    EXPECT_EQ(occurrences(own(), "numbered " + std::to_string(i) + " "), 1u) << i;
+  }
 }
 
 // The server with a peer that is not this system's client: its name and lines are escaped, a group
