@@ -246,7 +246,28 @@ bool wouldPassLimitLocked(const LogState& s, size_t incoming) {
          s.fileSize + static_cast<int64_t>(incoming) > s.rotation.limit;
 }
 
+bool openFileLocked(LogState& s);
+
+// While a diverter is installed the file is shared: the log service writes it too and moves it over
+// its old copies when it is full. Before this process writes it again, a file moved away meanwhile is
+// left to its copies and the current one opened, so lines land where the service's went. Only lines the
+// service did not take come here, so the look costs nothing while it takes them.
+void followSharedFileLocked(LogState& s) {
+  const int fd = s.fd.load(std::memory_order_relaxed);
+  if (!s.diverter || fd < 0 || s.filePath.empty()) return;
+  struct stat open {}, named {};
+  if (::fstat(fd, &open) != 0) return;
+  if (::stat(s.filePath.c_str(), &named) == 0 && named.st_ino == open.st_ino && named.st_dev == open.st_dev) {
+    s.fileSize = static_cast<int64_t>(named.st_size);
+    return;
+  }
+  s.fd.store(-1, std::memory_order_relaxed);
+  ::close(fd);
+  openFileLocked(s);
+}
+
 void writeFile(LogState& s, const char* data, size_t size) {
+  followSharedFileLocked(s);
   const int fd = s.fd.load(std::memory_order_relaxed);
   if (fd >= 0) {
     writeAll(fd, data, size);

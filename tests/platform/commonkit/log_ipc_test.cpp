@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -241,6 +242,30 @@ TEST_F(LogServiceTest, AFullQueueWritesToTheOwnFileAndSaysHowMany) {
   for (int i : {0, kLines / 2, kLines - 1}) {
     EXPECT_EQ(occurrences(own(), "numbered " + std::to_string(i) + " "), 1u) << i;
   }
+}
+
+// Client and server share the group's file (the room's case). When the service has moved the file
+// over its old copies, the client's next lines of its own go to the current file, not the old copy.
+TEST_F(LogServiceTest, TheClientFollowsTheSharedFileTheServiceMoved) {
+  server_ = std::make_unique<mvx_ipc::jLogIPCServer>(folder_.path("own"));
+  ASSERT_TRUE(server_->initLogService());
+  client_.initLog(mvx_ipc::kLogGroupAssistant, "ZeduzadRoomsAssistant");
+  ASSERT_TRUE(pumpUntil(
+      [&] { return client_.connected() && own().find("connected to the log service") != std::string::npos; }));
+  LOG_INFO_LINE << "written by the service";
+  ASSERT_TRUE(pumpUntil([&] { return own().find("written by the service") != std::string::npos; }));
+  // The service's rotation, as it moves the file before a write that would pass its limit.
+  const std::string current = folder_.path("own/ZeduzadRoomsAssistant.log");
+  const std::string old = folder_.path("own/ZeduzadRoomsAssistant.1.log");
+  ASSERT_EQ(::rename(current.c_str(), old.c_str()), 0);
+  {
+    logging::QuietScope quiet;
+    server_.reset();
+  }
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return !client_.connected(); }, 10000ms));
+  LOG_INFO_LINE << "written by the client itself";
+  EXPECT_NE(readTextFile(current).find("written by the client itself"), std::string::npos) << readTextFile(current);
+  EXPECT_EQ(readTextFile(old).find("written by the client itself"), std::string::npos);
 }
 
 // The server with a peer that is not this system's client: its name and lines are escaped, a group
