@@ -9,12 +9,15 @@
 //   // The writing process (the room assistant), at start-up and on its main thread's timer:
 //   auto& client = mvx_ipc::jLogIPCClient::instance();
 //   client.initLog(mvx_ipc::kLogGroupAssistant);   // its process log is now offered to the service
-//   timer: client.heartbeat();                      // connects, sends, takes acknowledgements
+//   timer: client.heartbeat();                      // connects; a thread of its own sends
 //
 //   // The log assistant, every 50 ms on its main thread:
 //   mvx_ipc::jLogIPCServer server;
 //   server.initLogService();
-//   timer: server.threadProc();                     // writes what arrived, acknowledges it
+//   timer: server.threadProc();                     // reopens the channel if it could not open
+//
+// Lines move as soon as they are written: the client's sender thread sends a batch once lines are
+// there, and the server writes and acknowledges it on the channel's thread as it arrives.
 //
 // No line is lost across a restart of either side. The client sends one batch of lines at a time and
 // keeps it until the server acknowledges it, which it does only once the lines are written to the
