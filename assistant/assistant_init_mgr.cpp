@@ -3,6 +3,7 @@
 #include "assistant/messages/assistant_messages.h"
 #include "assistant/sip_call_app.h"
 #include "platform/baseutil/base_util.h"
+#include "platform/commonkit/log_ipc.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/module_loader.h"
 
@@ -13,6 +14,9 @@ constexpr uint32_t kFrameworkLogLevel = 99;
 
 void DovaAssistantInitMgr::StartUp() {
   LOG_INFO_LINE << "DovaAssistantInitMgr::StartUp";
+  // The log assistant writes this process's lines from now on, once the loader's timer has connected
+  // to its log service; until then, and whenever it is away, the process writes its own log.
+  mvx_ipc::jLogIPCClient::instance().initLog(mvx_ipc::kLogGroupAssistant);
   mvx::util_init(1, 0, 0, "log", kFrameworkLogLimit, kFrameworkLogLevel);
   InitJMedia();
   NotifyJMediaAfterInit();

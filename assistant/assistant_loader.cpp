@@ -7,6 +7,7 @@
 #include "assistant/cec_service.h"
 #include "assistant/sip_call_service.h"
 #include "platform/baseutil/base_util.h"
+#include "platform/commonkit/log_ipc.h"
 #include "platform/commonkit/logging.h"
 
 DovaAssistantLoader& DovaAssistantLoader::sharedInstance() {
@@ -39,7 +40,10 @@ void DovaAssistantLoader::startIdleMessageProcessing() {
 }
 
 void DovaAssistantLoader::processIdleMessages() {
-  if (initMgr_) mvx::main_heartbeat();
+  if (initMgr_) {
+    mvx::main_heartbeat();
+    mvx_ipc::jLogIPCClient::instance().heartbeat();
+  }
   if (ipcClient_) ipcClient_->HeartBeat();
 }
 

@@ -18,6 +18,7 @@
 
 #include "assistant/assistant_loader.h"
 #include "platform/commonkit/file_name.h"
+#include "platform/commonkit/log_ipc.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -35,8 +36,9 @@ const char* const kUsage =
     "usage: ZeduzadRoomsAssistant [--help]\n"
     "The room assistant: carries the host's HDMI-CEC television control and SIP call requests to the\n"
     "CEC adapters and the SIP call module (jSipCallApp.bundle beside it). The host ViroDizazare starts it\n"
-    "and serves its channel; it is not started by hand. It logs to ZeduzadRoomsAssistant.log in\n"
-    "$ROOM_LOG_DIR (the host's log folder) and exits 0 on SIGTERM or when the host ends.\n"
+    "and serves its channel; it is not started by hand. Its log, ZeduzadRoomsAssistant.log in\n"
+    "$ROOM_LOG_DIR (the host's log folder), is written by the log assistant's log service while that\n"
+    "answers, else by itself. It exits 0 on SIGTERM or when the host ends.\n"
     "  --help  print this text and exit\n";
 
 }  // namespace
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
       LOG_INFO_LINE << "DovaRoomsAssistant, receive signal " << signal;
       if (signal == SIGTERM) {
         LOG_INFO_LINE << "Eixt DovaRoomsAssistant! ...";
+        // The lines the log service has not acknowledged are written here before the end.
+        mvx_ipc::jLogIPCClient::instance().uninitLog();
         logging::CloseProcessLog();
         ::_exit(0);
       }
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
   loader.cleanUp();
   KitMQ_SetService(nullptr);
   LOG_INFO_LINE << "Leave DovaRoomsAssistant! ...";
+  mvx_ipc::jLogIPCClient::instance().uninitLog();
   logging::CloseProcessLog();
   return 0;
 }

@@ -6,8 +6,35 @@
 #include "assistant/messages/assistant_messages.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/module_loader.h"
+#include "platform/commonkit/troubleshoot_log.h"
+
+namespace {
+int feedTroubleshootLog(const char* file, const char* data, size_t length) {
+  return jtroubleshoot::FeedLogLine(file, data, length);
+}
+int endTroubleshootLog(const char* file) { return jtroubleshoot::EndToDumpLog(file); }
+}  // namespace
+
+jProcessLogServer::~jProcessLogServer() { shutdown(); }
+
+mvx_ipc::jLogIPCServer& jProcessLogServer::service() {
+  if (!service_) {
+    service_ = std::make_unique<mvx_ipc::jLogIPCServer>();
+    service_->initLogService();
+  }
+  return *service_;
+}
+
+void jProcessLogServer::threadProc() { service().threadProc(); }
+
+void jProcessLogServer::shutdown() {
+  if (!service_) return;
+  service_->uninit();
+  service_.reset();
+}
 
 void jProcessLogServer::flushLog() {
+  service().flushLog();
   logging::FlushProcessLog();
   const std::string path = logging::ProcessLogPath();
   if (path.empty()) return;
@@ -35,6 +62,11 @@ void jLogAssistant::initModule() {
   wrapper_ = std::make_unique<jLogAssistWrapper>(server_);
   client_->AddMessageHandler(wrapper_.get());
   startTimer();
+  // Everything the log service writes to a log file feeds the troubleshooting log as well.
+  mvx_ipc::logger_hook_file_operators(&feedTroubleshootLog, &endTroubleshootLog);
+  if (!jtroubleshoot::InitWithConfig(kTroubleshootConfig)) {
+    LOG_WARNING_LINE << "jLogAssistant::initModule, cannot open the troubleshooting log";
+  }
   initWebService();
   notifyWebServiceAfterInit();
 }
@@ -44,8 +76,13 @@ void jLogAssistant::uninitModule() {
   LOG_INFO_LINE << "jLogAssistant::uninitModule";
   cleanup();
   stopTimer();
+  // What the service received and acknowledged is on disk; what it did not acknowledge its client
+  // writes itself once the channel has gone.
+  server_.shutdown();
   notifyWebServiceBeforeTerm();
   termWebService();
+  jtroubleshoot::UninitAll();
+  mvx_ipc::logger_hook_file_operators(nullptr, nullptr);
 }
 
 void jLogAssistant::initWebService() {

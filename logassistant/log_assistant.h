@@ -10,12 +10,15 @@
 //   platform::mainQueue().run();
 //   assistant.uninitModule();
 //
-// The log server is what a flush acts on; tests give a counting one.
+// The log server is what a flush acts on; tests give a counting one. The real one serves the room's
+// log service (mvx_ipc::jLogIPCServer): the room assistant's lines arrive there and are written into
+// its log files, and the hook on that writer feeds the troubleshooting log.
 
 #include <chrono>
 #include <memory>
 
 #include "logassistant/log_assist_client.h"
+#include "platform/commonkit/log_ipc.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/main_queue.h"
 
@@ -27,14 +30,23 @@ class jLogServer {
   virtual void threadProc() = 0;
   // Writes out everything received so far; returns once it is on disk.
   virtual void flushLog() = 0;
+  // Ends the server (at shut-down); a later pump starts it again.
+  virtual void shutdown() {}
 };
 
-// The process log of the log assistant: a flush writes the lines it still holds in memory and forces
-// the file to disk.
+// The log assistant's own log and the room's log service. The service is made on first use (the
+// first pump, a flush or shut-down) and ended at shut-down. A flush writes what the service received
+// and the lines the log assistant still holds in memory, and forces both files to disk.
 class jProcessLogServer final : public jLogServer {
  public:
-  void threadProc() override {}
+  ~jProcessLogServer() override;
+  void threadProc() override;
   void flushLog() override;
+  void shutdown() override;
+  mvx_ipc::jLogIPCServer& service();
+
+ private:
+  std::unique_ptr<mvx_ipc::jLogIPCServer> service_;
 };
 
 class jLogAssistWrapper final : public jLogAssistMessageHandler {
@@ -53,6 +65,8 @@ class jLogAssistant {
   static constexpr const char* kWebServiceBundle = "jWebService.bundle";
   static constexpr const char* kWebServiceQueue = "com.Dovuvi.module.WebService";
   static constexpr const char* kAppName = "ZeduzadRoomsLogAssistant";
+  // The troubleshooting log's settings file, in the log folder (optional).
+  static constexpr const char* kTroubleshootConfig = "dummy_config.txt";
 
   static jLogAssistant& instance();
   // An assistant flushing server (which must outlive it); instance() uses a jProcessLogServer.

@@ -1,5 +1,6 @@
-// ZeduzadRoomsLogAssistant: flushes the room's logs when the room asks, before they are collected.
-// The room starts it and serves a channel named after its process id. It takes no options: --help
+// ZeduzadRoomsLogAssistant: serves the room's log service (it writes the room assistant's log for it,
+// and feeds the troubleshooting log from what it writes) and flushes the room's logs when the room
+// asks, before they are collected. The room starts it and serves a channel named after its process id. It takes no options: --help
 // prints its usage, any other non-empty argument is refused.
 //
 // SIGTERM only wakes the main queue, which stops the channel and the timer and exits with status 0.
@@ -31,10 +32,12 @@ namespace {
 
 const char* const kUsage =
     "usage: ZeduzadRoomsLogAssistant [--help]\n"
-    "The log assistant: flushes the room's logs when the room asks, before they are collected. The room\n"
-    "module starts it (again 1 s after every exit) and serves its channel; it is not started by hand.\n"
-    "It logs to ZeduzadRoomsLogAssistant.log in $ROOM_LOG_DIR (the host's log folder) and exits 0 on\n"
-    "SIGTERM or when the room's process that started it ends.\n"
+    "The log assistant: serves the room's log service, which writes the room assistant's log, and\n"
+    "flushes the room's logs when the room asks, before they are collected. The room module starts it\n"
+    "(again 1 s after every exit) and serves its channel; it is not started by hand. It logs to\n"
+    "ZeduzadRoomsLogAssistant.log in $ROOM_LOG_DIR (the host's log folder), keeps the troubleshooting\n"
+    "log ZeduzadRoomsTroubleshoot.log there (dummy_config.txt there may set level=I|W|E), and exits 0\n"
+    "on SIGTERM or when the room's process that started it ends.\n"
     "  --help  print this text and exit\n";
 
 }  // namespace

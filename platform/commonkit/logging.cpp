@@ -84,6 +84,8 @@ struct LogState {
   std::unique_ptr<platform::Alarm> writeAlarm;
   bool writeAlarmSet = false;
   bool hooksInstalled = false;
+  // Where lines go instead of the file while it takes them (SetLogOutputDiverter).
+  LogOutputDiverter* diverter = nullptr;
   struct sigaction previous[NSIG] = {};
 };
 
@@ -244,13 +246,51 @@ bool wouldPassLimitLocked(const LogState& s, size_t incoming) {
          s.fileSize + static_cast<int64_t>(incoming) > s.rotation.limit;
 }
 
-void writeOut(LogState& s, const char* data, size_t size) {
+bool openFileLocked(LogState& s);
+
+// While a diverter is installed the file is shared: the log service writes it too and moves it over
+// its old copies when it is full. Before this process writes it again, a file moved away meanwhile is
+// left to its copies and the current one opened, so lines land where the service's went. Only lines the
+// service did not take come here, so the look costs nothing while it takes them.
+void followSharedFileLocked(LogState& s) {
+  const int fd = s.fd.load(std::memory_order_relaxed);
+  if (!s.diverter || fd < 0 || s.filePath.empty()) return;
+  struct stat open {}, named {};
+  if (::fstat(fd, &open) != 0) return;
+  if (::stat(s.filePath.c_str(), &named) == 0 && named.st_ino == open.st_ino && named.st_dev == open.st_dev) {
+    s.fileSize = static_cast<int64_t>(named.st_size);
+    return;
+  }
+  s.fd.store(-1, std::memory_order_relaxed);
+  ::close(fd);
+  openFileLocked(s);
+}
+
+void writeFile(LogState& s, const char* data, size_t size) {
+  followSharedFileLocked(s);
   const int fd = s.fd.load(std::memory_order_relaxed);
   if (fd >= 0) {
     writeAll(fd, data, size);
     s.fileSize += static_cast<int64_t>(size);
   }
+}
+
+void writeOut(LogState& s, const char* data, size_t size) {
+  bool diverted = false;
+  if (s.diverter) {
+    std::string earlier;
+    diverted = s.diverter->take(std::string_view(data, size), &earlier);
+    if (!earlier.empty()) writeFile(s, earlier.data(), earlier.size());
+  }
+  if (!diverted) writeFile(s, data, size);
   if (s.foreground.load(std::memory_order_relaxed)) writeAll(STDERR_FILENO, data, size);
+}
+
+void reclaimLocked(LogState& s) {
+  if (!s.diverter) return;
+  std::string earlier;
+  s.diverter->reclaim(&earlier);
+  if (!earlier.empty()) writeFile(s, earlier.data(), earlier.size());
 }
 
 void flushLocked(LogState& s) {
@@ -535,10 +575,26 @@ void FlushProcessLog() {
   flushLocked(s);
 }
 
+void SetLogOutputDiverter(LogOutputDiverter* diverter) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  flushLocked(s);
+  // Whatever the diverter held goes to the file before another takes over.
+  reclaimLocked(s);
+  s.diverter = diverter;
+}
+
+void WriteReclaimedLines() {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  reclaimLocked(s);
+}
+
 void CloseProcessLog() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   flushLocked(s);
+  reclaimLocked(s);
   closeFileLocked(s);
   s.filePath.clear();
   s.rotation = {};

@@ -82,6 +82,26 @@ void FlushProcessLog();
 // Writes what the buffer holds and closes the process log.
 void CloseProcessLog();
 
+// Where the process log's lines may go instead of its file: a log service of another process that
+// writes them (see platform/commonkit/log_ipc.h). Blocks of whole lines, as they would be written to
+// the file, are offered to it; what it does not take is written to the file as before. Lines it took
+// but could not deliver (its peer went away) it hands back, and they are written to the file before
+// anything newer, so no line is lost and the file keeps their order.
+class LogOutputDiverter {
+ public:
+  virtual ~LogOutputDiverter() = default;
+  // One block about to be written; true when the diverter takes it. Lines handed back go to
+  // *earlier and are written first, whatever the answer. Called with the log's lock held: it must
+  // neither log nor block.
+  virtual bool take(std::string_view block, std::string* earlier) = 0;
+  // Lines handed back now (with the log's lock held, as above).
+  virtual void reclaim(std::string* earlier) = 0;
+};
+// Installs the diverter (null: none). It must outlive the process log or be removed first.
+void SetLogOutputDiverter(LogOutputDiverter* diverter);
+// Writes to the file whatever the diverter hands back now; CloseProcessLog does it too.
+void WriteReclaimedLines();
+
 // Keeps one or more old copies of a log file: when `path` has reached `limit` bytes it becomes
 // oldPaths[0] and each older copy moves one place down (the last one is dropped). Lines for the log
 // ("log file size is N", "backup log file") are appended to *lines, to be written once the log is

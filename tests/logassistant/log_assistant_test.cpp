@@ -59,11 +59,14 @@ class LogAssistantTest : public room::test::ManualTimeTest {
   void SetUp() override {
     ManualTimeTest::SetUp();
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", folder_.path("ipc").c_str(), 1);
+    // The troubleshooting log opens in the log folder.
+    ::setenv("ROOM_LOG_DIR", folder_.path("logs").c_str(), 1);
   }
   void TearDown() override {
     assistant_.reset();
     server_.reset();
     ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
+    ::unsetenv("ROOM_LOG_DIR");
     ManualTimeTest::TearDown();
   }
   void startServer(pid_t peer) {
@@ -220,6 +223,9 @@ TEST(LogAssistantProcess, AnswersAFlushAndExitsZeroOnSigterm) {
 // end) before it forces the file to disk.
 TEST(LogAssistantFlush, WritesTheLinesStillInMemory) {
   room::test::TempFolder folder("logassistant-flush");
+  // The flush starts the log service, whose channel lives in the room's channel folder: this test's.
+  ::setenv("ZEDUZAD_ROOMS_IPC_DIR", folder.path("ipc").c_str(), 1);
+  ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
   ASSERT_TRUE(logging::InitProcessLog(folder.root(), "flush", false));
   std::string during;
   platform::mainQueue().post([&] {
@@ -229,6 +235,8 @@ TEST(LogAssistantFlush, WritesTheLinesStillInMemory) {
   });
   platform::mainQueue().poll();
   logging::CloseProcessLog();
+  ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
+  ::unsetenv("ROOM_LOG_DIR");
   EXPECT_NE(during.find("a line of this turn"), std::string::npos) << during;
 }
 
