@@ -60,23 +60,32 @@ class HostAssistantLineTest : public room::test::DemoRoomFixture {
     return touch_->send(e);
   }
 
+  // The room's phone on a line through the assistant that registers with the service.
+  static void onARegisteredLine(Json::Value& root) {
+    root["hostPhone"]["throughAssistant"] = true;
+    Json::Value& sip = root["sip"];
+    sip["server"] = "sip.example.com";
+    sip["userName"] = "1001";
+    sip["password"] = "line-secret";
+    sip["registerMs"] = 300;
+  }
+  // The same, and a call from +1 555 0142 at 00:12.
+  static void onARegisteredLineWithACall(Json::Value& root) {
+    onARegisteredLine(root);
+    Json::Value call;
+    call["at"] = "00:12";
+    call["type"] = "sipIncomingCall";
+    call["from"] = "+1 555 0142";
+    root["events"].append(call);
+  }
+
   // The room on a registered line through the assistant, with the scenario's far-end `events` after a
   // call from +1 555 0142 at 00:12 that a paired controller answers; the call's id, "" when it failed.
   // The demo room starts its next booked meeting by itself at 00:40, which ends the call: the far end
   // plays before.
   std::string answeredCall(const std::vector<Json::Value>& events) {
     const std::string scenario = demoScenarioWith([&](Json::Value& root) {
-      root["hostPhone"]["throughAssistant"] = true;
-      Json::Value& sip = root["sip"];
-      sip["server"] = "sip.example.com";
-      sip["userName"] = "1001";
-      sip["password"] = "line-secret";
-      sip["registerMs"] = 300;
-      Json::Value call;
-      call["at"] = "00:12";
-      call["type"] = "sipIncomingCall";
-      call["from"] = "+1 555 0142";
-      root["events"].append(call);
+      onARegisteredLineWithACall(root);
       for (const auto& e : events) root["events"].append(e);
     });
     pid_ = start({"--scenario", scenario, "--run-seconds", "150"});
@@ -121,18 +130,8 @@ class HostAssistantLineTest : public room::test::DemoRoomFixture {
 
 TEST_F(HostAssistantLineTest, TheLinesOwnReportsReachTheHostAndTheHostKeepsTheLineInformed) {
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
-    root["hostPhone"]["throughAssistant"] = true;
+    onARegisteredLineWithACall(root);
     root["hostPhone"]["speakerVolume"] = 40;
-    Json::Value& sip = root["sip"];
-    sip["server"] = "sip.example.com";
-    sip["userName"] = "1001";
-    sip["password"] = "line-secret";
-    sip["registerMs"] = 300;
-    Json::Value call;
-    call["at"] = "00:12";
-    call["type"] = "sipIncomingCall";
-    call["from"] = "+1 555 0142";
-    root["events"].append(call);
   });
   pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
   ASSERT_GT(pid_, 0);
@@ -178,12 +177,7 @@ TEST_F(HostAssistantLineTest, TheLinesOwnReportsReachTheHostAndTheHostKeepsTheLi
 // registers again, and turns the line's audio back on.
 TEST_F(HostAssistantLineTest, AfterTheComputerWakesTheLineResumesAndItsAudioIsOn) {
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
-    root["hostPhone"]["throughAssistant"] = true;
-    Json::Value& sip = root["sip"];
-    sip["server"] = "sip.example.com";
-    sip["userName"] = "1001";
-    sip["password"] = "line-secret";
-    sip["registerMs"] = 300;
+    onARegisteredLine(root);
     Json::Value sleep;
     sleep["at"] = "00:20";
     sleep["type"] = "systemSleep";
@@ -210,12 +204,7 @@ TEST_F(HostAssistantLineTest, AfterTheComputerWakesTheLineResumesAndItsAudioIsOn
 // (busy), and the SIP module tells the service so.
 TEST_F(HostAssistantLineTest, ACallPushedWhileTheRoomIsOnACallIsLetGo) {
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
-    root["hostPhone"]["throughAssistant"] = true;
-    Json::Value& sip = root["sip"];
-    sip["server"] = "sip.example.com";
-    sip["userName"] = "1001";
-    sip["password"] = "line-secret";
-    sip["registerMs"] = 300;
+    onARegisteredLine(root);
     for (const auto& [at, from] : {std::pair{"00:12", "+1 555 0142"}, std::pair{"00:25", "+1 555 0177"}}) {
       Json::Value call;
       call["at"] = at;

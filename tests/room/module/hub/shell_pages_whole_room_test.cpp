@@ -24,24 +24,35 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ShellPagesTest : public WholeRoomFixture {};
+class ShellPagesTest : public WholeRoomFixture {
+ protected:
+  // The room on the scenario, once the shell has made its main window; null (with the failure
+  // recorded) when it does not come.
+  JPMainWindowController* mainWindowOn(const char* scenario) {
+    engine::sim::Scenario s;
+    std::string error;
+    if (!engine::sim::parseScenario(scenario, s, &error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    engine_.loadScenario(s);
+    startRoom();
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    if (shell == nullptr || !advanceUntil([&] { return shell->mainWindowController() != nullptr; }, 10s)) {
+      ADD_FAILURE() << "no main window";
+      return nullptr;
+    }
+    return shell->mainWindowController();
+  }
+};
 
 TEST_F(ShellPagesTest, TheMainWindowsMeetingListPageListsTheRoomsMeetings) {
-  engine::sim::Scenario s;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({
+  JPMainWindowController* main = mainWindowOn(R"({
       "autoLogin": true,
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora" },
       "meetings": [ { "number": 81234567801, "topic": "First", "startsInMinutes": 30 },
-                    { "number": 81234567802, "topic": "Second", "startsInMinutes": 90 } ] })",
-                                         s, &error))
-      << error;
-  engine_.loadScenario(s);
-  startRoom();
-  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-  ASSERT_NE(shell, nullptr);
-  ASSERT_TRUE(advanceUntil([&] { return shell->mainWindowController() != nullptr; }, 10s)) << "no main window";
-  JPMainWindowController* main = shell->mainWindowController();
+                    { "number": 81234567802, "topic": "Second", "startsInMinutes": 90 } ] })");
+  ASSERT_NE(main, nullptr);
   JPMeetingListMainController* page = main->meetingListPage();
   ASSERT_NE(page, nullptr) << "the main window's layout made no meeting-list page";
   JPMeetingListHelper* helper = JPLoader::sharedInstance()->meetingListController();
@@ -66,21 +77,12 @@ TEST_F(ShellPagesTest, TheMainWindowsMeetingListPageListsTheRoomsMeetings) {
 // account's user name with "Pro Account" over it, takes the name's width (the name's width + 60), and
 // opens the window's own account menu when pressed; the window's light background view lies under it all.
 TEST_F(ShellPagesTest, TheMainWindowsAccountButtonShowsTheSignedInAccount) {
-  engine::sim::Scenario s;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({
+  JPMainWindowController* main = mainWindowOn(R"({
       "autoLogin": true,
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora" },
-      "account": { "userName": "Dana's Huddle", "paid": true } })",
-                                         s, &error))
-      << error;
-  engine_.loadScenario(s);
-  startRoom();
-  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-  ASSERT_NE(shell, nullptr);
-  ASSERT_TRUE(advanceUntil([&] { return shell->mainWindowController() != nullptr; }, 10s)) << "no main window";
+      "account": { "userName": "Dana's Huddle", "paid": true } })");
+  ASSERT_NE(main, nullptr);
   advance(500ms);
-  JPMainWindowController* main = shell->mainWindowController();
   appkit::Window& window = *main->window();
   JMPTAvatarImageButton& button = main->avatarButton();
   EXPECT_FALSE(button.isHiddenOrHasHiddenAncestor());
