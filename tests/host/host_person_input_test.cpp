@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host_options.h"
@@ -197,7 +198,15 @@ TEST_F(HostPersonInputTest, TheRunningRoomsBrowserAndMenuBar) {
   pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMLoginMainViewController initLoginActions]", 30s)) << log();
-  EXPECT_EQ(roomInput({"--input", input, "click-view", "loginButton"}), 0);
+  // The sign-in window comes up over the televisions a moment after its actions are set: a click before
+  // that lands on the television, and the person clicks again once the button is there.
+  const std::string clickLine = "[ViroDizazare input] click on \"loginButton\"";
+  for (size_t clicks = 1; clicks <= 10; ++clicks) {
+    EXPECT_EQ(roomInput({"--input", input, "click-view", "loginButton"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return occurrences(log(), clickLine) >= clicks; }, 30s)) << log();
+    if (log().find("view \"loginButton\", acted") != std::string::npos) break;
+    std::this_thread::sleep_for(500ms);
+  }
   ASSERT_TRUE(waitForLog("[ViroDizazare] open-URL event vedire://google-auth", 30s)) << log();
   ASSERT_TRUE(waitForLog("[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = 1, type = google", 30s))
       << log();
