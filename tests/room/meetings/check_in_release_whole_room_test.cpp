@@ -10,13 +10,20 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
+#include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/module/hub/room_control_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "support/controller_requests.h"
+#include "tests/support/controller_test_client.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using engine::sim::SimCalendar;
 using room::test::LogCapture;
+namespace pb = us::dova::virodizazare;
 
 // The booking starts 30 s after the scenario is loaded and is released 120 s after its start.
 constexpr int64_t kStartsIn = 30;
@@ -37,6 +44,8 @@ struct ReleaseCase {
   const char* subject;      // the release mail's subject ("" = no mail)
   const char* bodyHas;      // a phrase of its body
 };
+
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckInReleaseTest : public room::test::WholeRoomFixture, public ::testing::WithParamInterface<ReleaseCase> {
  protected:
@@ -153,5 +162,177 @@ const ReleaseCase kReleaseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckInReleaseTest, ::testing::ValuesIn(kReleaseCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A check-in from a touch controller, and a room that is already in use when a booking's release
+// time comes. People arriving for the next booking check in while the current booking's people are
+// still in the room: with the portal's notification option on, the televisions tell the room that
+// it will be taken (for a minute). Checking in the booking that is running, or with the option off,
+// tells nothing. A room in a meeting of its own when the release time comes checks the booking in
+// rather than releasing it.
+class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
+ protected:
+  // "Design review" runs from 10 s after loading for 5 minutes; "Team retro" follows it at 310 s.
+  static engine::sim::Scenario scenarioWithNotify(bool notify) {
+    engine::sim::Scenario s;
+    s.autoLogin = true;
+    s.roomName = "Aurora Conference Room";
+    s.roomShortName = "Aurora";
+    s.googleCalendar = true;
+    engine::sim::ScenarioCheckIn checkIn;
+    checkIn.releaseTime = kReleaseAfter;
+    checkIn.notify = notify;
+    s.checkIn = checkIn;
+    engine::sim::ScenarioCalendarEvent review;
+    review.eventId = "review";
+    review.summary = "Design review";
+    review.creatorEmail = "ravi@example.com";
+    review.meetingNumber = 85550001111;
+    review.startsInSeconds = 10;
+    review.durationSeconds = 300;
+    engine::sim::ScenarioCalendarEvent retro = review;
+    retro.eventId = "retro";
+    retro.summary = "Team retro";
+    retro.meetingNumber = 85550002222;
+    retro.startsInSeconds = 310;
+    retro.durationSeconds = 1800;
+    s.calendar = {review, retro};
+    return s;
+  }
+
+  // A touch controller on loopback, verified and initialised; null when the room did not verify it.
+  std::unique_ptr<room::test::ControllerTestClient> pairedController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) return nullptr;
+    auto client = std::make_unique<room::test::ControllerTestClient>();
+    if (!client->connect(listener->listeningPort())) return nullptr;
+    const auto& scenario = engine_.scenario();
+    if (scenario.encryptionEnabled) client->useEncryption(scenario.encryptionKey, scenario.encryptionIV);
+    if (!client->sendVerify(scenario.roomToken, 1)) return nullptr;
+    std::optional<room::test::ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    if (!answer || answer->ptresponse().eventtype() != pb::PTRequestProto::PT_VERIFY_CONNECT ||
+        answer->ptresponse().commonres().result() != 0) {
+      return nullptr;
+    }
+    auto features = room::test::ControllerTestClient::fullFeatureList();
+    features.set_supportsautostartendmeeting(false);
+    if (!client->sendInitConnect(features)) return nullptr;
+    return client;
+  }
+
+  // Runs the clock in steps until the controller has heard a meeting list with `topic`; that item.
+  std::optional<pb::PTMeetingListItem> heardItem(room::test::ControllerTestClient& client, const std::string& topic) {
+    std::optional<pb::PTMeetingListItem> found;
+    advanceUntil(
+        [&] {
+          while (auto e = client.tryReceive()) {
+            if (e->messagetype() != pb::ViroDizazareMessage::PT_NOTIFICATION ||
+                e->ptnotification().eventtype() != pb::PTRequestProto::PT_LIST_MEETING) {
+              continue;
+            }
+            for (const auto& item : e->ptnotification().listmeeting().list().meetingitem()) {
+              if (item.meetingname() == topic) found = item;
+            }
+          }
+          return found.has_value();
+        },
+        20s);
+    return found;
+  }
+
+  // Runs the room for `span`, dropping what the controller hears.
+  void runFor(platform::Duration span, room::test::ControllerTestClient& client) {
+    const auto until = platform::clock().wallNow() + span;
+    while (platform::clock().wallNow() < until) {
+      advance(100ms);
+      while (client.tryReceive()) {
+      }
+    }
+  }
+
+  std::string checkInOf(const std::string& eventId) {
+    const auto* event = engine_.calendar().find(eventId);
+    if (!event) return "(gone)";
+    const auto it = event->properties.find(SimCalendar::kCheckInProperty);
+    return it == event->properties.end() ? "" : it->second;
+  }
+};
+
+struct WrapUpCase {
+  const char* name;
+  bool notify;          // the portal's option to tell the room when the next booking's people checked in
+  const char* topic;    // the booking the controller checks in
+  const char* eventId;  // its id in the calendar
+  bool wrapUpShown;
+};
+
+TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAreInIt) {
+  const WrapUpCase cases[] = {
+      {"the next booking, option on", true, "Team retro", "retro", true},
+      {"the next booking, option off", false, "Team retro", "retro", false},
+      {"the running booking, option on", true, "Design review", "review", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    LogCapture capture;
+    engine_.loadScenario(scenarioWithNotify(c.notify));
+    startRoom();
+    advance(30s);
+    ASSERT_TRUE(engine_.record().signedIn);
+    auto touch = pairedController();
+    ASSERT_NE(touch, nullptr);
+    auto item = heardItem(*touch, c.topic);
+    ASSERT_TRUE(item.has_value());
+    ASSERT_EQ(checkInOf(c.eventId), "");
+
+    // The controller checks the booking in with the times the room listed.
+    ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_UPDATE_MEETING_LIST_ITEM, [&](auto& r) {
+      auto* update = r.mutable_updatemeetinglistitem();
+      update->set_actions(1);
+      *update->mutable_old() = *item;
+      *update->mutable_new_() = *item;
+      update->mutable_new_()->set_checkinstatus("1");
+    })));
+    runFor(5s, *touch);
+    EXPECT_EQ(checkInOf(c.eventId), "1");
+    EXPECT_EQ(capture.contains("[JMRoomMainVideoController showRoomWillBeOccupied]"), c.wrapUpShown);
+    EXPECT_FALSE(capture.contains("[JMRoomMainVideoController hideRoomWillBeOccupied]"));
+    // The notice goes after a minute.
+    runFor(60s, *touch);
+    EXPECT_EQ(capture.contains("[JMRoomMainVideoController hideRoomWillBeOccupied]"), c.wrapUpShown);
+  }
+}
+
+TEST_F(CheckInWhileInUseTest, ARoomInAMeetingOfItsOwnChecksTheBookingInInsteadOfReleasingIt) {
+  LogCapture capture;
+  engine_.loadScenario(scenarioWithNotify(false));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  advance(20s);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+
+  // Before the running booking's release time the controller starts an instant meeting.
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress();
+      },
+      30s));
+
+  // The release time passes while the room is in its meeting: the booking is checked in, kept, and
+  // nobody is mailed.
+  runFor(loadedAt + std::chrono::seconds(10 + kReleaseAfter + 30) - platform::clock().wallNow(), *touch);
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_EQ(checkInOf("review"), "1");
+  EXPECT_TRUE(capture.contains("The Rooms Should Check In: 1"));
+  EXPECT_TRUE(engine_.record().mails.empty());
+}
 
 }  // namespace
