@@ -172,12 +172,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckInReleaseTest, ::testing::ValuesIn(kRelease
 class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
  protected:
   // "Design review" runs from 10 s after loading for 5 minutes; "Team retro" follows it at 310 s.
-  static engine::sim::Scenario scenarioWithNotify(bool notify) {
+  // On the Exchange kind of calendar when `exchange`; "Team retro" is a daily series of that many
+  // occurrences when `retroOccurrences` is not 0.
+  static engine::sim::Scenario scenarioWithNotify(bool notify, bool exchange = false, int32_t retroOccurrences = 0) {
     engine::sim::Scenario s;
     s.autoLogin = true;
     s.roomName = "Aurora Conference Room";
     s.roomShortName = "Aurora";
-    s.googleCalendar = true;
+    s.googleCalendar = !exchange;
+    s.outlookCalendar = exchange;
     engine::sim::ScenarioCheckIn checkIn;
     checkIn.releaseTime = kReleaseAfter;
     checkIn.notify = notify;
@@ -195,6 +198,8 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
     retro.meetingNumber = 85550002222;
     retro.startsInSeconds = 310;
     retro.durationSeconds = 1800;
+    retro.recurrenceCount = retroOccurrences;
+    if (retroOccurrences > 0) retro.absentCount = "2";
     s.calendar = {review, retro};
     return s;
   }
@@ -220,7 +225,8 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
     return client;
   }
 
-  // Runs the clock in steps until the controller has heard a meeting list with `topic`; that item.
+  // Runs the clock in steps until the controller has heard a meeting list with `topic`; its first item
+  // of that name.
   std::optional<pb::PTMeetingListItem> heardItem(room::test::ControllerTestClient& client, const std::string& topic) {
     std::optional<pb::PTMeetingListItem> found;
     advanceUntil(
@@ -230,8 +236,12 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
                 e->ptnotification().eventtype() != pb::PTRequestProto::PT_LIST_MEETING) {
               continue;
             }
+            // The first of a series' occurrences is today's.
             for (const auto& item : e->ptnotification().listmeeting().list().meetingitem()) {
-              if (item.meetingname() == topic) found = item;
+              if (item.meetingname() == topic) {
+                found = item;
+                break;
+              }
             }
           }
           return found.has_value();
@@ -250,6 +260,13 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
     }
   }
 
+  std::string absentCountOf(const std::string& seriesId) {
+    const auto* series = engine_.calendar().seriesProperties(seriesId);
+    if (!series) return "";
+    const auto it = series->find(SimCalendar::kAbsentProperty);
+    return it == series->end() ? "" : it->second;
+  }
+
   std::string checkInOf(const std::string& eventId) {
     const auto* event = engine_.calendar().find(eventId);
     if (!event) return "(gone)";
@@ -260,7 +277,9 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
 
 struct WrapUpCase {
   const char* name;
-  bool notify;          // the portal's option to tell the room when the next booking's people checked in
+  bool notify;  // the portal's option to tell the room when the next booking's people checked in
+  bool exchange;
+  int32_t retroOccurrences;
   const char* topic;    // the booking the controller checks in
   const char* eventId;  // its id in the calendar
   bool wrapUpShown;
@@ -268,16 +287,20 @@ struct WrapUpCase {
 
 TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAreInIt) {
   const WrapUpCase cases[] = {
-      {"the next booking, option on", true, "Team retro", "retro", true},
-      {"the next booking, option off", false, "Team retro", "retro", false},
-      {"the running booking, option on", true, "Design review", "review", false},
+      {"the next booking, option on", true, false, 0, "Team retro", "retro", true},
+      {"the next booking, option off", false, false, 0, "Team retro", "retro", false},
+      {"the running booking, option on", true, false, 0, "Design review", "review", false},
+      {"the next booking on Exchange, option on", true, true, 0, "Team retro", "retro", true},
+      // Checking in an occurrence of a series also clears the series' count of absences.
+      {"the next occurrence of a series", true, false, 3, "Team retro", "retro_1", true},
+      {"the next occurrence of a series on Exchange", true, true, 3, "Team retro", "retro_1", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
     LogCapture capture;
-    engine_.loadScenario(scenarioWithNotify(c.notify));
+    engine_.loadScenario(scenarioWithNotify(c.notify, c.exchange, c.retroOccurrences));
     startRoom();
     advance(30s);
     ASSERT_TRUE(engine_.record().signedIn);
@@ -297,6 +320,10 @@ TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAre
     })));
     runFor(5s, *touch);
     EXPECT_EQ(checkInOf(c.eventId), "1");
+    if (c.retroOccurrences > 0) {
+      EXPECT_EQ(absentCountOf("retro"), "0");
+      EXPECT_EQ(checkInOf("retro_2"), "") << "the next day's occurrence is not checked in";
+    }
     EXPECT_EQ(capture.contains("[JMRoomMainVideoController showRoomWillBeOccupied]"), c.wrapUpShown);
     EXPECT_FALSE(capture.contains("[JMRoomMainVideoController hideRoomWillBeOccupied]"));
     // The notice goes after a minute.
@@ -306,33 +333,39 @@ TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAre
 }
 
 TEST_F(CheckInWhileInUseTest, ARoomInAMeetingOfItsOwnChecksTheBookingInInsteadOfReleasingIt) {
-  LogCapture capture;
-  engine_.loadScenario(scenarioWithNotify(false));
-  const auto loadedAt = platform::clock().wallNow();
-  startRoom();
-  advance(20s);
-  ASSERT_TRUE(engine_.record().signedIn);
-  auto touch = pairedController();
-  ASSERT_NE(touch, nullptr);
+  for (const bool exchange : {false, true}) {
+    SCOPED_TRACE(exchange ? "Exchange" : "Google");
+    TearDown();
+    SetUp();
+    LogCapture capture;
+    engine_.loadScenario(scenarioWithNotify(false, exchange));
+    const auto loadedAt = platform::clock().wallNow();
+    startRoom();
+    advance(20s);
+    ASSERT_TRUE(engine_.record().signedIn);
+    auto touch = pairedController();
+    ASSERT_NE(touch, nullptr);
 
-  // Before the running booking's release time the controller starts an instant meeting.
-  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
-                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
-  ASSERT_TRUE(advanceUntil(
-      [&] {
-        while (touch->tryReceive()) {
-        }
-        return hub().isMeetingInProgress();
-      },
-      30s));
+    // Before the running booking's release time the controller starts an instant meeting.
+    ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                  [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+          while (touch->tryReceive()) {
+          }
+          return hub().isMeetingInProgress();
+        },
+        30s));
 
-  // The release time passes while the room is in its meeting: the booking is checked in, kept, and
-  // nobody is mailed.
-  runFor(loadedAt + std::chrono::seconds(10 + kReleaseAfter + 30) - platform::clock().wallNow(), *touch);
-  EXPECT_TRUE(hub().isMeetingInProgress());
-  EXPECT_EQ(checkInOf("review"), "1");
-  EXPECT_TRUE(capture.contains("The Rooms Should Check In: 1"));
-  EXPECT_TRUE(engine_.record().mails.empty());
+    // The release time passes while the room is in its meeting: the booking is checked in, kept, and
+    // nobody is mailed.
+    runFor(loadedAt + std::chrono::seconds(10 + kReleaseAfter + 30) - platform::clock().wallNow(), *touch);
+    EXPECT_TRUE(hub().isMeetingInProgress());
+    EXPECT_EQ(checkInOf("review"), "1");
+    EXPECT_TRUE(capture.contains("The Rooms Should Check In: 1"));
+    EXPECT_TRUE(capture.contains("There is a Unschedule Meeting in Rooms"));
+    EXPECT_TRUE(engine_.record().mails.empty());
+  }
 }
 
 }  // namespace
