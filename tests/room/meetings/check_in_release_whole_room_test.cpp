@@ -368,4 +368,110 @@ TEST_F(CheckInWhileInUseTest, ARoomInAMeetingOfItsOwnChecksTheBookingInInsteadOf
   }
 }
 
+// The calendar's reminders on the televisions: the check-in reminder in the last minute before a
+// booking is released (from the room's 10 s check, or from a list that changed in that minute, as
+// when the account reaches another calendar), and the upcoming-meeting alert ten minutes and one
+// minute before the next booking while the room is busy with something else.
+class CalendarAlertsTest : public CheckInWhileInUseTest {
+ protected:
+  // Runs the clock until `seconds` after `from`.
+  void runTo(platform::WallTime from, int64_t seconds) {
+    while (platform::clock().wallNow() < from + std::chrono::seconds(seconds)) advance(100ms);
+  }
+};
+
+TEST_F(CalendarAlertsTest, TheCheckInReminderShowsInTheLastMinuteBeforeTheReleaseAndGoes) {
+  LogCapture capture;
+  // "Design review" starts at 10 s and is released at 130 s: the reminder is due from 70 s.
+  engine_.loadScenario(scenarioWithNotify(false));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  runTo(loadedAt, 65);
+  ASSERT_TRUE(engine_.record().signedIn);
+  EXPECT_FALSE(capture.contains("[JMRoomMainVideoController showCheckInAlert]"));
+  runTo(loadedAt, 81);
+  EXPECT_TRUE(capture.contains("checkShouldShowCheckInAlert:] Show Check In Alert:Design review"));
+  EXPECT_EQ(capture.count("[JMRoomMainVideoController showCheckInAlert]"), 1);
+  EXPECT_FALSE(capture.contains("[JMCalendarEngine hideCheckInAlert]"));
+  // It goes 59 s later, as the booking is released.
+  runTo(loadedAt, 141);
+  EXPECT_TRUE(capture.contains("[JMCalendarEngine hideCheckInAlert]"));
+  EXPECT_EQ(engine_.calendar().find("review"), nullptr);
+  EXPECT_EQ(capture.count("[JMRoomMainVideoController showCheckInAlert]"), 1);
+}
+
+TEST_F(CalendarAlertsTest, AnAccountSwitchInTheLastMinuteListsTheNewCalendarRemindsAndReleasesThere) {
+  LogCapture capture;
+  engine::sim::Scenario s = scenarioWithNotify(false);
+  // The account reaches its Exchange calendar at 95 s, after the 10 s check's reminder window.
+  engine::sim::ScenarioEvent toExchange;
+  toExchange.atMs = 95000;
+  toExchange.type = "calendarSwitch";
+  toExchange.text = "exchange";
+  s.events = {toExchange};
+  engine_.loadScenario(s);
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  runTo(loadedAt, 90);
+  ASSERT_TRUE(engine_.record().signedIn);
+  EXPECT_TRUE(capture.contains("JMCalendarHelper::setCalendarType(), type = 1"));
+  EXPECT_FALSE(capture.contains("[JMCalendarEngine onCalendarAccountSwitch]"));
+  const int reminders = capture.count("[JMRoomMainVideoController showCheckInAlert]");
+
+  runTo(loadedAt, 105);
+  EXPECT_TRUE(capture.contains("[JMCalendarEngine onCalendarAccountSwitch]"));
+  EXPECT_TRUE(capture.contains("[JMCalendarEngine updateCalendarType], loginType = 3"));
+  EXPECT_TRUE(capture.contains("JMCalendarHelper::setCalendarType(), type = 3"));
+  // The new calendar's list is a changed list in the reminder's minute: the reminder shows again.
+  EXPECT_TRUE(capture.contains("-[JMCalendarEngine checkNewMeetingCheckInAlert] Show Check In Alert:Design review"));
+  EXPECT_GT(capture.count("[JMRoomMainVideoController showCheckInAlert]"), reminders);
+
+  // The booking is released on the Exchange calendar, and its creator mailed.
+  runTo(loadedAt, 150);
+  EXPECT_EQ(engine_.calendar().find("review"), nullptr);
+  EXPECT_TRUE(capture.contains("JMDovaOutlookCalendar::DispatchCalendarEvent(), ptEvent = 21, result = 0"));
+  ASSERT_EQ(engine_.record().mails.size(), 1u);
+  EXPECT_EQ(engine_.record().mails.front().subject, "Design review: the room was released");
+}
+
+TEST_F(CalendarAlertsTest, TheNextBookingIsAnnouncedOnlyWhileTheRoomIsBusy) {
+  for (const bool busy : {true, false}) {
+    SCOPED_TRACE(busy ? "in a meeting" : "idle");
+    TearDown();
+    SetUp();
+    LogCapture capture;
+    // Only "Planning" today, 700 s after loading, and no check-in rules.
+    engine::sim::Scenario s = scenarioWithNotify(false);
+    s.checkIn.reset();
+    engine::sim::ScenarioCalendarEvent planning = s.calendar.front();
+    planning.eventId = "planning";
+    planning.summary = "Planning";
+    planning.startsInSeconds = 700;
+    s.calendar = {planning};
+    engine_.loadScenario(s);
+    const auto loadedAt = platform::clock().wallNow();
+    startRoom();
+    advance(20s);
+    ASSERT_TRUE(engine_.record().signedIn);
+    auto touch = pairedController();
+    ASSERT_NE(touch, nullptr);
+    if (busy) {
+      ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                    [](auto& r) { r.mutable_startpmi()->set_duration(60); })));
+    }
+    runFor(loadedAt + 115s - platform::clock().wallNow(), *touch);
+    ASSERT_EQ(hub().isMeetingInProgress(), busy);
+    // Ten minutes before: the televisions show it, for 15 s.
+    EXPECT_EQ(capture.contains("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 10"), busy);
+    runFor(loadedAt + 130s - platform::clock().wallNow(), *touch);
+    EXPECT_EQ(capture.contains("[JMCalendarEngine stopShowingNextMeetingWarning]"), busy);
+    // One minute before, again.
+    EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 1 : 0);
+    runFor(loadedAt + 655s - platform::clock().wallNow(), *touch);
+    EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 2 : 0);
+    // ("minutes = 1" is also the start of the first alert's "minutes = 10".)
+    EXPECT_EQ(capture.count("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 1"), busy ? 2 : 0);
+  }
+}
+
 }  // namespace
