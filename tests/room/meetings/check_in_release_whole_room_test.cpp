@@ -43,6 +43,8 @@ struct ReleaseCase {
   const char* absentAfter;  // the series' absent count afterwards ("" = not written)
   const char* subject;      // the release mail's subject ("" = no mail)
   const char* bodyHas;      // a phrase of its body
+  // The calendar service fails the room's first request of this operation ("delete", "property"), if any.
+  const char* failing = nullptr;
 };
 
 void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
@@ -74,6 +76,7 @@ class CheckInReleaseTest : public room::test::WholeRoomFixture, public ::testing
     review.recurrenceCount = c.occurrences;
     review.absentCount = c.absentBefore;
     s.calendar = {review};
+    if (c.failing) s.calendarFaults = {{c.failing, 5016, false, 1}};
     return s;
   }
 
@@ -133,9 +136,15 @@ TEST_P(CheckInReleaseTest, NobodyChecksInAndTheRoomReleasesTheBooking) {
         << mails.front().content;
     EXPECT_NE(mails.front().content.find("within 2 minutes"), std::string::npos) << mails.front().content;
   }
+  if (c.failing) {
+    EXPECT_TRUE(capture.contains("result = 5016")) << c.name;
+  }
   // Released once: the later checks find no booking to release.
   runTo(kStartsIn + kReleaseAfter + 60);
   EXPECT_LE(engine_.record().mails.size(), 1u);
+  EXPECT_EQ(engine_.calendar().requests(SimCalendar::Operation::Delete),
+            c.failing && std::string(c.failing) == "property" ? 0 : 1)
+      << c.name;
 }
 
 const ReleaseCase kReleaseCases[] = {
@@ -158,6 +167,12 @@ const ReleaseCase kReleaseCases[] = {
      "Design review: the room was released for the whole series", "within 2 minutes 3 times"},
     // A creator that is not one address: released all the same, but no mail.
     {"CreatorNotOneAddress", false, 0, false, 0, "", "ravi@example.com, eve@example.com", true, false, "", "", ""},
+    // The calendar service fails the release, or the absence's write before it: the booking stays,
+    // nobody is mailed, and the room does not try again.
+    {"GoogleDeleteFails", false, 0, false, 0, "", "ravi@example.com", false, false, "", "", "", "delete"},
+    {"ExchangeDeleteFails", true, 0, false, 0, "", "ravi@example.com", false, false, "", "", "", "delete"},
+    {"GoogleAbsenceWriteFails", false, 3, true, 3, "0", "ravi@example.com", false, false, "0", "", "", "property"},
+    {"ExchangeAbsenceWriteFails", true, 3, true, 3, "0", "ravi@example.com", false, false, "0", "", "", "property"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckInReleaseTest, ::testing::ValuesIn(kReleaseCases),
