@@ -38,8 +38,8 @@ struct ReleaseCase {
   const char* absentBefore;  // the series' absent count before today's occurrence ("" = none)
   const char* creatorEmail;
   // What the room does.
-  bool occurrenceGone;  // today's booking is no longer in the calendar
-  bool seriesGone;      // nor is any other occurrence of its series
+  bool occurrenceGone;      // today's booking is no longer in the calendar
+  bool seriesGone;          // nor is any other occurrence of its series
   const char* absentAfter;  // the series' absent count afterwards ("" = not written)
   const char* subject;      // the release mail's subject ("" = no mail)
   const char* bodyHas;      // a phrase of its body
@@ -347,41 +347,81 @@ TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAre
   }
 }
 
-TEST_F(CheckInWhileInUseTest, ARoomInAMeetingOfItsOwnChecksTheBookingInInsteadOfReleasingIt) {
-  for (const bool exchange : {false, true}) {
-    SCOPED_TRACE(exchange ? "Exchange" : "Google");
-    TearDown();
-    SetUp();
-    LogCapture capture;
-    engine_.loadScenario(scenarioWithNotify(false, exchange));
-    const auto loadedAt = platform::clock().wallNow();
-    startRoom();
-    advance(20s);
-    ASSERT_TRUE(engine_.record().signedIn);
-    auto touch = pairedController();
-    ASSERT_NE(touch, nullptr);
+// The room's own meetings on either kind of calendar (the parameter: Exchange). Each case is a test of
+// its own: the meeting window follows one engine's meetings for its life.
+class OwnMeetingCheckInTest : public CheckInWhileInUseTest, public ::testing::WithParamInterface<bool> {};
 
-    // Before the running booking's release time the controller starts an instant meeting.
-    ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
-                                                  [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
-    ASSERT_TRUE(advanceUntil(
-        [&] {
-          while (touch->tryReceive()) {
-          }
-          return hub().isMeetingInProgress();
-        },
-        30s));
+TEST_P(OwnMeetingCheckInTest, ARoomInAMeetingOfItsOwnChecksTheBookingInInsteadOfReleasingIt) {
+  const bool exchange = GetParam();
+  LogCapture capture;
+  engine_.loadScenario(scenarioWithNotify(false, exchange));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  advance(20s);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
 
-    // The release time passes while the room is in its meeting: the booking is checked in, kept, and
-    // nobody is mailed.
-    runFor(loadedAt + std::chrono::seconds(10 + kReleaseAfter + 30) - platform::clock().wallNow(), *touch);
-    EXPECT_TRUE(hub().isMeetingInProgress());
-    EXPECT_EQ(checkInOf("review"), "1");
-    EXPECT_TRUE(capture.contains("The Rooms Should Check In: 1"));
-    EXPECT_TRUE(capture.contains("There is a Unschedule Meeting in Rooms"));
-    EXPECT_TRUE(engine_.record().mails.empty());
-  }
+  // Before the running booking's release time the controller starts an instant meeting.
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress();
+      },
+      30s));
+
+  // The release time passes while the room is in its meeting: the booking is checked in, kept, and
+  // nobody is mailed.
+  runFor(loadedAt + std::chrono::seconds(10 + kReleaseAfter + 30) - platform::clock().wallNow(), *touch);
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_EQ(checkInOf("review"), "1");
+  EXPECT_TRUE(capture.contains("The Rooms Should Check In: 1"));
+  EXPECT_TRUE(capture.contains("There is a Unschedule Meeting in Rooms"));
+  EXPECT_TRUE(engine_.record().mails.empty());
 }
+
+// An instant meeting the controller starts while the room's calendar is free is booked in it by the
+// room, checked in, under the meeting's number, on either kind of calendar.
+TEST_P(OwnMeetingCheckInTest, AnInstantMeetingInAFreeRoomIsBookedCheckedIn) {
+  const bool exchange = GetParam();
+  LogCapture capture;
+  // Both bookings an hour later: the room is free now.
+  engine::sim::Scenario s = scenarioWithNotify(false, exchange);
+  for (auto& event : s.calendar) *event.startsInSeconds += 3600;
+  engine_.loadScenario(s);
+  startRoom();
+  advance(20s);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+  const SimCalendar::Event* booking = nullptr;
+  advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        booking = nullptr;
+        for (const auto& event : engine_.calendar().events()) {
+          if (event.record._summary == "Instant Meeting") booking = &event;
+        }
+        return booking != nullptr && capture.contains("[JMMeetingSchedule onNotifyInsertCalendarItemSucc]");
+      },
+      30s);
+  ASSERT_NE(booking, nullptr);
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_EQ(booking->record._meetNo, engine_.record().activeMeetingNumber);
+  const auto checkedIn = booking->properties.find(SimCalendar::kCheckInProperty);
+  ASSERT_NE(checkedIn, booking->properties.end());
+  EXPECT_EQ(checkedIn->second, "1");
+  EXPECT_EQ(engine_.calendar().requests(SimCalendar::Operation::Insert), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnMeetingCheckInTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Exchange" : "Google"); });
 
 // The calendar's reminders on the televisions: the check-in reminder in the last minute before a
 // booking is released (from the room's 10 s check, or from a list that changed in that minute, as
@@ -449,44 +489,46 @@ TEST_F(CalendarAlertsTest, AnAccountSwitchInTheLastMinuteListsTheNewCalendarRemi
   EXPECT_EQ(engine_.record().mails.front().subject, "Design review: the room was released");
 }
 
-TEST_F(CalendarAlertsTest, TheNextBookingIsAnnouncedOnlyWhileTheRoomIsBusy) {
-  for (const bool busy : {true, false}) {
-    SCOPED_TRACE(busy ? "in a meeting" : "idle");
-    TearDown();
-    SetUp();
-    LogCapture capture;
-    // Only "Planning" today, 700 s after loading, and no check-in rules.
-    engine::sim::Scenario s = scenarioWithNotify(false);
-    s.checkIn.reset();
-    engine::sim::ScenarioCalendarEvent planning = s.calendar.front();
-    planning.eventId = "planning";
-    planning.summary = "Planning";
-    planning.startsInSeconds = 700;
-    s.calendar = {planning};
-    engine_.loadScenario(s);
-    const auto loadedAt = platform::clock().wallNow();
-    startRoom();
-    advance(20s);
-    ASSERT_TRUE(engine_.record().signedIn);
-    auto touch = pairedController();
-    ASSERT_NE(touch, nullptr);
-    if (busy) {
-      ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
-                                                    [](auto& r) { r.mutable_startpmi()->set_duration(60); })));
-    }
-    runFor(loadedAt + 115s - platform::clock().wallNow(), *touch);
-    ASSERT_EQ(hub().isMeetingInProgress(), busy);
-    // Ten minutes before: the televisions show it, for 15 s.
-    EXPECT_EQ(capture.contains("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 10"), busy);
-    runFor(loadedAt + 130s - platform::clock().wallNow(), *touch);
-    EXPECT_EQ(capture.contains("[JMCalendarEngine stopShowingNextMeetingWarning]"), busy);
-    // One minute before, again.
-    EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 1 : 0);
-    runFor(loadedAt + 655s - platform::clock().wallNow(), *touch);
-    EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 2 : 0);
-    // ("minutes = 1" is also the start of the first alert's "minutes = 10".)
-    EXPECT_EQ(capture.count("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 1"), busy ? 2 : 0);
+// The upcoming-meeting alert with the room in a meeting of its own (the parameter) or idle.
+class UpcomingAlertTest : public CalendarAlertsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UpcomingAlertTest, TheNextBookingIsAnnouncedOnlyWhileTheRoomIsBusy) {
+  const bool busy = GetParam();
+  LogCapture capture;
+  // Only "Planning" today, 700 s after loading, and no check-in rules.
+  engine::sim::Scenario s = scenarioWithNotify(false);
+  s.checkIn.reset();
+  engine::sim::ScenarioCalendarEvent planning = s.calendar.front();
+  planning.eventId = "planning";
+  planning.summary = "Planning";
+  planning.startsInSeconds = 700;
+  s.calendar = {planning};
+  engine_.loadScenario(s);
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  advance(20s);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+  if (busy) {
+    ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                  [](auto& r) { r.mutable_startpmi()->set_duration(60); })));
   }
+  runFor(loadedAt + 115s - platform::clock().wallNow(), *touch);
+  ASSERT_EQ(hub().isMeetingInProgress(), busy);
+  // Ten minutes before: the televisions show it, for 15 s.
+  EXPECT_EQ(capture.contains("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 10"), busy);
+  runFor(loadedAt + 130s - platform::clock().wallNow(), *touch);
+  EXPECT_EQ(capture.contains("[JMCalendarEngine stopShowingNextMeetingWarning]"), busy);
+  // One minute before, again.
+  EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 1 : 0);
+  runFor(loadedAt + 655s - platform::clock().wallNow(), *touch);
+  EXPECT_EQ(capture.count("[JMCalendarEngine showUpcomingAlert]"), busy ? 2 : 0);
+  // ("minutes = 1" is also the start of the first alert's "minutes = 10".)
+  EXPECT_EQ(capture.count("[JMRoomControlHelper showUpcomingMeetingTime], minutes = 1"), busy ? 2 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Room, UpcomingAlertTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "InAMeeting" : "Idle"); });
 
 }  // namespace
