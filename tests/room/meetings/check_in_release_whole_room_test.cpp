@@ -420,6 +420,29 @@ TEST_P(OwnMeetingCheckInTest, AnInstantMeetingInAFreeRoomIsBookedCheckedIn) {
   EXPECT_EQ(engine_.calendar().requests(SimCalendar::Operation::Insert), 1);
 }
 
+// The calendar service fails the booking: the meeting runs on, unbooked, and the room does not try
+// again.
+TEST_P(OwnMeetingCheckInTest, AnInstantMeetingWhoseBookingFailsIsNotBooked) {
+  const bool exchange = GetParam();
+  LogCapture capture;
+  engine::sim::Scenario s = scenarioWithNotify(false, exchange);
+  for (auto& event : s.calendar) *event.startsInSeconds += 3600;
+  s.calendarFaults = {{"insert", 5016, false, 1}};
+  engine_.loadScenario(s);
+  startRoom();
+  advance(20s);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_PMI,
+                                                [](auto& r) { r.mutable_startpmi()->set_duration(30); })));
+  runFor(60s, *touch);
+  EXPECT_TRUE(capture.contains("-[JMMeetingSchedule onInsertCalendarReady:] result = 5016"));
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_EQ(engine_.calendar().requests(SimCalendar::Operation::Insert), 1);
+  for (const auto& event : engine_.calendar().events()) EXPECT_NE(event.record._summary, "Instant Meeting");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, OwnMeetingCheckInTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Exchange" : "Google"); });
 
