@@ -92,8 +92,7 @@ TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesIt
   const Case cases[] = {
       {"under the room's key from another computer", "127.0.0.2", Form::kWebKey, Outcome::kRuns, nullptr},
       {"plain from the room's own computer", "127.0.0.1", Form::kPlain, Outcome::kRuns, nullptr},
-      {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kDropped,
-       kNoKeyOpens},
+      {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kDropped, kNoKeyOpens},
       {"no message at all", "127.0.0.2", Form::kNoMessage, Outcome::kDropped, "drop a message that does not parse"},
       {"plain from another computer", "127.0.0.2", Form::kPlain, Outcome::kClosed,
        "kill current connection!!! _connectionType = 1"},

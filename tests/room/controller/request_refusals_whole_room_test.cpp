@@ -110,9 +110,9 @@ struct RoomCase {
   const char* name;
   Request::PtEvent code;
   std::function<void(Request&)> fill;
-  int result;            // the answer's Result, or kNoAnswer
-  bool taken;            // the receive path's own verdict in its log line
-  const char* line;      // a line the row writes about it, or nullptr
+  int result;        // the answer's Result, or kNoAnswer
+  bool taken;        // the receive path's own verdict in its log line
+  const char* line;  // a line the row writes about it, or nullptr
 };
 
 TEST_F(RequestRefusalsTest, RoomRequestsWithoutTheirBodyOrAFieldOrInRangeAreNotCarriedOut) {
@@ -135,10 +135,9 @@ TEST_F(RequestRefusalsTest, RoomRequestsWithoutTheirBodyOrAFieldOrInRangeAreNotC
        "parsePTRequestProtoJoinMeeting(), meeting number too long"},
       {"automatic answer without its flag", R::PT_AUTO_ANSWER_CALL, [](R& r) { r.mutable_autoanswer(); }, kNoAnswer,
        false, nullptr},
-      {"television without an operation", R::PT_HDMI_CEC, [](R& r) { r.mutable_hdmicec(); }, kNoAnswer, false,
+      {"television without an operation", R::PT_HDMI_CEC, [](R& r) { r.mutable_hdmicec(); }, kNoAnswer, false, nullptr},
+      {"audio checkup without a command", R::PT_AUDIO_CHECKUP, [](R& r) { r.mutable_audiocheckup(); }, kNoAnswer, false,
        nullptr},
-      {"audio checkup without a command", R::PT_AUDIO_CHECKUP, [](R& r) { r.mutable_audiocheckup(); }, kNoAnswer,
-       false, nullptr},
       {"upcoming alert without a phase", R::PT_UPCOMING_MEETING_ALERT,
        [](R& r) { r.mutable_meetingalert()->set_meetingtitle("Design review"); }, kNoAnswer, false, nullptr},
       {"meeting list item without the old item", R::PT_UPDATE_MEETING_LIST_ITEM,
@@ -150,8 +149,8 @@ TEST_F(RequestRefusalsTest, RoomRequestsWithoutTheirBodyOrAFieldOrInRangeAreNotC
       {"room profile without its name", R::PT_UPDATE_ROOM_PROFILE,
        [](R& r) { r.mutable_updateroomprofile()->mutable_selectedprofile()->set_profileid("p1"); }, kNoAnswer, false,
        nullptr},
-      {"answer a call without the call", R::PT_JM_INCOMING_CALL, [](R& r) { r.mutable_answercall(); }, kNoAnswer,
-       false, nullptr},
+      {"answer a call without the call", R::PT_JM_INCOMING_CALL, [](R& r) { r.mutable_answercall(); }, kNoAnswer, false,
+       nullptr},
       {"presentation longer than a day", R::PT_START_LOCAL_PRESENT_MEETING,
        [](R& r) { r.mutable_sharenow()->set_duration(100000); }, 1, false,
        "parsePTRequestShareNow(), duration or password out of range, refused"},
@@ -288,20 +287,20 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
                                                  b->set_screenindex(static_cast<decltype(b->screenindex())>(0));
                                                  b->set_userid(0);
                                                })},
-      {"unpin a video without a user", meetingRequest(M::MT_PIN_VIDEO_ON_SCREEN,
-                                                      [](M& r) {
-                                                        r.mutable_pinvideoonscreen()->set_action(
-                                                            pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_CANCEL);
-                                                      })},
-      {"pin instruction without whether to show it", meetingRequest(M::MT_PIN_VIDEO_ON_SCREEN,
-                                                                    [](M& r) {
-                                                                      r.mutable_pinvideoonscreen()->set_action(
-                                                                          pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_INSTRUCTION);
-                                                                    })},
+      {"unpin a video without a user",
+       meetingRequest(
+           M::MT_PIN_VIDEO_ON_SCREEN,
+           [](M& r) { r.mutable_pinvideoonscreen()->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_CANCEL); })},
+      {"pin instruction without whether to show it",
+       meetingRequest(M::MT_PIN_VIDEO_ON_SCREEN,
+                      [](M& r) {
+                        r.mutable_pinvideoonscreen()->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_INSTRUCTION);
+                      })},
       {"pin a share source 0", meetingRequest(M::MT_PIN_SHARE_SOURCE_ON_SCREEN,
                                               [](M& r) {
                                                 auto* b = r.mutable_pinsharesourceonscreen();
-                                                b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+                                                b->set_action(
+                                                    pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
                                                 b->set_screenindex(static_cast<decltype(b->screenindex())>(0));
                                                 b->set_sharesourceid(0);
                                               })},
@@ -311,8 +310,8 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
                         r.mutable_pinsharesourceonscreen()->set_action(
                             pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_INSTRUCTION);
                       })},
-      {"extend by more than a day", meetingRequest(M::MT_EXTEND_CONF_DURATION,
-                                                   [](M& r) { r.mutable_extendconfduration()->set_minutes(100000); })},
+      {"extend by more than a day",
+       meetingRequest(M::MT_EXTEND_CONF_DURATION, [](M& r) { r.mutable_extendconfduration()->set_minutes(100000); })},
       {"camera speed above 100 percent", meetingRequest(M::MT_CAMERA_CONTROL,
                                                         [](M& r) {
                                                           auto* b = r.mutable_cameracontrolaction();
@@ -332,8 +331,8 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
                                                            r.mutable_pstncallout()->set_iscancelcallout(false);
                                                            r.mutable_pstncallout()->set_isswithtonormalmeeting(false);
                                                          })},
-      {"video strip without position", meetingRequest(M::MT_VIDEO_THUMB_INFO,
-                                                      [](M& r) { r.mutable_videothumbinfo()->mutable_thumbinfo(); })},
+      {"video strip without position",
+       meetingRequest(M::MT_VIDEO_THUMB_INFO, [](M& r) { r.mutable_videothumbinfo()->mutable_thumbinfo(); })},
       {"claim host with an empty key", meetingRequest(M::MT_CLAIM_HOST, [](M& r) { r.mutable_claimhost(); })},
       {"chat from a negative index", meetingRequest(M::MT_CHAT_MESSAGE,
                                                     [](M& r) {
@@ -342,8 +341,8 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
                                                     })},
       {"chat display settings saying nothing",
        meetingRequest(M::MT_CHAT_DISPLAY_SETTINGS, [](M& r) { r.mutable_chatdisplaysettings(); })},
-      {"silent mode for nobody", meetingRequest(M::MT_SILENT_MODE_ACTION,
-                                                [](M& r) { r.mutable_silentmodeaction()->set_isputout(true); })},
+      {"silent mode for nobody",
+       meetingRequest(M::MT_SILENT_MODE_ACTION, [](M& r) { r.mutable_silentmodeaction()->set_isputout(true); })},
   };
   for (const auto& [name, envelope] : fields) cases.emplace_back(name, envelope);
 
@@ -367,15 +366,14 @@ TEST_F(RequestRefusalsTest, ASignageOnlyRoomRefusesWhatItCannotServeWithItsText)
   auto scenario = signedInScenario();
   scenario.roomOptions = uint64_t{1} << 6;  // digital signage only
   startRoom(scenario);
-  const std::string updateText =
-      "This room is in Digital Signage Only mode. Please update your Dova Rooms Controller.";
+  const std::string updateText = "This room is in Digital Signage Only mode. Please update your Dova Rooms Controller.";
   const std::string noMeetingText = "This room is in Digital Signage Only mode. You cannot start instant meetings.";
 
   auto old = verifiedController();
   const std::pair<const char*, pb::ViroDizazareMessage> oldCases[] = {
       {"a room request", ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })},
-      {"a meeting request", meetingRequest(MRequest::MT_LOCK_MEETING,
-                                           [](MRequest& r) { r.mutable_lockmeeting()->set_islock(true); })},
+      {"a meeting request",
+       meetingRequest(MRequest::MT_LOCK_MEETING, [](MRequest& r) { r.mutable_lockmeeting()->set_islock(true); })},
   };
   for (const auto& [name, envelope] : oldCases) {
     SCOPED_TRACE(name);

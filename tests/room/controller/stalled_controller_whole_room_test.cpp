@@ -44,8 +44,8 @@ TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersP
   // A meeting of many people with long names: each page of the participant list is a large answer.
   meeting_ = host::test::weeklyMeeting();
   for (int32_t i = 0; i < 60; ++i) {
-    meeting_.participants.push_back(host::test::person(1000 + i, "Participant " + std::to_string(i) + " " +
-                                                                     std::string(180, 'n')));
+    meeting_.participants.push_back(
+        host::test::person(1000 + i, "Participant " + std::to_string(i) + " " + std::string(180, 'n')));
   }
   window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
   ASSERT_TRUE(hub().isMeetingInProgress());
@@ -85,8 +85,7 @@ TEST_F(StalledControllerTest, AStrangerAnnouncingAFrameLargerThanAVerifyRequestI
   large.resize(large.size() + 4096, 'x');
   ASSERT_TRUE(stranger->sendRaw(large));
   ASSERT_TRUE(closedByRoom(*stranger));
-  EXPECT_EQ(capture.count("refuse a frame larger than " +
-                          std::to_string(JPControlConnectionSink::kMaxUnverifiedFrame) +
+  EXPECT_EQ(capture.count("refuse a frame larger than " + std::to_string(JPControlConnectionSink::kMaxUnverifiedFrame) +
                           " bytes from a connection that is not verified"),
             1);
   // A controller from another address verifies meanwhile.
