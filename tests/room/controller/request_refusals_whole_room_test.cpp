@@ -359,6 +359,74 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
   EXPECT_EQ(window_.meeting().isLocked(), lockedBefore);
 }
 
+// A list in a request may hold empty entries: each is skipped and the rest carried out, as the
+// row's own line about what it handed on shows.
+struct ListCase {
+  const char* name;
+  pb::ViroDizazareMessage envelope;
+  const char* line;  // the row's line, written once per entry carried out (or once, with the count)
+  int lines;
+};
+
+TEST_F(RequestRefusalsTest, EmptyEntriesOfARequestAreSkippedAndTheRestCarriedOut) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  startMeeting();
+  touch->drain();
+  using M = MRequest;
+  const ListCase cases[] = {
+      {"H.323 rooms to invite",
+       ptRequest(Request::PT_INVITE_H323_ROOM,
+                 [](Request& r) {
+                   r.mutable_inviteroom()->add_roomname("");
+                   r.mutable_inviteroom()->add_roomname("Boardroom");
+                 }),
+       "[JPRemotePTMsgHandler inviteH323Rooms], rooms = 1", 1},
+      {"H.323 addresses to call",
+       meetingRequest(M::MT_MANUAL_H323_ROOM,
+                      [](M& r) {
+                        r.mutable_manualh323()->add_manuallist()->set_ip("");
+                        r.mutable_manualh323()->add_manuallist()->set_ip("10.0.0.5");
+                      }),
+       "[JPRemotePTMsgHandler inviteH323ManualList], count = 1", 1},
+      {"attendees to invite",
+       meetingRequest(M::MT_INVITE_ATTENDEE,
+                      [](M& r) {
+                        r.mutable_inviteattendee()->add_attendeeid("");
+                        r.mutable_inviteattendee()->add_attendeeid("ann@example.com");
+                        r.mutable_inviteattendee()->add_attendeeid("");
+                      }),
+       "[JPRemotePTMsgHandler inviteConfAttendees], userID = ", 1},
+      {"a tone for a participant plays it on the room",
+       meetingRequest(M::MT_DTFM_CALL,
+                      [](M& r) {
+                        r.mutable_dtmfcall()->set_dialkey("5");
+                        r.mutable_dtmfcall()->set_userid(host::test::kCy);
+                      }),
+       "[JPRemotePTMsgHandler startPlayDTMF]", 1},
+      {"a tone for user 0 does not",
+       meetingRequest(M::MT_DTFM_CALL,
+                      [](M& r) {
+                        r.mutable_dtmfcall()->set_dialkey("5");
+                        r.mutable_dtmfcall()->set_userid(0);
+                      }),
+       "[JPRemotePTMsgHandler startPlayDTMF]", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    answerBeforeBarrier(*touch, c.envelope);
+    EXPECT_EQ(capture.count(c.line), c.lines);
+  }
+  // Messenger contacts to meet, last: it ends the meeting for a new one.
+  LogCapture capture;
+  answerBeforeBarrier(*touch, ptRequest(Request::PT_JM_IM_START_MEETING, [](Request& r) {
+    r.mutable_meetimuser()->add_userjid("");
+    r.mutable_meetimuser()->add_userjid("ann@example.com");
+  }));
+  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler meetWithIMUser], contacts = 1"), 1);
+}
+
 // A room that plays signage only: a controller that does not know signage hears that it must be
 // updated for any request past the handshake; one that knows it still may not start or upgrade to a
 // meeting, and hears why. Nothing is answered.
