@@ -1,0 +1,169 @@
+// A verified controller's requests on a room whose connections are encrypted, on the real receive
+// path of the whole room: a request under the room's key runs; one the room cannot read is dropped
+// when it comes from the room's own computer and closes the controller when it comes from another; a
+// frame that is no message is dropped. Before the room signs in, a controller that verified with the
+// pairing token may encrypt with it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/meeting_window.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test {
+// Named, not anonymous: the test program compiles its files as one unit.
+namespace encrypted_requests {
+
+using Request = pb::PTRequestProto;
+
+enum class Form { kPlain, kWebKey, kWrongKey, kNoMessage };
+enum class Outcome { kRuns, kDropped, kClosed };
+
+struct Case {
+  const char* name;
+  const char* peer;  // 127.0.0.1 is the room's own computer
+  Form form;
+  Outcome outcome;
+  const char* line;  // the room's line about it, or nullptr
+};
+
+constexpr const char* kNoKeyOpens = "drop an encrypted message that no key opens";
+
+class EncryptedRequestsTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  static pb::ViroDizazareMessage probe() {
+    return ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); });
+  }
+
+  // Sends the probe in `form`; the client reads with the room's key afterwards.
+  static bool sendIn(ControllerTestClient& client, Form form) {
+    bool sent = false;
+    switch (form) {
+      case Form::kPlain:
+        client.usePlain();
+        sent = client.send(probe());
+        break;
+      case Form::kWebKey:
+        client.useEncryption(kWebKey, kWebIV);
+        sent = client.send(probe());
+        break;
+      case Form::kWrongKey:
+        client.useEncryption("some-other-key", "some-other-vector");
+        sent = client.send(probe());
+        break;
+      case Form::kNoMessage:
+        sent = client.sendPayload({0x08, 0x80});  // a varint cut short
+        break;
+    }
+    client.useEncryption(kWebKey, kWebIV);
+    return sent;
+  }
+
+  // How many answers of `code` reached the controller once the room has settled.
+  static int answers(ControllerTestClient& client, Request::PtEvent code = Request::PT_LIST_MEETING) {
+    EXPECT_TRUE(settleRoomInProcess({&client}));
+    int n = 0;
+    for (auto& r : client.drain()) {
+      auto e = r.envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == code;
+    }
+    return n;
+  }
+
+  host::MeetingWindow window_;
+};
+
+TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesItByWhatTheRoomCanRead) {
+  startRoom(encryptedScenario());
+  const Case cases[] = {
+      {"under the room's key from another computer", "127.0.0.2", Form::kWebKey, Outcome::kRuns, nullptr},
+      {"plain from the room's own computer", "127.0.0.1", Form::kPlain, Outcome::kRuns, nullptr},
+      {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kDropped, kNoKeyOpens},
+      {"no message at all", "127.0.0.2", Form::kNoMessage, Outcome::kDropped, "drop a message that does not parse"},
+      {"plain from another computer", "127.0.0.2", Form::kPlain, Outcome::kClosed,
+       "kill current connection!!! _connectionType = 1"},
+      {"under another key from another computer", "127.0.0.2", Form::kWrongKey, Outcome::kClosed,
+       "kill current connection!!! _connectionType = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto touch = connectController(c.peer);
+    touch->useEncryption(kWebKey, kWebIV);
+    ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+    ASSERT_TRUE(settleRoomInProcess({touch.get()}));  // what a new controller is sent
+    touch->drain();
+    LogCapture capture;
+    ASSERT_TRUE(sendIn(*touch, c.form));
+    switch (c.outcome) {
+      case Outcome::kRuns:
+        EXPECT_EQ(answers(*touch), 1);
+        ASSERT_FALSE(touch->history().empty());
+        EXPECT_TRUE(touch->history().back().wasEncrypted);
+        EXPECT_TRUE(link().hasControllerConnected());
+        break;
+      case Outcome::kDropped:
+        // Barrier: a probe the room reads is the only one answered, on a connection still open.
+        ASSERT_TRUE(sendIn(*touch, Form::kWebKey));
+        EXPECT_EQ(answers(*touch), 1);
+        EXPECT_TRUE(touch->poll());
+        EXPECT_TRUE(link().hasControllerConnected());
+        break;
+      case Outcome::kClosed:
+        EXPECT_TRUE(closedByRoom(*touch));
+        EXPECT_FALSE(link().hasControllerConnected());
+        break;
+    }
+    if (c.line) {
+      EXPECT_EQ(capture.count(c.line), 1);
+    }
+    touch.reset();
+    runUntil([&] { return !link().hasControllerConnected(); });
+  }
+}
+
+// Before the room signs in, the pairing token a controller verified with is the key of its requests;
+// under any other key a request is dropped, and a plain one still runs.
+TEST_F(EncryptedRequestsTest, BeforeSignInTheControllerMayEncryptWithThePairingToken) {
+  startRoom(pairingScenario());
+  auto touch = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*touch, kPairingToken, 1));
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  touch->drain();
+  auto settings = [] { return ptRequest(Request::PT_GENERIC_SETTINGS, [](Request& r) { r.mutable_ptsettings(); }); };
+  {
+    SCOPED_TRACE("under the pairing token");
+    touch->useEncryption(kPairingToken, kPairingToken);
+    ASSERT_TRUE(touch->send(settings()));
+    touch->usePlain();
+    EXPECT_EQ(answers(*touch, Request::PT_GENERIC_SETTINGS), 1);
+  }
+  {
+    SCOPED_TRACE("under another key, then plain");
+    LogCapture capture;
+    touch->useEncryption("some-other-key", "some-other-vector");
+    ASSERT_TRUE(touch->send(settings()));
+    touch->usePlain();
+    ASSERT_TRUE(touch->send(settings()));
+    EXPECT_EQ(answers(*touch, Request::PT_GENERIC_SETTINGS), 1);
+    EXPECT_EQ(capture.count(kNoKeyOpens), 1);
+    EXPECT_TRUE(touch->poll());
+  }
+}
+
+}  // namespace encrypted_requests
+}  // namespace room::test

@@ -1,0 +1,97 @@
+// A controller that stops reading, and a stranger that announces a frame larger than a connection
+// that has not verified may send, on the real link of the whole room: the first is closed once the
+// room's output to it passes its bound, its place freed for a new controller; the second is closed at
+// the frame's header with the strangers' counted refusal line.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/meeting_window.h"
+#include "room/controller/control_connection_sink.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test {
+// Named, not anonymous: the test program compiles its files as one unit.
+namespace stalled_controller {
+
+using MRequest = pb::MeetingRequestProto;
+
+class StalledControllerTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  host::MeetingWindow window_;
+  engine::sim::ScenarioMeeting meeting_;
+};
+
+TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersPassTheBound) {
+  startRoom(signedInScenario(), 3);
+  auto stalled = connectController();
+  ASSERT_TRUE(verify(*stalled, kRoomToken, 1));
+  // A meeting of many people with long names: each page of the participant list is a large answer.
+  meeting_ = host::test::weeklyMeeting();
+  for (int32_t i = 0; i < 60; ++i) {
+    meeting_.participants.push_back(
+        host::test::person(1000 + i, "Participant " + std::to_string(i) + " " + std::string(180, 'n')));
+  }
+  window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
+  ASSERT_TRUE(hub().isMeetingInProgress());
+  ASSERT_TRUE(settleRoomInProcess({stalled.get()}));
+  stalled->drain();
+
+  LogCapture capture;
+  const auto page = meetingRequest(MRequest::MT_LIST_PARTICIPANTS, [](MRequest& r) {
+    r.mutable_listmeetingparticipant()->set_startindex(0);
+    r.mutable_listmeetingparticipant()->set_usercount(50);
+  });
+  // The controller asks page after page and reads none of the answers; what the kernels hold is
+  // far less than what it asks for.
+  size_t asked = 0;
+  bool closed = false;
+  for (int round = 0; round < 40 && !closed; ++round) {
+    for (int i = 0; i < 100; ++i) {
+      if (!stalled->send(page)) break;
+      ++asked;
+    }
+    closed = platform::mainQueue().runUntil([&] { return !link().hasControllerConnected(); }, 300ms);
+  }
+  ASSERT_TRUE(closed) << "after " << asked << " pages asked";
+  EXPECT_EQ(capture.count("the controller does not read, close it"), 1);
+  // The place is free: a new controller pairs and is answered.
+  stalled->closeAbruptly();
+  auto fresh = connectController();
+  EXPECT_TRUE(verify(*fresh, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+TEST_F(StalledControllerTest, AStrangerAnnouncingAFrameLargerThanAVerifyRequestIsClosedAtItsHeader) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  auto stranger = connectController("127.0.0.2");
+  std::vector<uint8_t> large = {0, 0, 0x10, 0, 0};  // 1 MiB announced, 4 KiB of it sent
+  large.resize(large.size() + 4096, 'x');
+  ASSERT_TRUE(stranger->sendRaw(large));
+  ASSERT_TRUE(closedByRoom(*stranger));
+  EXPECT_EQ(capture.count("refuse a frame larger than " + std::to_string(JPControlConnectionSink::kMaxUnverifiedFrame) +
+                          " bytes from a connection that is not verified"),
+            1);
+  // A controller from another address verifies meanwhile.
+  auto touch = connectController("127.0.0.3");
+  EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+}
+
+}  // namespace stalled_controller
+}  // namespace room::test
