@@ -17,6 +17,7 @@
 #include "engine/sim/sim_video.h"
 #include "host/person_input.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
@@ -26,6 +27,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
+#include "room/shell/settings_speaker_indicator.h"
 #include "support/log_capture.h"
 
 namespace room::test {
@@ -125,6 +127,85 @@ TEST_F(SettingsWindowClicksTest, TheAudioTabsBoxesSetTheEngine) {
     EXPECT_EQ(engine_.audio().autoJoinAudio(), step.joinAudioOn);
   }
   EXPECT_GT(window->micLevel(), 0) << "the engine's microphone level reaches the open window";
+}
+
+// What the audio tab draws, read from the window as drawn.
+struct AudioTabDrawing {
+  double speakerMeterFilled = -1;  // the width of the speaker meter's green, -1 when none is drawn
+  std::string hint;                // the speaker hint's text
+  double notchTipX = -1;           // where the hint's notch points (the highest point of its bubble)
+};
+
+AudioTabDrawing drawAudioTab(JPSettingWindowController& settings) {
+  appkit::Window& window = *settings.window();
+  appkit::Canvas canvas(window.frame().size);
+  window.drawInto(canvas);
+  AudioTabDrawing out;
+  appkit::Rect speakerMeter;
+  for (appkit::View* v : settings.tabContent("audio")->subviews()) {
+    if (v->name() == "speakerLevel") speakerMeter = v->convertRectToRoot(v->bounds());
+  }
+  JMSettingsSpeakerIndicator& indicator = settings.speakerIndicator();
+  const appkit::Rect hint = indicator.convertRectToRoot(indicator.bounds());
+  for (const appkit::DrawCommand& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Fill && c.color == appkit::Color::rgb255(52, 168, 83) &&
+        c.rect.x() == speakerMeter.x() && c.rect.y() == speakerMeter.y()) {
+      out.speakerMeterFilled = c.rect.width();
+    }
+    if (c.kind == appkit::DrawKind::Text && !hint.intersection(c.rect).isEmpty()) out.hint = c.text.plainText();
+    if (c.kind == appkit::DrawKind::Fill && !c.path.isEmpty() && hint.contains(appkit::Point{c.path.bounds().x() + c.path.bounds().width() / 2,
+                                                                 c.path.bounds().y() + c.path.bounds().height() / 2})) {
+      double top = -1e9;
+      for (const appkit::Path::Element& e : c.path.elements()) {
+        if (e.op == appkit::Path::Op::LineTo && e.points[0].y > top) {
+          top = e.points[0].y;
+          out.notchTipX = e.points[0].x;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The speaker test a person starts and stops on the audio tab: while it plays the engine's speaker
+// level fills the tab's output meter and the hint's notch moves from the test button to the speaker
+// list with its text; the second click stops it and the hint points back at the button.
+TEST_F(SettingsWindowClicksTest, TheSpeakerTestsLevelAndHintShowWhileItPlays) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "speakerTestButton" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "speakerTestButton" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "audio");
+  auto inRoot = [](appkit::View& v) { return v.convertRectToRoot(v.bounds()); };
+  const appkit::Rect button = inRoot(window->speakerTestButton());
+  const appkit::Rect list = inRoot(window->speakerPopUp());
+  const std::string testHint = "Click Test Speaker to hear the test sound";
+  const std::string selectHint = "No sound? Select another speaker";
+
+  AudioTabDrawing idle = drawAudioTab(*window);
+  EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
+  EXPECT_EQ(idle.hint, testHint);
+  EXPECT_GE(idle.notchTipX, button.x());
+  EXPECT_LE(idle.notchTipX, button.maxX());
+
+  runUntil(4.5);
+  ASSERT_TRUE(window->isSpeakerTesting());
+  EXPECT_EQ(window->speakerTestButton().title(), "Stop");
+  EXPECT_GT(window->speakerLevel(), 0) << "the engine's speaker level reaches the window while the test plays";
+  AudioTabDrawing playing = drawAudioTab(*window);
+  EXPECT_NEAR(playing.speakerMeterFilled, 390 * window->speakerLevel() / 100, 0.01);
+  EXPECT_EQ(playing.hint, selectHint);
+  EXPECT_GE(playing.notchTipX, list.x());
+  EXPECT_LE(playing.notchTipX, list.maxX());
+
+  runUntil(5.5);
+  EXPECT_FALSE(window->isSpeakerTesting());
+  EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
+  AudioTabDrawing stopped = drawAudioTab(*window);
+  EXPECT_EQ(stopped.hint, testHint);
+  EXPECT_EQ(stopped.notchTipX, idle.notchTipX);
 }
 
 // The toolbar as a person clicks it moves the media with the tab: the video tab previews the camera
