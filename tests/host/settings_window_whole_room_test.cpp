@@ -21,6 +21,7 @@
 #include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
+#include "platform/commonkit/property_store.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/module/loader.h"
@@ -42,7 +43,9 @@ class SettingsWindowClicksTest : public WholeRoomFixture {
     // The host's application-context store, where the window's meeting options live, as the host
     // installs it.
     context_.emplace(folder_ + "/app_context.json");
+    props_.emplace(folder_ + "/app_prop_data.json");
     Kit::SetAppContext(&*context_);
+    Kit::SetDovaAppPropData(&*props_);
     host::followPersonInput(engine_);
     appkit::Cursor::setHiddenUntilMouseMoves(false);
     appkit::Application::shared().setActive(true);
@@ -51,14 +54,16 @@ class SettingsWindowClicksTest : public WholeRoomFixture {
     engine_.setPersonInputFollower(nullptr);
     WholeRoomFixture::TearDown();
     Kit::SetAppContext(nullptr);
+    Kit::SetDovaAppPropData(nullptr);
     context_.reset();
+    props_.reset();
   }
 
   // The signed-in demo room with the events (a JSON list).
-  void start(const std::string& events) {
+  void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
     const std::string text = R"({
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      "autoLogin": true, "events": )" + events + "}";
+      )" + extra + R"(, "events": )" + events + "}";
     engine::sim::Scenario s;
     std::string error;
     ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
@@ -83,6 +88,7 @@ class SettingsWindowClicksTest : public WholeRoomFixture {
   }
 
   std::optional<Kit::CKitAppContext> context_;
+  std::optional<Kit::CDovaAppPropData> props_;
   LogCapture log_;
   platform::Duration ran_{};
 };
@@ -337,6 +343,60 @@ TEST_F(SettingsWindowClicksTest, TheAccountTabsPlanButtonAsksForTheUpgradeAndClo
   EXPECT_EQ(engine_.record().upgradeRequests, 1);
   EXPECT_FALSE(window->window()->isVisible());
   EXPECT_TRUE(log_.inOrder({"[JPPTUtilHelper upgrade2PaidUser]", "[JPSettingWindowController closeSettingsWindow]"}));
+}
+
+// A room signed in with Google has the general tab, chat options included: each box a person clicks
+// is stored where it belongs (the user defaults, with the settings dialog's command reported to the
+// engine, or the application context) and clicked again takes its choice back.
+TEST_F(SettingsWindowClicksTest, TheGeneralTabOfAGoogleSignInStoresEachBoxClicked) {
+  // The Google button is in the middle of the sign-in page: the stored Google token signs in.
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 },
+             { "at": 8, "type": "hostNotice", "notice": "openSettings", "value": 0 },
+             { "at": 9, "type": "pointer", "action": "click", "view": "onlineReminder" },
+             { "at": 10, "type": "pointer", "action": "click", "view": "showOnlyOnlineUser" },
+             { "at": 11, "type": "pointer", "action": "click", "view": "muteOnEntry" },
+             { "at": 12, "type": "pointer", "action": "click", "view": "onlineReminder" },
+             { "at": 13, "type": "pointer", "action": "click", "view": "muteOnEntry" } ])",
+        R"("autoLogin": false, "account": { "googleRefreshToken": "sim-google-refresh" })");
+  runUntil(8.5);
+  ASSERT_EQ(engine_.record().loginType, 2);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "general");
+  EXPECT_NE(window->toolbarButton("general"), nullptr);
+  EXPECT_FALSE(window->chatOptionsBox().isHiddenOrHasHiddenAncestor()) << "a Google account has the chat options";
+
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  JPPTUtilHelper& util = *JPPTUtilHelper::sharedHelper();
+  struct Step {
+    double at;
+    const char* view;
+    bool on;
+    int32_t command;  // the settings dialog's command the engine hears; -1 none
+  };
+  const Step steps[] = {{9.5, "onlineReminder", true, 2},
+                        {10.5, "showOnlyOnlineUser", true, 6},
+                        {11.5, "muteOnEntry", true, -1},
+                        {12.5, "onlineReminder", false, 3},
+                        {13.5, "muteOnEntry", false, -1}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.view) + " clicked by " + std::to_string(step.at));
+    const size_t heard = engine_.record().settingDialogCommands.size();
+    runUntil(step.at);
+    EXPECT_TRUE(clicked(step.view));
+    EXPECT_EQ(window->checkBox(step.view)->isOn(), step.on);
+    if (std::string(step.view) == "muteOnEntry") {
+      EXPECT_EQ(util.getSettingsItemValueForKey("JMMicSpeakerMuteOnEntry"), step.on);
+      EXPECT_EQ(engine_.record().settingDialogCommands.size(), heard);
+      continue;
+    }
+    const char* key = std::string(step.view) == "onlineReminder" ? "OnlineReminder" : "ShowOnlyOnlineUser";
+    EXPECT_EQ(defaults.boolFor(key), step.on);
+    ASSERT_EQ(engine_.record().settingDialogCommands.size(), heard + 1);
+    EXPECT_EQ(engine_.record().settingDialogCommands.back().first, step.command);
+  }
+  EXPECT_TRUE(log_.inOrder({"[JPPTUtilHelper setEnableMuteOnEntry4MicAndSpeaker], general settings = ",
+                            "[JPPTUtilHelper setEnableMuteOnEntry4MicAndSpeaker], general settings = 0"}));
 }
 
 }  // namespace
