@@ -1,4 +1,4 @@
-// A controller's microphone tests in the whole room: the real hub on the simulated engine with the
+// A controller's microphone tests and audio checkup in the whole room: the real hub on the simulated engine with the
 // host's meeting window and a verified controller on loopback, on the manual clock. Each request goes
 // over the controller link as a controller sends it; each case checks the room's answers and
 // notifications and what the engine was asked to do.
@@ -14,6 +14,7 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_messenger.h"
 #include "jovobox_control.pb.h"
@@ -21,6 +22,9 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
+#include "room/devices/audio_diag_test_helper.h"
+#include "room/devices/audio_diag_test_window.h"
+#include "room/devices/media_event_hub.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
 #include "tests/support/controller_test_client.h"
@@ -31,7 +35,7 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-class ControllerMicTestsTest : public WholeRoomFixture {
+class ControllerAudioTestsTest : public WholeRoomFixture {
  protected:
   // The room signed in, its messenger connected, and a verified controller that has said which
   // features it has; the controller, null when that failed.
@@ -93,6 +97,7 @@ class ControllerMicTestsTest : public WholeRoomFixture {
       const auto& n = envelope->ptnotification();
       if (n.eventtype() == pb::PTRequestProto::PT_TEST_MIC_RECORDING) recordStatuses_.push_back(n.testmic().status());
       if (n.eventtype() == pb::PTRequestProto::PT_TEST_MICROPHONE) micLevels_.push_back(n.testmicvol().volume());
+      if (n.eventtype() == pb::PTRequestProto::PT_AUDIO_CHECKUP) checkups_.push_back(n.audiocheckupstatus().status());
     }
   }
   bool heardStatus(int status) {
@@ -104,12 +109,13 @@ class ControllerMicTestsTest : public WholeRoomFixture {
   std::vector<pb::PTTestDeviceRES> testAnswers_;
   std::vector<int> recordStatuses_;
   std::vector<int> micLevels_;
+  std::vector<int> checkups_;
 };
 
 // A controller's level test of a microphone: started, it is answered as started and the engine tests
 // that microphone, whose levels the controller hears; stopped, it is answered as stopped and the
 // engine's test ends. A start without a microphone is refused and starts nothing.
-TEST_F(ControllerMicTestsTest, TheLevelTestRunsOnTheNamedMicrophoneUntilStopped) {
+TEST_F(ControllerAudioTestsTest, TheLevelTestRunsOnTheNamedMicrophoneUntilStopped) {
   engine::sim::Scenario s = withTwoMicrophones();
   const std::string second = s.audio.microphones.at(1).id;
   auto controller = startWithController(s);
@@ -149,7 +155,7 @@ TEST_F(ControllerMicTestsTest, TheLevelTestRunsOnTheNamedMicrophoneUntilStopped)
 // A person who keeps speaking through a controller's record test: after five seconds the room stops
 // recording and plays the recording back; when the playback ends it records again (the controller
 // sees playing go straight back to recording). Another microphone chosen meanwhile ends the test.
-TEST_F(ControllerMicTestsTest, ARecordTestOfSomeoneWhoKeepsSpeakingPlaysBackAfterFiveSeconds) {
+TEST_F(ControllerAudioTestsTest, ARecordTestOfSomeoneWhoKeepsSpeakingPlaysBackAfterFiveSeconds) {
   // The voice the test hears never stops.
   engine::sim::Scenario s = withTwoMicrophones();
   ASSERT_EQ(s.audio.microphones.at(0).speechMs, 0);
@@ -180,6 +186,52 @@ TEST_F(ControllerMicTestsTest, ARecordTestOfSomeoneWhoKeepsSpeakingPlaysBackAfte
   advance(10s);
   hear();
   EXPECT_EQ(recordStatuses_, std::vector<int>{pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_NONE}) << "nothing plays back";
+}
+
+// A controller that cancels the audio checkup it started: the engine's test stops, and its report of
+// the stop (without a level) is no result: the room shows none, saves none and tells the controller
+// none, and its window goes away.
+TEST_F(ControllerAudioTestsTest, ACancelledCheckupEndsWithoutAResult) {
+  auto controller = startWithController(withTwoMicrophones());
+  ASSERT_TRUE(controller);
+  auto checkup = [&](pb::AudioCheckupREQ::AudioCheckupCommand command) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_AUDIO_CHECKUP);
+    request.mutable_ptrequest()->mutable_audiocheckup()->set_command(command);
+    return controller_->send(request);
+  };
+  auto heardCheckup = [&](int status) {
+    hear();
+    return std::find(checkups_.begin(), checkups_.end(), status) != checkups_.end();
+  };
+  JRAudioDiagTestHelper& diagnosis = *JPPTMediaHelper::sharedMediaHelper()->audioDiagTestHelper();
+  room::test::LogCapture log;
+  ASSERT_TRUE(checkup(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START));
+  ASSERT_TRUE(advanceUntil([&] { return heardCheckup(pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_RUNNING); }, 5s));
+  ASSERT_TRUE(engine_.audioDiagTest().running());
+  EXPECT_TRUE(diagnosis.isShowingUI());
+
+  hear();
+  checkups_.clear();
+  ASSERT_TRUE(checkup(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_CANCEL));
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.audioDiagTest().running(); }, 5s));
+  advance(30s);
+  hear();
+  EXPECT_TRUE(log.contains("[SimEngine] audio diagnostic test stopped"));
+  EXPECT_FALSE(log.contains("testPassed = ")) << "a stop without a level is no result";
+  EXPECT_FALSE(diagnosis.isShowingUI());
+  EXPECT_FALSE(diagnosis.windowController()->isShowing());
+  // A progress report may have been on its way when the cancel came; from the cancel on the room is
+  // idle, and no result ever comes.
+  const auto idle = std::find(checkups_.begin(), checkups_.end(), pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
+  ASSERT_NE(idle, checkups_.end());
+  for (auto it = idle; it != checkups_.end(); ++it) EXPECT_EQ(*it, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
+  for (int status : checkups_) {
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED);
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED_LIKELY);
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_SUCCEEDED);
+  }
 }
 
 }  // namespace
