@@ -175,15 +175,23 @@ AudioTabDrawing drawAudioTab(JPSettingWindowController& settings) {
 
 // The speaker test a person starts and stops on the audio tab: while it plays the engine's speaker
 // level fills the tab's output meter and the hint's notch moves from the test button to the speaker
-// list with its text; the second click stops it and the hint points back at the button.
+// list with its text; the test sound, each time the engine says it finished, plays again; the second
+// click stops it and the hint points back at the button.
 TEST_F(SettingsWindowClicksTest, TheSpeakerTestsLevelAndHintShowWhileItPlays) {
   start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
              { "at": 4, "type": "pointer", "action": "click", "view": "speakerTestButton" },
-             { "at": 5, "type": "pointer", "action": "click", "view": "speakerTestButton" } ])");
+             { "at": 12, "type": "pointer", "action": "click", "view": "speakerTestButton" } ])");
   runUntil(3.5);
   JPSettingWindowController* window = settings();
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->selectedIdentifier(), "audio");
+  auto testSounds = [&] {
+    int plays = 0;
+    for (const auto& played : engine_.audio().playHistory()) plays += played.first == IKitAudioAPI::kPlaySpeakerTest;
+    return plays;
+  };
+  const int64_t soundMs = engine_.scenario().audio.speakerTestMs;
+  ASSERT_EQ(soundMs, 3000);
   auto inRoot = [](appkit::View& v) { return v.convertRectToRoot(v.bounds()); };
   const appkit::Rect button = inRoot(window->speakerTestButton());
   const appkit::Rect list = inRoot(window->speakerPopUp());
@@ -206,12 +214,22 @@ TEST_F(SettingsWindowClicksTest, TheSpeakerTestsLevelAndHintShowWhileItPlays) {
   EXPECT_GE(playing.notchTipX, list.x());
   EXPECT_LE(playing.notchTipX, list.maxX());
 
-  runUntil(5.5);
+  EXPECT_EQ(testSounds(), 1);
+
+  // The sound (3 s) started at 4 s, 7 s and 10 s.
+  runUntil(11.5);
+  EXPECT_EQ(testSounds(), 3) << "the test sound plays again each time it finishes";
+  EXPECT_TRUE(window->isSpeakerTesting());
+  EXPECT_EQ(window->speakerTestButton().title(), "Stop");
+
+  runUntil(12.5);
   EXPECT_FALSE(window->isSpeakerTesting());
   EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
   AudioTabDrawing stopped = drawAudioTab(*window);
   EXPECT_EQ(stopped.hint, testHint);
   EXPECT_EQ(stopped.notchTipX, idle.notchTipX);
+  runUntil(20);
+  EXPECT_EQ(testSounds(), 3) << "stopped, it plays no more";
 }
 
 // The toolbar as a person clicks it moves the media with the tab: the video tab previews the camera
