@@ -123,6 +123,9 @@ class JRDevicesHost {
   // The settings window's audio sink: levels and volumes.
   virtual void onMicLevelChanged(int32_t /*level*/) = 0;
   virtual void onSpeakerLevelChanged(int32_t /*level*/) = 0;
+  // A sound the engine played changed status (finished): the settings window's speaker test plays
+  // its sound again until the person stops it.
+  virtual void onSoundStatusChanged(uint32_t /*status*/, uint32_t /*handle*/) = 0;
   // The room profiles: the device list of a type changed.
   virtual void onDeviceListUpdate(int32_t /*type*/) = 0;
 

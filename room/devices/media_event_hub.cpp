@@ -106,6 +106,7 @@ void JPPTMediaHelper::onDeviceStatusChanged(uint32_t command, uint32_t value, ui
   if (command == kSoundStatus) {
     if (ringHelper_) ringHelper_->onAudioChanged(value, handle);
     if (JPRoomDeviceHelper* d = devices()) d->onTestAudioDevice(0, value, handle);
+    if (host_) host_->onSoundStatusChanged(value, handle);
     return;
   }
   onDefaultDeviceChanged(command, value);

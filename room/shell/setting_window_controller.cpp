@@ -465,6 +465,8 @@ void JPSettingWindowController::buildPages() {
     feedbackBox_.addSubview(&feedbackFrame_);
     feedbackText_.setFrame(Rect::make(6, 6, 508, 168));
     feedbackText_.setLineBreakMode(appkit::LineBreak::WordWrap);
+    // The person types the feedback here: a press makes it the field the keys go to.
+    feedbackText_.setEditable(true);
     feedbackFrame_.addSubview(&feedbackText_);
     supportLink_.setFrame(fromTop(h, 20, 244, 380, 20));
     feedbackBox_.addSubview(&supportLink_);

@@ -146,6 +146,9 @@ class FakeDevicesHost : public room::JRDevicesHost {
   }
   void onMicLevelChanged(int32_t level) override { note("onMicLevelChanged " + std::to_string(level)); }
   void onSpeakerLevelChanged(int32_t level) override { note("onSpeakerLevelChanged " + std::to_string(level)); }
+  void onSoundStatusChanged(uint32_t status, uint32_t handle) override {
+    note("onSoundStatusChanged " + std::to_string(status) + " " + std::to_string(handle));
+  }
   void onDeviceListUpdate(int32_t type) override { note("onDeviceListUpdate " + std::to_string(type)); }
   void notifyRoomProfileList() override { note("notifyRoomProfileList"); }
   void notifyTestMicRecordingStatus() override { note("notifyTestMicRecordingStatus"); }

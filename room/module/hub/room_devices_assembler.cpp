@@ -196,6 +196,14 @@ void JMRoomDevicesAssembler::onSpeakerLevelChanged(int32_t level) {
   }
 }
 
+void JMRoomDevicesAssembler::onSoundStatusChanged(uint32_t status, uint32_t handle) {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
+    // The sink's command 0 is the engine's sound status; its other commands are not the engine's.
+    sink->onDeviceStatusChanged(0, static_cast<int32_t>(status), static_cast<int32_t>(handle));
+  }
+}
+
 void JMRoomDevicesAssembler::onDeviceListUpdate(int32_t type) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onDeviceListUpdate(type);
 }

@@ -1,0 +1,238 @@
+// A controller's microphone tests and audio checkup in the whole room: the real hub on the simulated engine with the
+// host's meeting window and a verified controller on loopback, on the manual clock. Each request goes
+// over the controller link as a controller sends it; each case checks the room's answers and
+// notifications and what the engine was asked to do.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_audio_diag_test.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_messenger.h"
+#include "jovobox_control.pb.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/devices/audio_diag_test_helper.h"
+#include "room/devices/audio_diag_test_window.h"
+#include "room/devices/media_event_hub.h"
+#include "room/module/whole_room_fixture.h"
+#include "support/log_capture.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+class ControllerAudioTestsTest : public WholeRoomFixture {
+ protected:
+  // The room signed in, its messenger connected, and a verified controller that has said which
+  // features it has; the controller, null when that failed.
+  std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    if (!advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 30s)) {
+      ADD_FAILURE() << "the room did not sign in";
+      return nullptr;
+    }
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) {
+      ADD_FAILURE() << "the room does not listen for controllers";
+      return nullptr;
+    }
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
+      ADD_FAILURE() << "the controller could not connect";
+      return nullptr;
+    }
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    if (!answer || answer->ptresponse().commonres().result() != 0 ||
+        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
+      ADD_FAILURE() << "the room did not verify the controller";
+      return nullptr;
+    }
+    controller_ = client.get();
+    return client;
+  }
+
+  static engine::sim::Scenario withTwoMicrophones() {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.audio.microphones.push_back({"sim-mic-2", "Ceiling Microphone"});
+    return s;
+  }
+
+  // A controller's device-setting request for the microphone.
+  bool sendMicSetting(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id,
+                      const std::string& name = {}) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    setting.set_operationtype(operation);
+    if (!id.empty()) setting.set_deviceid(id);
+    if (!name.empty()) setting.set_devicename(name);
+    return controller_->send(request);
+  }
+
+  // Reads what the room sent since the last call into the lists below.
+  void hear() {
+    while (auto envelope = controller_->tryReceive()) {
+      if (envelope->has_ptresponse() && envelope->ptresponse().eventtype() == pb::PTRequestProto::PT_TEST_SPEAKER) {
+        testAnswers_.push_back(envelope->ptresponse().testdeviceres());
+      }
+      if (!envelope->has_ptnotification()) continue;
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_TEST_MIC_RECORDING) recordStatuses_.push_back(n.testmic().status());
+      if (n.eventtype() == pb::PTRequestProto::PT_TEST_MICROPHONE) micLevels_.push_back(n.testmicvol().volume());
+      if (n.eventtype() == pb::PTRequestProto::PT_AUDIO_CHECKUP) checkups_.push_back(n.audiocheckupstatus().status());
+    }
+  }
+  bool heardStatus(int status) {
+    hear();
+    return std::find(recordStatuses_.begin(), recordStatuses_.end(), status) != recordStatuses_.end();
+  }
+
+  ControllerTestClient* controller_ = nullptr;
+  std::vector<pb::PTTestDeviceRES> testAnswers_;
+  std::vector<int> recordStatuses_;
+  std::vector<int> micLevels_;
+  std::vector<int> checkups_;
+};
+
+// A controller's level test of a microphone: started, it is answered as started and the engine tests
+// that microphone, whose levels the controller hears; stopped, it is answered as stopped and the
+// engine's test ends. A start without a microphone is refused and starts nothing.
+TEST_F(ControllerAudioTestsTest, TheLevelTestRunsOnTheNamedMicrophoneUntilStopped) {
+  engine::sim::Scenario s = withTwoMicrophones();
+  const std::string second = s.audio.microphones.at(1).id;
+  auto controller = startWithController(s);
+  ASSERT_TRUE(controller);
+  advance(1s);
+  hear();
+
+  struct Case {
+    const char* what;
+    std::string id;
+    bool started;
+  };
+  const Case cases[] = {{"no microphone named", "", false}, {"the second microphone", second, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testAnswers_.clear();
+    micLevels_.clear();
+    ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::START_TEST_DEVICE, c.id));
+    ASSERT_TRUE(advanceUntil([&] { return hear(), !testAnswers_.empty(); }, 5s));
+    EXPECT_EQ(testAnswers_.front().type(), pb::MediaDeviceSetting::MICROPHONE);
+    EXPECT_FALSE(testAnswers_.front().isstop());
+    EXPECT_EQ(testAnswers_.front().result(), c.started ? 0 : 1);
+    EXPECT_EQ(engine_.audio().micTestRunning(), c.started);
+    if (!c.started) continue;
+    EXPECT_EQ(engine_.audio().micTestDeviceId(), second);
+    EXPECT_TRUE(advanceUntil([&] { return hear(), !micLevels_.empty(); }, 5s)) << "the controller hears the levels";
+
+    testAnswers_.clear();
+    ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::STOP_TEST_DEVICE, ""));
+    ASSERT_TRUE(advanceUntil([&] { return hear(), !testAnswers_.empty(); }, 5s));
+    EXPECT_TRUE(testAnswers_.front().isstop());
+    EXPECT_EQ(testAnswers_.front().result(), 0);
+    EXPECT_FALSE(engine_.audio().micTestRunning());
+  }
+}
+
+// A person who keeps speaking through a controller's record test: after five seconds the room stops
+// recording and plays the recording back; when the playback ends it records again (the controller
+// sees playing go straight back to recording). Another microphone chosen meanwhile ends the test.
+TEST_F(ControllerAudioTestsTest, ARecordTestOfSomeoneWhoKeepsSpeakingPlaysBackAfterFiveSeconds) {
+  // The voice the test hears never stops.
+  engine::sim::Scenario s = withTwoMicrophones();
+  ASSERT_EQ(s.audio.microphones.at(0).speechMs, 0);
+  const auto first = s.audio.microphones.at(0);
+  const auto second = s.audio.microphones.at(1);
+  auto controller = startWithController(s);
+  ASSERT_TRUE(controller);
+  room::test::LogCapture log;
+  ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::TEST_RECORD_START, first.id));
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_RECORDING); }, 5s));
+  const auto recording = platform::clock().monotonic();
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_PLAYING); }, 10s));
+  EXPECT_GE(platform::clock().monotonic() - recording, 4s);
+  EXPECT_TRUE(log.contains("It's mix Mic recording test time interval."));
+  EXPECT_FALSE(log.contains("Stop record Mic cause by no voice input."));
+
+  // The playback ends: recording again, without a status in between.
+  const size_t heard = recordStatuses_.size();
+  ASSERT_TRUE(advanceUntil([&] { return hear(), recordStatuses_.size() > heard; }, 15s));
+  EXPECT_EQ(recordStatuses_.at(heard), pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_RECORDING);
+  EXPECT_TRUE(engine_.audio().micTestRunning());
+
+  // Another microphone chosen by the controller ends the test.
+  recordStatuses_.clear();
+  ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::SELECT_DEVICE, second.id, second.name));
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_NONE); }, 5s));
+  EXPECT_FALSE(engine_.audio().micTestRunning());
+  advance(10s);
+  hear();
+  EXPECT_EQ(recordStatuses_, std::vector<int>{pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_NONE}) << "nothing plays back";
+}
+
+// A controller that cancels the audio checkup it started: the engine's test stops, and its report of
+// the stop (without a level) is no result: the room shows none, saves none and tells the controller
+// none, and its window goes away.
+TEST_F(ControllerAudioTestsTest, ACancelledCheckupEndsWithoutAResult) {
+  auto controller = startWithController(withTwoMicrophones());
+  ASSERT_TRUE(controller);
+  auto checkup = [&](pb::AudioCheckupREQ::AudioCheckupCommand command) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_AUDIO_CHECKUP);
+    request.mutable_ptrequest()->mutable_audiocheckup()->set_command(command);
+    return controller_->send(request);
+  };
+  auto heardCheckup = [&](int status) {
+    hear();
+    return std::find(checkups_.begin(), checkups_.end(), status) != checkups_.end();
+  };
+  JRAudioDiagTestHelper& diagnosis = *JPPTMediaHelper::sharedMediaHelper()->audioDiagTestHelper();
+  room::test::LogCapture log;
+  ASSERT_TRUE(checkup(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START));
+  ASSERT_TRUE(advanceUntil([&] { return heardCheckup(pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_RUNNING); }, 5s));
+  ASSERT_TRUE(engine_.audioDiagTest().running());
+  EXPECT_TRUE(diagnosis.isShowingUI());
+
+  hear();
+  checkups_.clear();
+  ASSERT_TRUE(checkup(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_CANCEL));
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.audioDiagTest().running(); }, 5s));
+  advance(30s);
+  hear();
+  EXPECT_TRUE(log.contains("[SimEngine] audio diagnostic test stopped"));
+  EXPECT_FALSE(log.contains("testPassed = ")) << "a stop without a level is no result";
+  EXPECT_FALSE(diagnosis.isShowingUI());
+  EXPECT_FALSE(diagnosis.windowController()->isShowing());
+  // A progress report may have been on its way when the cancel came; from the cancel on the room is
+  // idle, and no result ever comes.
+  const auto idle = std::find(checkups_.begin(), checkups_.end(), pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
+  ASSERT_NE(idle, checkups_.end());
+  for (auto it = idle; it != checkups_.end(); ++it) EXPECT_EQ(*it, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
+  for (int status : checkups_) {
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED);
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED_LIKELY);
+    EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_SUCCEEDED);
+  }
+}
+
+}  // namespace
+}  // namespace room::test
