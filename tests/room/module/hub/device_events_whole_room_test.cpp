@@ -73,7 +73,7 @@ const engine::sim::ScenarioAudioDevice kSoundbar{"spk-bar", "Soundbar"};
 const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
 const engine::sim::ScenarioCamera kSideCamera{"cam-side", "Side Camera", "", "", 0, false, false};
 
-std::vector<DeviceEventCase> Cases() {
+std::vector<DeviceEventCase> DeviceEventCases() {
   using JMR = JMRHealthReportHelper;
   using W = JRRoomWarningsHelper;
   return {
@@ -213,7 +213,7 @@ TEST_P(DeviceEventsWholeRoomTest, TheRoomReportsTheChangeToThePortalAndItsWarnin
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, DeviceEventsWholeRoomTest, ::testing::ValuesIn(Cases()),
+INSTANTIATE_TEST_SUITE_P(Events, DeviceEventsWholeRoomTest, ::testing::ValuesIn(DeviceEventCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
