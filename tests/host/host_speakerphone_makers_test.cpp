@@ -216,6 +216,8 @@ TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
   const auto treated = heard_.waitFor(*touch_, treatedCall, 40s);
   ASSERT_TRUE(treated) << log();
   EXPECT_FALSE(treated->ptnotification().treatedcall().accepted()) << log();
+  // The controller may hear before the room's log is written out.
+  ASSERT_TRUE(waitForLog("[JRExtentionHelper onCallDeclined]", 20s)) << log();
   EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
                        "[JRExtentionHelper onCallDeclined]"}))
       << log();
