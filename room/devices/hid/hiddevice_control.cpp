@@ -23,20 +23,18 @@ IDeviceHidControl* CHiddeviceControl::CreateInstance(IJJHostEnvironment& environ
   return control.release();
 }
 
+bool CHiddeviceControl::ServesProduct(uint32_t vendorID, uint32_t productID, uint16_t deviceProduct) {
+  if (deviceProduct == productID) return true;
+  return vendorID == kVendorPolycom && ((productID == 0x9125 && deviceProduct >= 0x9120 && deviceProduct <= 0x9129) ||
+                                        (productID == 0x9135 && deviceProduct >= 0x9130 && deviceProduct <= 0x9139));
+}
+
 bool CHiddeviceControl::AcceptsDevice(const platform::hid::DeviceInfo& device) {
   if (!device.conformsTo(kUsagePageTelephony, kUsageHeadset) && !device.conformsTo(kUsagePageTelephony, kUsagePhone)) {
     return false;
   }
-  uint8_t length = 0;
-  if (device.productId == productID_) {
-    length = vendorID_ == kVendorJabra ? 3 : 2;
-  } else if (vendorID_ == kVendorPolycom &&
-             ((productID_ == 0x9125 && device.productId >= 0x9120 && device.productId <= 0x9129) ||
-              (productID_ == 0x9135 && device.productId >= 0x9130 && device.productId <= 0x9139))) {
-    length = 2;
-  } else {
-    return false;
-  }
+  if (!ServesProduct(vendorID_, productID_, device.productId)) return false;
+  const uint8_t length = device.productId == productID_ && vendorID_ == kVendorJabra ? 3 : 2;
   // The layout is that of the configured product, also for a sibling.
   if (!analyzer_.Init({.inputReportLength = length,
                        .outputReportLength = length,

@@ -13,6 +13,9 @@ namespace JJ {
 
 class CHiddeviceControl final : public CDeviceHidControl {
  public:
+  // Whether a device of that product is the configured product or one of its siblings, which is read
+  // with the configured product's layout.
+  static bool ServesProduct(uint32_t vendorID, uint32_t productID, uint16_t deviceProduct);
   static IDeviceHidControl* CreateInstance(IJJHostEnvironment& environment, IHostDeviceSink* sink, uint32_t vendorID,
                                            uint32_t productID);
   ~CHiddeviceControl() override { Uninit(); }

@@ -1,5 +1,6 @@
 #include "room/devices/hid/jj_host_hid_imp.h"
 
+#include "room/devices/hid/hiddevice_control.h"
 #include "room/devices/hid/jj_host_api.h"
 #include "room/devices/hid/jj_host_environment.h"
 
@@ -139,7 +140,9 @@ bool CJJHostHidImp::IsTargetDevice(const platform::hid::DeviceInfo& device) cons
   const PluginID target = PluginID::Parse(pluginID_);
   switch (target.type) {
     case PluginID::Type::kGeneric:
-      return device.vendorId == target.vendorID && device.productId == target.productID;
+      // As the control accepts it: the product or a sibling read with its layout.
+      return device.vendorId == target.vendorID &&
+             CHiddeviceControl::ServesProduct(target.vendorID, target.productID, device.productId);
     case PluginID::Type::kVendor:
       return device.vendorId == target.vendorID;
     case PluginID::Type::kNone:

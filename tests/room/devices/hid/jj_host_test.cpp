@@ -127,6 +127,21 @@ TEST_F(JJHostTest, AfterStartSyncTheNamedDeviceOpensWhenItArrives) {
   EXPECT_TRUE(host_->StartSync());
 }
 
+// A sibling of the named product (read with the named product's layout) that arrives after the ID
+// was given opens as it would had it been there: the watch accepts what the control accepts.
+TEST_F(JJHostTest, ASiblingOfTheNamedProductOpensWhenItArrives) {
+  EXPECT_FALSE(host_->SetTargetPluginID("0x095D-HID-0x9125#Polycom RealPresence Trio 8800 Speakerphone"));
+  EXPECT_FALSE(host_->StartSync());
+  auto stranger = plug(0x095D, 0x912A);
+  advance(std::chrono::seconds(1));
+  EXPECT_FALSE(host_->IsActive()) << "not of the family";
+  auto sibling = plug(0x095D, 0x9127);
+  advance(std::chrono::seconds(1));
+  EXPECT_TRUE(host_->IsActive());
+  EXPECT_EQ(sibling->openConnections(), 1);
+  EXPECT_EQ(stranger->timesOpened(), 0);
+}
+
 TEST_F(JJHostTest, AnEmptyIDClosesTheOpenControl) {
   auto device = plug(0x0B0E, 0x0420);
   host_->SetTargetPluginID(kJabra510);

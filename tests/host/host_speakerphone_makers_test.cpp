@@ -1,0 +1,276 @@
+// The real host with a person's speakerphone of each maker the room's peripheral library knows: the
+// controller picks the speakerphone's microphone, the scenario plugs the speakerphone in, and its
+// buttons (the maker's own input reports) answer or decline a ringing invitation, and mute and unmute
+// the room in the meeting. Each maker's reports differ, so each is a row of a table; what the room does
+// in answer is the same: the meeting joined or the invitation declined (the controller is told which),
+// the muted panel shown and hidden.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "jovobox_control.pb.h"
+#include "tests/host/demo_room_fixture.h"
+
+namespace speakerphone_makers_test {
+
+using namespace std::chrono_literals;
+
+namespace pb = us::dova::virodizazare;
+using Envelope = room::test::ControllerTestClient::Envelope;
+using Reports = std::vector<std::vector<int>>;
+
+// One maker's speakerphone: the microphone's name the room lists (which picks the maker's control),
+// the device's USB ids, and the input reports of one press of each button (a button that sends a
+// press and a release gives both).
+struct Speakerphone {
+  const char* name;        // the case's name
+  const char* microphone;  // the microphone as the room lists it
+  const char* pluginID;    // the start of the peripheral id the room gives the library for it
+  int vendorId;
+  int productId;
+  Reports call;    // hook-off (answer) or hook-on (decline), as the suite uses it
+  Reports mute;    // the first press of mute
+  Reports unmute;  // the press that unmutes again
+};
+void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
+std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
+
+class SpeakerphoneFixture : public room::test::DemoRoomFixture,
+                            public ::testing::WithParamInterface<Speakerphone> {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      EXPECT_EQ(wait(pid_), 0);
+    }
+    DemoRoomFixture::TearDown();
+  }
+
+  static Json::Value event(int at, const char* type) {
+    Json::Value e;
+    e["at"] = at;
+    e["type"] = type;
+    e["id"] = "desk-speakerphone";
+    return e;
+  }
+  // The presses at `at` seconds, one report after the other.
+  static void press(Json::Value& root, int at, const Reports& reports) {
+    for (const auto& report : reports) {
+      Json::Value e = event(at, "hidInput");
+      for (int byte : report) e["report"].append(byte);
+      root["events"].append(e);
+    }
+  }
+  // The demo room with the speakerphone as its only microphone, plugged in 30 s in; without the
+  // stand-up, which would start and end a meeting of its own, and with Dana's invitation ringing
+  // `ringAt` seconds in (none when 0).
+  std::string scenario(const Speakerphone& s, int ringAt, const std::function<void(Json::Value&)>& presses) {
+    return demoScenarioWith([&](Json::Value& root) {
+      Json::Value removed;
+      ASSERT_EQ(root["calendar"][0]["id"].asString(), "demo-standup");
+      root["calendar"].removeIndex(0, &removed);
+      Json::Value mic;
+      mic["id"] = "mic-usb";
+      mic["name"] = s.microphone;
+      root["audio"]["microphones"] = Json::arrayValue;
+      root["audio"]["microphones"].append(mic);
+      Json::Value events(Json::arrayValue);
+      for (auto& e : root["events"]) {
+        if (e["type"].asString() != "invitation") {
+          events.append(e);
+        } else if (ringAt > 0) {
+          e["at"] = ringAt;
+          events.append(e);
+        }
+      }
+      root["events"] = events;
+      Json::Value plug = event(30, "hidPlugged");
+      plug["vendorId"] = s.vendorId;
+      plug["productId"] = s.productId;
+      plug["usagePage"] = 0x0B;
+      plug["usage"] = 0x05;
+      plug["name"] = s.microphone;
+      root["events"].append(plug);
+      presses(root);
+    });
+  }
+
+  // Starts the room, pairs a controller that picks the speakerphone's microphone, and waits for the
+  // speakerphone to be plugged in.
+  void startWithSpeakerphone(const std::string& path, const Speakerphone& s) {
+    pid_ = start({"--scenario", path, "--run-seconds", "120"});
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
+    touch_ = pairTouchController();
+    ASSERT_NE(touch_, nullptr);
+    Envelope select;
+    select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+    setting->set_deviceid("mic-usb");
+    setting->set_devicename(s.microphone);
+    ASSERT_TRUE(touch_->send(select));
+    ASSERT_TRUE(waitForLog(std::string("JRAudioExtentionMgr::setTargetPluginID(), pluginID = ") + s.pluginID, 20s))
+        << log();
+    ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone plugged in", 40s)) << log();
+  }
+
+  static bool treatedCall(const Envelope& e) {
+    return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+           e.ptnotification().eventtype() == pb::PTRequestProto::PT_TREATED_DOVA_CALL;
+  }
+  static bool incomingCall(const Envelope& e) {
+    return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+           e.ptnotification().eventtype() == pb::PTRequestProto::PT_JM_INCOMING_CALL;
+  }
+
+  // The speakerphone's mute, then its unmute, reached the meeting: the room took each from the
+  // speakerphone and showed, then hid, its muted panel.
+  void expectMutedThenUnmuted() {
+    const auto unmuted = [&] {
+      return appearInOrder(log(), {"[JRExtentionHelper onAudioMuted:] muted = 1",
+                      "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 1",
+                      "[JRExtentionHelper onAudioMuted:] muted = 0",
+                      "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 0"});
+    };
+    EXPECT_TRUE(waitUntil(unmuted, 60s)) << log();
+  }
+  // As inOrder, without a failure while the parts are still to come.
+  static bool appearInOrder(const std::string& text, const std::vector<std::string>& parts) {
+    size_t at = 0;
+    for (const auto& p : parts) {
+      at = text.find(p, at);
+      if (at == std::string::npos) return false;
+      at += p.size();
+    }
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  std::unique_ptr<room::test::ControllerTestClient> touch_;
+  room::test::HeardFromRoom heard_;
+};
+
+// Makers whose speakerphones answer a call: the hook-off button picks up Dana's ringing invitation and
+// the room joins her meeting; there the mute button mutes and unmutes the room.
+class HostSpeakerphoneAnswerTest : public SpeakerphoneFixture {};
+
+TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButtonMutesTheMeeting) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 36, [&](Json::Value& root) {
+    press(root, 44, s.call);
+    press(root, 64, s.mute);
+    press(root, 72, s.unmute);
+  });
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
+  ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
+  // Picked up on the speakerphone: the controller learns the invitation was taken, and the room is in
+  // the meeting.
+  const auto taken = heard_.waitFor(*touch_, treatedCall, 40s);
+  ASSERT_TRUE(taken) << log();
+  EXPECT_TRUE(taken->ptnotification().treatedcall().accepted()) << log();
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
+                       "[JRExtentionHelper onCallAccepted]", "[JMRoomControlHelper notifyOnConfReady]"}))
+      << log();
+  expectMutedThenUnmuted();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Makers, HostSpeakerphoneAnswerTest,
+    ::testing::Values(
+        // Its own layout: one report of a button code each, in any call state.
+        Speakerphone{"Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}}},
+        // Answer while ringing, one mute button that toggles in a call.
+        Speakerphone{"JabraSpeak810", "Jabra SPEAK 810", "0x0B0E-LEG", 0x0B0E, 0x0411, {{2, 0x01, 0}}, {{2, 0x07, 0}},
+                     {{2, 0x07, 0}}},
+        // The hook switch's level (bit 0) while ringing; bit 4 the mute button.
+        Speakerphone{"LogitechConnect", "ConferenceCam Connect", "0x046D-LEG", 0x046D, 0x0838, {{8, 0x01}},
+                     {{8, 0x11}}, {{8, 0x11}}},
+        Speakerphone{"LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x03}}, {{8, 0x10}},
+                     {{8, 0x10}}},
+        // Read through the telephony page of their report descriptors.
+        Speakerphone{"PlantronicsC510", "Plantronics C510", "0x047F-HID-0xC019", 0x047F, 0xC019, {{8, 0x02}},
+                     {{8, 0x01}}, {{8, 0x01}}},
+        Speakerphone{"JabraSpeak510", "Jabra SPEAK 510", "0x0B0E-HID-0x0420", 0x0B0E, 0x0420, {{3, 0x01, 0}},
+                     {{3, 0x10, 0}}, {{3, 0x10, 0}}},
+        // A sibling of the listed product, read with the listed product's layout.
+        Speakerphone{"PolycomTrioSibling", "Polycom RealPresence Trio 8800 Speakerphone", "0x095D-HID-0x9125",
+                     0x095D, 0x9127, {{2, 0x01}}, {{2, 0x02}}, {{2, 0x02}}}),
+    caseName);
+
+// Makers whose speakerphones decline a call: the hook-on (reject) button declines Dana's ringing
+// invitation; the controller learns it was declined and the room stays out of the meeting.
+class HostSpeakerphoneDeclineTest : public SpeakerphoneFixture {};
+
+TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 36, [&](Json::Value& root) { press(root, 44, s.call); });
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
+  ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
+  const auto treated = heard_.waitFor(*touch_, treatedCall, 40s);
+  ASSERT_TRUE(treated) << log();
+  EXPECT_FALSE(treated->ptnotification().treatedcall().accepted()) << log();
+  // The controller may hear before the room's log is written out.
+  ASSERT_TRUE(waitForLog("[JRExtentionHelper onCallDeclined]", 20s)) << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
+                       "[JRExtentionHelper onCallDeclined]"}))
+      << log();
+  // The room does not go to the meeting.
+  EXPECT_FALSE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 10s)) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Makers, HostSpeakerphoneDeclineTest,
+    ::testing::Values(Speakerphone{"Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x01}}, {}, {}},
+                      Speakerphone{"JabraSpeak810", "Jabra SPEAK 810", "0x0B0E-LEG", 0x0B0E, 0x0411,
+                                   {{2, 0x10, 0}}, {}, {}},
+                      // The hook switch's level falls back without bit 0 set.
+                      Speakerphone{"LogitechConnect", "ConferenceCam Connect", "0x046D-LEG", 0x046D, 0x0838,
+                                   {{8, 0x02}}, {}, {}},
+                      Speakerphone{"LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x82}},
+                                   {}, {}}),
+    caseName);
+
+// Makers whose speakerphones have a mute button only: the controller joins the meeting, and the
+// speakerphone's button mutes and unmutes the room there.
+class HostSpeakerphoneMuteTest : public SpeakerphoneFixture {};
+
+TEST_P(HostSpeakerphoneMuteTest, ItsMuteButtonMutesAndUnmutesTheMeeting) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 0, [&](Json::Value& root) {
+    press(root, 56, s.mute);
+    press(root, 64, s.unmute);
+  });
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
+  Envelope join;
+  join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  join.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
+  join.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber(room::test::kWeeklySync);
+  ASSERT_TRUE(touch_->send(join));
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
+  ASSERT_EQ(log().find("[ViroDizazare USB] device desk-speakerphone sends a report"), std::string::npos)
+      << "the meeting must run before the speakerphone's buttons are pressed: " << log();
+  expectMutedThenUnmuted();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Makers, HostSpeakerphoneMuteTest,
+    ::testing::Values(
+        // The button sends 3 on press and 2 on release; the pair toggles.
+        Speakerphone{"Mercury", "Crestron Mercury", "0x14BE", 0x14BE, 0x0001, {}, {{8, 3}, {8, 2}}, {{8, 3}, {8, 2}}},
+        // A report of its own, bit 0 of the third byte the mute button.
+        Speakerphone{"LogitechH820e", "Logitech H820e", "0x046D-LEG", 0x046D, 0x0A49, {}, {{2, 0, 1, 0, 0}},
+                     {{2, 0, 1, 0, 0}}},
+        // A level, not a press: each rise of bit 0 is one press.
+        Speakerphone{"LogitechH570e", "Logitech H570e Stereo", "0x046D-LEG", 0x046D, 0x0A56, {}, {{8, 0x01}},
+                     {{8, 0x00}, {8, 0x01}}},
+        Speakerphone{"LogitechRally", "Logi Rally Audio", "0x046D-LEG", 0x046D, 0x0885, {}, {{8, 0x10}}, {{8, 0x10}}}),
+    caseName);
+
+}  // namespace speakerphone_makers_test
