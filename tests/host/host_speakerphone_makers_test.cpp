@@ -38,8 +38,7 @@ struct Speakerphone {
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
 
-class SpeakerphoneFixture : public room::test::DemoRoomFixture,
-                            public ::testing::WithParamInterface<Speakerphone> {
+class SpeakerphoneFixture : public room::test::DemoRoomFixture, public ::testing::WithParamInterface<Speakerphone> {
  protected:
   void TearDown() override {
     if (pid_ > 0) {
@@ -134,9 +133,9 @@ class SpeakerphoneFixture : public room::test::DemoRoomFixture,
   void expectMutedThenUnmuted() {
     const auto unmuted = [&] {
       return appearInOrder(log(), {"[JRExtentionHelper onAudioMuted:] muted = 1",
-                      "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 1",
-                      "[JRExtentionHelper onAudioMuted:] muted = 0",
-                      "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 0"});
+                                   "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 1",
+                                   "[JRExtentionHelper onAudioMuted:] muted = 0",
+                                   "[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 0"});
     };
     EXPECT_TRUE(waitUntil(unmuted, 60s)) << log();
   }
@@ -181,28 +180,73 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
   expectMutedThenUnmuted();
 }
 
+// One suite a maker: each case runs a room in real time for over a minute, and ctest runs suites side
+// by side.
+// Its own layout: one report of a button code each, in any call state.
 INSTANTIATE_TEST_SUITE_P(
-    Makers, HostSpeakerphoneAnswerTest,
-    ::testing::Values(
-        // Its own layout: one report of a button code each, in any call state.
-        Speakerphone{"Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}}},
-        // Answer while ringing, one mute button that toggles in a call.
-        Speakerphone{"JabraSpeak810", "Jabra SPEAK 810", "0x0B0E-LEG", 0x0B0E, 0x0411, {{2, 0x01, 0}}, {{2, 0x07, 0}},
-                     {{2, 0x07, 0}}},
-        // The hook switch's level (bit 0) while ringing; bit 4 the mute button.
-        Speakerphone{"LogitechConnect", "ConferenceCam Connect", "0x046D-LEG", 0x046D, 0x0838, {{8, 0x01}},
-                     {{8, 0x11}}, {{8, 0x11}}},
-        Speakerphone{"LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x03}}, {{8, 0x10}},
-                     {{8, 0x10}}},
-        // Read through the telephony page of their report descriptors.
-        Speakerphone{"PlantronicsC510", "Plantronics C510", "0x047F-HID-0xC019", 0x047F, 0xC019, {{8, 0x02}},
-                     {{8, 0x01}}, {{8, 0x01}}},
-        Speakerphone{"JabraSpeak510", "Jabra SPEAK 510", "0x0B0E-HID-0x0420", 0x0B0E, 0x0420, {{3, 0x01, 0}},
-                     {{3, 0x10, 0}}, {{3, 0x10, 0}}},
-        // A sibling of the listed product, read with the listed product's layout.
-        Speakerphone{"PolycomTrioSibling", "Polycom RealPresence Trio 8800 Speakerphone", "0x095D-HID-0x9125",
-                     0x095D, 0x9127, {{2, 0x01}}, {{2, 0x02}}, {{2, 0x02}}}),
+    Revolabs, HostSpeakerphoneAnswerTest,
+    ::testing::Values(Speakerphone{
+        "Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}}}),
     caseName);
+// Answer while ringing, one mute button that toggles in a call.
+INSTANTIATE_TEST_SUITE_P(JabraSpeak810, HostSpeakerphoneAnswerTest,
+                         ::testing::Values(Speakerphone{"JabraSpeak810",
+                                                        "Jabra SPEAK 810",
+                                                        "0x0B0E-LEG",
+                                                        0x0B0E,
+                                                        0x0411,
+                                                        {{2, 0x01, 0}},
+                                                        {{2, 0x07, 0}},
+                                                        {{2, 0x07, 0}}}),
+                         caseName);
+// The hook switch's level (bit 0) while ringing; bit 4 the mute button.
+INSTANTIATE_TEST_SUITE_P(LogitechConnect, HostSpeakerphoneAnswerTest,
+                         ::testing::Values(Speakerphone{"LogitechConnect",
+                                                        "ConferenceCam Connect",
+                                                        "0x046D-LEG",
+                                                        0x046D,
+                                                        0x0838,
+                                                        {{8, 0x01}},
+                                                        {{8, 0x11}},
+                                                        {{8, 0x11}}}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    LogitechMeetUp, HostSpeakerphoneAnswerTest,
+    ::testing::Values(Speakerphone{
+        "LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x03}}, {{8, 0x10}}, {{8, 0x10}}}),
+    caseName);
+// Read through the telephony page of their report descriptors.
+INSTANTIATE_TEST_SUITE_P(PlantronicsC510, HostSpeakerphoneAnswerTest,
+                         ::testing::Values(Speakerphone{"PlantronicsC510",
+                                                        "Plantronics C510",
+                                                        "0x047F-HID-0xC019",
+                                                        0x047F,
+                                                        0xC019,
+                                                        {{8, 0x02}},
+                                                        {{8, 0x01}},
+                                                        {{8, 0x01}}}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(JabraSpeak510, HostSpeakerphoneAnswerTest,
+                         ::testing::Values(Speakerphone{"JabraSpeak510",
+                                                        "Jabra SPEAK 510",
+                                                        "0x0B0E-HID-0x0420",
+                                                        0x0B0E,
+                                                        0x0420,
+                                                        {{3, 0x01, 0}},
+                                                        {{3, 0x10, 0}},
+                                                        {{3, 0x10, 0}}}),
+                         caseName);
+// A sibling of the listed product, read with the listed product's layout.
+INSTANTIATE_TEST_SUITE_P(PolycomTrioSibling, HostSpeakerphoneAnswerTest,
+                         ::testing::Values(Speakerphone{"PolycomTrioSibling",
+                                                        "Polycom RealPresence Trio 8800 Speakerphone",
+                                                        "0x095D-HID-0x9125",
+                                                        0x095D,
+                                                        0x9127,
+                                                        {{2, 0x01}},
+                                                        {{2, 0x02}},
+                                                        {{2, 0x02}}}),
+                         caseName);
 
 // Makers whose speakerphones decline a call: the hook-on (reject) button declines Dana's ringing
 // invitation; the controller learns it was declined and the room stays out of the meeting.
@@ -218,24 +262,31 @@ TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
   EXPECT_FALSE(treated->ptnotification().treatedcall().accepted()) << log();
   // The controller may hear before the room's log is written out.
   ASSERT_TRUE(waitForLog("[JRExtentionHelper onCallDeclined]", 20s)) << log();
-  EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
-                       "[JRExtentionHelper onCallDeclined]"}))
+  EXPECT_TRUE(
+      inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report", "[JRExtentionHelper onCallDeclined]"}))
       << log();
   // The room does not go to the meeting.
   EXPECT_FALSE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 10s)) << log();
 }
 
+INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneDeclineTest,
+                         ::testing::Values(Speakerphone{
+                             "Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x01}}, {}, {}}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(JabraSpeak810, HostSpeakerphoneDeclineTest,
+                         ::testing::Values(Speakerphone{
+                             "JabraSpeak810", "Jabra SPEAK 810", "0x0B0E-LEG", 0x0B0E, 0x0411, {{2, 0x10, 0}}, {}, {}}),
+                         caseName);
+// The hook switch's level falls back without bit 0 set.
 INSTANTIATE_TEST_SUITE_P(
-    Makers, HostSpeakerphoneDeclineTest,
-    ::testing::Values(Speakerphone{"Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x01}}, {}, {}},
-                      Speakerphone{"JabraSpeak810", "Jabra SPEAK 810", "0x0B0E-LEG", 0x0B0E, 0x0411,
-                                   {{2, 0x10, 0}}, {}, {}},
-                      // The hook switch's level falls back without bit 0 set.
-                      Speakerphone{"LogitechConnect", "ConferenceCam Connect", "0x046D-LEG", 0x046D, 0x0838,
-                                   {{8, 0x02}}, {}, {}},
-                      Speakerphone{"LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x82}},
-                                   {}, {}}),
+    LogitechConnect, HostSpeakerphoneDeclineTest,
+    ::testing::Values(Speakerphone{
+        "LogitechConnect", "ConferenceCam Connect", "0x046D-LEG", 0x046D, 0x0838, {{8, 0x02}}, {}, {}}),
     caseName);
+INSTANTIATE_TEST_SUITE_P(LogitechMeetUp, HostSpeakerphoneDeclineTest,
+                         ::testing::Values(Speakerphone{
+                             "LogitechMeetUp", "Logitech MeetUp", "0x046D-LEG", 0x046D, 0x0867, {{8, 0x82}}, {}, {}}),
+                         caseName);
 
 // Makers whose speakerphones have a mute button only: the controller joins the meeting, and the
 // speakerphone's button mutes and unmutes the room there.
@@ -259,18 +310,33 @@ TEST_P(HostSpeakerphoneMuteTest, ItsMuteButtonMutesAndUnmutesTheMeeting) {
   expectMutedThenUnmuted();
 }
 
+// The button sends 3 on press and 2 on release; the pair toggles.
 INSTANTIATE_TEST_SUITE_P(
-    Makers, HostSpeakerphoneMuteTest,
-    ::testing::Values(
-        // The button sends 3 on press and 2 on release; the pair toggles.
-        Speakerphone{"Mercury", "Crestron Mercury", "0x14BE", 0x14BE, 0x0001, {}, {{8, 3}, {8, 2}}, {{8, 3}, {8, 2}}},
-        // A report of its own, bit 0 of the third byte the mute button.
-        Speakerphone{"LogitechH820e", "Logitech H820e", "0x046D-LEG", 0x046D, 0x0A49, {}, {{2, 0, 1, 0, 0}},
-                     {{2, 0, 1, 0, 0}}},
-        // A level, not a press: each rise of bit 0 is one press.
-        Speakerphone{"LogitechH570e", "Logitech H570e Stereo", "0x046D-LEG", 0x046D, 0x0A56, {}, {{8, 0x01}},
-                     {{8, 0x00}, {8, 0x01}}},
-        Speakerphone{"LogitechRally", "Logi Rally Audio", "0x046D-LEG", 0x046D, 0x0885, {}, {{8, 0x10}}, {{8, 0x10}}}),
+    Mercury, HostSpeakerphoneMuteTest,
+    ::testing::Values(Speakerphone{
+        "Mercury", "Crestron Mercury", "0x14BE", 0x14BE, 0x0001, {}, {{8, 3}, {8, 2}}, {{8, 3}, {8, 2}}}),
+    caseName);
+// A report of its own, bit 0 of the third byte the mute button.
+INSTANTIATE_TEST_SUITE_P(
+    LogitechH820e, HostSpeakerphoneMuteTest,
+    ::testing::Values(Speakerphone{
+        "LogitechH820e", "Logitech H820e", "0x046D-LEG", 0x046D, 0x0A49, {}, {{2, 0, 1, 0, 0}}, {{2, 0, 1, 0, 0}}}),
+    caseName);
+// A level, not a press: each rise of bit 0 is one press.
+INSTANTIATE_TEST_SUITE_P(LogitechH570e, HostSpeakerphoneMuteTest,
+                         ::testing::Values(Speakerphone{"LogitechH570e",
+                                                        "Logitech H570e Stereo",
+                                                        "0x046D-LEG",
+                                                        0x046D,
+                                                        0x0A56,
+                                                        {},
+                                                        {{8, 0x01}},
+                                                        {{8, 0x00}, {8, 0x01}}}),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    LogitechRally, HostSpeakerphoneMuteTest,
+    ::testing::Values(Speakerphone{
+        "LogitechRally", "Logi Rally Audio", "0x046D-LEG", 0x046D, 0x0885, {}, {{8, 0x10}}, {{8, 0x10}}}),
     caseName);
 
 }  // namespace speakerphone_makers_test
