@@ -16,6 +16,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/controller_requests.h"
+#include "tests/room/meetings/paired_controller.h"
 #include "tests/support/controller_test_client.h"
 
 namespace {
@@ -221,23 +222,7 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
 
   // A touch controller on loopback, verified and initialised; null when the room did not verify it.
   std::unique_ptr<room::test::ControllerTestClient> pairedController() {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) return nullptr;
-    auto client = std::make_unique<room::test::ControllerTestClient>();
-    if (!client->connect(listener->listeningPort())) return nullptr;
-    const auto& scenario = engine_.scenario();
-    if (scenario.encryptionEnabled) client->useEncryption(scenario.encryptionKey, scenario.encryptionIV);
-    if (!client->sendVerify(scenario.roomToken, 1)) return nullptr;
-    std::optional<room::test::ControllerTestClient::Envelope> answer;
-    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
-    if (!answer || answer->ptresponse().eventtype() != pb::PTRequestProto::PT_VERIFY_CONNECT ||
-        answer->ptresponse().commonres().result() != 0) {
-      return nullptr;
-    }
-    auto features = room::test::ControllerTestClient::fullFeatureList();
-    features.set_supportsautostartendmeeting(false);
-    if (!client->sendInitConnect(features)) return nullptr;
-    return client;
+    return room::test::pairedMeetingsController(hub(), engine_.scenario());
   }
 
   // Runs the clock in steps until the controller has heard a meeting list with `topic`; its first item

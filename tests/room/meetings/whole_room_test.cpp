@@ -6,7 +6,10 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/core/adapters/objects/google_calendar_item_adapter.h"
+#include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_status_helper.h"
@@ -14,10 +17,8 @@
 #include "room/module/loader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/notifications/room_app_notifications.h"
-#include "room/controller/remote_control_helper.h"
-#include "room/controller/remote_listener.h"
-#include "room/meetings/calendar_engine.h"
 #include "support/controller_requests.h"
+#include "tests/room/meetings/paired_controller.h"
 #include "tests/support/controller_test_client.h"
 
 namespace {
@@ -95,23 +96,7 @@ class OwnBookingTest : public WholeRoomTest {
   // A touch controller on loopback, verified and initialised as the demo's controller; null when the
   // room did not verify it.
   std::unique_ptr<room::test::ControllerTestClient> pairedController() {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) return nullptr;
-    auto client = std::make_unique<room::test::ControllerTestClient>();
-    if (!client->connect(listener->listeningPort())) return nullptr;
-    const auto& scenario = engine_.scenario();
-    if (scenario.encryptionEnabled) client->useEncryption(scenario.encryptionKey, scenario.encryptionIV);
-    if (!client->sendVerify(scenario.roomToken, 1)) return nullptr;
-    std::optional<room::test::ControllerTestClient::Envelope> answer;
-    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
-    if (!answer || answer->ptresponse().eventtype() != pb::PTRequestProto::PT_VERIFY_CONNECT ||
-        answer->ptresponse().commonres().result() != 0) {
-      return nullptr;
-    }
-    auto features = room::test::ControllerTestClient::fullFeatureList();
-    features.set_supportsautostartendmeeting(false);
-    if (!client->sendInitConnect(features)) return nullptr;
-    return client;
+    return room::test::pairedMeetingsController(hub(), engine_.scenario());
   }
 
   // Runs the room for `span` on its clock, reading (and dropping) what the controller hears.
