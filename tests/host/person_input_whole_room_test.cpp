@@ -34,6 +34,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "support/log_capture.h"
+#include "tests/host/scripted_room_fixture.h"
 #include "tests/room/operations/passcode_prompt_layout.h"
 
 namespace room::test {
@@ -41,7 +42,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PersonInputTest : public WholeRoomFixture {
+class PersonInputTest : public ScriptedRoomFixture {
  protected:
   void SetUp() override {
     WholeRoomFixture::SetUp();
@@ -67,19 +68,7 @@ class PersonInputTest : public WholeRoomFixture {
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
       )" + extra + R"(, "events": )" +
                              events + "}";
-    engine::sim::Scenario s;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
-    engine_.loadScenario(std::move(s));
-    startRoom();
-  }
-  // Runs the room until `seconds` after it started.
-  void runUntil(double seconds) {
-    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    while (ran_ < until) {
-      advance(100ms);
-      ran_ += 100ms;
-    }
+    startOn(text);
   }
   JMRoomMainVideoController& television() { return *hub().mainVideoController(); }
   // The main television as the window dump shows it.
@@ -89,7 +78,6 @@ class PersonInputTest : public WholeRoomFixture {
   LogCapture log_;
   int terminations_ = 0;
   std::vector<std::string> opened_;
-  platform::Duration ran_{};
 };
 
 // Moving the pointer is use of the mouse: the signed-in room shows its exit and sign-out buttons and
@@ -429,7 +417,8 @@ TEST_F(PersonInputTest, APageLongEMailTypedOnThePartnerCardIsRefusedWithoutHarm)
   start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
              { "at": 3, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
              { "at": 4, "type": "pointer", "action": "click", "view": "emailField" },
-             )json" + typing + R"json(
+             )json" +
+            typing + R"json(
              { "at": 4.5, "type": "keys", "text": "@example.com" },
              { "at": 5, "type": "pointer", "action": "click", "view": "emailPasswordField" },
              { "at": 5.5, "type": "keys", "text": "p" } ])json",
@@ -474,8 +463,8 @@ TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheServi
 // shows.
 std::string manyRooms(const std::string& at) {
   std::string rooms;
-  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood",
-                           "Juniper", "Kauri", "Larch"}) {
+  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood", "Juniper",
+                           "Kauri", "Larch"}) {
     if (!rooms.empty()) rooms += ", ";
     rooms += std::string(R"({ "name": ")") + name + R"( Room", "email": ")" + name + R"(@rooms.example.com" })";
   }
@@ -530,8 +519,8 @@ TEST_F(PersonInputTest, KeysTypedAsThePickerAppearsReachItsSearchField) {
   EXPECT_EQ(television().window()->firstResponder(), &picker.searchField());
 
   runUntil(2.5);
-  EXPECT_TRUE(log_.contains(
-      "[ViroDizazare input] keys 3 characters: window \"Main television\", field \"searchField\""));
+  EXPECT_TRUE(
+      log_.contains("[ViroDizazare input] keys 3 characters: window \"Main television\", field \"searchField\""));
   EXPECT_EQ(picker.searchText(), "hAz");
   ASSERT_EQ(picker.roomListForShow().size(), 1u);
   EXPECT_EQ(picker.roomListForShow().front().roomName, "Hazel Room");

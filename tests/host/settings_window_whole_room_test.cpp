@@ -30,13 +30,14 @@
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/settings_speaker_indicator.h"
 #include "support/log_capture.h"
+#include "tests/host/scripted_room_fixture.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class SettingsWindowClicksTest : public WholeRoomFixture {
+class SettingsWindowClicksTest : public ScriptedRoomFixture {
  protected:
   void SetUp() override {
     WholeRoomFixture::SetUp();
@@ -63,20 +64,9 @@ class SettingsWindowClicksTest : public WholeRoomFixture {
   void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
     const std::string text = R"({
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      )" + extra + R"(, "events": )" + events + "}";
-    engine::sim::Scenario s;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
-    engine_.loadScenario(std::move(s));
-    startRoom();
-  }
-  // Runs the room until `seconds` after it started.
-  void runUntil(double seconds) {
-    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    while (ran_ < until) {
-      advance(100ms);
-      ran_ += 100ms;
-    }
+      )" + extra + R"(, "events": )" +
+                             events + "}";
+    startOn(text);
   }
   static JPSettingWindowController* settings() {
     JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
@@ -90,7 +80,6 @@ class SettingsWindowClicksTest : public WholeRoomFixture {
   std::optional<Kit::CKitAppContext> context_;
   std::optional<Kit::CDovaAppPropData> props_;
   LogCapture log_;
-  platform::Duration ran_{};
 };
 
 // The audio tab's boxes as a person clicks them: the automatic gain goes to the engine and decides
@@ -129,7 +118,8 @@ TEST_F(SettingsWindowClicksTest, TheAudioTabsBoxesSetTheEngine) {
     EXPECT_TRUE(clicked(step.view));
     EXPECT_EQ(engine_.audio().agcEnabled(), step.gainOn);
     EXPECT_EQ(window->agcBox().isOn(), step.gainOn);
-    EXPECT_EQ(window->volumeSlider().isEnabled(), !step.gainOn) << "the person adjusts the volume only without the gain";
+    EXPECT_EQ(window->volumeSlider().isEnabled(), !step.gainOn)
+        << "the person adjusts the volume only without the gain";
     EXPECT_EQ(engine_.audio().autoJoinAudio(), step.joinAudioOn);
   }
   EXPECT_GT(window->micLevel(), 0) << "the engine's microphone level reaches the open window";
@@ -159,8 +149,9 @@ AudioTabDrawing drawAudioTab(JPSettingWindowController& settings) {
       out.speakerMeterFilled = c.rect.width();
     }
     if (c.kind == appkit::DrawKind::Text && !hint.intersection(c.rect).isEmpty()) out.hint = c.text.plainText();
-    if (c.kind == appkit::DrawKind::Fill && !c.path.isEmpty() && hint.contains(appkit::Point{c.path.bounds().x() + c.path.bounds().width() / 2,
-                                                                 c.path.bounds().y() + c.path.bounds().height() / 2})) {
+    if (c.kind == appkit::DrawKind::Fill && !c.path.isEmpty() &&
+        hint.contains(appkit::Point{c.path.bounds().x() + c.path.bounds().width() / 2,
+                                    c.path.bounds().y() + c.path.bounds().height() / 2})) {
       double top = -1e9;
       for (const appkit::Path::Element& e : c.path.elements()) {
         if (e.op == appkit::Path::Op::LineTo && e.points[0].y > top) {
@@ -267,8 +258,8 @@ TEST_F(SettingsWindowClicksTest, TheToolbarMovesTheMediaWithTheTabAndTheVideoTab
     bool mirror;
     bool names;
   };
-  const Step steps[] = {{5.5, "mirrorBox", false, names}, {6.5, "showUserName", false, !names},
-                        {7.5, "mirrorBox", true, !names}};
+  const Step steps[] = {
+      {5.5, "mirrorBox", false, names}, {6.5, "showUserName", false, !names}, {7.5, "mirrorBox", true, !names}};
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.view) + " clicked by " + std::to_string(step.at));
     runUntil(step.at);

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +31,14 @@
 #include "room/signin/pages/zeduzad_web_pages.h"
 #include "support/log_capture.h"
 #include "support/private_session_bus.h"
+#include "tests/host/scripted_room_fixture.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class SignInRoadsTest : public WholeRoomFixture {
+class SignInRoadsTest : public ScriptedRoomFixture {
  protected:
   void SetUp() override {
     WholeRoomFixture::SetUp();
@@ -63,19 +64,7 @@ class SignInRoadsTest : public WholeRoomFixture {
   void start(const std::string& events, const std::string& extra) {
     const std::string text = R"({ "room": { "name": "Aurora Conference Room", "shortName": "Aurora" }, )" + extra +
                              R"(, "events": )" + events + "}";
-    engine::sim::Scenario s;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
-    engine_.loadScenario(std::move(s));
-    startRoom();
-  }
-  // Runs the room until `seconds` after it started.
-  void runUntil(double seconds) {
-    const auto until = std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    while (ran_ < until) {
-      advance(100ms);
-      ran_ += 100ms;
-    }
+    startOn(text);
   }
   void restart() {
     TearDown();
@@ -91,7 +80,6 @@ class SignInRoadsTest : public WholeRoomFixture {
   std::unique_ptr<Kit::CKitAppContext> context_;
   LogCapture log_;
   int terminations_ = 0;
-  platform::Duration ran_{};
 };
 
 // The room signed in with the partner account before and signs in by itself at start, while the
