@@ -32,16 +32,8 @@ constexpr const char* kPairingToken = "demo-pairing-token-5e83c1";
 constexpr const char* kKey = "demo-aes-key-please-change";
 constexpr const char* kIV = "demo-aes-iv-please-change";
 
-class ControllerPairingTest : public room::test::DemoRoomFixture {
+class ControllerPairingTest : public room::test::DemoRoomHostFixture {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      EXPECT_EQ(wait(pid_), 0);
-    }
-    HostProcessFixture::TearDown();
-  }
-
   // Starts the host and answers the port its listener opened on (0 when it did not open).
   uint16_t startAndListen(std::vector<std::string> args) {
     const auto [ret, port] = startListening(std::move(args));
@@ -121,7 +113,6 @@ class ControllerPairingTest : public room::test::DemoRoomFixture {
     return 0;
   }
 
-  pid_t pid_ = -1;
 };
 
 TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {

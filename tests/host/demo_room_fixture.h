@@ -146,4 +146,19 @@ class DemoRoomFixture : public HostProcessFixture {
   }
 };
 
+// A demo-room test whose host runs as pid_: the fixture ends it (SIGTERM) and expects a clean end
+// when the test has not.
+class DemoRoomHostFixture : public DemoRoomFixture {
+ protected:
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      EXPECT_EQ(wait(pid_), 0);
+    }
+    DemoRoomFixture::TearDown();
+  }
+
+  pid_t pid_ = -1;
+};
+
 }  // namespace room::test

@@ -32,16 +32,8 @@ bool isNotification(const Envelope& e, pb::PTRequestProto::PtEvent code) {
   return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION && e.ptnotification().eventtype() == code;
 }
 
-class HostAssistantLineTest : public room::test::DemoRoomFixture {
+class HostAssistantLineTest : public room::test::DemoRoomHostFixture {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      EXPECT_EQ(wait(pid_), 0);
-    }
-    DemoRoomFixture::TearDown();
-  }
-
   std::string assistantLog() {
     return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
   }
@@ -123,7 +115,6 @@ class HostAssistantLineTest : public room::test::DemoRoomFixture {
         timeout);
   }
 
-  pid_t pid_ = -1;
   std::unique_ptr<room::test::ControllerTestClient> touch_;
   room::test::HeardFromRoom room_;
 };

@@ -29,16 +29,8 @@ bool isNotification(const Envelope& e, pb::PTRequestProto::PtEvent code) {
   return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION && e.ptnotification().eventtype() == code;
 }
 
-class HostSipCallTest : public room::test::DemoRoomFixture {
+class HostSipCallTest : public room::test::DemoRoomHostFixture {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      EXPECT_EQ(wait(pid_), 0);
-    }
-    DemoRoomFixture::TearDown();
-  }
-
   // The demo scenario with the room's SIP registrar and a caller who rings 12 s after the engine
   // starts (or, should the line not be registered by then, as soon as it is); edit changes it further.
   std::string scenarioWithRegistrar(const std::function<void(Json::Value&)>& edit = nullptr) {
@@ -101,7 +93,6 @@ class HostSipCallTest : public room::test::DemoRoomFixture {
     return waitUntil([&] { return assistantLog().find(text) != std::string::npos; }, limit);
   }
 
-  pid_t pid_ = -1;
   std::unique_ptr<room::test::ControllerTestClient> touch_;
   room::test::HeardFromRoom room_;
 };

@@ -38,16 +38,8 @@ struct Speakerphone {
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
 
-class SpeakerphoneFixture : public room::test::DemoRoomFixture, public ::testing::WithParamInterface<Speakerphone> {
+class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::testing::WithParamInterface<Speakerphone> {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      EXPECT_EQ(wait(pid_), 0);
-    }
-    DemoRoomFixture::TearDown();
-  }
-
   static Json::Value event(int at, const char* type) {
     Json::Value e;
     e["at"] = at;
@@ -150,7 +142,6 @@ class SpeakerphoneFixture : public room::test::DemoRoomFixture, public ::testing
     return true;
   }
 
-  pid_t pid_ = -1;
   std::unique_ptr<room::test::ControllerTestClient> touch_;
   room::test::HeardFromRoom heard_;
 };

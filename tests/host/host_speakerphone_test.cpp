@@ -18,15 +18,8 @@ using namespace std::chrono_literals;
 
 namespace pb = us::dova::virodizazare;
 
-class HostSpeakerphoneTest : public room::test::DemoRoomFixture {
+class HostSpeakerphoneTest : public room::test::DemoRoomHostFixture {
  protected:
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      EXPECT_EQ(wait(pid_), 0);
-    }
-    DemoRoomFixture::TearDown();
-  }
   std::string microphoneState();
   // A controller's choice of the room's microphone.
   static room::test::ControllerTestClient::Envelope selectMicrophone(const std::string& id, const std::string& name) {
@@ -40,7 +33,6 @@ class HostSpeakerphoneTest : public room::test::DemoRoomFixture {
     setting->set_devicename(name);
     return select;
   }
-  pid_t pid_ = -1;
 };
 
 Json::Value hidEvent(const char* at, const char* type) {
