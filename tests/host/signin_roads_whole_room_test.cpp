@@ -31,56 +31,14 @@
 #include "room/signin/pages/zeduzad_web_pages.h"
 #include "support/log_capture.h"
 #include "support/private_session_bus.h"
-#include "tests/host/scripted_room_fixture.h"
+#include "tests/host/signin_roads_fixture.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class SignInRoadsTest : public ScriptedRoomFixture {
- protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    // The host's settings, where the partner's sign-in addresses come from (the host sets them up).
-    context_ = std::make_unique<Kit::CKitAppContext>(folder_ + "/app_context.json");
-    Kit::SetAppContext(context_.get());
-    host::followPersonInput(engine_);
-    host::followDefaultBrowser(engine_);
-    appkit::Cursor::setHiddenUntilMouseMoves(false);
-    appkit::Application::shared().setActive(true);
-    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
-  }
-  void TearDown() override {
-    appkit::Application::shared().setTerminateHandler(nullptr);
-    host::stopFollowingDefaultBrowser();
-    engine_.setPersonInputFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    Kit::SetAppContext(nullptr);
-    context_.reset();
-  }
-
-  // A room with the events (a JSON list) and whatever else `extra` adds.
-  void start(const std::string& events, const std::string& extra) {
-    const std::string text = R"({ "room": { "name": "Aurora Conference Room", "shortName": "Aurora" }, )" + extra +
-                             R"(, "events": )" + events + "}";
-    startOn(text);
-  }
-  void restart() {
-    TearDown();
-    SetUp();
-    ran_ = {};
-  }
-  JMLoginMainViewController& signIn() { return *hub().mainVideoController()->loginMainController(); }
-  bool browsed(const std::string& page) const {
-    const auto& pages = engine_.record().browsedPages;
-    return std::find(pages.begin(), pages.end(), page) != pages.end();
-  }
-
-  std::unique_ptr<Kit::CKitAppContext> context_;
-  LogCapture log_;
-  int terminations_ = 0;
-};
+class SignInRoadsTest : public SignInRoadsFixture {};
 
 // The room signed in with the partner account before and signs in by itself at start, while the
 // service is out of reach: the failure is transient, so the room waits on the engine, whose automatic
