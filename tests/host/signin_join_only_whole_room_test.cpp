@@ -1,0 +1,158 @@
+// Join-only mode in the whole room: a touch controller pairs with the room's pairing code before the
+// room is signed in (a real controller on the loopback link), and the sign-in view answers what the
+// person at the television does then (its sign-in and cancel button, from the scenario's clicks) and
+// what happens to the controller and the network (the host's played network). Each test fails when the
+// room's answer is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/main_queue.h"
+#include "platform/jcommonui/bundle_helper.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/signin/new_setup_helper.h"
+#include "room/signin/pages/network_diagnostic_controller.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "tests/host/signin_roads_fixture.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPairingToken = "pairing-token-9876543210";
+
+class SignInJoinOnlyTest : public SignInRoadsFixture {
+ protected:
+  // A room nobody signed in, which hands out a pairing code with kPairingToken.
+  void startUnpaired(const std::string& events) {
+    start(events, std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
+                      R"(" })");
+  }
+  // A touch controller pairs with the code: the room enters join-only mode.
+  std::unique_ptr<ControllerTestClient> pairTouchController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    EXPECT_TRUE(listener->isListening());
+    auto touch = std::make_unique<ControllerTestClient>();
+    EXPECT_TRUE(touch->connect(listener->listeningPort(), 5s));
+    EXPECT_TRUE(touch->sendVerify(kPairingToken, 1));
+    EXPECT_TRUE(platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); }, 5s));
+    return touch;
+  }
+  // The controller goes away; the room hears its connection end.
+  void unpair(std::unique_ptr<ControllerTestClient> touch) {
+    touch->closeAbruptly();
+    touch.reset();
+    EXPECT_TRUE(platform::mainQueue().runUntil([&] { return !hub().setupHelper()->isJoinOnlyMode(); }, 5s));
+  }
+  bool signInShows() { return !signIn().view()->isHidden(); }
+  JMRoomsLoginButton& bottomButton() { return *hub().mainVideoController()->signOutButton(); }
+  static std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); }
+};
+
+// Paired on the sign-in's first page, the television leaves the sign-in for the join-only content,
+// with its bottom button reading "sign in". The person presses it: the partner card comes up and the
+// button reads "cancel"; pressing that goes back to the join-only content. With the network cut the
+// controller goes: the network check page comes up, and once the way out is back the sign-in starts
+// again as at start.
+TEST_F(SignInJoinOnlyTest, ThePersonSignsInFromJoinOnlyModeOrCancelsAndTheNetworkTakesTheControllerAway) {
+  startUnpaired(R"([ { "at": 5, "type": "pointer", "action": "move", "x": 900, "y": 500 },
+                     { "at": 5.5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+                     { "at": 7, "type": "pointer", "action": "move", "x": 910, "y": 510 },
+                     { "at": 7.5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+                     { "at": 10, "type": "networkDown" },
+                     { "at": 20, "type": "networkUp" } ])");
+  runUntil(3);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  ASSERT_TRUE(signInShows());
+  auto touch = pairTouchController();
+  EXPECT_FALSE(signInShows());
+  EXPECT_FALSE(signIn().isSignINJoinMeetingOnlyMode());
+  EXPECT_EQ(bottomButton().title(), text("login_DovaRoom_sign_in"));
+
+  runUntil(6);
+  EXPECT_TRUE(log_.contains("view \"signOutViroDizazare\", acted"));
+  EXPECT_TRUE(signInShows());
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  EXPECT_TRUE(signIn().isSignINJoinMeetingOnlyMode());
+  EXPECT_EQ(bottomButton().title(), text("CANCEL"));
+
+  runUntil(8);
+  EXPECT_FALSE(signInShows());
+  EXPECT_FALSE(signIn().isSignINJoinMeetingOnlyMode());
+  EXPECT_EQ(bottomButton().title(), text("login_DovaRoom_sign_in"));
+
+  runUntil(11);
+  unpair(std::move(touch));
+  EXPECT_TRUE(signIn().isShowingNetworkDiagnostic());
+  EXPECT_TRUE(signInShows());
+  EXPECT_TRUE(signIn().networkDiagnostic()->isChecking());
+  EXPECT_TRUE(bottomButton().isHidden());
+
+  const int starts = logCount("[JMLoginMainViewController initLoginActions]");
+  runUntil(25);
+  EXPECT_FALSE(signIn().networkDiagnostic()->isChecking());
+  EXPECT_TRUE(signIn().networkDiagnostic()->view()->isHidden());
+  EXPECT_EQ(logCount("[JMLoginMainViewController initLoginActions]"), starts + 1);
+}
+
+// Join-only mode entered while the person is at a sign-in page keeps the page: the partner card gets
+// the bottom button's "cancel", the room picker keeps its own buttons. When the controller goes (the
+// way out still there), the room stays where the person is; from the join-only content it comes back
+// to its sign-in.
+TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
+  struct Case {
+    const char* name;
+    const char* events;
+    const char* tab;
+  };
+  const Case cases[] = {
+      {"the partner card", R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" } ])",
+       JMLoginMainViewController::kTabZeduzad},
+      {"the room picker", R"([ { "at": 2, "type": "roomList", "rooms": [
+           { "name": "Aurora", "email": "aurora@rooms.example.com" },
+           { "name": "Lab", "email": "lab@rooms.example.com" } ] } ])",
+       JMLoginMainViewController::kTabRoomList},
+      {"no page of the person's", "[]", nullptr}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) restart();
+    first = false;
+    startUnpaired(c.events);
+    runUntil(4);
+    ASSERT_TRUE(signInShows());
+    if (c.tab) {
+      ASSERT_EQ(signIn().selectedTab(), c.tab);
+    }
+    auto touch = pairTouchController();
+    EXPECT_EQ(signInShows(), c.tab != nullptr);
+    EXPECT_EQ(signIn().isSignINJoinMeetingOnlyMode(), c.tab != nullptr);
+    if (c.tab) {
+      EXPECT_EQ(signIn().selectedTab(), c.tab);
+    }
+    const bool card = c.tab == JMLoginMainViewController::kTabZeduzad;
+    EXPECT_EQ(bottomButton().title(), text(c.tab ? "CANCEL" : "login_DovaRoom_sign_in"));
+    EXPECT_EQ(!bottomButton().isHidden(), card);
+
+    runUntil(5);
+    unpair(std::move(touch));
+    EXPECT_FALSE(signIn().isSignINJoinMeetingOnlyMode());
+    EXPECT_TRUE(signInShows());
+    EXPECT_TRUE(bottomButton().isHidden());
+    if (c.tab) {
+      EXPECT_EQ(signIn().selectedTab(), c.tab);
+    }
+    EXPECT_EQ(log_.contains("[JMLoginMainViewController showPairingCodeView]") &&
+                  logCount("[JMLoginMainViewController showPairingCodeView]") > 1,
+              c.tab == nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace room::test
