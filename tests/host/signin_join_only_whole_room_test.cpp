@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/main_queue.h"
 #include "platform/jcommonui/bundle_helper.h"
@@ -19,13 +21,17 @@
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "tests/host/signin_roads_fixture.h"
 #include "tests/support/controller_test_client.h"
+#include "jovobox_control.pb.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
 
+namespace pb = us::dova::virodizazare;
+
 constexpr const char* kPairingToken = "pairing-token-9876543210";
+constexpr const char* kAccountToken = "sim-account-token-4711";
 
 class SignInJoinOnlyTest : public SignInRoadsFixture {
  protected:
@@ -50,6 +56,59 @@ class SignInJoinOnlyTest : public SignInRoadsFixture {
     touch.reset();
     EXPECT_TRUE(platform::mainQueue().runUntil([&] { return !hub().setupHelper()->isJoinOnlyMode(); }, 5s));
   }
+  // Sends the controller's room-level request and returns the room's answer to it (nullopt when none
+  // comes) and its notices of `notice` meanwhile.
+  struct Heard {
+    std::optional<int32_t> answer;
+    std::vector<pb::PTNotificationProto> notices;
+  };
+  Heard ask(ControllerTestClient& touch, const pb::ViroDizazareMessage& request, pb::PTRequestProto::PtEvent notice,
+            double untilSeconds) {
+    touch.drain();
+    EXPECT_TRUE(touch.send(request));
+    Heard heard;
+    const auto take = [&] {
+      touch.poll();
+      for (const auto& r : touch.drain()) {
+        const auto e = r.envelope();
+        if (!e) continue;
+        if (e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+            e->ptresponse().eventtype() == request.ptrequest().eventtype()) {
+          heard.answer = e->ptresponse().commonres().result();
+        }
+        if (e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION && e->ptnotification().eventtype() == notice) {
+          heard.notices.push_back(e->ptnotification());
+        }
+      }
+      return heard.answer.has_value();
+    };
+    EXPECT_TRUE(platform::mainQueue().runUntil(take, 5s));
+    while (ran_ < std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(untilSeconds))) {
+      runUntil(std::chrono::duration<double>(ran_).count() + 0.1);
+      platform::mainQueue().runUntil([&] { take(); return false; }, 1ms);
+    }
+    take();
+    return heard;
+  }
+  static pb::ViroDizazareMessage passCredential(pb::InitConnectREQ::JPLoginType type, const std::string& token,
+                                                const std::string& email) {
+    pb::ViroDizazareMessage e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL);
+    auto* c = e.mutable_ptrequest()->mutable_passlogincredential()->mutable_logincredential();
+    c->set_logintype(type);
+    c->set_dovatoken(token);
+    c->set_roomemail(email);
+    return e;
+  }
+  static pb::ViroDizazareMessage joinTestMeeting() {
+    pb::ViroDizazareMessage e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_TEST_MEETNG);
+    e.mutable_ptrequest()->mutable_jointestmeeting();
+    return e;
+  }
+
   bool signInShows() { return !signIn().view()->isHidden(); }
   JMRoomsLoginButton& bottomButton() { return *hub().mainVideoController()->signOutButton(); }
   static std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); }
@@ -152,6 +211,53 @@ TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
                   logCount("[JMLoginMainViewController showPairingCodeView]") > 1,
               c.tab == nullptr);
   }
+}
+
+// First-time setup from a touch controller paired with the code: the test meeting joins with the
+// pairing token; a Google sign-in without a token is refused at once; a token the service refuses is
+// answered to the controller with the service's reason, and the pairing code is asked for again; the
+// account's token signs the room in, and once the service's settings are in the controller gets the
+// credentials with the account's e-mail (the room has no resource e-mail of its own).
+TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
+  start("[]", std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
+                  R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken + R"(" })");
+  runUntil(3);
+  auto touch = pairTouchController();
+
+  Heard google = ask(*touch, passCredential(pb::InitConnectREQ::LOGIN_TYPE_GOOGLE, "", "aurora@rooms.example.com"),
+                     pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL, 7);
+  EXPECT_NE(google.answer, std::optional<int32_t>(0));
+  EXPECT_TRUE(log_.contains("[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:]"));
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+
+  const int codeQueries = logCount("[JRNewSetupHelper getPairingCodeWithCurrentAddress]");
+  Heard refused = ask(*touch, passCredential(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL, "not-the-token", ""),
+                      pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL, 12);
+  EXPECT_EQ(refused.answer, std::optional<int32_t>(0));
+  ASSERT_EQ(refused.notices.size(), 1u);
+  EXPECT_NE(refused.notices[0].passlogincredential().loginresult(), 0);
+  EXPECT_FALSE(refused.notices[0].passlogincredential().has_logincredential());
+  EXPECT_TRUE(log_.contains("[JRNewSetupHelper onDovaBoxLogInFailed], reason = "));
+  EXPECT_GT(logCount("[JRNewSetupHelper getPairingCodeWithCurrentAddress]"), codeQueries);
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+
+  Heard accepted = ask(*touch, passCredential(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL, kAccountToken, ""),
+                       pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL, 20);
+  EXPECT_EQ(accepted.answer, std::optional<int32_t>(0));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_EQ(accepted.notices.size(), 1u);
+  EXPECT_EQ(accepted.notices[0].passlogincredential().loginresult(), 0);
+  EXPECT_EQ(accepted.notices[0].passlogincredential().logincredential().roomemail(), "desk@example.com");
+
+  // Another room, paired: the controller starts the test meeting.
+  restart();
+  startUnpaired("[]");
+  runUntil(3);
+  touch = pairTouchController();
+  Heard test = ask(*touch, joinTestMeeting(), pb::PTRequestProto::PT_JOIN_TEST_MEETNG, 5);
+  EXPECT_EQ(test.answer, std::optional<int32_t>(0));
+  EXPECT_TRUE(log_.contains("[SimEngine] joining meeting 1000000001"));
+  EXPECT_NE(engine_.record().callStatus, 0u);
 }
 
 }  // namespace
