@@ -217,7 +217,7 @@ TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
 // pairing token; a Google sign-in without a token is refused at once; a token the service refuses is
 // answered to the controller with the service's reason, and the pairing code is asked for again; the
 // account's token signs the room in, and once the service's settings are in the controller gets the
-// credentials with the account's e-mail (the room has no resource e-mail of its own).
+// credentials with the account's e-mail.
 TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
   start("[]", std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
                   R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken + R"(" })");
