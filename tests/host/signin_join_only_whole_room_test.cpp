@@ -260,5 +260,41 @@ TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
   EXPECT_NE(engine_.record().callStatus, 0u);
 }
 
+using SignInSetupTest = SignInJoinOnlyTest;
+
+// The pairing code asked for while the service is out of reach fails: the room asks again 5 s later,
+// then 10 s later, and shows the code the service gives once it answers. A new local address (the
+// controller's address to pair with) asks for a new code, no sooner than 61 s after the last query;
+// the same address again asks for nothing.
+TEST_F(SignInSetupTest, ThePairingCodeIsAskedForAgainAfterAnOutageAndForANewAddress) {
+  start(R"([ { "at": 40, "type": "localAddress", "address": "127.0.0.9" },
+             { "at": 120, "type": "localAddress", "address": "127.0.0.9" } ])",
+        R"("autoLogin": false, "pairing": { "code": "482913" }, "outages": [ { "fromSeconds": 0, "toSeconds": 12 } ])");
+  const std::string failed = "[JRNewSetupHelper onGetPairingCode], failed";
+  runUntil(5);
+  EXPECT_EQ(logCount(failed), 1);
+  EXPECT_FALSE(hub().remoteControlHelper()->jpListener()->isListening());
+  runUntil(10);
+  EXPECT_EQ(logCount(failed), 2);
+  runUntil(20);
+  EXPECT_EQ(logCount(failed), 2);
+  EXPECT_TRUE(log_.contains("[JRNewSetupHelper onGetPairingCode], pairingCode = 48****"));
+  EXPECT_TRUE(hub().remoteControlHelper()->jpListener()->isListening());
+  const int queries = engine_.record().pairingQueries;
+  EXPECT_EQ(queries, 3);
+
+  // The new address: asked 25 s after the last query, so the room waits until 61 s after it.
+  runUntil(41);
+  EXPECT_TRUE(log_.contains("[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = 127.0.0.9"));
+  EXPECT_EQ(engine_.record().pairingQueries, queries);
+  runUntil(80);
+  EXPECT_EQ(engine_.record().pairingQueries, queries + 1);
+
+  runUntil(125);
+  EXPECT_TRUE(log_.contains("NotifyLocalAddressChanged(), old_ip = 127.0.0.9, new_ip = 127.0.0.9"));
+  EXPECT_EQ(logCount("[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = 127.0.0.9"), 1);
+  EXPECT_EQ(engine_.record().pairingQueries, queries + 1);
+}
+
 }  // namespace
 }  // namespace room::test
