@@ -1,0 +1,146 @@
+// The partner's sign-in card and its web pages in the whole room, where they go wrong or off the
+// usual road: the card's extension field and forgot-password page, the partner's service failing or
+// answering without a text, the country list arriving again, the single sign-on page that never
+// answers, and the saved account signing in again from the card. A person's clicks and keys and the
+// service's answers come from the scenario through the host's stand-ins, on the manual clock; each
+// test fails when the room's answer is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/user_defaults.h"
+#include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/zeduzad_login_card.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
+#include "room/signin/pages/zeduzad_web_pages.h"
+#include "tests/host/signin_roads_fixture.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SignInPartnerPageTest : public SignInRoadsFixture {
+ protected:
+  JMZeduzadLoginViewCtr& card() { return *signIn().zeduzadLoginController(); }
+  std::string fieldText(JMZeduzadLoginCard::Field field) { return card().card().field(field).text(); }
+  static constexpr const char* kPartner =
+      R"("partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })";
+};
+
+// On the card: digits typed into the extension field (anything else dropped), the forgot-password
+// link's page and its back button; the country list arriving once more leaves the busy overlay alone;
+// the service's sign-in failure without a text of the partner's shows the network message.
+TEST_F(SignInPartnerPageTest, TheCardsExtensionForgotPasswordPageAndTheServicesBareFailures) {
+  // The room signed in with the partner account the last time.
+  platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "extensionNumField" },
+             { "at": 3.5, "type": "keys", "text": "12a3" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "forgotPasswordButton" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "backButton" },
+             { "at": 6, "type": "appEvent", "code": 76, "result": 0 },
+             { "at": 7, "type": "appEvent", "code": 0, "result": 1000 } ])",
+        std::string(R"("autoLogin": false, )") + kPartner);
+  runUntil(2.5);
+  ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  ASSERT_TRUE(card().isPhoneLogin());
+  runUntil(3.8);
+  EXPECT_EQ(fieldText(JMZeduzadLoginCard::Field::Extension), "123");
+
+  runUntil(4.5);
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabForgetPassword);
+  EXPECT_TRUE(log_.contains("[JMRZeduzadForgetPasswordViewController didFinishLoadForFrame:]"));
+  runUntil(5.5);
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+
+  const int overlaysEnded = logCount("[JMRoomMainVideoController stopConnectHVView]");
+  runUntil(6.5);
+  EXPECT_TRUE(log_.contains("ptEvent = 76"));
+  EXPECT_EQ(logCount("[JMRoomMainVideoController stopConnectHVView]"), overlaysEnded);
+
+  ASSERT_EQ(card().errorText(), std::nullopt);
+  runUntil(7.5);
+  EXPECT_EQ(card().errorText(), std::optional<std::string>(JMZeduzadLoginViewCtr::kNetworkError));
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+}
+
+// The single sign-on page whose service never answers: left alone it gives up after its 30 s and the
+// card shows why; its back button returns to the card at once, without an error.
+TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByItsBackButton) {
+  for (const bool back : {false, true}) {
+    SCOPED_TRACE(back ? "back button" : "left alone");
+    if (back) restart();
+    start(back ? R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+                      { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" },
+                      { "at": 6, "type": "pointer", "action": "click", "view": "backButton" } ])"
+               : R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+                      { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
+          R"("autoLogin": false, "partner": { "authorizationUnreachable": true })");
+    runUntil(5);
+    ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
+    EXPECT_TRUE(card().hasPendingWebFlow());
+    if (back) {
+      runUntil(6.5);
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+      EXPECT_EQ(card().errorText(), std::nullopt);
+    } else {
+      runUntil(32.5);
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
+      runUntil(34);
+      EXPECT_TRUE(log_.contains("[JMRZeduzadSSOLoginViewController didFailProvisionalLoadWithError:]"));
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+      EXPECT_TRUE(card().errorText().has_value());
+      EXPECT_FALSE(card().hasPendingWebFlow());
+    }
+  }
+}
+
+// The room signed in through the card and signed out again: the card shows the saved account (its
+// number, its password masked); the partner's API server failing shows the network message on it,
+// and the person's sign-in then uses the token kept for that account, never a password.
+TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainWithItsToken) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
+             { "at": 5.5, "type": "keys", "text": "7700900123" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
+             { "at": 6.5, "type": "keys", "text": "partner-pw" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" },
+             { "at": 10, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+             { "at": 13, "type": "appEvent", "code": 75, "result": 0 },
+             { "at": 15, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
+        std::string(R"("autoLogin": false, )") + kPartner);
+  runUntil(9.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  runUntil(12.5);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_EQ(fieldText(JMZeduzadLoginCard::Field::PhoneNumber), "7700900123");
+  // One dot a character of the mask (6 of them, 3 bytes each).
+  EXPECT_EQ(fieldText(JMZeduzadLoginCard::Field::PhonePassword).size(), 18u);
+  EXPECT_EQ(card().errorText(), std::nullopt);
+
+  runUntil(13.5);
+  EXPECT_TRUE(log_.contains("ptEvent = 75"));
+  EXPECT_EQ(card().errorText(), std::optional<std::string>(JMZeduzadLoginViewCtr::kNetworkError));
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  EXPECT_TRUE(card().isLoginButtonEnabled());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+
+  const int tokenSignIns = logCount("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token");
+  const int phoneSignIns = logCount("[JMZeduzadLoginViewCtr loginZeduzad:] by phone");
+  runUntil(15.5);
+  EXPECT_EQ(logCount("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token"), tokenSignIns + 1);
+  EXPECT_EQ(logCount("[JMZeduzadLoginViewCtr loginZeduzad:] by phone"), phoneSignIns);
+  EXPECT_TRUE(card().isConnecting());
+  runUntil(18);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_EQ(engine_.record().loginType, 98);
+}
+
+}  // namespace
+}  // namespace room::test
