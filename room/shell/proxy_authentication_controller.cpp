@@ -49,6 +49,12 @@ JPProxyAuthenticationController::JPProxyAuthenticationController()
     field->setBackgroundColor(appkit::Color::whiteColor());
     field->setLineBreakMode(appkit::LineBreak::TruncateHead);
     field->setTextChangeAction([this](JPKeyupTextField&) { updateSignInButton(); });
+    // A person types the credentials: each edit lands in the field and re-checks the sign-in button.
+    field->setEditable(true);
+    field->setEditor([field](const appkit::TextEdit& edit) {
+      field->setText(edit.appliedTo(field->text()));
+      field->textDidChange();
+    });
   }
   signInButton_.setTitle(localized("PROXY_SIGN_IN", "Sign In"));
   cancelButton_.setTitle(localized("PROXY_CANCEL", "Cancel"));
