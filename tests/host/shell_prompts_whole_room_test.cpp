@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/appkit/window.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/module/loader.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
@@ -83,6 +84,66 @@ TEST_F(ShellPromptsTest, TheProxysCredentialsAreTypedAndSentOrThePromptIsCancell
     }
     EXPECT_FALSE(log_.contains("proxy-secret-77"));
   }
+}
+
+// The engine's Google web access refused: before the room signed in, the shell's sign-in window shows
+// Google's error; signed in with Google, the main window's contact list shows it; signed in with
+// another account, nothing shows it.
+TEST_F(ShellPromptsTest, TheGoogleWebAccessFailureShowsWhereTheRoomIs) {
+  enum class Room { SignedOut, Google, Partner };
+  for (const Room room : {Room::SignedOut, Room::Google, Room::Partner}) {
+    SCOPED_TRACE(room == Room::SignedOut ? "signed out" : room == Room::Google ? "Google" : "partner");
+    if (room != Room::SignedOut) restart();
+    // The television's Google button is in the middle of the display.
+    const std::string click = room == Room::Google
+                                  ? R"({ "at": 2, "type": "pointer", "action": "click", "x": 960, "y": 540 }, )"
+                                  : "";
+    start("[" + click + R"({ "at": 6, "type": "appEvent", "code": 37, "result": 0 } ])",
+          room == Room::Google    ? R"("autoLogin": false, "account": { "googleRefreshToken": "sim-google-refresh" })"
+          : room == Room::Partner ? R"("autoLogin": true)"
+                                  : R"("autoLogin": false)");
+    runUntil(5.5);
+    ASSERT_EQ(hub().isRoomLoggedOn(), room != Room::SignedOut);
+    ASSERT_EQ(shell().mainWindowController() != nullptr, room != Room::SignedOut);
+    runUntil(7);
+    EXPECT_TRUE(log_.contains("[JPLoginWindowController onGoogleWebAccessFail:]"));
+    const std::string error = JPBundleHelper::sharedInstance()->localizedString("LOGIN_GOOGLE_ERROR");
+    ASSERT_FALSE(error.empty());
+    EXPECT_EQ(shell().selectedTab() == "error" && shell().errorLabel().text() == error, room == Room::SignedOut);
+    EXPECT_EQ(log_.contains("[JPMainWindowController showContactTabViewError:], " + error), room == Room::Google);
+  }
+}
+
+// The computer about to power off: an idle room tells the daemon to stop watching it and quits; a room
+// in a meeting stays. A click on the application's dock icon brings the main window back once the room
+// is signed in, or the sign-in window before.
+TEST_F(ShellPromptsTest, TheComputerPoweringOffQuitsAnIdleRoomAndTheDockIconReopensItsWindow) {
+  for (const bool inMeeting : {false, true}) {
+    SCOPED_TRACE(inMeeting ? "in a meeting" : "idle");
+    if (inMeeting) restart();
+    start(inMeeting ? R"([ { "at": 3, "type": "webJoin", "meetingNumber": 81234567890 },
+                           { "at": 4, "type": "pointer", "action": "click", "view": "okButton",
+                             "window": "WebJoinConfirmWindow" },
+                           { "at": 9, "type": "hostNotice", "notice": "systemPowerOff" } ])"
+                    : R"([ { "at": 4, "type": "hostNotice", "notice": "dockClick" },
+                           { "at": 9, "type": "hostNotice", "notice": "systemPowerOff" } ])",
+          R"("autoLogin": true, "meetings": [ { "number": 81234567890, "topic": "Weekly product sync" } ])");
+    runUntil(8.5);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    ASSERT_EQ(JPLoader::sharedInstance()->isInMeeting(), inMeeting);
+    if (!inMeeting) {
+      EXPECT_TRUE(log_.contains("[JPLoginWindowController handleReopen], show the main window"));
+    }
+    runUntil(10);
+    EXPECT_EQ(log_.contains("[JPPTSystemHelper onSystemWillShutDown]"), !inMeeting);
+    EXPECT_EQ(log_.contains("[JRDaemonHelper killJRByDaemon]"), !inMeeting);
+    EXPECT_EQ(terminations_, inMeeting ? 0 : 1);
+  }
+  // Before the room signs in there is no main window: the dock icon brings the sign-in window up.
+  restart();
+  start(R"([ { "at": 4, "type": "hostNotice", "notice": "dockClick" } ])", R"("autoLogin": false)");
+  runUntil(5);
+  EXPECT_TRUE(log_.contains("[JPLoginWindowController handleReopen], no main window"));
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ class SignInRoadsFixture : public ScriptedRoomFixture {
   void restart() {
     TearDown();
     log_.clear();
+    terminations_ = 0;
     SetUp();
     ran_ = {};
   }
