@@ -10,9 +10,11 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/user_defaults.h"
 #include "room/signin/login_main_view_controller.h"
+#include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
@@ -140,6 +142,46 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
   runUntil(18);
   EXPECT_TRUE(hub().isRoomLoggedOn());
   EXPECT_EQ(engine_.record().loginType, 98);
+}
+
+using SignInRoomPickerTest = SignInPartnerPageTest;
+
+// The room picker: a click on the list below its rows selects nothing, and NEXT without a selection
+// does nothing; the room chosen stays chosen when the service offers its rooms again in another
+// order, and NEXT then tells the service that room.
+TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutlivesANewList) {
+  start(R"([ { "at": 2, "type": "roomList", "rooms": [
+               { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" },
+               { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] },
+             { "at": 3, "type": "pointer", "action": "click", "view": "tableView" },
+             { "at": 3.5, "type": "pointer", "action": "click", "view": "okButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "title", "title": "Boardroom 4F" },
+             { "at": 5, "type": "roomList", "rooms": [
+               { "name": "Annex", "email": "annex@rooms.example.com", "displayName": "Annex" },
+               { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" },
+               { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" } ] },
+             { "at": 6, "type": "pointer", "action": "click", "view": "okButton" } ])",
+        R"("autoLogin": false)");
+  runUntil(2.5);
+  ASSERT_TRUE(signIn().isShowingRoomList());
+  JMRLoginRoomListViewController& picker = *signIn().roomListController();
+  runUntil(3.8);
+  EXPECT_TRUE(log_.contains("view \"tableView\", acted"));
+  EXPECT_EQ(picker.selectedRow(), std::nullopt);
+  EXPECT_FALSE(picker.isNextEnabled());
+  EXPECT_TRUE(engine_.record().selectedRooms.empty());
+
+  runUntil(4.5);
+  EXPECT_EQ(picker.selectedRow(), std::optional<size_t>(1));
+  ASSERT_TRUE(picker.selectedRoomItem().has_value());
+  EXPECT_EQ(picker.selectedRoomItem()->roomEmail, "board@rooms.example.com");
+
+  runUntil(5.5);
+  ASSERT_EQ(picker.roomListForShow().size(), 3u);
+  EXPECT_EQ(picker.selectedRow(), std::optional<size_t>(2));
+  EXPECT_TRUE(picker.isNextEnabled());
+  runUntil(6.5);
+  EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"board@rooms.example.com"}));
 }
 
 }  // namespace
