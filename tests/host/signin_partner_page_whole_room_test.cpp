@@ -146,14 +146,15 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
 
 using SignInRoomPickerTest = SignInPartnerPageTest;
 
-// The room picker: a click on the list below its rows selects nothing, and NEXT without a selection
-// does nothing; the room chosen stays chosen when the service offers its rooms again in another
+// The room picker: a click on the list below its rows or between two rows selects nothing, and NEXT
+// without a selection does nothing; the room chosen stays chosen when the service offers its rooms again in another
 // order, and NEXT then tells the service that room.
 TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutlivesANewList) {
   start(R"([ { "at": 2, "type": "roomList", "rooms": [
                { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" },
                { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] },
              { "at": 3, "type": "pointer", "action": "click", "view": "tableView" },
+             { "at": 3.2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 750 },
              { "at": 3.5, "type": "pointer", "action": "click", "view": "okButton" },
              { "at": 4, "type": "pointer", "action": "click", "view": "title", "title": "Boardroom 4F" },
              { "at": 5, "type": "roomList", "rooms": [
@@ -166,7 +167,9 @@ TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutliv
   ASSERT_TRUE(signIn().isShowingRoomList());
   JMRLoginRoomListViewController& picker = *signIn().roomListController();
   runUntil(3.8);
-  EXPECT_TRUE(log_.contains("view \"tableView\", acted"));
+  // The second click lands in the 16 points between the two rows: on a 1080-point display the list's
+  // top is at 820 points, each row 62 points high.
+  EXPECT_EQ(logCount("view \"tableView\", acted"), 2);
   EXPECT_EQ(picker.selectedRow(), std::nullopt);
   EXPECT_FALSE(picker.isNextEnabled());
   EXPECT_TRUE(engine_.record().selectedRooms.empty());
