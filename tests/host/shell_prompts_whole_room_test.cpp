@@ -146,5 +146,41 @@ TEST_F(ShellPromptsTest, TheComputerPoweringOffQuitsAnIdleRoomAndTheDockIconReop
   EXPECT_TRUE(log_.contains("[JPLoginWindowController handleReopen], no main window"));
 }
 
+// The web asks the room to sign in (to claim a meeting's host, or to start a meeting from its start
+// link): a signed-in room signs out first to take the account the web asks for; a signed-out room
+// goes to the kind of sign-in asked for.
+TEST_F(ShellPromptsTest, TheWebAskingTheRoomToSignInSignsASignedInRoomOut) {
+  struct Case {
+    const char* name;
+    const char* event;
+    bool signedIn;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"claim host, signed in", R"({ "at": 5, "type": "claimHost", "loginType": 100 })", true,
+       "[JPLoginWindowController onIPCClaimHost:], canAccessDovaWebservice = 1"},
+      {"web start, signed in", R"({ "at": 5, "type": "webStart", "meetingNumber": 81234567890 })", true,
+       "[JPLoginWindowController onIPCWebStartAutoLogin:], canAccessDovaWebservice = 1"},
+      {"claim host with Google, signed out", R"({ "at": 5, "type": "claimHost", "loginType": 2 })", false,
+       "[JPLoginWindowController onIPCClaimHost:], loginType = 2"}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) restart();
+    first = false;
+    start(std::string("[") + c.event + "]",
+          std::string(R"("autoLogin": )") + (c.signedIn ? "true" : "false") +
+              R"(, "meetings": [ { "number": 81234567890, "topic": "Weekly product sync" } ])");
+    runUntil(4.5);
+    ASSERT_EQ(hub().isRoomLoggedOn(), c.signedIn);
+    const int signOuts = logCount("[JMRoomPTLoginUtilsHelper onSignOutNotification:]");
+    runUntil(7);
+    EXPECT_TRUE(log_.contains(c.logged));
+    EXPECT_FALSE(hub().isRoomLoggedOn());
+    EXPECT_EQ(logCount("[JMRoomPTLoginUtilsHelper onSignOutNotification:]"), signOuts + (c.signedIn ? 1 : 0));
+    EXPECT_EQ(log_.contains("[JPLoginWindowController loginGoogle]"), !c.signedIn);
+  }
+}
+
 }  // namespace
 }  // namespace room::test
