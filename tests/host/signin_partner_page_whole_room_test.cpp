@@ -101,6 +101,23 @@ TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByIts
   }
 }
 
+// The single sign-on page answered with the partner's code: the page shows that it is signing in, the
+// room signs in with the code as the partner account, and the page's overlay goes.
+TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInWhileThePageShowsItIsBusy) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
+        R"("autoLogin": false, "partner": { "authCode": "partner-code-5150" }, "timing": { "signInMs": 1500 })");
+  runUntil(3.8);
+  EXPECT_TRUE(log_.contains("[JMZeduzadLoginViewCtr loginWithAuthCode], flow = 1"));
+  EXPECT_FALSE(signIn().ssoLoginController()->connectView().isHidden());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  runUntil(6);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_EQ(engine_.record().loginType, 98);
+  EXPECT_TRUE(signIn().ssoLoginController()->connectView().isHidden());
+  EXPECT_FALSE(log_.contains("partner-code-5150"));
+}
+
 // The room signed in through the card and signed out again: the card shows the saved account (its
 // number, its password masked); the partner's API server failing shows the network message on it,
 // and the person's sign-in then uses the token kept for that account, never a password.

@@ -76,6 +76,25 @@ TEST_F(SignInViewEventsTest, TheMessengersSignInFailingOrReconnectingSignsInAgai
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
+// The service ending the signed-in partner session for good (a final failure, 1000, without a text of
+// the partner's): the room signs out, and the sign-in view comes back on the partner card with the
+// network message.
+TEST_F(SignInViewEventsTest, TheServiceEndingThePartnerSessionSignsTheRoomOutToTheCard) {
+  platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+  start(R"([ { "at": 5, "type": "appEvent", "code": 0, "result": 1000 } ])", R"("autoLogin": true)");
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_TRUE(signIn().hvLoginFinish());
+  ASSERT_FALSE(signInShows());
+  runUntil(7);
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JMRoomPTLoginUtilsHelper onSignOutNotification:]"));
+  EXPECT_FALSE(signIn().hvLoginFinish());
+  EXPECT_TRUE(signInShows());
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  EXPECT_TRUE(signIn().zeduzadLoginController()->errorText().has_value());
+}
+
 // The room signing in with Google: the messenger's session refused (reason 3) signs in again with the
 // Google token the engine keeps; without one nothing can, so the room is signed out and the failure is
 // kept for the sign-in pages.
