@@ -240,7 +240,9 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*partner, "authorizationAnswer", "partner.", s.partnerAuthorizationAnswer);
     if (r.ok() && std::find(std::begin(kPartnerAuthorizationAnswers), std::end(kPartnerAuthorizationAnswers),
                             s.partnerAuthorizationAnswer) == std::end(kPartnerAuthorizationAnswers)) {
-      r.fail("\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\" or \"login_restart\"");
+      r.fail(
+          "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\" or "
+          "\"wrong_state\"");
     }
     r.objects(*partner, "pageWindows", "partner.", [&](const Json::Value& w, const std::string& path) {
       Scenario::PageWindow window;

@@ -593,7 +593,8 @@ inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "termi
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
 
 // How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
-inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart"};
+inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart",
+                                                                "wrong_state"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};

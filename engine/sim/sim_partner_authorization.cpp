@@ -74,7 +74,13 @@ std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::strin
   } else {
     redirect += code.empty() ? "error=access_denied" : "code=" + encoded(code);
   }
-  if (!item("state").empty()) redirect += "&state=" + encoded(item("state"));
+  if (answer == "wrong_state") {
+    // A redirect the room did not ask for (another flow's, or a forged one): its state is not the
+    // request's.
+    redirect += "&state=" + encoded("not-" + item("state"));
+  } else if (!item("state").empty()) {
+    redirect += "&state=" + encoded(item("state"));
+  }
   return redirect;
 }
 

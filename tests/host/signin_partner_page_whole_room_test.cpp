@@ -102,20 +102,36 @@ TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByIts
 }
 
 // The single sign-on page answered with the partner's code: the page shows that it is signing in, the
-// room signs in with the code as the partner account, and the page's overlay goes.
-TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInWhileThePageShowsItIsBusy) {
-  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
-             { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
-        R"("autoLogin": false, "partner": { "authCode": "partner-code-5150" }, "timing": { "signInMs": 1500 })");
-  runUntil(3.8);
-  EXPECT_TRUE(log_.contains("[JMZeduzadLoginViewCtr loginWithAuthCode], flow = 1"));
-  EXPECT_FALSE(signIn().ssoLoginController()->connectView().isHidden());
-  EXPECT_FALSE(hub().isRoomLoggedOn());
-  runUntil(6);
-  EXPECT_TRUE(hub().isRoomLoggedOn());
-  EXPECT_EQ(engine_.record().loginType, 98);
-  EXPECT_TRUE(signIn().ssoLoginController()->connectView().isHidden());
-  EXPECT_FALSE(log_.contains("partner-code-5150"));
+// room signs in with the code as the partner account, and the page's overlay goes. A redirect whose
+// state is not the one the room asked with (another flow's, or a forged one) is ignored: nothing signs
+// in and the page stays.
+TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInOnlyWithTheRoomsOwnState) {
+  for (const bool ownState : {true, false}) {
+    SCOPED_TRACE(ownState ? "the room's state" : "another state");
+    if (!ownState) restart();
+    start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+               { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
+          std::string(R"("autoLogin": false, "timing": { "signInMs": 1500 }, "partner": { "authCode": "partner-code-5150")") +
+              (ownState ? "" : R"(, "authorizationAnswer": "wrong_state")") + " }");
+    const int attempts = engine_.record().signInAttempts;
+    runUntil(3.8);
+    EXPECT_TRUE(log_.contains("[SimEngine] the partner's authorisation redirects to"));
+    EXPECT_EQ(log_.contains("[JMZeduzadLoginViewCtr loginWithAuthCode], flow = 1"), ownState);
+    EXPECT_EQ(log_.contains("a code without a matching sign-in flow, ignored"), !ownState);
+    EXPECT_EQ(!signIn().ssoLoginController()->connectView().isHidden(), ownState);
+    EXPECT_FALSE(hub().isRoomLoggedOn());
+    runUntil(6);
+    EXPECT_EQ(hub().isRoomLoggedOn(), ownState);
+    EXPECT_EQ(engine_.record().signInAttempts, attempts + (ownState ? 1 : 0));
+    EXPECT_TRUE(signIn().ssoLoginController()->connectView().isHidden());
+    if (ownState) {
+      EXPECT_EQ(engine_.record().loginType, 98);
+    } else {
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
+      EXPECT_TRUE(card().hasPendingWebFlow());
+    }
+    EXPECT_FALSE(log_.contains("partner-code-5150"));
+  }
 }
 
 // The room signed in through the card and signed out again: the card shows the saved account (its
