@@ -71,14 +71,16 @@ TEST_F(SignInPartnerPageTest, TheCardsExtensionForgotPasswordPageAndTheServicesB
 }
 
 // The single sign-on page whose service never answers: left alone it gives up after its 30 s and the
-// card shows why; its back button returns to the card at once, without an error.
+// card shows why; its back button returns to the card at once, without an error, and the page opened
+// again drops the load still waiting without showing it as a failure.
 TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByItsBackButton) {
   for (const bool back : {false, true}) {
     SCOPED_TRACE(back ? "back button" : "left alone");
     if (back) restart();
     start(back ? R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
                       { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" },
-                      { "at": 6, "type": "pointer", "action": "click", "view": "backButton" } ])"
+                      { "at": 6, "type": "pointer", "action": "click", "view": "backButton" },
+                      { "at": 7, "type": "pointer", "action": "click", "view": "ssoButton" } ])"
                : R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
                       { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
           R"("autoLogin": false, "partner": { "authorizationUnreachable": true })");
@@ -88,6 +90,11 @@ TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByIts
     if (back) {
       runUntil(6.5);
       EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+      EXPECT_EQ(card().errorText(), std::nullopt);
+      // Opened again, the page's new load cancels the one still waiting: that is no failure to show.
+      runUntil(8);
+      EXPECT_TRUE(log_.contains("code = -999"));
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
       EXPECT_EQ(card().errorText(), std::nullopt);
     } else {
       runUntil(32.5);
