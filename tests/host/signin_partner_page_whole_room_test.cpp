@@ -187,8 +187,8 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
 using SignInRoomPickerTest = SignInPartnerPageTest;
 
 // The room picker: a click on the list below its rows or between two rows selects nothing, and NEXT
-// without a selection does nothing; the room chosen stays chosen when the service offers its rooms again in another
-// order, and NEXT then tells the service that room.
+// without a selection does nothing; the room chosen stays chosen when the service offers its rooms
+// again in another order, and NEXT then tells the service that room.
 TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutlivesANewList) {
   start(R"([ { "at": 2, "type": "roomList", "rooms": [
                { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" },
@@ -225,6 +225,21 @@ TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutliv
   EXPECT_TRUE(picker.isNextEnabled());
   runUntil(6.5);
   EXPECT_EQ(engine_.record().selectedRooms, (std::vector<std::string>{"board@rooms.example.com"}));
+
+  // A room already signed in has nothing to choose: the rooms offered leave its screen alone.
+  restart();
+  start(R"([ { "at": 5, "type": "roomList", "rooms": [
+               { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] } ])",
+        R"("autoLogin": true)");
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_TRUE(signIn().view()->isHidden());
+  runUntil(6);
+  EXPECT_TRUE(log_.contains("[JMRoomPTLoginUtilsHelper onRoomListReady4Login:], rooms = 1"));
+  EXPECT_FALSE(signIn().isShowingRoomList());
+  EXPECT_TRUE(signIn().roomListController()->roomList().empty());
+  EXPECT_TRUE(signIn().view()->isHidden());
+  EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
 }  // namespace
