@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/clock.h"
@@ -232,6 +234,84 @@ TEST_F(DeviceNoticesWholeRoomTest, OnlyTheBuzzingExtenderItemIsHandedToTheAudioA
   EXPECT_TRUE(buzzLines().back().find("buzz: 2 (1234/abcd, 0a0b/0c0d)") != std::string::npos) << buzzLines().back();
   EXPECT_TRUE(advanceUntil([&] { return buzzLines().size() == atSignIn + 2; }, 15s));
   EXPECT_TRUE(buzzLines().back().find("buzz: 0") != std::string::npos) << buzzLines().back();
+}
+
+// A controller that leaves echo cancellation to the room turns it off for the room's microphone and
+// speaker: the room keeps the choice for that pair, applies it whenever the pair is selected again
+// and, when the pair goes because the microphone is pulled out, applies the other pair's own value and
+// tells the controller of the changed state.
+class EchoCancellationPairTest : public DeviceNoticesWholeRoomTest {
+ protected:
+  void setDevice(ControllerTestClient& controller, const std::function<void(pb::MediaDeviceSetting&)>& fill) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    fill(setting);
+    EXPECT_TRUE(controller.send(request));
+    advance(2s);
+  }
+  bool engineCancelsEcho() {
+    int32_t on = 0;
+    engine_.audio().GetAEC(on);
+    return on != 0;
+  }
+  // Reads what the controller was sent; the echo-cancellation state of the last device update.
+  std::optional<bool> lastDeviceUpdateSaysDisabled(ControllerTestClient& controller) {
+    while (auto envelope = controller.tryReceive()) {
+      if (!envelope->has_ptnotification()) continue;
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_GET_DEVICE_INFO && n.has_deviceupdate()) {
+        lastDisabled_ = n.deviceupdate().infos().isaecdisabled();
+      }
+    }
+    return lastDisabled_;
+  }
+  std::optional<bool> lastDisabled_;
+};
+
+TEST_F(EchoCancellationPairTest, TheChoiceFollowsItsMicrophoneAndSpeakerPair) {
+  const engine::sim::ScenarioAudioDevice ceiling{"mic-ceiling", "Ceiling Microphone"};
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic, ceiling};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent pulled;
+  pulled.atMs = 60000;
+  pulled.type = "microphoneRemoved";
+  pulled.deviceId = "mic-table";
+  s.events = {pulled};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickSpeaker("spk-bar");  // the controller pairs and keeps the soundbar
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engineCancelsEcho()) << "on by default";
+
+  // Off for the table microphone with the soundbar.
+  setDevice(*controller, [](pb::MediaDeviceSetting& m) {
+    m.set_operationtype(pb::MediaDeviceSetting::DISABLE_AEC);
+    m.set_isaecdisabled(true);
+  });
+  EXPECT_FALSE(engineCancelsEcho());
+  // Another microphone has no choice kept: on; back to the table microphone: off again.
+  const std::pair<const char*, bool> picks[] = {{"mic-ceiling", true}, {"mic-table", false}};
+  for (const auto& [id, on] : picks) {
+    SCOPED_TRACE(id);
+    setDevice(*controller, [id = id](pb::MediaDeviceSetting& m) {
+      m.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+      m.set_deviceid(id);
+    });
+    EXPECT_EQ(engineCancelsEcho(), on);
+  }
+  EXPECT_EQ(lastDeviceUpdateSaysDisabled(*controller), std::optional<bool>(true));
+
+  // The table microphone pulled out: the engine takes the ceiling one, whose pair cancels echo.
+  runUpTo(60000);
+  ASSERT_FALSE(engineCancelsEcho());
+  EXPECT_TRUE(advanceUntil([&] { return engineCancelsEcho(); }, 10s));
+  advance(3s);
+  EXPECT_EQ(lastDeviceUpdateSaysDisabled(*controller), std::optional<bool>(false))
+      << "the controller hears that the room cancels echo again";
 }
 
 }  // namespace
