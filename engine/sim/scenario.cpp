@@ -1119,7 +1119,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
-                                               "deviceNoCallback",   "messengerDisconnect",
+                                               "deviceNoCallback",   "messengerDisconnect", "speakerVolumeChanged",
                                                "sipHangUp",          "personIdle",          "personBack",
                                                "networkDown",        "networkUp",           "hidPlugged",
                                                "hidInput",           "hidUnplugged",        "sipNewTransfer",
@@ -1220,6 +1220,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "notice", path, event.notice);
     r.integer(e, "value", path, event.value);
     r.text(e, "text", path, event.text);
+    if (r.ok() && event.type == "speakerVolumeChanged" && (event.value < 0 || event.value > 255)) {
+      r.fail("\"" + path + "value\" must be a volume from 0 to 255");
+    }
     if (r.ok() && event.type == "hostNotice" &&
         std::find(std::begin(kHostNotices), std::end(kHostNotices), event.notice) == std::end(kHostNotices)) {
       r.fail("\"" + path + "notice\" \"" + event.notice + "\" is not a notice of the host");

@@ -428,6 +428,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
                               !event.recovered);
     }
+  } else if (event.type == "speakerVolumeChanged") {
+    audio_->changeSpeakerVolumeFromDevice(static_cast<float>(event.value));
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {

@@ -314,5 +314,39 @@ TEST_F(EchoCancellationPairTest, TheChoiceFollowsItsMicrophoneAndSpeakerPair) {
       << "the controller hears that the room cancels echo again";
 }
 
+// The speaker's own volume control turned (a knob on the device, a television's remote): the room puts
+// back the volume a controller set for that speaker.
+TEST_F(DeviceNoticesWholeRoomTest, TheRoomPutsBackTheSpeakerVolumeItKeeps) {
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent knob;
+  knob.atMs = 60000;
+  knob.type = "speakerVolumeChanged";
+  knob.value = 40;
+  s.events = {knob};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickSpeaker("spk-bar");
+  ASSERT_NE(controller, nullptr);
+  ControllerTestClient::Envelope request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting.set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+  setting.set_deviceid("spk-bar");
+  setting.set_operationtype(pb::MediaDeviceSetting::SET_VOLUME);
+  setting.set_volume(150);
+  ASSERT_TRUE(controller->send(request));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audio().GetSpeakerVolume(0) == 150; }, 5s));
+
+  runUpTo(60000);
+  // The engine takes the turned volume and reports it in one go, so the room's answer is what is left.
+  EXPECT_TRUE(advanceUntil([&] { return log.contains("[SimEngine] scripted event speakerVolumeChanged"); }, 5s));
+  advance(2s);
+  EXPECT_EQ(engine_.audio().GetSpeakerVolume(0), 150);
+}
+
 }  // namespace
 }  // namespace room::test::device_notices
