@@ -1169,6 +1169,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.textMap(e, "webSettings", path, event.webSettings);
     r.optionalText(e, "roomName", path, event.roomName);
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
+    r.optionalInteger(e, "accountOptionsB", path, event.accountOptionsB);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
     // 0 is a connection made, not one lost.

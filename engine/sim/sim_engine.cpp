@@ -309,6 +309,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "settingsChange") {
     if (event.roomName) scenario_.roomName = *event.roomName;
     if (event.roomOptions) scenario_.roomOptions = *event.roomOptions;
+    if (event.accountOptionsB) scenario_.accountOptionsB = *event.accountOptionsB;
     changeWebSettings(event.webSettings);
   } else if (event.type == "appEvent") {
     const int32_t code = event.code;
