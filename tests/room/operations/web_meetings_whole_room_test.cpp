@@ -1,8 +1,8 @@
 // Meetings the web portal schedules in the room's calendar or cancels from it, in the whole room: the
-// real hub on the simulated engine with the host's meeting window, on the manual clock. The portal's
-// request is a scenario's portalCommand event; the meeting service and the room's calendar (the
-// simulated engine's) answer, and may refuse; the room's answer to the portal is what the engine
-// keeps, and the calendar shows what the room changed.
+// real hub on the simulated engine with the host's meeting window, on the manual clock, with a calendar
+// of either kind (Google or Exchange). The portal's request is a scenario's portalCommand event; the
+// meeting service and the room's calendar (the simulated engine's) answer, and may refuse; the room's
+// answer to the portal is what the engine keeps, and the calendar shows what the room changed.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ struct WebMeetingCase {
   int32_t resultCode;
   const char* message;
   int32_t errorCode;
-  bool bookedAfter;  // the calendar holds a "Board review"
+  bool bookedAfter;       // the calendar holds a "Board review"
+  bool exchange = false;  // the room's calendar is of the Exchange kind (Google otherwise)
 };
 void PrintTo(const WebMeetingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -68,7 +69,8 @@ TEST_P(WebMeetingRequestsTest, ThePortalHearsTheOutcomeAndTheCalendarShowsIt) {
                             R"(, "duration": 30}}}]})";
   ASSERT_TRUE(engine::sim::parseScenario(event, parsed, &error)) << error;
   engine::sim::Scenario s = signedInWithMeeting(kMeeting);
-  s.googleCalendar = true;
+  s.googleCalendar = !c.exchange;
+  s.outlookCalendar = c.exchange;
   s.scheduleResult = c.scheduleResult;
   if (c.booked) {
     engine::sim::ScenarioCalendarEvent review;
@@ -107,6 +109,11 @@ INSTANTIATE_TEST_SUITE_P(Requests, WebMeetingRequestsTest,
                                                           200, "success", 0, false},
                                            WebMeetingCase{"CancelRefusedByTheCalendar", "cancel", true, 0, "delete",
                                                           5016, 500, "cancel meeting failed", 5016, true},
+                                           WebMeetingCase{"ScheduledButTheExchangeBookingRefused", "schedule", false, 0,
+                                                          "insert", 5016, 500, "schedule meeting failed", 5016, false,
+                                                          true},
+                                           WebMeetingCase{"CancelReleasesTheExchangeBooking", "cancel", true, 0,
+                                                          nullptr, 0, 200, "success", 0, false, true},
                                            WebMeetingCase{"CancelOfAMeetingNotBooked", "cancel", false, 0, nullptr, 0,
                                                           500, "cancel calendar meeting failed", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
