@@ -109,5 +109,75 @@ INSTANTIATE_TEST_SUITE_P(Controllers, ContactListPushTest,
                                            PushCase{"AskingForContactsItself", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Contacts' presence changing while a controller is paired: a controller that takes batches hears the
+// changes made within one batch interval (5 s) in one update, each contact once, the last presence
+// counting; another hears each change as it comes.
+struct BatchCase {
+  const char* name;
+  bool batches;
+  std::vector<size_t> updateSizes;  // the contacts of each update the controller hears
+};
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchedContactUpdatesTest : public WholeRoomFixture, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchedContactUpdatesTest, PresenceChangesReachTheControllerAsItTakesThem) {
+  const BatchCase& c = GetParam();
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:30", "type": "presence", "from": "contact-1@xmpp.example.com", "presence": 1},
+      {"at": "00:30", "type": "presence", "from": "contact-2@xmpp.example.com", "presence": 2},
+      {"at": "00:30", "type": "presence", "from": "contact-1@xmpp.example.com", "presence": 4}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.messenger.generatedGroups = 2;
+  s.messenger.generatedContacts = 10;
+  s.events = parsed.events;
+  engine_.loadScenario(std::move(s));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 10s));
+  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+  ASSERT_TRUE(listener && listener->isListening());
+  ControllerTestClient controller;
+  ASSERT_TRUE(controller.connect(listener->listeningPort()));
+  ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
+  auto features = ControllerTestClient::fullFeatureList();
+  features.set_supportsbatchimcontactupdate(c.batches);
+  ASSERT_TRUE(controller.sendInitConnect(features));
+  while (platform::clock().wallNow() < loadedAt + 29s) advance(100ms);
+  while (controller.tryReceive()) {
+  }
+
+  std::vector<size_t> sizes;
+  std::optional<int32_t> contact1Presence;
+  for (int step = 0; step < 120; ++step) {
+    advance(100ms);
+    while (auto envelope = controller.tryReceive()) {
+      if (!envelope->has_ptnotification()) continue;
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() != pb::PTRequestProto::PT_JM_IM_CONTACT_UPDATE) continue;
+      // One contact comes alone, several as a list.
+      const auto& update = n.contactupdate();
+      std::vector<pb::PTIMContactItem> items(update.contactlist().contactitem().begin(),
+                                             update.contactlist().contactitem().end());
+      if (update.has_contactitem()) items.push_back(update.contactitem());
+      sizes.push_back(items.size());
+      for (const auto& item : items) {
+        if (item.jid() == "contact-1@xmpp.example.com") contact1Presence = item.presence();
+      }
+    }
+  }
+  EXPECT_EQ(sizes, c.updateSizes);
+  EXPECT_EQ(contact1Presence, 4) << "the last presence counts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, BatchedContactUpdatesTest,
+                         ::testing::Values(BatchCase{"TakingBatches", true, {2}},
+                                           BatchCase{"OneByOne", false, {1, 1, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace room::test::contact_list_push
