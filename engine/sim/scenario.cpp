@@ -1121,7 +1121,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",
-                                               "deviceNoCallback",   "messengerDisconnect",
+                                               "deviceNoCallback",   "messengerDisconnect", "speakerVolumeChanged",
                                                "sipHangUp",          "personIdle",          "personBack",
                                                "networkDown",        "networkUp",           "hidPlugged",
                                                "hidInput",           "hidUnplugged",        "sipNewTransfer",
@@ -1171,6 +1171,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.textMap(e, "webSettings", path, event.webSettings);
     r.optionalText(e, "roomName", path, event.roomName);
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
+    r.optionalInteger(e, "accountOptionsB", path, event.accountOptionsB);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
     // 0 is a connection made, not one lost.
@@ -1222,6 +1223,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "notice", path, event.notice);
     r.integer(e, "value", path, event.value);
     r.text(e, "text", path, event.text);
+    if (r.ok() && event.type == "speakerVolumeChanged" && (event.value < 0 || event.value > 255)) {
+      r.fail("\"" + path + "value\" must be a volume from 0 to 255");
+    }
     if (r.ok() && event.type == "hostNotice" &&
         std::find(std::begin(kHostNotices), std::end(kHostNotices), event.notice) == std::end(kHostNotices)) {
       r.fail("\"" + path + "notice\" \"" + event.notice + "\" is not a notice of the host");

@@ -437,6 +437,9 @@ struct ScenarioEvent {
   std::map<std::string, std::string> webSettings;
   std::optional<std::string> roomName;
   std::optional<uint64_t> roomOptions;
+  // settingsChange: the account's second option word (automatic start and end of booked meetings are
+  // its bits 48 and 49), when the portal changes it
+  std::optional<uint64_t> accountOptionsB;
   // appEvent
   int32_t code = 0;
   int32_t result = 0;

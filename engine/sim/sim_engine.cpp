@@ -309,6 +309,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "settingsChange") {
     if (event.roomName) scenario_.roomName = *event.roomName;
     if (event.roomOptions) scenario_.roomOptions = *event.roomOptions;
+    if (event.accountOptionsB) scenario_.accountOptionsB = *event.accountOptionsB;
     changeWebSettings(event.webSettings);
   } else if (event.type == "appEvent") {
     const int32_t code = event.code;
@@ -428,6 +429,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
                               !event.recovered);
     }
+  } else if (event.type == "speakerVolumeChanged") {
+    audio_->changeSpeakerVolumeFromDevice(static_cast<float>(event.value));
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {

@@ -214,6 +214,8 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "signageTokenRefreshFailed")", "\"events[0].code\" is required"},
       {R"("type": "signageTokenRefreshFailed", "code": 7)", "\"events[0].code\" must be 1000 or 1001"},
       {R"("type": "messengerDisconnect", "code": 0)", "\"events[0].code\" must be a connection error above 0"},
+      {R"("type": "speakerVolumeChanged", "value": 256)", "\"events[0].value\" must be a volume from 0 to 255"},
+      {R"("type": "speakerVolumeChanged", "value": -1)", "\"events[0].value\" must be a volume from 0 to 255"},
   };
   for (const auto& c : cases) {
     const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";

@@ -1,0 +1,352 @@
+// Device events the simulated engine reports that the plain plug-and-pull cases do not make: the
+// speaker of a television going away (the room does not tell the portal the room lost its speaker, as
+// a television switched off takes its speaker with it, yet its warnings still list it), a broken
+// camera (the meeting is told to stop the room's video) and the web portal's data items (only the
+// buzzing-extender item is handed to the engine's audio again). The real hub on the simulated engine
+// with the host's meeting window, on the manual clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "jovobox_control.pb.h"
+#include "platform/commonkit/property_store.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/notification_center.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/operations_objects.h"
+#include "tests/support/controller_test_client.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
+
+namespace room::test::device_notices {
+namespace {
+
+using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
+using JMR = JMRHealthReportHelper;
+using W = JRRoomWarningsHelper;
+
+constexpr int32_t kSpeaker = 1;
+constexpr int64_t kEventAtMs = 20000;
+
+const engine::sim::ScenarioAudioDevice kTableMic{"mic-table", "Table Microphone"};
+engine::sim::ScenarioAudioDevice televisionSpeaker() {
+  engine::sim::ScenarioAudioDevice tv{"spk-tv", "Television Speaker"};
+  tv.display = true;
+  return tv;
+}
+const engine::sim::ScenarioAudioDevice kSoundbar{"spk-bar", "Soundbar"};
+const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
+
+class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
+ protected:
+  // The host's property store, where the engine keeps the device the room selected last as its default.
+  void SetUp() override {
+    WholeRoomFixture::SetUp();
+    Kit::SetDovaAppPropData(&props_);
+  }
+  void TearDown() override {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    WholeRoomFixture::TearDown();
+    Kit::SetDovaAppPropData(nullptr);
+  }
+
+  void start(engine::sim::Scenario s) {
+    engine_.loadScenario(std::move(s));
+    started_ = platform::clock().monotonic();
+    startRoom();
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 9s));
+    ASSERT_NE(hub().roomWarningsHelper(), nullptr);
+  }
+  // Runs the clock to just before `atMs` after the scenario started.
+  void runUpTo(int64_t atMs) {
+    const std::chrono::milliseconds at(atMs);
+    advanceUntil([&] { return platform::clock().monotonic() - started_ >= at - 500ms; }, at);
+  }
+
+  bool hasWarning(int32_t device, int64_t event) {
+    JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
+    if (!warnings) return false;
+    const auto& list = warnings->warningList();
+    return std::any_of(list.begin(), list.end(),
+                       [&](const auto& i) { return i->device == device && i->event == event; });
+  }
+  // Every value the portal heard for `key` from the `from`-th health alert on.
+  std::vector<int32_t> alertValues(int32_t key, size_t from) const {
+    const auto& alerts = engine_.record().alerts;
+    std::vector<int32_t> values;
+    for (size_t i = from; i < alerts.size(); ++i) {
+      if (alerts[i].key == key) values.push_back(alerts[i].intValue);
+    }
+    return values;
+  }
+
+  // A controller on loopback picks the speaker, as a person does; the room keeps it as its default.
+  std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    EXPECT_TRUE(listener && listener->isListening());
+    if (!listener) return nullptr;
+    auto client = std::make_unique<ControllerTestClient>();
+    EXPECT_TRUE(client->connect(listener->listeningPort()));
+    EXPECT_TRUE(client->sendVerify(engine_.scenario().roomToken, 1));
+    EXPECT_TRUE(client->sendInitConnect(ControllerTestClient::fullFeatureList()));
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting.set_devicetype(pb::MediaDeviceSetting::DeviceTypeEnum(kSpeaker));
+    setting.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+    setting.set_deviceid(id);
+    EXPECT_TRUE(client->send(request));
+    advance(3s);
+    return client;
+  }
+
+  TempFolder folder_{"device-notices"};
+  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
+  platform::Duration started_{};
+};
+
+engine::sim::ScenarioEvent speakerRemoved(const char* id) {
+  engine::sim::ScenarioEvent e;
+  e.atMs = kEventAtMs;
+  e.type = "speakerRemoved";
+  e.deviceId = id;
+  return e;
+}
+
+// A television's speaker pulled out: the room's warnings list it as for any speaker, but the portal is
+// not told the room has lost its speaker (status 0, none left) or its selected one (status 12).
+struct TelevisionSpeakerCase {
+  const char* name;
+  std::vector<engine::sim::ScenarioAudioDevice> speakers;
+  bool pickTelevision;     // a controller picks the television's speaker first
+  int64_t warningEvent;    // the speaker warning the room holds afterwards
+  int32_t quietHealthKey;  // the health key the portal does not hear set to 1
+};
+void PrintTo(const TelevisionSpeakerCase& c, std::ostream* os) { *os << c.name; }
+
+class TelevisionSpeakerTest : public DeviceNoticesWholeRoomTest,
+                              public ::testing::WithParamInterface<TelevisionSpeakerCase> {};
+
+TEST_P(TelevisionSpeakerTest, TheRoomWarnsButDoesNotReportTheSpeakerLostToThePortal) {
+  const TelevisionSpeakerCase& c = GetParam();
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic};
+  s.audio.speakers = c.speakers;
+  s.video.cameras = {kFrontCamera};
+  s.events = {speakerRemoved("spk-tv")};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  std::unique_ptr<ControllerTestClient> controller;
+  if (c.pickTelevision) {
+    controller = pickSpeaker("spk-tv");
+    ASSERT_NE(controller, nullptr);
+  }
+  EXPECT_FALSE(hasWarning(kSpeaker, c.warningEvent)) << "before the speaker goes";
+  runUpTo(kEventAtMs);
+  const size_t from = engine_.record().alerts.size();
+
+  EXPECT_TRUE(advanceUntil([&] { return hasWarning(kSpeaker, c.warningEvent); }, 30s));
+  advance(10s);
+  const auto heard = alertValues(c.quietHealthKey, from);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), 1), 0) << "health key " << c.quietHealthKey;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speakers, TelevisionSpeakerTest,
+                         ::testing::Values(TelevisionSpeakerCase{"OnlySpeakerIsTheTelevisions",
+                                                                 {televisionSpeaker()},
+                                                                 false,
+                                                                 W::kEventNoDevice,
+                                                                 JMR::kNoSpeaker},
+                                           TelevisionSpeakerCase{"SelectedSpeakerIsTheTelevisions",
+                                                                 {televisionSpeaker(), kSoundbar},
+                                                                 true,
+                                                                 W::kEventSelectedRemoved,
+                                                                 JMR::kSelectedSpeakerRemoved}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DeviceNoticesWholeRoomTest, ABrokenCameraAsksTheMeetingToStopTheRoomsVideo) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent broken;
+  broken.atMs = kEventAtMs;
+  broken.type = "deviceFault";
+  broken.deviceKind = "camera";
+  s.events = {broken};
+  std::vector<int64_t> posted;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, "Noti_Device_cam", [&](const platform::Notification& n) {
+        posted.push_back(platform::valueFor(n.userInfo, "Param_Device_Info_Ret").asInt());
+      });
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  runUpTo(kEventAtMs);
+  EXPECT_TRUE(posted.empty()) << "before the camera breaks";
+  EXPECT_TRUE(advanceUntil([&] { return !posted.empty(); }, 10s));
+  EXPECT_EQ(posted, std::vector<int64_t>{2});
+}
+
+// The web portal changes its data items: only the buzzing USB extenders' item is read again and handed
+// to the engine's audio; another item is passed over.
+TEST_F(DeviceNoticesWholeRoomTest, OnlyTheBuzzingExtenderItemIsHandedToTheAudioAgain) {
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.dataItems["BuzzingAudioUSBExtender"] = {"1234,abcd"};
+  auto item = [](int64_t atMs, const char* name, std::vector<std::string> values) {
+    engine::sim::ScenarioEvent e;
+    e.atMs = atMs;
+    e.type = "portalDataItem";
+    e.item = name;
+    e.values = std::move(values);
+    return e;
+  };
+  s.dataItems["RoomNotes"] = {"quiet"};
+  s.events = {item(kEventAtMs, "RoomNotes", {"loud"}),
+              item(kEventAtMs + 10000, "BuzzingAudioUSBExtender", {"1234,abcd", "0x0A0B,0x0C0D"}),
+              item(kEventAtMs + 20000, "BuzzingAudioUSBExtender", {})};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto buzzLines = [&] {
+    std::vector<std::string> lines;
+    for (const auto& t : log.texts()) {
+      if (t.find("[SimEngine] USB extenders that buzz: ") != std::string::npos) lines.push_back(t);
+    }
+    return lines;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return !buzzLines().empty(); }, 10s)) << "the list handed at sign-in";
+  runUpTo(kEventAtMs);
+  const size_t atSignIn = buzzLines().size();
+  EXPECT_TRUE(buzzLines().back().find("buzz: 1 (1234/abcd)") != std::string::npos) << buzzLines().back();
+
+  // Another item: read by nobody.
+  advance(5s);
+  EXPECT_EQ(buzzLines().size(), atSignIn);
+  // The extenders' item, then emptied.
+  EXPECT_TRUE(advanceUntil([&] { return buzzLines().size() == atSignIn + 1; }, 10s));
+  EXPECT_TRUE(buzzLines().back().find("buzz: 2 (1234/abcd, 0a0b/0c0d)") != std::string::npos) << buzzLines().back();
+  EXPECT_TRUE(advanceUntil([&] { return buzzLines().size() == atSignIn + 2; }, 15s));
+  EXPECT_TRUE(buzzLines().back().find("buzz: 0") != std::string::npos) << buzzLines().back();
+}
+
+// A controller that leaves echo cancellation to the room turns it off for the room's microphone and
+// speaker: the room keeps the choice for that pair, applies it whenever the pair is selected again
+// and, when the pair goes because the microphone is pulled out, applies the other pair's own value and
+// tells the controller of the changed state.
+class EchoCancellationPairTest : public DeviceNoticesWholeRoomTest {
+ protected:
+  void setDevice(ControllerTestClient& controller, const std::function<void(pb::MediaDeviceSetting&)>& fill) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    fill(setting);
+    EXPECT_TRUE(controller.send(request));
+    advance(2s);
+  }
+  bool engineCancelsEcho() {
+    int32_t on = 0;
+    engine_.audio().GetAEC(on);
+    return on != 0;
+  }
+  // Reads what the controller was sent; the echo-cancellation state of the last device update.
+  std::optional<bool> lastDeviceUpdateSaysDisabled(ControllerTestClient& controller) {
+    while (auto envelope = controller.tryReceive()) {
+      if (!envelope->has_ptnotification()) continue;
+      const auto& n = envelope->ptnotification();
+      if (n.eventtype() == pb::PTRequestProto::PT_GET_DEVICE_INFO && n.has_deviceupdate()) {
+        lastDisabled_ = n.deviceupdate().infos().isaecdisabled();
+      }
+    }
+    return lastDisabled_;
+  }
+  std::optional<bool> lastDisabled_;
+};
+
+TEST_F(EchoCancellationPairTest, TheChoiceFollowsItsMicrophoneAndSpeakerPair) {
+  const engine::sim::ScenarioAudioDevice ceiling{"mic-ceiling", "Ceiling Microphone"};
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic, ceiling};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent pulled;
+  pulled.atMs = 60000;
+  pulled.type = "microphoneRemoved";
+  pulled.deviceId = "mic-table";
+  s.events = {pulled};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickSpeaker("spk-bar");  // the controller pairs and keeps the soundbar
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(engineCancelsEcho()) << "on by default";
+
+  // Off for the table microphone with the soundbar.
+  setDevice(*controller, [](pb::MediaDeviceSetting& m) {
+    m.set_operationtype(pb::MediaDeviceSetting::DISABLE_AEC);
+    m.set_isaecdisabled(true);
+  });
+  EXPECT_FALSE(engineCancelsEcho());
+  // Another microphone has no choice kept: on; back to the table microphone: off again.
+  const std::pair<const char*, bool> picks[] = {{"mic-ceiling", true}, {"mic-table", false}};
+  for (const auto& [id, on] : picks) {
+    SCOPED_TRACE(id);
+    setDevice(*controller, [id = id](pb::MediaDeviceSetting& m) {
+      m.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+      m.set_deviceid(id);
+    });
+    EXPECT_EQ(engineCancelsEcho(), on);
+  }
+  EXPECT_EQ(lastDeviceUpdateSaysDisabled(*controller), std::optional<bool>(true));
+
+  // The table microphone pulled out: the engine takes the ceiling one, whose pair cancels echo.
+  runUpTo(60000);
+  ASSERT_FALSE(engineCancelsEcho());
+  EXPECT_TRUE(advanceUntil([&] { return engineCancelsEcho(); }, 10s));
+  advance(3s);
+  EXPECT_EQ(lastDeviceUpdateSaysDisabled(*controller), std::optional<bool>(false))
+      << "the controller hears that the room cancels echo again";
+}
+
+// The speaker's own volume control turned (a knob on the device, a television's remote): the room puts
+// back the volume a controller set for that speaker.
+TEST_F(DeviceNoticesWholeRoomTest, TheRoomPutsBackTheSpeakerVolumeItKeeps) {
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent knob;
+  knob.atMs = 60000;
+  knob.type = "speakerVolumeChanged";
+  knob.value = 40;
+  s.events = {knob};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickSpeaker("spk-bar");
+  ASSERT_NE(controller, nullptr);
+  ControllerTestClient::Envelope request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting.set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+  setting.set_deviceid("spk-bar");
+  setting.set_operationtype(pb::MediaDeviceSetting::SET_VOLUME);
+  setting.set_volume(150);
+  ASSERT_TRUE(controller->send(request));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audio().GetSpeakerVolume(0) == 150; }, 5s));
+
+  runUpTo(60000);
+  // The engine takes the turned volume and reports it in one go, so the room's answer is what is left.
+  EXPECT_TRUE(advanceUntil([&] { return log.contains("[SimEngine] scripted event speakerVolumeChanged"); }, 5s));
+  advance(2s);
+  EXPECT_EQ(engine_.audio().GetSpeakerVolume(0), 150);
+}
+
+}  // namespace
+}  // namespace room::test::device_notices

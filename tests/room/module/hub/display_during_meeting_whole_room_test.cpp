@@ -1,0 +1,76 @@
+// A second television plugged in while a room that started with one runs a meeting, in the whole room:
+// the real hub on the simulated engine with the host's meeting window, on the manual clock. The
+// display event is a scenario's displayAdded, carried out as the host does. The room does not
+// rearrange its windows during the meeting: it only fits its main window to the television it shows
+// the meeting on, and gives the new television its window once the meeting is over.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "host/display_plug.h"
+#include "platform/appkit/screen.h"
+#include "platform/appkit/window.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/screens/room_util_helper.h"
+#include "room/screens/television/main_video_controller.h"
+
+namespace room::test::display_during_meeting {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DisplayDuringMeetingTest : public WholeRoomFixture {
+ protected:
+  void TearDown() override {
+    engine_.setDisplayPlugFollower(nullptr);
+    WholeRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+};
+
+TEST_F(DisplayDuringMeetingTest, ATelevisionPluggedInDuringAMeetingGetsItsWindowAfterIt) {
+  LogCapture log;
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+      {"at": "00:30", "type": "displayAdded", "size": "1920x1080"},
+      {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  engine_.setDisplayPlugFollower(host::plugDisplay);
+  engine_.loadScenario(std::move(s));
+  const auto loadedAt = platform::clock().wallNow();
+  auto runTo = [&](int seconds) {
+    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(seconds)) advance(100ms);
+  };
+  startRoom();
+  runTo(28);
+  ASSERT_TRUE(hub().isEnteringOrEnteredMeeting());
+  ASSERT_EQ(hub().auxVideoControllers()->size(), 0u);
+
+  // Plugged in during the meeting: the main window is fitted to the television the meeting shows on,
+  // and the new one gets no window yet.
+  runTo(32);
+  ASSERT_EQ(appkit::Screen::screens().size(), 2u);
+  EXPECT_TRUE(log.contains("[JMRoomControlHelper adjust1stScreenWindow]"));
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u);
+  const auto main = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  ASSERT_TRUE(main.has_value());
+  EXPECT_EQ(hub().mainVideoController()->window()->frame(), main->frame());
+  runTo(48);
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u) << "not while the meeting lasts";
+  // After the meeting the second television has its window.
+  runTo(70);
+  ASSERT_FALSE(hub().isEnteringOrEnteredMeeting());
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 1u);
+}
+
+}  // namespace
+}  // namespace room::test::display_during_meeting
