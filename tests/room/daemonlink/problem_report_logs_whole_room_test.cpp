@@ -6,6 +6,7 @@
 // What anyone may drop into /tmp is taken only when it is a plain file of the room's user.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,10 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/system/path_resolver.h"
+#include "room/daemonlink/log_assist_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "support/log_capture.h"
+#include "support/real_time_wait.h"
 #include "tests/support/text_file.h"
 
 namespace room::test {
@@ -107,6 +111,62 @@ TEST_F(ProblemReportLogsTest, AProblemReportPacksTheCrashDumpsDiagnosticReportsR
        {"ViroDizazare_link.spindump.txt", "ViroDizazare_other.spindump.txt", "unrelated.txt", "elsewhere.txt"}) {
     EXPECT_EQ(names.count(refused), 0u) << refused << "\n" << listed;
   }
+}
+
+// The log assistant the room started ends by itself (killed here): the room starts it again, with a
+// channel of its own for the new process, and the portal's problem report that follows has its flush
+// answered by the new assistant rather than given up after the flush's time-out.
+TEST_F(ProblemReportLogsTest, TheLogAssistantEndingByItselfIsStartedAgainAndAnswersTheNextReportsFlush) {
+  ASSERT_TRUE(logging::InitProcessLog(folder_ + "/logs", Kit::CFileName::RoomLogSet(), false));
+  struct CloseLog {
+    ~CloseLog() { logging::CloseProcessLog(); }
+  } closeLog;
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"events": [{"at": "01:00", "type": "portalCommand",
+          "request": {"id": "portal-report", "problemReport":
+                      {"email": "it@example.com", "subject": "Later", "body": "details", "type": 1}}}]})",
+      parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  LogCapture capture;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  jLogAssistantHelper* helper = hub().logAssistHelper();
+  ASSERT_NE(helper, nullptr);
+  ASSERT_NE(helper->assistProcess(), nullptr);
+  const pid_t first = static_cast<pid_t>(helper->assistProcess()->processIdentifier());
+  ASSERT_GT(first, 0) << "the room did not start its log assistant";
+  ASSERT_TRUE(helper->server() && helper->server()->hasChannel());
+  const std::string firstChannel = helper->server()->channelName();
+
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        advance(100ms);
+        return capture.contains("[jLogAssistantHelper onAssistantProcessTerminate]");
+      },
+      30s));
+  const pid_t second = static_cast<pid_t>(helper->assistProcess()->processIdentifier());
+  ASSERT_GT(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(::kill(second, 0), 0);
+  ASSERT_TRUE(helper->server() && helper->server()->hasChannel());
+  EXPECT_NE(helper->server()->channelName(), firstChannel);
+
+  // The report a minute in: the new assistant answers its flush, and the report goes out.
+  advance(40s);
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        advance(100ms);
+        return !engine_.record().reportFiles.empty();
+      },
+      60s));
+  EXPECT_TRUE(capture.contains("[jLogAssistantHelper flushLogResp]"));
+  EXPECT_FALSE(capture.contains("dealOnFlushLOgResponse], no answer in time"));
+  EXPECT_FALSE(helper->flushPending());
 }
 
 }  // namespace
