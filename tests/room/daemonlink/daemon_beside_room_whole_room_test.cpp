@@ -57,6 +57,7 @@ class DaemonBesideRoomTest : public WholeRoomFixture {
   void TearDown() override {
     if (::geteuid() != 0) return;
     stopDaemon();
+    daemonExited_ = false;
     WholeRoomFixture::TearDown();
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
@@ -92,11 +93,12 @@ class DaemonBesideRoomTest : public WholeRoomFixture {
   }
   bool daemonSaid(const std::string& text) const { return daemonLog().find(text) != std::string::npos; }
 
-  // The room on the manual clock, the daemon in real time: 100 ms a step until done() holds.
-  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+  // The room on the manual clock, the daemon in real time: `step` at a time until done() holds.
+  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s,
+                platform::Duration step = std::chrono::milliseconds(100)) {
     return waitInRealTime(
         [&] {
-          advance(100ms);
+          advance(step);
           return done();
         },
         limit);
@@ -156,7 +158,7 @@ TEST_F(DaemonBesideRoomTest, TheRoomFindsTheDaemonByItsPortFileAndCarriesThePort
   ASSERT_TRUE(window_.meeting().running());
 
   // Restart the computer: through the daemon, which runs (here: logs) the restart.
-  ASSERT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler restartOS]"); })) << daemonLog();
+  ASSERT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler restartOS]"); }, 60s, 1s)) << daemonLog();
   EXPECT_TRUE(capture.contains("[JRRecyclingUseHelper restartOSAction], through the daemon"));
   EXPECT_FALSE(capture.contains("through the guard"));
   EXPECT_TRUE(runUntil([&] { return daemonSaid("[JRDaemonUtilHelper restartOS]"); })) << daemonLog();
@@ -164,38 +166,55 @@ TEST_F(DaemonBesideRoomTest, TheRoomFindsTheDaemonByItsPortFileAndCarriesThePort
   EXPECT_EQ(platform::UserDefaults::standard().intFor(JRRecyclingUseHelper::kSavedMeetingKey), kDaemonRoomMeeting);
 
   // Restart the room application: the daemon answers and ends the room's family to start it again.
-  ASSERT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler restartJr]"); })) << daemonLog();
+  ASSERT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler restartJr]"); }, 60s, 1s)) << daemonLog();
   EXPECT_TRUE(capture.contains("[JRDaemonHelper restartJrByDaemon]"));
   // The daemon does the restart; the room does not quit by itself.
   EXPECT_EQ(terminations_, 0);
 
   // Switch the automatic sign-in off: the daemon's answer is the portal's.
-  ASSERT_TRUE(runUntil([&] { return answer("portal-no-login") != nullptr; })) << daemonLog();
+  ASSERT_TRUE(runUntil([&] { return answer("portal-no-login") != nullptr; }, 60s, 1s)) << daemonLog();
   EXPECT_TRUE(daemonSaid("JRMessageParser::parseJRRequestProtoDisableAutoLogin"));
   EXPECT_TRUE(daemonSaid("[JRDaemonUtilHelper disableAutoLogin], result is 0")) << daemonLog();
   EXPECT_TRUE(capture.contains("[JRDaemonMsgHandler onDisableAutoLoginResponse], result = 0"));
   EXPECT_EQ(answer("portal-no-login")->resultCode, 200) << answer("portal-no-login")->message;
 }
 
-// The portal asks for a room restart while the daemon is away: the room keeps it, quits as it does
-// without a daemon, and once the daemon is there and the link verified, asks the daemon for the
+// The portal asks for a restart while the daemon is away: the room keeps it, quits as it does
+// without a daemon, and once the daemon is there and the link verified, asks the daemon for that
 // restart before anything else (no heartbeat, the guard left alone).
 TEST_F(DaemonBesideRoomTest, ARestartAskedForWhileTheDaemonIsAwayIsAskedOfItOnceVerified) {
-  LogCapture capture;
-  engine_.loadScenario(withPortalEvents(
-      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "portal-restart-app", "restartApp": {"delay": 0}}})"));
-  startRoom();
-  ASSERT_TRUE(runUntil([&] { return terminations_ > 0; }));
-  EXPECT_FALSE(verified());
-  EXPECT_TRUE(capture.contains("[JRRemoteManagementHelper doRestartJR]"));
+  struct Case {
+    const char* name;
+    const char* request;
+    const char* roomAsks;
+    const char* daemonDoes;
+  } cases[] = {
+      {"the room application", R"("restartApp": {"delay": 0})", "[JRDaemonHelper restartJrByDaemon]",
+       "[JRMsgHandler restartJr]"},
+      {"the computer", R"("restartOS": true)", "[JRDaemonHelper restartOSByDaemon]", "[JRMsgHandler restartOS]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    terminations_ = 0;
+    LogCapture capture;
+    engine_.loadScenario(withPortalEvents(std::string(R"({"at": "00:05", "type": "portalCommand",
+        "request": {"id": "portal-restart", )") + c.request + "}}"));
+    startRoom();
+    ASSERT_TRUE(runUntil([&] { return terminations_ > 0; }));
+    EXPECT_FALSE(verified());
+    EXPECT_FALSE(capture.contains(c.roomAsks));
 
-  startDaemon();
-  ASSERT_TRUE(runUntil([&] { return verified(); }, 120s)) << daemonLog();
-  ASSERT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler restartJr]"); })) << daemonLog();
-  EXPECT_TRUE(capture.contains("[JRDaemonHelper restartJrByDaemon]"));
-  advance(5s);
-  EXPECT_FALSE(daemonSaid("[JRMsgHandler killJRHelper]")) << daemonLog();
-  EXPECT_FALSE(capture.contains("[JRDaemonHelper startTimer]"));
+    startDaemon();
+    // The room tries again after a wait that grows with its failed tries.
+    ASSERT_TRUE(runUntil([&] { return verified(); }, 120s, 1s)) << daemonLog();
+    ASSERT_TRUE(runUntil([&] { return daemonSaid(c.daemonDoes); })) << daemonLog();
+    EXPECT_TRUE(capture.contains(c.roomAsks));
+    advance(5s);
+    EXPECT_FALSE(daemonSaid("[JRMsgHandler killJRHelper]")) << daemonLog();
+    EXPECT_FALSE(capture.contains("[JRDaemonHelper startTimer]"));
+  }
 }
 
 }  // namespace
