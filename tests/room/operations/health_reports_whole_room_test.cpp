@@ -127,5 +127,44 @@ TEST_F(HealthReportsWholeRoomTest, ASchedulingPanelIsReportedConnectedAndGoneOnl
   EXPECT_EQ(std::string(lastAlert(key, panelType)->furtherText.c_str()), "lobby-panel-7");
 }
 
+// A controller that pairs with the room before it has signed in is not reported then (the service
+// does not know the room yet); the room reports it connected once it has signed in, with the check
+// of its controllers that follows the sign-in.
+TEST_F(HealthReportsWholeRoomTest, AControllerPairedBeforeSignInIsReportedOnceTheRoomHasSignedIn) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.autoLogin = false;
+  s.pairingToken = "pairing-token-5";
+  s.pairAfterMs = 30000;
+  engine_.loadScenario(s);
+  startRoom();
+  JMRemoteListener* listener = nullptr;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        listener = hub().remoteControlHelper() ? hub().remoteControlHelper()->jpListener() : nullptr;
+        return listener && listener->isListening();
+      },
+      20s));
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  ControllerTestClient controller;
+  ASSERT_TRUE(controller.connect(listener->listeningPort()));
+  ASSERT_TRUE(controller.sendVerify("pairing-token-5", 1, "pairing-tablet"));
+  std::optional<ControllerTestClient::Envelope> answer;
+  platform::mainQueue().runUntil(
+      [&] { return (answer = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
+  ASSERT_TRUE(answer && answer->ptresponse().commonres().result() == 0);
+  ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
+  advance(5s);
+  const int32_t key = JMRHealthReportHelper::kControllerConnection;
+  const int32_t controllerType = 1;  // the kind of device a controller is, in these reports
+  EXPECT_TRUE(alertValues(key, controllerType).empty()) << shownAlerts(key);
+
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 60s));
+  const auto check = std::chrono::seconds(static_cast<int>(JMRHealthReportHelper::kConnectionCheckDelaySeconds));
+  ASSERT_TRUE(advanceUntil([&] { return !alertValues(key, controllerType).empty(); }, check + 30s))
+      << shownAlerts(key);
+  EXPECT_EQ(alertValues(key, controllerType), std::vector<int32_t>{0}) << shownAlerts(key);
+  EXPECT_EQ(std::string(lastAlert(key, controllerType)->furtherText.c_str()), "pairing-tablet");
+}
+
 }  // namespace
 }  // namespace room::test
