@@ -17,6 +17,9 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "platform/foundation/user_defaults.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/operations/health_data_helper.h"
 #include "room/operations/health_report_helper.h"
 #include "room/operations/health_report_holder.h"
 #include "support/held_loopback_port.h"
@@ -164,6 +167,40 @@ TEST_F(HealthReportsWholeRoomTest, AControllerPairedBeforeSignInIsReportedOnceTh
       << shownAlerts(key);
   EXPECT_EQ(alertValues(key, controllerType), std::vector<int32_t>{0}) << shownAlerts(key);
   EXPECT_EQ(std::string(lastAlert(key, controllerType)->furtherText.c_str()), "pairing-tablet");
+}
+
+// The room signs in after an update that an earlier run handed over (its version then, and whether
+// the daemon installed it, kept in the room's settings): the running status it reports says whether
+// the update took effect (the version changed) and who installed it, and the note is used once.
+TEST_F(HealthReportsWholeRoomTest, TheRunningStatusAfterAnUpdateSaysWhetherItTookEffect) {
+  // The status's bits, as the service reads them.
+  constexpr int32_t kStarted = 1 << 4, kByDaemon = 1 << 5, kTookEffect = 1 << 6;
+  struct Case {
+    const char* name;
+    bool sameVersion;
+    bool byDaemon;
+  } cases[] = {{"a newer version, by the daemon", false, true},
+               {"the same version, by the updater", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const std::string running = JPPTUtilHelper::sharedHelper()->getDovaVersionNumber().value_or("");
+    ASSERT_FALSE(running.empty());
+    auto& defaults = platform::UserDefaults::standard();
+    // What the earlier run noted when it handed the package over.
+    defaults.set(JRHealthDataHelper::kUpdateFromVersionKey, platform::Value(c.sameVersion ? running : "5.1.0"));
+    defaults.set(JRHealthDataHelper::kUpdateByDaemonKey, platform::Value(c.byDaemon));
+    engine_.loadScenario(signedInWithMeeting(81234567890));
+    startRoom();
+    const int32_t key = JMRHealthReportHelper::kRunningStatus;
+    ASSERT_TRUE(advanceUntil([&] { return !alertValues(key).empty(); }, 30s));
+    const int32_t status = alertValues(key).front();
+    EXPECT_EQ((status & kTookEffect) != 0, !c.sameVersion) << status;
+    EXPECT_EQ((status & kByDaemon) != 0, c.byDaemon) << status;
+    EXPECT_EQ(status & kStarted, 0) << status;
+    EXPECT_FALSE(defaults.has(JRHealthDataHelper::kUpdateFromVersionKey));
+  }
 }
 
 }  // namespace
