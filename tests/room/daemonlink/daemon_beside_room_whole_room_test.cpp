@@ -65,16 +65,15 @@ class DaemonBesideRoomTest : public WholeRoomFixture {
   std::string root() const { return folder_ + "/root"; }
 
   void startDaemon() {
-    auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE,
-                                      {"--port", "0", "--root", root(), "--dry-run", "--tools",
-                                       std::string(ROOM_SOURCE_DIR) + "/tools"},
-                                      [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });
+    auto pid = platform::Task::launch(
+        ROOM_DAEMON_EXECUTABLE,
+        {"--port", "0", "--root", root(), "--dry-run", "--tools", std::string(ROOM_SOURCE_DIR) + "/tools"},
+        [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });
     ASSERT_TRUE(pid.has_value());
     daemonPid_ = *pid;
-    ASSERT_TRUE(waitInRealTime([&] { return !platform::readSmallFile(root() + platform::sys::kDaemonPortFile, 64)
-                                                  .value_or("")
-                                                  .empty(); },
-                               20s))
+    ASSERT_TRUE(waitInRealTime(
+        [&] { return !platform::readSmallFile(root() + platform::sys::kDaemonPortFile, 64).value_or("").empty(); },
+        20s))
         << daemonLog();
   }
   void stopDaemon() {
@@ -200,7 +199,8 @@ TEST_F(DaemonBesideRoomTest, ARestartAskedForWhileTheDaemonIsAwayIsAskedOfItOnce
     terminations_ = 0;
     LogCapture capture;
     engine_.loadScenario(withPortalEvents(std::string(R"({"at": "00:05", "type": "portalCommand",
-        "request": {"id": "portal-restart", )") + c.request + "}}"));
+        "request": {"id": "portal-restart", )") +
+                                          c.request + "}}"));
     startRoom();
     ASSERT_TRUE(runUntil([&] { return terminations_ > 0; }));
     EXPECT_FALSE(verified());

@@ -101,10 +101,10 @@ TEST_F(ProblemReportLogsTest, AProblemReportPacksTheCrashDumpsDiagnosticReportsR
   std::string listed;
   for (const auto& n : names) listed += n + "\n";
 
-  for (const char* expected : {"CacheDumpLog/room-crash-1.dmp", "DiagnosticReports/system-report.diag",
-                               "DiagnosticReports1/dirazar_2026-12-14.crash", "dirazar_2026-12-14.crash",
-                               "ZeduzadRoomsDaemon.log", "ViroDizazare_1234.spindump.txt", "share/receiver.log",
-                               "audio_test/speaker-test.log"}) {
+  for (const char* expected :
+       {"CacheDumpLog/room-crash-1.dmp", "DiagnosticReports/system-report.diag",
+        "DiagnosticReports1/dirazar_2026-12-14.crash", "dirazar_2026-12-14.crash", "ZeduzadRoomsDaemon.log",
+        "ViroDizazare_1234.spindump.txt", "share/receiver.log", "audio_test/speaker-test.log"}) {
     EXPECT_EQ(names.count(expected), 1u) << expected << "\n" << listed;
   }
   for (const char* refused :

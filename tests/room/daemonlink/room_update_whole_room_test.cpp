@@ -2,7 +2,8 @@
 // simulated engine with the host's meeting window, on the manual clock. The portal's announcement and
 // the engine's forced-update notice come from the scenario; the package is fetched over https from a
 // local server whose certificate the test made. A package that arrives during a meeting stays where it
-// is; the forced-update notice reaches a controller a second later, once however often it comes.
+// is; the forced-update notice reaches a controller a second later, once however often it comes; a
+// join the service refuses for an old room, or for a reason the room has no text for, is explained.
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST_F(RoomUpdateWholeRoomTest, APackageThatArrivesDuringAMeetingIsKeptAndNotIns
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
          {"at": "00:30", "type": "newVersion", "version": "5.99.0", "releaseNote": "Faster sign-in",
-          "packageURL": ")" + server_->url("/zeduzad-rooms.deb") + R"("})");
+          "packageURL": ")" +
+      server_->url("/zeduzad-rooms.deb") + R"("})");
   s.domain = server_->origin();
   int terminations = 0;
   appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
@@ -120,8 +122,7 @@ TEST_F(RoomUpdateWholeRoomTest, APackageThatArrivesDuringAMeetingIsKeptAndNotIns
   EXPECT_FALSE(capture.contains("onPackageDownloadFinished"));
   EXPECT_EQ(terminations, 0);
   EXPECT_TRUE(window_.meeting().running());
-  EXPECT_EQ(server_->requests(),
-            (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
+  EXPECT_EQ(server_->requests(), (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
   // The whole package is kept under its fixed name in a private folder below the room's temporary
   // folder.
   std::vector<fs::path> kept;
@@ -148,8 +149,8 @@ TEST_F(RoomUpdateWholeRoomTest, TheEnginesForcedUpdateNoticeReachesAControllerOn
   ASSERT_TRUE(controller.connect(listener->listeningPort()));
   ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
   std::optional<ControllerTestClient::Envelope> verified;
-  platform::mainQueue().runUntil(
-      [&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
+  platform::mainQueue().runUntil([&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); },
+                                 5s);
   ASSERT_TRUE(verified && verified->ptresponse().commonres().result() == 0);
   ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
 
@@ -181,6 +182,51 @@ TEST_F(RoomUpdateWholeRoomTest, TheEnginesForcedUpdateNoticeReachesAControllerOn
   advance(3s);
   hear();
   EXPECT_EQ(errors, std::vector<std::string>{"This room must be updated to the latest version."});
+}
+
+// The service refuses the join itself: as too old a room (failure 10, the room must be updated first),
+// or with a failure the room has no text of its own for (its code is shown). Either way a controller
+// is told why, as a meeting error.
+TEST_F(RoomUpdateWholeRoomTest, AJoinRefusedForAnOldRoomOrForAnUnknownReasonTellsAControllerWhy) {
+  struct Case {
+    int32_t code;
+    const char* told;
+  } cases[] = {{10, "This room must be updated before it can join this meeting."},
+               {4242, "The meeting could not be joined (error 4242)."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    TearDown();
+    SetUp();
+    engine::sim::Scenario s = withEvents(R"({"at": "00:20", "type": "portalCommand",
+        "request": {"id": "portal-join", "join": {"meetingNumber": 81234567890}}})");
+    s.meetings.front().joinFailure = engine::sim::ScenarioMeeting::JoinFailure{c.code, 0, 0};
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    ASSERT_TRUE(listener && listener->isListening());
+    ControllerTestClient controller;
+    ASSERT_TRUE(controller.connect(listener->listeningPort()));
+    ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
+    std::optional<ControllerTestClient::Envelope> verified;
+    platform::mainQueue().runUntil(
+        [&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
+    ASSERT_TRUE(verified && verified->ptresponse().commonres().result() == 0);
+    ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
+    std::vector<std::string> errors;
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+          while (auto envelope = controller.tryReceive()) {
+            if (envelope->has_ptnotification() &&
+                envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_CONNECT_MEETING_ERROR) {
+              errors.push_back(envelope->ptnotification().meetingerror().errorinfo().errorinfo());
+            }
+          }
+          return !errors.empty();
+        },
+        60s));
+    EXPECT_EQ(errors, std::vector<std::string>{c.told});
+  }
 }
 
 }  // namespace

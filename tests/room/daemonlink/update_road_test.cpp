@@ -1,8 +1,8 @@
 // The update road end to end: the whole room in process on the demo scenario (the hub with the host's
 // meeting window, manual clock), the real daemon executable in its dry-run (checks for real, dpkg
 // --dry-run for the install), the project's own Debian package (made by scripts/package before these
-// tests) signed with a key the test makes, served over a local HTTPS server with a certificate the test makes. The portal's
-// announcement comes from the simulated engine's script.
+// tests) signed with a key the test makes, served over a local HTTPS server with a certificate the
+// test makes. The portal's announcement comes from the simulated engine's script.
 
 #include <gtest/gtest.h>
 #include <signal.h>

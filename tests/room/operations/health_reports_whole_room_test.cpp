@@ -14,11 +14,11 @@
 
 #include "engine/sim/scenario.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
-#include "room/module/whole_room_fixture.h"
-#include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/module/whole_room_fixture.h"
 #include "room/operations/health_data_helper.h"
 #include "room/operations/health_report_helper.h"
 #include "room/operations/health_report_holder.h"
@@ -152,8 +152,8 @@ TEST_F(HealthReportsWholeRoomTest, AControllerPairedBeforeSignInIsReportedOnceTh
   ASSERT_TRUE(controller.connect(listener->listeningPort()));
   ASSERT_TRUE(controller.sendVerify("pairing-token-5", 1, "pairing-tablet"));
   std::optional<ControllerTestClient::Envelope> answer;
-  platform::mainQueue().runUntil(
-      [&] { return (answer = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
+  platform::mainQueue().runUntil([&] { return (answer = controller.tryReceive()).has_value() || !controller.poll(); },
+                                 5s);
   ASSERT_TRUE(answer && answer->ptresponse().commonres().result() == 0);
   ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
   advance(5s);
@@ -163,8 +163,7 @@ TEST_F(HealthReportsWholeRoomTest, AControllerPairedBeforeSignInIsReportedOnceTh
 
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 60s));
   const auto check = std::chrono::seconds(static_cast<int>(JMRHealthReportHelper::kConnectionCheckDelaySeconds));
-  ASSERT_TRUE(advanceUntil([&] { return !alertValues(key, controllerType).empty(); }, check + 30s))
-      << shownAlerts(key);
+  ASSERT_TRUE(advanceUntil([&] { return !alertValues(key, controllerType).empty(); }, check + 30s)) << shownAlerts(key);
   EXPECT_EQ(alertValues(key, controllerType), std::vector<int32_t>{0}) << shownAlerts(key);
   EXPECT_EQ(std::string(lastAlert(key, controllerType)->furtherText.c_str()), "pairing-tablet");
 }
@@ -179,8 +178,7 @@ TEST_F(HealthReportsWholeRoomTest, TheRunningStatusAfterAnUpdateSaysWhetherItToo
     const char* name;
     bool sameVersion;
     bool byDaemon;
-  } cases[] = {{"a newer version, by the daemon", false, true},
-               {"the same version, by the updater", true, false}};
+  } cases[] = {{"a newer version, by the daemon", false, true}, {"the same version, by the updater", true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();

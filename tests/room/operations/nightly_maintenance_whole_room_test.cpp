@@ -55,8 +55,9 @@ class NightlyMaintenanceTest : public WholeRoomFixture {
   void enableAutomaticSignIn() {
     const auto account = platform::sys::lookupUser(::geteuid());
     ASSERT_TRUE(account.has_value());
-    writeTextFile(platform::sys::PathResolver::shared().root() + "/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf",
-                  "[Seat:*]\nautologin-user=" + account->name + "\n");
+    writeTextFile(
+        platform::sys::PathResolver::shared().root() + "/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf",
+        "[Seat:*]\nautologin-user=" + account->name + "\n");
   }
 
   // The local time of a day in December 2026 at that hour, as the room's local clock reads it.
