@@ -216,6 +216,30 @@ TEST_F(NightlyMaintenanceTest, AControllersRestartRequestIsAnsweredAndRestartsOn
   }
 }
 
+// The portal asks to restart the computer during a meeting, but the computer would not sign the room
+// in again by itself: the room stays in its meeting and keeps running.
+TEST_F(NightlyMaintenanceTest, APortalRestartWithoutTheAutomaticSignInLeavesTheRoomInItsMeeting) {
+  engine::sim::Scenario events;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:05", "type": "portalCommand",
+      "request": {"id": "portal-join", "join": {"meetingNumber": 81234567890}}},
+      {"at": "00:40", "type": "portalCommand", "request": {"id": "portal-restart", "restartOS": true}}]})",
+                                         events, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(kNightlyMeeting);
+  s.events = events.events;
+  LogCapture capture;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("[JRRecyclingUseHelper onWebRestartOS], rejoin = 1"); }, 60s));
+  advance(10s);
+  EXPECT_EQ(terminations_, 0);
+  EXPECT_TRUE(window_.meeting().running());
+  EXPECT_FALSE(platform::UserDefaults::standard().has(JRRecyclingUseHelper::kSavedMeetingKey));
+  EXPECT_FALSE(capture.contains("restartOSAction"));
+}
+
 // After a restart that kept the meeting, the room joins it again once it has signed in, and forgets it.
 TEST_F(NightlyMaintenanceTest, AfterTheRestartTheRoomJoinsTheMeetingItKept) {
   // What the room's restart for the night left behind.
