@@ -1,8 +1,8 @@
-// The update road end to end: the whole room in process on the demo scenario (manual clock), the
-// real daemon executable in its dry-run (checks for real, dpkg --dry-run for the install), the
-// project's own Debian package (made by scripts/package before these tests) signed with a key the
-// test makes, served over a local HTTPS server with a certificate the test makes. The portal's
-// announcement comes from the simulated engine's script.
+// The update road end to end: the whole room in process on the demo scenario (the hub with the host's
+// meeting window, manual clock), the real daemon executable in its dry-run (checks for real, dpkg
+// --dry-run for the install), the project's own Debian package (made by scripts/package before these
+// tests) signed with a key the test makes, served over a local HTTPS server with a certificate the
+// test makes. The portal's announcement comes from the simulated engine's script.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -25,7 +25,7 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/module/room_fixture.h"
+#include "room/module/whole_room_fixture.h"
 #include "support/built_paths.h"
 #include "support/local_https_server.h"
 #include "support/real_time_wait.h"
@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using room::test::LogCapture;
 
-class UpdateRoadTest : public room::test::RoomFixture {
+class UpdateRoadTest : public room::test::WholeRoomFixture {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
@@ -44,7 +44,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
       GTEST_SKIP() << "gpg is not installed";
     }
     ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE)) << "the package is made by the CTest fixture package.make";
-    room::test::RoomFixture::SetUp();
+    room::test::WholeRoomFixture::SetUp();
     appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminated_; });
     server_.emplace(folder_ + "/server");
     ASSERT_TRUE(server_->running()) << "the local HTTPS server did not start";
@@ -54,7 +54,7 @@ class UpdateRoadTest : public room::test::RoomFixture {
   void TearDown() override {
     if (::geteuid() != 0) return;
     stopDaemon();
-    room::test::RoomFixture::TearDown();
+    room::test::WholeRoomFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
     ::unsetenv(platform::sys::kPathRootVariable);

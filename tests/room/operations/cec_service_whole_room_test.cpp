@@ -1,0 +1,157 @@
+// The televisions' CEC service in the whole room: the real hub on the simulated engine with the
+// host's meeting window and a verified controller on loopback, on the manual clock. The service's
+// crashes are scripted in the scenario, the power requests come from the controller as it sends them,
+// and the televisions the engine stands for show what the room did.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_cec.h"
+#include "jovobox_control.pb.h"
+#include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/operations/cec_helper.h"
+#include "room/operations/operation_time_helper.h"
+#include "support/log_capture.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+class CecServiceWholeRoomTest : public WholeRoomFixture {
+ protected:
+  // The room signed in with its televisions as `s` says; a verified controller, null when that failed.
+  std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    if (!advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s)) {
+      ADD_FAILURE() << "the room did not sign in";
+      return nullptr;
+    }
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) {
+      ADD_FAILURE() << "the room does not listen for controllers";
+      return nullptr;
+    }
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
+      ADD_FAILURE() << "the controller could not connect";
+      return nullptr;
+    }
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    if (!answer || answer->ptresponse().commonres().result() != 0 ||
+        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
+      ADD_FAILURE() << "the room did not verify the controller";
+      return nullptr;
+    }
+    return client;
+  }
+
+  // A controller's television switch: 0 on, 1 standby.
+  static bool sendTelevisionPower(ControllerTestClient& controller, int operation) {
+    ControllerTestClient::Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_HDMI_CEC);
+    request.mutable_ptrequest()->mutable_hdmicec()->set_optype(
+        static_cast<pb::HdmiCecOperationREQ::HDMICECOperationType>(operation));
+    return controller.send(request);
+  }
+
+  static engine::sim::ScenarioEvent cecStop(int64_t atMs) {
+    engine::sim::ScenarioEvent e;
+    e.type = "cecServiceStopped";
+    e.atMs = atMs;
+    e.willRestart = true;
+    e.restartAfterMs = 1000;
+    return e;
+  }
+
+  JRCECHelper* cec() {
+    JROperationTimeHelper* hours = hub().operationTimeHelper();
+    return hours ? hours->cecHelper() : nullptr;
+  }
+};
+
+// A service that stopped by itself twice is not loaded again when it comes back: the room keeps no
+// televisions, and a controller's switch reaches none of them.
+TEST_F(CecServiceWholeRoomTest, AServiceThatStoppedTwiceIsNoLongerLoadedWhenItComesBack) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.cec.televisions = 2;
+  s.events = {cecStop(60000), cecStop(80000)};
+  LogCapture capture;
+  auto controller = startWithController(s);
+  ASSERT_TRUE(controller);
+  ASSERT_NE(cec(), nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return cec()->cecDeviceCounts() == 2; }, 30s));
+  // The first stop: the restarted service is loaded again.
+  ASSERT_TRUE(advanceUntil([&] { return cec()->crashCount() == 1; }, 60s));
+  ASSERT_TRUE(advanceUntil([&] { return cec()->cecDeviceCounts() == 2; }, 30s));
+  EXPECT_EQ(engine_.cec().loads(), 2);
+  // The second: the service restarts, but the room leaves it alone.
+  ASSERT_TRUE(advanceUntil([&] { return cec()->crashCount() == 2; }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.cec().running(); }, 10s));
+  advance(30s);
+  EXPECT_TRUE(capture.contains("-[JRCECHelper onCECServiceStarted] crashed twice, so don't load cec this time"));
+  EXPECT_EQ(engine_.cec().loads(), 2);
+  EXPECT_FALSE(cec()->isAssistantServiceReady());
+  EXPECT_EQ(cec()->cecDeviceCounts(), 0u);
+
+  ASSERT_TRUE(sendTelevisionPower(*controller, 1));
+  advance(5s);
+  EXPECT_EQ(engine_.cec().standbys(), 0);
+  EXPECT_EQ(engine_.cec().televisionsOn(), 2);
+}
+
+// A controller's standby that comes before the service has loaded is kept and carried out once the
+// televisions are known; its answer comes, so the room does not unfreeze the service when the
+// answer's wait is over.
+TEST_F(CecServiceWholeRoomTest, AStandbyAskedForBeforeTheServiceLoadedIsCarriedOutWhenItLoads) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.cec.televisions = 2;
+  s.cec.startMs = 60000;
+  auto controller = startWithController(s);
+  ASSERT_TRUE(controller);
+  ASSERT_NE(cec(), nullptr);
+  ASSERT_EQ(cec()->cecDeviceCounts(), 0u);
+  ASSERT_TRUE(sendTelevisionPower(*controller, 1));
+  advance(1s);
+  EXPECT_EQ(engine_.cec().standbys(), 0);
+  EXPECT_EQ(engine_.cec().televisionsOn(), 2);
+
+  ASSERT_TRUE(advanceUntil([&] { return cec()->cecDeviceCounts() == 2; }, 120s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.cec().televisionsOn() == 0; }, 10s));
+  EXPECT_EQ(engine_.cec().standbys(), 1);
+  advance(std::chrono::seconds(static_cast<int>(JRCECHelper::kAnswerWaitSeconds) + 10));
+  EXPECT_EQ(engine_.cec().unfreezes(), 0);
+  EXPECT_EQ(engine_.cec().standbys(), 1);
+}
+
+// A service that hangs after it started answers nothing: when the load's answer has not come in its
+// time, the room unfreezes the service.
+TEST_F(CecServiceWholeRoomTest, AServiceThatHangsIsUnfrozenWhenTheLoadsAnswerDoesNotCome) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.cec.televisions = 2;
+  s.cec.frozen = true;
+  auto controller = startWithController(s);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.cec().loads() == 1; }, 30s));
+  ASSERT_TRUE(engine_.cec().frozen());
+  advance(std::chrono::seconds(static_cast<int>(JRCECHelper::kAnswerWaitSeconds) - 10));
+  EXPECT_EQ(engine_.cec().unfreezes(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.cec().unfreezes() == 1; }, 20s));
+  EXPECT_FALSE(engine_.cec().frozen());
+}
+
+}  // namespace
+}  // namespace room::test
