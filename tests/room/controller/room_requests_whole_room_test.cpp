@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,8 @@ struct BannerCase {
   bool clock;
   bool sharing;
 };
+
+void PrintTo(const BannerCase& c, std::ostream* out) { *out << c.name; }
 
 class TopBannerRequestTest : public RoomRequestsWholeRoomTest, public ::testing::WithParamInterface<BannerCase> {};
 

@@ -1,0 +1,232 @@
+// Room-level requests with the arguments and room states the other whole-room suites leave out, on
+// the whole room (the hub on the simulated engine with the host's meeting window) and a verified
+// test controller on loopback: the usage report's tag values of every kind and a tag list longer
+// than a log line, the televisions switched off and on, mirroring a camera the room has or not, the
+// own video hidden outside a meeting, answering a call the room does not hold, a phone meeting, a
+// local presentation, and a controller that connects while a meeting runs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/sim/sim_cec.h"
+#include "host/meeting_window.h"
+#include "platform/commonkit/logging.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "room/controller/request_limits.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test {
+// Named, not anonymous: the test program compiles its files as one unit.
+namespace room_request_arguments {
+
+using Request = pb::PTRequestProto;
+using MRequest = pb::MeetingRequestProto;
+
+constexpr int kNoAnswer = -1;
+
+class RoomRequestArgumentsTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  std::unique_ptr<ControllerTestClient> verifiedController() {
+    auto touch = connectController();
+    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    return touch;
+  }
+
+  // Sends `envelope`, then the barrier (a meeting-list request); the Result of the answer to
+  // `envelope`'s code that came first (kNoAnswer when none did).
+  int answerBeforeBarrier(ControllerTestClient& client, const pb::ViroDizazareMessage& envelope) {
+    EXPECT_TRUE(client.send(envelope));
+    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
+    const int code = static_cast<int>(envelope.ptrequest().eventtype());
+    int result = kNoAnswer;
+    for (int i = 0; i < 200; ++i) {
+      auto e = next(client);
+      if (!e) return -2;
+      if (e->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE) continue;
+      if (e->ptresponse().eventtype() == Request::PT_LIST_MEETING) return result;
+      if (e->ptresponse().eventtype() == code && result == kNoAnswer) result = e->ptresponse().commonres().result();
+    }
+    return -2;
+  }
+
+  static pb::ViroDizazareMessage usageReport(const std::string& extJson) {
+    return ptRequest(Request::PT_USAGE_TRACKING, [&](Request& r) {
+      r.mutable_usagetracking()->set_logtype(1);
+      r.mutable_usagetracking()->set_eventtype("Controller Event");
+      r.mutable_usagetracking()->set_extjson(extJson);
+    });
+  }
+
+  host::MeetingWindow window_;
+  engine::sim::ScenarioMeeting meeting_;
+};
+
+// Every kind of tag value is recorded as text; a tag list longer than a log line is recorded whole
+// but its line stops growing once it passes a line's length.
+TEST_F(RoomRequestArgumentsTest, UsageTagsOfEveryKindAreRecordedAndTheirLineStaysBounded) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  {
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, usageReport(R"({"7":null,"8":{"a":1},"9":3,"10":false})")), 0);
+    EXPECT_EQ(capture.count(R"(Test Log: 4 tags: 10 = 0, 7 = <null>, 8 = {"a":1}, 9 = 3)"), 1);
+  }
+  {
+    // Enough tags that their text passes a line's length while the object stays within a report's.
+    std::string json = "{";
+    for (int i = 1000; i < 1340; ++i) {
+      if (i > 1000) json += ",";
+      json += "\"" + std::to_string(i) + "\":null";
+    }
+    json += "}";
+    ASSERT_LT(json.size(), room::limits::kMaxLogTextBytes);
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, usageReport(json)), 0);
+    bool seen = false;
+    for (const auto& text : capture.texts()) {
+      if (text.find("Test Log: 340 tags: 1000 = <null>, 1001 = <null>") == std::string::npos) continue;
+      seen = true;
+      EXPECT_EQ(text.find("1339 = "), std::string::npos);
+      EXPECT_LT(text.size(), logging::kMaxLineTextBytes + 200);
+    }
+    EXPECT_TRUE(seen);
+  }
+}
+
+// The televisions switched off and on from the controller: always answered as done, the room's
+// television switch is asked each time.
+TEST_F(RoomRequestArgumentsTest, TheControllerSwitchesTheTelevisionsOffAndOn) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  using Op = pb::HdmiCecOperationREQ::HDMICECOperationType;
+  for (const int op : {1, 0}) {
+    SCOPED_TRACE(op == 1 ? "off" : "on");
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_HDMI_CEC,
+                                                    [&](Request& r) { r.mutable_hdmicec()->set_optype(static_cast<Op>(op)); })),
+              0);
+    // The room's television service has not loaded yet: the switch waits for it.
+    EXPECT_EQ(capture.count(op == 1 ? "-[JRCECHelper standbyAllDevices] CECService not ready!cache the standby request"
+                                    : "-[JRCECHelper powerOnAllDevices] Assistant service not ready! cache the power on "
+                                      "request"),
+              1);
+    // The service's usage log hears who switched.
+    EXPECT_EQ(capture.count(std::string(R"([SimEngine usage] loc="Setting" event="CEC" sub=")") +
+                            (op == 1 ? "Turn Off" : "Turn On") + R"(" tags={106:"JRC"})"),
+              1);
+  }
+}
+
+// Mirroring is stored under a camera's id: only a camera the room has is taken.
+TEST_F(RoomRequestArgumentsTest, MirroringACameraTheRoomDoesNotHaveIsRefused) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  {
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_MIRROR_SELF_VIDEO,
+                                                    [](Request& r) {
+                                                      r.mutable_mirrormyvideo()->set_ismirrored(true);
+                                                      r.mutable_mirrormyvideo()->set_deviceid("made-up-camera");
+                                                    })),
+              1);
+    EXPECT_EQ(capture.count("refuse a camera the room does not have, deviceId = made-up-camera"), 1);
+  }
+  {
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_MIRROR_SELF_VIDEO,
+                                                    [](Request& r) {
+                                                      r.mutable_mirrormyvideo()->set_ismirrored(true);
+                                                      r.mutable_mirrormyvideo()->set_deviceid("sim-camera-1");
+                                                    })),
+              0);
+    EXPECT_EQ(capture.count("refuse a camera"), 0);
+  }
+}
+
+// Outside a meeting, hiding the own video becomes the account's web option.
+TEST_F(RoomRequestArgumentsTest, HidingTheOwnVideoOutsideAMeetingBecomesTheAccountsOption) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
+                                                  [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(true); })),
+            0);
+  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler hideSelfVideoInMeeting], web option sent = 1"), 1);
+}
+
+// A call the room does not hold is dropped without an answer.
+TEST_F(RoomRequestArgumentsTest, AnsweringACallTheRoomDoesNotHoldIsDropped) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_JM_INCOMING_CALL,
+                                                  [](Request& r) {
+                                                    r.mutable_answercall()->mutable_incall()->set_meetingnumber(123456);
+                                                    r.mutable_answercall()->set_isdecline(true);
+                                                  })),
+            kNoAnswer);
+  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler answerIncomingCall], the room holds no such invitation, dropped"), 1);
+}
+
+// An instant meeting of the phone kind starts the room's phone meeting, not an instant one.
+TEST_F(RoomRequestArgumentsTest, AnInstantMeetingOfThePhoneKindStartsThePhoneMeeting) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_PMI,
+                                                  [](Request& r) {
+                                                    r.mutable_startpmi()->set_duration(30);
+                                                    r.mutable_startpmi()->set_meetingtype(
+                                                        static_cast<pb::MeetingInfo::MeetingTypeEnum>(3));
+                                                  })),
+            0);
+  EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  EXPECT_EQ(capture.count("-[JRMeetingStatusHelper startPSTNMeeting], result=0"), 1);
+  EXPECT_EQ(capture.count("-[JRMeetingStatusHelper startInstantMeeting]"), 0);
+}
+
+// A local presentation from the controller (not a laptop's share) starts the room's presentation.
+TEST_F(RoomRequestArgumentsTest, ALocalPresentationStarts) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_LOCAL_PRESENT_MEETING,
+                                                  [](Request& r) { r.mutable_sharenow()->set_duration(30); })),
+            0);
+  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler startLocalPresentMeeting], duration = 30, password = "), 1);
+  EXPECT_EQ(capture.count("forShareLaptop = 0, shareInstructionType = 1"), 1);
+  EXPECT_EQ(capture.count("-[JRMeetingStatusHelper startLocalPresentationMeeting:], ret=1"), 1);
+  EXPECT_EQ(capture.count("[JPPTUtilHelper startLocalPresentMeeting], started = 1"), 1);
+}
+
+// A controller that connects while a meeting runs is made known to the meeting window.
+TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheMeetingWindow) {
+  startRoom(signedInScenario(), 3);
+  meeting_ = host::test::weeklyMeeting();
+  window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
+  ASSERT_TRUE(hub().isMeetingInProgress());
+  LogCapture capture;
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  EXPECT_EQ(capture.count("a controller connected"), 1);
+}
+
+}  // namespace room_request_arguments
+}  // namespace room::test
