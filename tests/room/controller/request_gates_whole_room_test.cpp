@@ -82,7 +82,7 @@ TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLine
   EXPECT_EQ(listAnswers(*touch), 1);
 }
 
-TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheLeftOutLinesAreSaid) {
+TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCountNotLoggedIsSaid) {
   startRoom(signedInScenario());
   auto touch = connectController();
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));

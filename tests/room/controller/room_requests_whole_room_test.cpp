@@ -240,6 +240,55 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
   }
 }
 
+// A room being paired (join-only mode, the controller verified with the pairing token) joins the test
+// meeting for the controller, and signs in with the account the controller passes: a Google sign-in
+// without a token goes to the room's Google sign-in and fails, one with a token signs in.
+TEST_F(RoomRequestsWholeRoomTest, APairedRoomJoinsTheTestMeetingAndSignsInWithAGoogleAccount) {
+  auto scenario = pairingScenario();
+  scenario.token = "account-token-0123456789";
+  startRoom(scenario, 3);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kPairingToken, 1));
+  ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
+  {
+    SCOPED_TRACE("the test meeting");
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_JOIN_TEST_MEETNG,
+                                                    [](Request& r) { r.mutable_jointestmeeting(); })),
+              0);
+    EXPECT_EQ(capture.count("-[JRMeetingStatusHelper joinTestMeeting:]"), 2);
+    EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  }
+  struct {
+    const char* name;
+    std::string token;
+    const char* line;
+    int result;
+    bool signedIn;
+  } cases[] = {
+      {"Google without a token", "",
+       "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], Google sign-in without a token", 1, false},
+      {"Google with the account's token", "account-token-0123456789",
+       "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], token = ", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_PASS_LOGIN_CREDENTIAL,
+                                                    [&](Request& r) {
+                                                      auto* credential =
+                                                          r.mutable_passlogincredential()->mutable_logincredential();
+                                                      credential->set_logintype(pb::InitConnectREQ::LOGIN_TYPE_GOOGLE);
+                                                      credential->set_roomemail("room@example.com");
+                                                      if (!c.token.empty()) credential->set_dovatoken(c.token);
+                                                    })),
+              c.result);
+    EXPECT_EQ(capture.count(c.line), 1);
+    for (int i = 0; i < 100 && !engine_.record().signedIn; ++i) advance(100ms);
+    EXPECT_EQ(engine_.record().signedIn, c.signedIn);
+  }
+}
+
 // The top banner a controller shows in a meeting carries the parts the account's options keep (bits
 // 23, 24 and 25 of the room options hide the room's name, the clock and the sharing key).
 struct BannerCase {
