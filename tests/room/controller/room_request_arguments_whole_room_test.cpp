@@ -17,6 +17,7 @@
 #include "room/controller/request_limits.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/telephony/incoming_call_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -182,6 +183,42 @@ TEST_F(RoomRequestArgumentsTest, AnsweringACallTheRoomDoesNotHoldIsDropped) {
                                                   })),
             kNoAnswer);
   EXPECT_EQ(capture.count("[JPRemotePTMsgHandler answerIncomingCall], the room holds no such invitation, dropped"), 1);
+}
+
+// A contact's invitation the scenario's messenger delivers rings on the room; the controller declines
+// it by its caller, and the room lets it go: a second answer for the same caller finds nothing.
+TEST_F(RoomRequestArgumentsTest, AControllerDeclinesAnInvitationTheRoomHolds) {
+  auto scenario = signedInScenario();
+  engine::sim::ScenarioContact dana;
+  dana.userId = "dana-id";
+  dana.email = "dana@example.com";
+  dana.firstName = "Dana";
+  dana.lastName = "Scully";
+  dana.jid = "dana@xmpp.example.com";
+  dana.online = true;
+  scenario.contacts = {dana};
+  engine::sim::ScenarioEvent invite;
+  invite.type = "invitation";
+  invite.from = dana.jid;
+  invite.fromName = "Dana Scully";
+  invite.meetingNumber = 111222333;
+  invite.atMs = 5000;
+  scenario.events = {invite};
+  startRoom(scenario);
+  auto touch = verifiedController();
+  LogCapture capture;
+  for (int i = 0; i < 50 && !hub().incomingCallController()->invitaionItem(dana.jid); ++i) advance(200ms);
+  ASSERT_NE(hub().incomingCallController()->invitaionItem(dana.jid), nullptr);
+  auto decline = ptRequest(Request::PT_JM_INCOMING_CALL, [&](Request& r) {
+    r.mutable_answercall()->mutable_incall()->set_callerjid(dana.jid);
+    r.mutable_answercall()->set_isdecline(true);
+  });
+  EXPECT_EQ(answerBeforeBarrier(*touch, decline), 0);
+  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler answerIncomingCall], isDecline = 1"), 1);
+  EXPECT_EQ(hub().incomingCallController()->invitaionItem(dana.jid), nullptr);
+  EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  EXPECT_EQ(answerBeforeBarrier(*touch, decline), kNoAnswer);
+  EXPECT_EQ(capture.count("the room holds no such invitation, dropped"), 1);
 }
 
 // An instant meeting of the phone kind starts the room's phone meeting, not an instant one.
