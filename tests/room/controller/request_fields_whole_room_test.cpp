@@ -17,6 +17,7 @@
 #include "room/controller/meeting_window_bridge.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -426,6 +427,17 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
   }));
   EXPECT_EQ(capture.count("request ignored"), 0);
   EXPECT_EQ(capture.count("phoneNumber = +15550100, isSwithToNormalMeeting = 0, userName = +15550100"), 1);
+  auto* callOut = hub().pstnCallOutHelper();
+  ASSERT_NE(callOut, nullptr);
+
+  // Cancelled: the room's call-out is cancelled and the number is not being called.
+  LogCapture cancel;
+  answerBeforeBarrier(*touch, meetingRequest(M::MT_PSTN_CALL_OUT, [](M& r) {
+    r.mutable_pstncallout()->set_iscancelcallout(true);
+    r.mutable_pstncallout()->set_phonenumber("+15550100");
+  }));
+  EXPECT_EQ(cancel.count("[JPRemotePTMsgHandler requestPSTNCallOut], isCancelCall = 1, phoneNumber = +15550100"), 1);
+  EXPECT_TRUE(callOut->numbersInCalling().empty());
 }
 
 }  // namespace request_fields
