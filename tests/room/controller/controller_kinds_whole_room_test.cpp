@@ -167,5 +167,16 @@ TEST_F(ControllerKindsTest, AConnectionThatNeverVerifiesOrIsReplacedWhileWaiting
   }
 }
 
+// A stranger that leaves before it verifies frees its place at once: the next connection waits alone.
+TEST_F(ControllerKindsTest, AStrangerThatLeavesBeforeVerifyingFreesItsPlace) {
+  auto stranger = connectController("127.0.0.3");
+  ASSERT_NE(registry()->pendingConnectionOf("127.0.0.3"), nullptr);
+  stranger->closeWithNotice(0);
+  ASSERT_TRUE(runUntil([&] { return registry()->pendingConnectionOf("127.0.0.3") == nullptr; }));
+  EXPECT_EQ(registry()->pendingConnection(), nullptr);
+  auto touch = connectController();
+  EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+}
+
 }  // namespace controller_kinds
 }  // namespace room::test
