@@ -145,6 +145,14 @@ TEST_F(RoomRequestsWholeRoomTest, TheUpcomingMeetingAlertTakesTheControllersText
   EXPECT_TRUE(alert->isPreMeeting());
   EXPECT_EQ(alert->meetingTitle().value_or(""), "Design review");
   EXPECT_EQ(alert->voiceCommandPrompt().value_or(""), "Say join meeting");
+  // The main television's meeting list puts the alert up with the controller's texts.
+  advance(1s);
+  ASSERT_NE(alert->alertViewController(), nullptr);
+  auto* view = alert->alertViewController()->alertView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->meetingTitle(), "Design review");
+  EXPECT_EQ(view->voiceCommandPrompt(), "Say join meeting");
+  EXPECT_TRUE(view->isPreMeeting());
 
   // A title longer than a title may be is cut.
   const std::string longTitle(room::limits::kMaxTitleBytes + 40, 't');
@@ -163,6 +171,8 @@ TEST_F(RoomRequestsWholeRoomTest, TheUpcomingMeetingAlertTakesTheControllersText
                                                   })),
             0);
   EXPECT_FALSE(alert->meetingTitle().has_value());
+  advance(1s);
+  EXPECT_EQ(alert->alertViewController(), nullptr);
 }
 
 // A meeting-list check-in, the room profile, a restart of the computer and the test meeting, each
