@@ -252,6 +252,76 @@ TEST_F(RoomRequestArgumentsTest, ALocalPresentationStarts) {
   EXPECT_EQ(capture.count("[JPPTUtilHelper startLocalPresentMeeting], started = 1"), 1);
 }
 
+// A room that plays signage only refuses a controller that knows signage an instant meeting and a
+// presentation of its own, with the reason; a laptop's share it still starts, with the instruction the
+// controller shows.
+TEST_F(RoomRequestArgumentsTest, ASignageOnlyRoomStartsALaptopsShareButNoMeeting) {
+  auto scenario = signedInScenario();
+  scenario.roomOptions = uint64_t{1} << 6;  // digital signage only
+  startRoom(scenario, 3);
+  auto touch = verifiedController();
+  auto features = ControllerTestClient::fullFeatureList();
+  features.set_supportsdigitalsignage(true);
+  ASSERT_TRUE(touch->sendInitConnect(features));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  touch->drain();
+  const std::string noMeeting = "This room is in Digital Signage Only mode. You cannot start instant meetings.";
+  using Share = pb::StartLocalPresentMeetingREQ;
+  {
+    SCOPED_TRACE("an instant meeting");
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_PMI,
+                                                    [](Request& r) { r.mutable_startpmi()->set_duration(30); })),
+              kNoAnswer);
+    EXPECT_EQ(capture.count("[JPRemotePTMsgHandler startInstanceMeeting]"), 0);
+    EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
+  }
+  {
+    SCOPED_TRACE("a presentation of the room's own");
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_LOCAL_PRESENT_MEETING,
+                                                    [](Request& r) { r.mutable_sharenow()->set_duration(30); })),
+              kNoAnswer);
+    EXPECT_EQ(capture.count("[JPRemotePTMsgHandler startLocalPresentMeeting]"), 0);
+  }
+  bool toldWhy = false;
+  for (const auto& r : touch->history()) {
+    auto e = r.envelope();
+    toldWhy = toldWhy || (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+                          e->ptnotification().eventtype() == Request::PT_CONNECT_MEETING_ERROR &&
+                          e->ptnotification().meetingerror().errorinfo().errorinfo() == noMeeting);
+  }
+  EXPECT_TRUE(toldWhy);
+  {
+    SCOPED_TRACE("a laptop's share with the instruction the controller shows");
+    LogCapture capture;
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_LOCAL_PRESENT_MEETING,
+                                                    [](Request& r) {
+                                                      r.mutable_sharenow()->set_duration(30);
+                                                      r.mutable_sharenow()->set_forsharelaptop(true);
+                                                      r.mutable_sharenow()->set_initshareinstructiondisplaystate(
+                                                          Share::IPhone_Instruction_Displayed);
+                                                    })),
+              0);
+    EXPECT_EQ(capture.count("forShareLaptop = 1, shareInstructionType = 2"), 1);
+  }
+}
+
+// A laptop's share without the controller's instruction state takes the laptop's.
+TEST_F(RoomRequestArgumentsTest, ALaptopsShareWithoutAnInstructionStateShowsTheLaptops) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_LOCAL_PRESENT_MEETING,
+                                                  [](Request& r) {
+                                                    r.mutable_sharenow()->set_duration(30);
+                                                    r.mutable_sharenow()->set_forsharelaptop(true);
+                                                  })),
+            0);
+  EXPECT_EQ(capture.count("forShareLaptop = 1, shareInstructionType = 1"), 1);
+  EXPECT_EQ(capture.count("[JPPTUtilHelper startLocalPresentMeeting], started = 1"), 1);
+}
+
 // A controller that connects while a meeting runs is made known to the meeting window.
 TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheMeetingWindow) {
   startRoom(signedInScenario(), 3);
