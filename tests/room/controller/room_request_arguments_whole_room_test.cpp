@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -328,12 +330,70 @@ TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheM
   meeting_ = host::test::weeklyMeeting();
   window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
   ASSERT_TRUE(hub().isMeetingInProgress());
+  std::cerr << "DBG consent=" << window_.meeting().recordingConsentShown() << " running=" << window_.meeting().running() << "\n";
   LogCapture capture;
   auto touch = verifiedController();
   ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));
   EXPECT_EQ(capture.count("a controller connected"), 1);
 }
+
+// A controller that connects again while the room waits in a meeting hears what it waits for once it
+// has said hello: the host, the waiting room, or the controller's consent to the recording.
+struct WaitingCase {
+  const char* name;
+  std::function<void(engine::sim::ScenarioMeeting&)> setUp;
+  MRequest::MeetingEventEnum notice;
+  const char* line;
+};
+
+void PrintTo(const WaitingCase& c, std::ostream* out) { *out << c.name; }
+
+class ControllerJoiningAWaitingRoomTest : public RoomRequestArgumentsTest,
+                                          public ::testing::WithParamInterface<WaitingCase> {};
+
+TEST_P(ControllerJoiningAWaitingRoomTest, TheControllerHearsWhatTheRoomWaitsFor) {
+  const WaitingCase& c = GetParam();
+  engine::sim::ScenarioMeeting meeting = host::test::weeklyMeeting();
+  c.setUp(meeting);
+  auto scenario = signedInScenario();
+  scenario.meetings = {meeting};
+  startRoom(scenario, 3);
+  // The room's controller, there when the meeting starts (a room agrees to a recording by itself
+  // when no controller can answer).
+  auto first = verifiedController();
+  ASSERT_TRUE(first->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({first.get()}));
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(meeting.number, meeting.password));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+
+  // It comes back on a new connection.
+  LogCapture capture;
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  bool heard = false;
+  for (const auto& r : touch->history()) {
+    auto e = r.envelope();
+    heard = heard || (e && e->messagetype() == pb::ViroDizazareMessage::MEETING_NOTIFICATION &&
+                      e->meetingnotification().meetingevent() == c.notice);
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(capture.count(c.line), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ControllerJoiningAWaitingRoomTest,
+    ::testing::Values(
+        WaitingCase{"for_the_host", [](engine::sim::ScenarioMeeting& m) { m.waitForHostSeconds = 600; },
+                    MRequest::MT_JBH_WAITING_HOST, "[JPComposeCmdHelper notifyJBHWaitingHost], isOpen = 1"},
+        WaitingCase{"in_the_waiting_room", [](engine::sim::ScenarioMeeting& m) { m.waitingRoomSeconds = 600; },
+                    MRequest::MT_IN_SILENT_MODE, "[JPComposeCmdHelper notifyInSilentMode], isInSilentMode = 1"},
+        WaitingCase{"for_consent_to_the_recording", [](engine::sim::ScenarioMeeting& m) { m.recording = true; },
+                    MRequest::MT_RECORDING_CONSENT, "[JPComposeCmdHelper notifyConfRecordingConsent], isShow = 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace room_request_arguments
 }  // namespace room::test
