@@ -240,6 +240,47 @@ TEST_F(RoomRequestArgumentsTest, AnInstantMeetingOfThePhoneKindStartsThePhoneMee
   EXPECT_EQ(capture.count("-[JRMeetingStatusHelper startInstantMeeting]"), 0);
 }
 
+// An instant meeting started on a booking of another service's meeting (one with dial numbers) claims
+// that booking: the room checks itself in to it. On a booking without one it does not.
+TEST_F(RoomRequestArgumentsTest, AnInstantMeetingOnAnotherServicesBookingChecksTheRoomIn) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  const auto instantOn = [](bool thirdParty) {
+    return ptRequest(Request::PT_START_PMI, [thirdParty](Request& r) {
+      r.mutable_startpmi()->set_duration(30);
+      auto* item = r.mutable_startpmi()->mutable_meetinglistitem();
+      item->set_meetingname("Vendor sync");
+      item->set_starttime("2026-12-15 09:00:00");
+      item->set_endtime("2026-12-15 09:30:00");
+      if (thirdParty) {
+        auto* other = item->mutable_thirdpartymeeting();
+        other->set_serviceprovider(2);
+        other->set_meetingnumber("5551234");
+        auto* dial = other->add_dialnumber();
+        dial->set_countrycode("+1");
+        dial->set_phonenumber("5550100");
+      }
+    });
+  };
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, instantOn(true)), 0);
+  EXPECT_GE(capture.count("-[JRCheckInHelper checkInCalendarWithItem:isAutoCheckIn:]"), 1);
+}
+
+TEST_F(RoomRequestArgumentsTest, AnInstantMeetingOnABookingOfItsOwnServiceDoesNotCheckIn) {
+  startRoom(signedInScenario(), 3);
+  auto touch = verifiedController();
+  LogCapture capture;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_PMI,
+                                                  [](Request& r) {
+                                                    r.mutable_startpmi()->set_duration(30);
+                                                    r.mutable_startpmi()->mutable_meetinglistitem()->set_meetingname(
+                                                        "Weekly");
+                                                  })),
+            0);
+  EXPECT_EQ(capture.count("-[JRCheckInHelper checkInCalendarWithItem:isAutoCheckIn:]"), 0);
+}
+
 // A local presentation from the controller (not a laptop's share) starts the room's presentation.
 TEST_F(RoomRequestArgumentsTest, ALocalPresentationStarts) {
   startRoom(signedInScenario(), 3);

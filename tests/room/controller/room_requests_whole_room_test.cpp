@@ -193,6 +193,10 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
                                                     })),
               0);
     EXPECT_EQ(capture.count("[JPRemotePTMsgHandler requestUpdateMeetingList], actions = 1"), 1);
+    // The room's check-in is asked for the item.
+    EXPECT_EQ(capture.count("-[JRCheckInHelper checkInCalendarWithItem:startTime:endTime:isAutoCheckIn:], itemMeetNum = "
+                            "9876543210"),
+              1);
   }
   {
     SCOPED_TRACE("a check-in without its status");
