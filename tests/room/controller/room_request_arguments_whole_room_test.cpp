@@ -162,15 +162,30 @@ TEST_F(RoomRequestArgumentsTest, MirroringACameraTheRoomDoesNotHaveIsRefused) {
   }
 }
 
-// Outside a meeting, hiding the own video becomes the account's web option.
+// Outside a meeting, hiding the own video becomes the account's web option; in one it does not.
 TEST_F(RoomRequestArgumentsTest, HidingTheOwnVideoOutsideAMeetingBecomesTheAccountsOption) {
-  startRoom(signedInScenario());
+  meeting_ = host::test::weeklyMeeting();
+  auto scenario = signedInScenario();
+  scenario.meetings = {meeting_};
+  startRoom(scenario, 3);
   auto touch = verifiedController();
   LogCapture capture;
   EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
                                                   [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(true); })),
             0);
   EXPECT_EQ(capture.count("[JPRemotePTMsgHandler hideSelfVideoInMeeting], web option sent = 1"), 1);
+
+  // In a meeting the meeting window takes it at once; the account's option is left alone.
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(meeting_.number, meeting_.password));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+  LogCapture inMeeting;
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
+                                                  [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(false); })),
+            0);
+  EXPECT_EQ(inMeeting.count("[JPRemotePTMsgHandler hideSelfVideoInMeeting], hidden = 0"), 1);
+  EXPECT_EQ(inMeeting.count("web option sent"), 0);
 }
 
 // A call the room does not hold is dropped without an answer.
