@@ -103,125 +103,154 @@ TEST_F(RequestFieldsTest, ARoomRequestLackingOneFieldIsNotTakenAndTheWholeOneIs)
   using R = Request;
   using Op = pb::MediaDeviceSetting;
   const Case cases[] = {
-      room("meeting list item without its actions", R::PT_UPDATE_MEETING_LIST_ITEM,
-           [](R& r) {
-             r.mutable_updatemeetinglistitem()->mutable_old();
-             r.mutable_updatemeetinglistitem()->mutable_new_();
-           },
-           kNoAnswer, false),
-      room("meeting list item without the new item", R::PT_UPDATE_MEETING_LIST_ITEM,
-           [](R& r) {
-             r.mutable_updatemeetinglistitem()->set_actions(2);
-             r.mutable_updatemeetinglistitem()->mutable_old();
-           },
-           kNoAnswer, false),
-      room("meeting list item whole, no check-in asked", R::PT_UPDATE_MEETING_LIST_ITEM,
-           [](R& r) {
-             r.mutable_updatemeetinglistitem()->set_actions(2);
-             r.mutable_updatemeetinglistitem()->mutable_old();
-             r.mutable_updatemeetinglistitem()->mutable_new_();
-           },
-           0, true, "[JPRemotePTMsgHandler requestUpdateMeetingList], actions = 2"),
-      room("room profile without the profile", R::PT_UPDATE_ROOM_PROFILE, [](R& r) { r.mutable_updateroomprofile(); },
-           kNoAnswer, false),
-      room("room profile without its id", R::PT_UPDATE_ROOM_PROFILE,
-           [](R& r) { r.mutable_updateroomprofile()->mutable_selectedprofile()->set_profilename("Huddle"); },
-           kNoAnswer, false),
-      room("a code below the served ones' end that has no row", R::PT_CONNECT_MEETING_ERROR,
-           [](R& r) { r.mutable_controllerinfo(); }, kNoAnswer, false),
-      room("battery of a scheduling panel", R::PT_CONTROLLER_INFO,
-           [](R& r) {
-             auto* b = r.mutable_controllerinfo();
-             b->set_batterylevel(40);
-             b->set_ischarging(true);
-             b->set_type(static_cast<pb::VerifyConnectREQ::JRCConnectionType>(2));
-           },
-           0, true, "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = 40, isCharging = 1, type = 2"),
-      room("battery of no kind reads as the touch controller's", R::PT_CONTROLLER_INFO,
-           [](R& r) {
-             auto* b = r.mutable_controllerinfo();
-             b->set_batterylevel(55);
-             b->set_ischarging(false);
-             b->set_type(static_cast<pb::VerifyConnectREQ::JRCConnectionType>(0));
-           },
-           0, true, "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = 55, isCharging = 0, type = 1"),
-      room("battery above full is not recorded but answered", R::PT_CONTROLLER_INFO,
-           [](R& r) {
-             r.mutable_controllerinfo()->set_batterylevel(500);
-             r.mutable_controllerinfo()->set_ischarging(false);
-           },
-           0, true, "parsePTRequestControllerInfo(), battery level out of range: 500"),
-      room("tab switched by the controller itself", R::PT_SWITCH_CONTROLLER_TAB,
-           [](R& r) {
-             r.mutable_switchtab()->set_tabtype(static_cast<pb::SwitchControllerTabREQ::ControllerUITab>(2));
-             r.mutable_switchtab()->set_isswitchedmanually(false);
-           },
-           0, true, "parsePTRequestControllerTabChanged(), tab = 2, manual = 0"),
-      room("contacts with a start but no count", R::PT_JM_IM_DYNAMIC_CONTACT_LIST,
-           [](R& r) { r.mutable_dynamicimlist()->set_startindex(0); }, kNoAnswer, false),
-      room("credentials without the credential", R::PT_PASS_LOGIN_CREDENTIAL,
-           [](R& r) { r.mutable_passlogincredential(); }, kNoAnswer, false),
-      room("join with an empty number", R::PT_JOIN_MEETING, [](R& r) { r.mutable_joinmeeting(); }, kNoAnswer, false),
-      room("a second verify without a token", R::PT_VERIFY_CONNECT, [](R& r) { r.mutable_verifyconnect(); },
-           kNoAnswer, false),
-      room("usage report without its event", R::PT_USAGE_TRACKING,
-           [](R& r) { r.mutable_usagetracking()->set_logtype(1); }, kNoAnswer, false),
-      room("usage report without extra tags", R::PT_USAGE_TRACKING,
-           [](R& r) {
-             r.mutable_usagetracking()->set_logtype(1);
-             r.mutable_usagetracking()->set_eventtype("Controller Event");
-           },
-           0, true, "[JPRemotePTMsgHandler transportUsageLog] Test Log:logType = 1 , eventType = Controller Event"),
-      room("usage report whose tags are numbered or not", R::PT_USAGE_TRACKING,
-           [](R& r) {
-             r.mutable_usagetracking()->set_logtype(1);
-             r.mutable_usagetracking()->set_eventtype("Controller Event");
-             r.mutable_usagetracking()->set_extjson(R"({"5":"Huddle","12":true,"name":"x","99999999999":1})");
-           },
-           0, true, "Test Log: 2 keys not tag numbers, skipped, the first: 99999999999"),
-      room("usage report whose tags do not decode", R::PT_USAGE_TRACKING,
-           [](R& r) {
-             r.mutable_usagetracking()->set_logtype(1);
-             r.mutable_usagetracking()->set_eventtype("Controller Event");
-             r.mutable_usagetracking()->set_extjson("[1, 2");
-           },
-           0, true, "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!"),
-      room("intelligent zoom switched on", R::PT_CAMERA_INTELLIGENT_DODU,
-           [](R& r) { r.mutable_intelligentdodu()->set_enableintelligentdodu(true); }, 0, true,
-           "JPMessageParser::parsePTRequestCameraIntelligentDodu()"),
-      room("intelligent zoom asked its state", R::PT_CAMERA_INTELLIGENT_DODU,
-           [](R& r) { r.mutable_intelligentdodu()->set_getcurrentizstatus(true); }, 0, true,
-           "JPMessageParser::parsePTRequestCameraIntelligentDodu()"),
-      room("camera preset without the preset", R::PT_CAMERA_PRESET,
-           [](R& r) { r.mutable_camerapreset()->set_actiontype(static_cast<pb::CameraPresetREQ::CameraPresetAction>(1)); },
-           kNoAnswer, false),
-      room("camera preset without its slot", R::PT_CAMERA_PRESET,
-           [](R& r) {
-             r.mutable_camerapreset()->set_actiontype(static_cast<pb::CameraPresetREQ::CameraPresetAction>(1));
-             r.mutable_camerapreset()->mutable_item()->set_name("Window");
-           },
-           kNoAnswer, false),
-      room("device setting without an operation", R::PT_SET_DEVICE,
-           [](R& r) { r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER); }, kNoAnswer, false),
-      room("volume without a level", R::PT_SET_DEVICE,
-           [](R& r) {
-             r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
-             r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::SET_VOLUME);
-           },
-           kNoAnswer, false),
-      room("echo cancelling without saying on or off", R::PT_SET_DEVICE,
-           [](R& r) {
-             r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
-             r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::DISABLE_AEC);
-           },
-           kNoAnswer, false),
-      room("volume past the engine's scale", R::PT_SET_DEVICE,
-           [](R& r) {
-             r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
-             r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::SET_VOLUME);
-             r.mutable_setmedia()->mutable_setting()->set_volume(300);
-           },
-           1, true, "refused a volume outside the engine's scale: 300"),
+      room(
+          "meeting list item without its actions", R::PT_UPDATE_MEETING_LIST_ITEM,
+          [](R& r) {
+            r.mutable_updatemeetinglistitem()->mutable_old();
+            r.mutable_updatemeetinglistitem()->mutable_new_();
+          },
+          kNoAnswer, false),
+      room(
+          "meeting list item without the new item", R::PT_UPDATE_MEETING_LIST_ITEM,
+          [](R& r) {
+            r.mutable_updatemeetinglistitem()->set_actions(2);
+            r.mutable_updatemeetinglistitem()->mutable_old();
+          },
+          kNoAnswer, false),
+      room(
+          "meeting list item whole, no check-in asked", R::PT_UPDATE_MEETING_LIST_ITEM,
+          [](R& r) {
+            r.mutable_updatemeetinglistitem()->set_actions(2);
+            r.mutable_updatemeetinglistitem()->mutable_old();
+            r.mutable_updatemeetinglistitem()->mutable_new_();
+          },
+          0, true, "[JPRemotePTMsgHandler requestUpdateMeetingList], actions = 2"),
+      room(
+          "room profile without the profile", R::PT_UPDATE_ROOM_PROFILE, [](R& r) { r.mutable_updateroomprofile(); },
+          kNoAnswer, false),
+      room(
+          "room profile without its id", R::PT_UPDATE_ROOM_PROFILE,
+          [](R& r) { r.mutable_updateroomprofile()->mutable_selectedprofile()->set_profilename("Huddle"); }, kNoAnswer,
+          false),
+      room(
+          "a code below the served ones' end that has no row", R::PT_CONNECT_MEETING_ERROR,
+          [](R& r) { r.mutable_controllerinfo(); }, kNoAnswer, false),
+      room(
+          "battery of a scheduling panel", R::PT_CONTROLLER_INFO,
+          [](R& r) {
+            auto* b = r.mutable_controllerinfo();
+            b->set_batterylevel(40);
+            b->set_ischarging(true);
+            b->set_type(static_cast<pb::VerifyConnectREQ::JRCConnectionType>(2));
+          },
+          0, true, "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = 40, isCharging = 1, type = 2"),
+      room(
+          "battery of no kind reads as the touch controller's", R::PT_CONTROLLER_INFO,
+          [](R& r) {
+            auto* b = r.mutable_controllerinfo();
+            b->set_batterylevel(55);
+            b->set_ischarging(false);
+            b->set_type(static_cast<pb::VerifyConnectREQ::JRCConnectionType>(0));
+          },
+          0, true, "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = 55, isCharging = 0, type = 1"),
+      room(
+          "battery above full is not recorded but answered", R::PT_CONTROLLER_INFO,
+          [](R& r) {
+            r.mutable_controllerinfo()->set_batterylevel(500);
+            r.mutable_controllerinfo()->set_ischarging(false);
+          },
+          0, true, "parsePTRequestControllerInfo(), battery level out of range: 500"),
+      room(
+          "tab switched by the controller itself", R::PT_SWITCH_CONTROLLER_TAB,
+          [](R& r) {
+            r.mutable_switchtab()->set_tabtype(static_cast<pb::SwitchControllerTabREQ::ControllerUITab>(2));
+            r.mutable_switchtab()->set_isswitchedmanually(false);
+          },
+          0, true, "parsePTRequestControllerTabChanged(), tab = 2, manual = 0"),
+      room(
+          "contacts with a start but no count", R::PT_JM_IM_DYNAMIC_CONTACT_LIST,
+          [](R& r) { r.mutable_dynamicimlist()->set_startindex(0); }, kNoAnswer, false),
+      room(
+          "credentials without the credential", R::PT_PASS_LOGIN_CREDENTIAL,
+          [](R& r) { r.mutable_passlogincredential(); }, kNoAnswer, false),
+      room(
+          "join with an empty number", R::PT_JOIN_MEETING, [](R& r) { r.mutable_joinmeeting(); }, kNoAnswer, false),
+      room(
+          "a second verify without a token", R::PT_VERIFY_CONNECT, [](R& r) { r.mutable_verifyconnect(); }, kNoAnswer,
+          false),
+      room(
+          "usage report without its event", R::PT_USAGE_TRACKING,
+          [](R& r) { r.mutable_usagetracking()->set_logtype(1); }, kNoAnswer, false),
+      room(
+          "usage report without extra tags", R::PT_USAGE_TRACKING,
+          [](R& r) {
+            r.mutable_usagetracking()->set_logtype(1);
+            r.mutable_usagetracking()->set_eventtype("Controller Event");
+          },
+          0, true, "[JPRemotePTMsgHandler transportUsageLog] Test Log:logType = 1 , eventType = Controller Event"),
+      room(
+          "usage report whose tags are numbered or not", R::PT_USAGE_TRACKING,
+          [](R& r) {
+            r.mutable_usagetracking()->set_logtype(1);
+            r.mutable_usagetracking()->set_eventtype("Controller Event");
+            r.mutable_usagetracking()->set_extjson(R"({"5":"Huddle","12":true,"name":"x","99999999999":1})");
+          },
+          0, true, "Test Log: 2 keys not tag numbers, skipped, the first: 99999999999"),
+      room(
+          "usage report whose tags do not decode", R::PT_USAGE_TRACKING,
+          [](R& r) {
+            r.mutable_usagetracking()->set_logtype(1);
+            r.mutable_usagetracking()->set_eventtype("Controller Event");
+            r.mutable_usagetracking()->set_extjson("[1, 2");
+          },
+          0, true, "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!"),
+      room(
+          "intelligent zoom switched on", R::PT_CAMERA_INTELLIGENT_DODU,
+          [](R& r) { r.mutable_intelligentdodu()->set_enableintelligentdodu(true); }, 0, true,
+          "JPMessageParser::parsePTRequestCameraIntelligentDodu()"),
+      room(
+          "intelligent zoom asked its state", R::PT_CAMERA_INTELLIGENT_DODU,
+          [](R& r) { r.mutable_intelligentdodu()->set_getcurrentizstatus(true); }, 0, true,
+          "JPMessageParser::parsePTRequestCameraIntelligentDodu()"),
+      room(
+          "camera preset without the preset", R::PT_CAMERA_PRESET,
+          [](R& r) {
+            r.mutable_camerapreset()->set_actiontype(static_cast<pb::CameraPresetREQ::CameraPresetAction>(1));
+          },
+          kNoAnswer, false),
+      room(
+          "camera preset without its slot", R::PT_CAMERA_PRESET,
+          [](R& r) {
+            r.mutable_camerapreset()->set_actiontype(static_cast<pb::CameraPresetREQ::CameraPresetAction>(1));
+            r.mutable_camerapreset()->mutable_item()->set_name("Window");
+          },
+          kNoAnswer, false),
+      room(
+          "device setting without an operation", R::PT_SET_DEVICE,
+          [](R& r) { r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER); },
+          kNoAnswer, false),
+      room(
+          "volume without a level", R::PT_SET_DEVICE,
+          [](R& r) {
+            r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+            r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::SET_VOLUME);
+          },
+          kNoAnswer, false),
+      room(
+          "echo cancelling without saying on or off", R::PT_SET_DEVICE,
+          [](R& r) {
+            r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+            r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::DISABLE_AEC);
+          },
+          kNoAnswer, false),
+      room(
+          "volume past the engine's scale", R::PT_SET_DEVICE,
+          [](R& r) {
+            r.mutable_setmedia()->mutable_setting()->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+            r.mutable_setmedia()->mutable_setting()->set_operationtype(Op::SET_VOLUME);
+            r.mutable_setmedia()->mutable_setting()->set_volume(300);
+          },
+          1, true, "refused a volume outside the engine's scale: 300"),
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,8 +304,8 @@ TEST_F(RequestFieldsTest, AVerifyWithAnEmptyTokenClosesTheConnection) {
   EXPECT_TRUE(closedByRoom(*stranger));
   EXPECT_TRUE(stranger->history().empty());
   EXPECT_EQ(capture.count(kTaken), 1);
-  EXPECT_EQ(capture.count("[JPRemotePTMsgHandler verifyConnection], the token does not verify, the connection is closed"),
-            1);
+  EXPECT_EQ(
+      capture.count("[JPRemotePTMsgHandler verifyConnection], the token does not verify, the connection is closed"), 1);
   // The room still takes a controller with the right token.
   auto touch = connectController();
   EXPECT_TRUE(verify(*touch, kRoomToken, 1));
@@ -343,9 +372,8 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
   add("mute a participant's video without mute or unmute", M::MT_MUTE_USER_VIDEO,
       [](M& r) { r.mutable_muteuservideo()->set_userid(host::test::kCy); });
   add("video strip without its placement", M::MT_VIDEO_THUMB_INFO, [](M& r) { r.mutable_videothumbinfo(); });
-  add("video strip with a position but no size", M::MT_VIDEO_THUMB_INFO, [](M& r) {
-    r.mutable_videothumbinfo()->mutable_thumbinfo()->set_position(pb::VideoThumbInfo::DownRight);
-  });
+  add("video strip with a position but no size", M::MT_VIDEO_THUMB_INFO,
+      [](M& r) { r.mutable_videothumbinfo()->mutable_thumbinfo()->set_position(pb::VideoThumbInfo::DownRight); });
   add("host's video request answered without yes or no", M::MT_VIDEO_REQUEST_UNMUTE_BYHOST,
       [](M& r) { r.mutable_answerhostunmutevideo(); });
   add("host's audio request answered without yes or no", M::MT_AUDIO_REQUEST_UNMUTE_BYHOST,
@@ -380,8 +408,7 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
   add("recording consent without yes or no", M::MT_RECORDING_CONSENT, [](M& r) { r.mutable_recordingconsent(); });
   add("top banner without show or hide", M::MT_DISPLAY_TOP_BANNER, [](M& r) { r.mutable_displaytopbanner(); });
   add("chat without a start", M::MT_CHAT_MESSAGE, [](M& r) { r.mutable_chatmessage()->set_chatmessagecount(5); });
-  add("chat without a count", M::MT_CHAT_MESSAGE,
-      [](M& r) { r.mutable_chatmessage()->set_chatmessagestartindex(0); });
+  add("chat without a count", M::MT_CHAT_MESSAGE, [](M& r) { r.mutable_chatmessage()->set_chatmessagestartindex(0); });
   add("chat of a negative count", M::MT_CHAT_MESSAGE, [](M& r) {
     r.mutable_chatmessage()->set_chatmessagestartindex(0);
     r.mutable_chatmessage()->set_chatmessagecount(-3);
@@ -389,20 +416,23 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
   add("phone call-out saying only that it is no cancel, without a number", M::MT_PSTN_CALL_OUT,
       [](M& r) { r.mutable_pstncallout()->set_iscancelcallout(false); });
   // The same rows whole, where the field the row reads makes the difference.
-  add("the pin instruction shown", M::MT_PIN_VIDEO_ON_SCREEN,
+  add(
+      "the pin instruction shown", M::MT_PIN_VIDEO_ON_SCREEN,
       [](M& r) {
         r.mutable_pinvideoonscreen()->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_INSTRUCTION);
         r.mutable_pinvideoonscreen()->set_showinstruction(true);
       },
       true);
-  add("the share pin instruction hidden", M::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+  add(
+      "the share pin instruction hidden", M::MT_PIN_SHARE_SOURCE_ON_SCREEN,
       [](M& r) {
         r.mutable_pinsharesourceonscreen()->set_action(
             pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_INSTRUCTION);
         r.mutable_pinsharesourceonscreen()->set_showinstruction(false);
       },
       true);
-  add("a tone for the room itself", M::MT_DTFM_CALL, [](M& r) { r.mutable_dtmfcall()->set_dialkey("7"); }, true);
+  add(
+      "a tone for the room itself", M::MT_DTFM_CALL, [](M& r) { r.mutable_dtmfcall()->set_dialkey("7"); }, true);
 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -54,7 +54,8 @@ class RequestGatesTest : public ControllerLinkFixture {
   host::MeetingWindow window_;
 };
 
-constexpr const char* kUnverified = "refuse a request of a connection that is not verified, messageType = 0, eventType = 5";
+constexpr const char* kUnverified =
+    "refuse a request of a connection that is not verified, messageType = 0, eventType = 5";
 
 TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLines) {
   startRoom(signedInScenario());

@@ -121,14 +121,16 @@ TEST_F(RoomRequestArgumentsTest, TheControllerSwitchesTheTelevisionsOffAndOn) {
   for (const int op : {1, 0}) {
     SCOPED_TRACE(op == 1 ? "off" : "on");
     LogCapture capture;
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_HDMI_CEC,
-                                                    [&](Request& r) { r.mutable_hdmicec()->set_optype(static_cast<Op>(op)); })),
+    EXPECT_EQ(answerBeforeBarrier(*touch,
+                                  ptRequest(Request::PT_HDMI_CEC,
+                                            [&](Request& r) { r.mutable_hdmicec()->set_optype(static_cast<Op>(op)); })),
               0);
     // The room's television service has not loaded yet: the switch waits for it.
-    EXPECT_EQ(capture.count(op == 1 ? "-[JRCECHelper standbyAllDevices] CECService not ready!cache the standby request"
-                                    : "-[JRCECHelper powerOnAllDevices] Assistant service not ready! cache the power on "
-                                      "request"),
-              1);
+    EXPECT_EQ(
+        capture.count(op == 1 ? "-[JRCECHelper standbyAllDevices] CECService not ready!cache the standby request"
+                              : "-[JRCECHelper powerOnAllDevices] Assistant service not ready! cache the power on "
+                                "request"),
+        1);
     // The service's usage log hears who switched.
     EXPECT_EQ(capture.count(std::string(R"([SimEngine usage] loc="Setting" event="CEC" sub=")") +
                             (op == 1 ? "Turn Off" : "Turn On") + R"(" tags={106:"JRC"})"),
@@ -170,9 +172,10 @@ TEST_F(RoomRequestArgumentsTest, HidingTheOwnVideoOutsideAMeetingBecomesTheAccou
   startRoom(scenario, 3);
   auto touch = verifiedController();
   LogCapture capture;
-  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
-                                                  [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(true); })),
-            0);
+  EXPECT_EQ(
+      answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
+                                            [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(true); })),
+      0);
   EXPECT_EQ(capture.count("[JPRemotePTMsgHandler hideSelfVideoInMeeting], web option sent = 1"), 1);
 
   // In a meeting the meeting window takes it at once; the account's option is left alone.
@@ -181,9 +184,10 @@ TEST_F(RoomRequestArgumentsTest, HidingTheOwnVideoOutsideAMeetingBecomesTheAccou
   advance(10s);
   ASSERT_TRUE(window_.meeting().running());
   LogCapture inMeeting;
-  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
-                                                  [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(false); })),
-            0);
+  EXPECT_EQ(
+      answerBeforeBarrier(*touch, ptRequest(Request::PT_GENERIC_SETTINGS,
+                                            [](Request& r) { r.mutable_ptsettings()->set_hideconfselfvideo(false); })),
+      0);
   EXPECT_EQ(inMeeting.count("[JPRemotePTMsgHandler hideSelfVideoInMeeting], hidden = 0"), 1);
   EXPECT_EQ(inMeeting.count("web option sent"), 0);
 }
@@ -328,8 +332,8 @@ TEST_F(RoomRequestArgumentsTest, ASignageOnlyRoomStartsALaptopsShareButNoMeeting
   {
     SCOPED_TRACE("an instant meeting");
     LogCapture capture;
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_START_PMI,
-                                                    [](Request& r) { r.mutable_startpmi()->set_duration(30); })),
+    EXPECT_EQ(answerBeforeBarrier(
+                  *touch, ptRequest(Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); })),
               kNoAnswer);
     EXPECT_EQ(capture.count("[JPRemotePTMsgHandler startInstanceMeeting]"), 0);
     EXPECT_FALSE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
@@ -386,7 +390,8 @@ TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheM
   meeting_ = host::test::weeklyMeeting();
   window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
   ASSERT_TRUE(hub().isMeetingInProgress());
-  std::cerr << "DBG consent=" << window_.meeting().recordingConsentShown() << " running=" << window_.meeting().running() << "\n";
+  std::cerr << "DBG consent=" << window_.meeting().recordingConsentShown() << " running=" << window_.meeting().running()
+            << "\n";
   LogCapture capture;
   auto touch = verifiedController();
   ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));

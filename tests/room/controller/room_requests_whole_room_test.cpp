@@ -165,10 +165,9 @@ TEST_F(RoomRequestsWholeRoomTest, TheUpcomingMeetingAlertTakesTheControllersText
   EXPECT_FALSE(alert->isPreMeeting());
   EXPECT_EQ(alert->meetingTitle().value_or("").size(), room::limits::kMaxTitleBytes);
 
-  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_UPCOMING_MEETING_ALERT,
-                                                  [](Request& r) {
-                                                    r.mutable_meetingalert()->set_phase(static_cast<Phase>(0));
-                                                  })),
+  EXPECT_EQ(answerBeforeBarrier(
+                *touch, ptRequest(Request::PT_UPCOMING_MEETING_ALERT,
+                                  [](Request& r) { r.mutable_meetingalert()->set_phase(static_cast<Phase>(0)); })),
             0);
   EXPECT_FALSE(alert->meetingTitle().has_value());
   advance(1s);
@@ -194,9 +193,10 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
               0);
     EXPECT_EQ(capture.count("[JPRemotePTMsgHandler requestUpdateMeetingList], actions = 1"), 1);
     // The room's check-in is asked for the item.
-    EXPECT_EQ(capture.count("-[JRCheckInHelper checkInCalendarWithItem:startTime:endTime:isAutoCheckIn:], itemMeetNum = "
-                            "9876543210"),
-              1);
+    EXPECT_EQ(
+        capture.count("-[JRCheckInHelper checkInCalendarWithItem:startTime:endTime:isAutoCheckIn:], itemMeetNum = "
+                      "9876543210"),
+        1);
   }
   {
     SCOPED_TRACE("a check-in without its status");
@@ -213,12 +213,13 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
     SCOPED_TRACE("the room profile");
     LogCapture capture;
     std::vector<pb::ViroDizazareMessage> seen;
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_UPDATE_ROOM_PROFILE,
-                                                    [](Request& r) {
-                                                      auto* p = r.mutable_updateroomprofile()->mutable_selectedprofile();
-                                                      p->set_profileid("p-7");
-                                                      p->set_profilename("Huddle");
-                                                    }),
+    EXPECT_EQ(answerBeforeBarrier(*touch,
+                                  ptRequest(Request::PT_UPDATE_ROOM_PROFILE,
+                                            [](Request& r) {
+                                              auto* p = r.mutable_updateroomprofile()->mutable_selectedprofile();
+                                              p->set_profileid("p-7");
+                                              p->set_profilename("Huddle");
+                                            }),
                                   &seen),
               kNoAnswer);
     EXPECT_EQ(capture.count("[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = p-7"), 1);
@@ -237,8 +238,8 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
   {
     SCOPED_TRACE("the test meeting outside join-only mode");
     LogCapture capture;
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_JOIN_TEST_MEETNG,
-                                                    [](Request& r) { r.mutable_jointestmeeting(); })),
+    EXPECT_EQ(answerBeforeBarrier(
+                  *touch, ptRequest(Request::PT_JOIN_TEST_MEETNG, [](Request& r) { r.mutable_jointestmeeting(); })),
               1);
     EXPECT_EQ(capture.count("[JRNewSetupHelper joinTestMeeting], refused outside join-only mode"), 1);
     EXPECT_FALSE(hub().isMeetingInProgress());
@@ -246,8 +247,7 @@ TEST_F(RoomRequestsWholeRoomTest, CheckInProfileRestartTestMeetingAndSignOutAreC
   {
     SCOPED_TRACE("sign out");
     ASSERT_TRUE(hub().isRoomLoggedOn());
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })),
-              0);
+    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })), 0);
     advance(1s);
     runUntil([&] { return !hub().isRoomLoggedOn(); });
     EXPECT_FALSE(hub().isRoomLoggedOn());
@@ -267,8 +267,8 @@ TEST_F(RoomRequestsWholeRoomTest, APairedRoomJoinsTheTestMeetingAndSignsInWithAG
   {
     SCOPED_TRACE("the test meeting");
     LogCapture capture;
-    EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_JOIN_TEST_MEETNG,
-                                                    [](Request& r) { r.mutable_jointestmeeting(); })),
+    EXPECT_EQ(answerBeforeBarrier(
+                  *touch, ptRequest(Request::PT_JOIN_TEST_MEETNG, [](Request& r) { r.mutable_jointestmeeting(); })),
               0);
     EXPECT_EQ(capture.count("-[JRMeetingStatusHelper joinTestMeeting:]"), 2);
     EXPECT_TRUE(hub().meetingStatusHelper()->isEnteringOrEnteredMeeting());
