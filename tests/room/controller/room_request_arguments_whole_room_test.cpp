@@ -399,6 +399,34 @@ TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheM
   EXPECT_EQ(capture.count("a controller connected"), 1);
 }
 
+// A booking whose meeting has no number but a personal link is listed by that link to a controller
+// that knows personal links, and as no meeting to one that does not.
+TEST_F(RoomRequestArgumentsTest, ABookingWithOnlyAPersonalLinkIsListedByItToAControllerThatKnowsLinks) {
+  auto scenario = signedInScenario();
+  scenario.googleCalendar = true;
+  engine::sim::ScenarioCalendarEvent booking;
+  booking.eventId = "evt-link";
+  booking.summary = "Stand-up";
+  booking.personalLink = "https://dova.example/my/aurora";
+  booking.startsInMinutes = 30;
+  scenario.calendar = {booking};
+  startRoom(scenario);
+  advance(5s);  // the room reads its calendar
+  const std::string byLink =
+      "[JPRoomDataHelper getPTMeetingListItem] set meeting number using personal link = https://dova.example/my/aurora";
+  for (const bool knowsLinks : {false, true}) {
+    SCOPED_TRACE(knowsLinks ? "a controller that knows personal links" : "one that does not");
+    LogCapture capture;
+    auto touch = verifiedController();
+    auto features = ControllerTestClient::fullFeatureList();
+    features.set_supportsvanityurl(knowsLinks);
+    ASSERT_TRUE(touch->sendInitConnect(features));
+    ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+    EXPECT_GE(capture.count("[JPRoomDataHelper getPTMeetingListItem]"), 1);
+    EXPECT_EQ(capture.count(byLink) > 0, knowsLinks);
+  }
+}
+
 // A controller that connects again while the room waits in a meeting hears what it waits for once it
 // has said hello: the host, the waiting room, or the controller's consent to the recording.
 struct WaitingCase {
