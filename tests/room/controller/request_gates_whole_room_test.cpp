@@ -1,0 +1,141 @@
+// The gates a request passes on the whole room's receive path before the parser sees it (the hub on
+// the simulated engine with the host's meeting window, test controllers on loopback): a connection
+// that sends requests before it verifies is refused, in a bounded number of lines however many it
+// sends; a verified controller past its count of requests logged in full a minute is still served,
+// and the room later says how many it did not log; and, on a room being paired with encrypted
+// connections on, a controller that does not announce encryption is let go when the room would
+// send to it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "host/meeting_window.h"
+#include "room/controller/control_data_sink.h"
+#include "room/controller/meeting_window_bridge.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test {
+// Named, not anonymous: the test program compiles its files as one unit.
+namespace request_gates {
+
+using Request = pb::PTRequestProto;
+
+class RequestGatesTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  static pb::ViroDizazareMessage listRequest() {
+    return ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); });
+  }
+
+  // How many list answers reached the controller once the room has settled.
+  static int listAnswers(ControllerTestClient& client) {
+    EXPECT_TRUE(settleRoomInProcess({&client}));
+    int n = 0;
+    for (auto& r : client.drain()) {
+      auto e = r.envelope();
+      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+           e->ptresponse().eventtype() == Request::PT_LIST_MEETING;
+    }
+    return n;
+  }
+
+  host::MeetingWindow window_;
+};
+
+constexpr const char* kUnverified =
+    "refuse a request of a connection that is not verified, messageType = 0, eventType = 5";
+
+TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLines) {
+  startRoom(signedInScenario());
+  auto touch = connectController();
+  {
+    LogCapture capture;
+    ASSERT_TRUE(touch->send(listRequest()));
+    EXPECT_EQ(listAnswers(*touch), 0);
+    EXPECT_EQ(capture.count(kUnverified), 1);
+  }
+  {
+    // A flood: none is served and the room's lines about them stop short of one a request.
+    LogCapture capture;
+    constexpr int kFlood = 40;
+    for (int i = 0; i < kFlood; ++i) ASSERT_TRUE(touch->send(listRequest()));
+    EXPECT_EQ(listAnswers(*touch), 0);
+    EXPECT_GE(capture.count(kUnverified), 1);
+    EXPECT_LT(capture.count(kUnverified), kFlood / 2);
+  }
+  // The connection may still verify and is then served.
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  touch->drain();
+  ASSERT_TRUE(touch->send(listRequest()));
+  EXPECT_EQ(listAnswers(*touch), 1);
+}
+
+TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCountNotLoggedIsSaid) {
+  startRoom(signedInScenario());
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  touch->drain();
+  constexpr int kLogged = JPControlDataSinkMgr::kRequestsLoggedPerMinute;
+  LogCapture capture;
+  for (int i = 0; i < kLogged + 20; ++i) ASSERT_TRUE(touch->send(listRequest()));
+  EXPECT_EQ(listAnswers(*touch), kLogged + 20);
+  // One line a request up to the count, none for the rest.
+  EXPECT_LE(capture.count("JPControlDataSinkMgr::on_data_indicate(), connectionType = 1"), kLogged + 1);
+  EXPECT_LE(capture.count("JPRemotePTMsgHandler listMeeting]"), kLogged);
+  // A minute on, the next request is logged again, with how many were not.
+  advance(61s);
+  LogCapture later;
+  ASSERT_TRUE(touch->send(listRequest()));
+  EXPECT_EQ(listAnswers(*touch), 1);
+  EXPECT_EQ(later.count("JPControlDataSinkMgr::on_data_indicate(), connectionType = 1, 20 more requests not logged"),
+            1);
+  EXPECT_EQ(later.count("[JPRemotePTMsgHandler listMeeting]"), 1);
+}
+
+// A controller paired before sign-in that does not announce encryption passes the room its account;
+// once the room signs in with encrypted connections on, it lets that controller go rather than talk
+// to it in the clear.
+TEST_F(RequestGatesTest, APairedControllerWithoutEncryptionIsLetGoOnceTheRoomSignsInEncrypted) {
+  auto scenario = pairingScenario();
+  scenario.token = "account-token-0123456789";
+  scenario.encryptionEnabled = true;
+  scenario.encryptionKey = kWebKey;
+  scenario.encryptionIV = kWebIV;
+  startRoom(scenario);
+  auto touch = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*touch, kPairingToken, 1));
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  auto features = ControllerTestClient::fullFeatureList();
+  features.set_supportsencryptedconnection(false);
+  ASSERT_TRUE(touch->sendInitConnect(features));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  LogCapture capture;
+  ASSERT_TRUE(touch->send(ptRequest(Request::PT_PASS_LOGIN_CREDENTIAL, [](Request& r) {
+    auto* credential = r.mutable_passlogincredential()->mutable_logincredential();
+    credential->set_logintype(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
+    credential->set_dovatoken("account-token-0123456789");
+  })));
+  for (int i = 0; i < 100 && !engine_.record().signedIn; ++i) advance(100ms);
+  ASSERT_TRUE(engine_.record().signedIn);
+  advance(3s);
+  EXPECT_TRUE(closedByRoom(*touch));
+  EXPECT_FALSE(link().hasControllerConnected());
+  EXPECT_GE(capture.count("JPMessageComposer::killOldJRCPairedConnection(), kill current connection!"), 1);
+}
+
+}  // namespace request_gates
+}  // namespace room::test
