@@ -7,19 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/system/daemon_paths.h"
+#include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/operations/remote_management.h"
 #include "tests/room/daemonlink/scripted_daemon_peer.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/text_file.h"
 
 namespace room::test {
 namespace {
@@ -185,6 +191,20 @@ TEST_F(PortalCommandsWholeRoomTest, InvitedContactsAreCalledIntoAnInstantMeeting
 // refused switch on, and a restart of the room all go to the daemon, and its answers come back to
 // the portal.
 TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThroughTheDaemon) {
+  // The system's password check accepts (a PAM service of the test's own); the room's data folder is
+  // the test's.
+  TempFolder pam("portal-pam");
+  std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
+  room::util::passwordService() = {"room-permit", pam.root()};
+  struct ResetPasswordService {
+    ~ResetPasswordService() { room::util::passwordService() = {}; }
+  } resetPasswordService;
+  const std::string dataHome = folder_ + "/xdg";
+  std::filesystem::create_directories(dataHome + "/ViroDizazare/data");
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  struct ResetDataHome {
+    ~ResetDataHome() { ::unsetenv("XDG_DATA_HOME"); }
+  } resetDataHome;
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(
@@ -192,7 +212,9 @@ TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThrough
           "request": {"id": "off", "answer": true, "autoLogin": {"disable": true}}},
          {"at": "00:10", "type": "portalCommand",
           "request": {"id": "off-again", "answer": true, "autoLogin": {"disable": true}}},
-         {"at": "00:15", "type": "portalCommand", "request": {"id": "restart", "restartApp": {"delay": 0}}})"));
+         {"at": "00:15", "type": "portalCommand", "request": {"id": "on", "answer": true,
+          "autoLogin": {"password": "anything", "passwordFileHex": "0a1b2c3d"}}},
+         {"at": "00:20", "type": "portalCommand", "request": {"id": "restart", "restartApp": {"delay": 0}}})"));
   startRoom();
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
   daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
@@ -213,6 +235,21 @@ TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThrough
   EXPECT_EQ(answer("off-again")->resultCode, JRRemoteManagementHelper::kResultFailed);
   EXPECT_EQ(std::string(answer("off-again")->message), "disable auto login fail");
   EXPECT_EQ(answer("off-again")->errorCode, 7);
+
+  // Switching it on writes the portal's password file for the room's account alone, and the daemon's
+  // refusal comes back with its code.
+  advance(5s);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
+  const std::string passwordFile = dataHome + "/ViroDizazare/data/kcpassword";
+  EXPECT_EQ(readTextFile(passwordFile), std::string("\x0a\x1b\x2c\x3d"));
+  struct stat st {};
+  ASSERT_EQ(::stat(passwordFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  daemon.answer(JRRequestProto::JR_ENABLE_AUTO_LOGIN, 9);
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return answer("on") != nullptr; }));
+  EXPECT_EQ(answer("on")->resultCode, JRRemoteManagementHelper::kResultFailed);
+  EXPECT_EQ(std::string(answer("on")->message), "enable auto login fail");
+  EXPECT_EQ(answer("on")->errorCode, 9);
 
   // The restart is the daemon's to carry out while the link is verified.
   advance(5s);
