@@ -1,0 +1,130 @@
+// The room phone's registration driven by the web portal's phone settings in the whole room: the real
+// hub on the simulated engine's SIP line. A changed cloud-line account registers the line again (and
+// fails when the registrar refuses it), an unchanged one retries a failed registration, a change of the
+// line's numbers alone reaches the room without a new registration, the cloud line switched off
+// unregisters it; the room's sign-out unloads the line. Each test fails when
+// the registrar's step it shows is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/sim/sim_sip_call.h"
+#include "room/core/adapters/objects/sip_configuration.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/sip_register.h"
+#include "tests/room/operations/portal_whole_room_fixture.h"
+#include "tests/support/sip_account_scenario.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t kRegistered = 6;
+constexpr int32_t kFailed = 5;
+
+// The portal's phone settings with a cloud line of that account (server sip.example.com, user 1001).
+std::string cloudLine(const std::string& at, const std::string& password, const std::string& extension) {
+  return R"({"at": ")" + at + R"(", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {
+      "mainCompanyNumber": "+15550100", "extension": ")" + extension + R"(",
+      "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": ")" + password +
+         R"("}}}})";
+}
+
+class PortalPhoneWholeRoomTest : public PortalWholeRoomFixture {
+ protected:
+  // The signed-in room whose registrar is its cloud line.
+  static engine::sim::Scenario withCloudLine(const std::string& events) {
+    engine::sim::Scenario s = withEvents(events);
+    giveRoomSipAccount(s);
+    engine::sim::ScenarioCloudPbx line;
+    line.extension = "101";
+    line.mainCompanyNumber = "+15550100";
+    s.sip.cloudPbx = line;
+    return s;
+  }
+  engine::sim::SimSipCall& line() { return engine_.sip(); }
+  std::shared_ptr<JRSIPConfiguration> roomLine() {
+    JRSIPRegisterMgr* registrar = hub().sipCallHelper() ? hub().sipCallHelper()->sipRegisteHelper() : nullptr;
+    return registrar ? registrar->sipConfig() : nullptr;
+  }
+  std::string roomExtension() {
+    auto config = roomLine();
+    return config && config->cloudPbxInfo ? config->cloudPbxInfo->extension.value_or("") : std::string();
+  }
+};
+
+TEST_F(PortalPhoneWholeRoomTest, TheCloudLinesAccountFromThePortalRegistersItAgainOrRetriesAFailure) {
+  engine_.loadScenario(withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
+                                     cloudLine("00:20", "wrong-pw", "101") + "," +
+                                     cloudLine("00:30", "wrong-pw", "101") + "," +
+                                     cloudLine("00:40", "s3cret-pw", "101") + "," +
+                                     cloudLine("00:50", "s3cret-pw", "102")));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  EXPECT_EQ(roomExtension(), "101");
+
+  // Another password: registered again with it, which the registrar refuses.
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kFailed; }, 15s));
+  EXPECT_EQ(line().account().password, Kit::CSensitiveString("wrong-pw"));
+  EXPECT_EQ(roomLine()->status, kFailed);
+  EXPECT_EQ(roomLine()->respCode, 401);
+
+  // The same account again: the failed registration is tried again (and refused again).
+  const std::string refused = "[SimEngine] SIP registration of 1001 failed";
+  const int refusals = log_.count(refused);
+  ASSERT_EQ(refusals, 1);
+  ASSERT_TRUE(advanceUntil([&] { return log_.count("pbx config not changed, regStatus = 5") == 1; }, 15s));
+  EXPECT_TRUE(advanceUntil([&] { return log_.count(refused) == 2; }, 2s));
+  EXPECT_EQ(line().GetRegistrationState(), kFailed);
+
+  // The right password: registered.
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 15s));
+  EXPECT_EQ(line().account().password, Kit::CSensitiveString("s3cret-pw"));
+
+  // Only the extension changes: the room takes it and the line stays registered throughout.
+  ASSERT_TRUE(advanceUntil([&] { return roomExtension() == "102"; }, 15s));
+  for (int i = 0; i < 20; ++i) {
+    advance(100ms);
+    ASSERT_EQ(line().GetRegistrationState(), kRegistered);
+  }
+  EXPECT_EQ(roomLine()->status, kRegistered);
+}
+
+// The portal switches the cloud line off: the room asks which phone the room has now and, with none,
+// unregisters the line.
+TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregistered) {
+  // The room asks about its phone at most every quarter of an hour, process-wide: this room's clock
+  // starts past an earlier room's question.
+  advance(2h);
+  engine_.loadScenario(withCloudLine(
+      cloudLine("00:05", "s3cret-pw", "101") + "," +
+      R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == 0; }, 20s));
+  EXPECT_TRUE(log_.contains("delete pbx, do unregister"));
+  EXPECT_FALSE(roomLine()->isCloudPbxActive());
+}
+
+// The room's own registrar (a phone integration): the portal's changed options leave an unchanged
+// registered account alone, and the room's sign-out unregisters and unloads the line.
+TEST_F(PortalPhoneWholeRoomTest, UnchangedOptionsKeepTheRegistrationAndSignOutUnloadsTheLine) {
+  engine::sim::Scenario s = withEvents(
+      R"({"at": "00:20", "type": "settingsChange", "webSettings": {"jr_display_meeting_list": "true"}},
+         {"at": "00:40", "type": "signOut"})");
+  giveRoomSipAccount(s);
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("sip config not changed"); }, 25s));
+  EXPECT_EQ(line().GetRegistrationState(), kRegistered);
+  EXPECT_TRUE(line().loaded());
+  ASSERT_TRUE(advanceUntil([&] { return !line().loaded(); }, 30s));
+  EXPECT_NE(line().GetRegistrationState(), kRegistered);
+}
+
+}  // namespace
+}  // namespace room::test
