@@ -1,5 +1,6 @@
 // The web portal's settings amendments in the whole room: device settings (and those the room refuses
-// for a missing id or name) reaching the engine's audio, and operation hours with their options. Each
+// for a missing id or name) reaching the engine's audio, operation hours with their options, and the
+// share settings (HDMI text, direct-share encryption, security key) reaching the meeting window. Each
 // test fails when the amendment's handler or the hub's forwarding is cut.
 
 #include <gtest/gtest.h>
@@ -64,6 +65,44 @@ TEST_F(PortalSettingsWholeRoomTest, OperationHoursCarryTheirOptions) {
   EXPECT_EQ(time.start, 25200000);
   EXPECT_EQ(time.options, 3);
   EXPECT_EQ(time.days, 62);
+}
+
+// The portal's share settings reach the meeting window: the text on the HDMI cable, direct-share
+// encryption (an unencrypted device is refused while it is on and taken once it is off again) and the
+// share security key, which takes both its parts and is never written to the log.
+TEST_F(PortalSettingsWholeRoomTest, TheShareSettingsReachTheMeetingWindow) {
+  engine_.loadScenario(withEvents(
+      R"({"at": "00:10", "type": "settingsChange", "webSettings": {"jr_share_customized_hdmi_text": "Use the cable by the window"}},
+         {"at": "00:11", "type": "portalSettings", "amendment": {"userProfile": {"options": [
+            {"key": "jr_share_customized_hdmi_text", "value": "Use the cable by the window"}]}}},
+         {"at": "00:15", "type": "portalSettings", "amendment": {"changedBits": [{"kind": 4, "bits": 268435456, "value": true}]}},
+         {"at": "00:20", "type": "shareReceiver", "action": "connect", "encrypted": false},
+         {"at": "00:25", "type": "portalSettings", "amendment": {"changedBits": [{"kind": 4, "bits": 268435456, "value": false}]}},
+         {"at": "00:30", "type": "shareReceiver", "action": "connect", "encrypted": false},
+         {"at": "00:35", "type": "portalSettings", "amendment": {"userProfile": {"options": [
+            {"key": "JRKey", "value": "8642"}, {"key": "JRKeyChars", "value": "Qx-chars-77"}]}}},
+         {"at": "00:40", "type": "portalSettings", "amendment": {"userProfile": {"options": [
+            {"key": "JRKey", "value": "9753"}]}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return window_.screenShareReceiverEnabled(); }, 20s));
+  ASSERT_TRUE(window_.videoViews().overlay().hdmiText.empty());
+  ASSERT_FALSE(window_.screenShareReceiverEncrypts());
+  ASSERT_TRUE(advanceUntil([&] { return !window_.videoViews().overlay().hdmiText.empty(); }, 15s));
+  EXPECT_EQ(window_.videoViews().overlay().hdmiText, "Use the cable by the window");
+
+  ASSERT_TRUE(advanceUntil([&] { return window_.screenShareReceiverEncrypts(); }, 10s));
+  advance(6s);
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_TRUE(log_.contains("the screen-share receiver takes encrypted shares only"));
+  ASSERT_TRUE(advanceUntil([&] { return !window_.screenShareReceiverEncrypts(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return window_.shareReceiverClientConnected(); }, 10s));
+
+  ASSERT_TRUE(advanceUntil([&] { return window_.securityKeyUpdates() == 1; }, 10s));
+  EXPECT_TRUE(window_.hasSecurityKey());
+  advance(10s);
+  EXPECT_EQ(window_.securityKeyUpdates(), 1) << "a key without its characters is not a key";
+  EXPECT_EQ(log_.count("the amendment carries a secret: its text is not passed to the controllers"), 2);
+  for (const char* secret : {"8642", "Qx-chars-77", "9753"}) EXPECT_FALSE(log_.contains(secret)) << secret;
 }
 
 }  // namespace
