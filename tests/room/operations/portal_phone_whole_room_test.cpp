@@ -7,14 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <time.h>
+
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/sim/sim_sip_call.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/core/adapters/objects/sip_configuration.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/sip_register.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
+#include "jovobox_control.pb.h"
+#include "tests/support/controller_test_client.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
@@ -49,6 +58,20 @@ class PortalPhoneWholeRoomTest : public PortalWholeRoomFixture {
   std::shared_ptr<JRSIPConfiguration> roomLine() {
     JRSIPRegisterMgr* registrar = hub().sipCallHelper() ? hub().sipCallHelper()->sipRegisteHelper() : nullptr;
     return registrar ? registrar->sipConfig() : nullptr;
+  }
+  // A touch controller on loopback, verified with the room token and announcing every feature (so a
+  // call rings on it rather than being declined); null when the room did not take it.
+  std::unique_ptr<ControllerTestClient> touchController() {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) return nullptr;
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort())) return nullptr;
+    if (!client->sendVerify(engine_.scenario().roomToken, 1)) return nullptr;
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    if (!answer || answer->ptresponse().commonres().result() != 0) return nullptr;
+    if (!client->sendInitConnect(ControllerTestClient::fullFeatureList())) return nullptr;
+    return client;
   }
   std::string roomExtension() {
     auto config = roomLine();
@@ -124,6 +147,60 @@ TEST_F(PortalPhoneWholeRoomTest, UnchangedOptionsKeepTheRegistrationAndSignOutUn
   EXPECT_TRUE(line().loaded());
   ASSERT_TRUE(advanceUntil([&] { return !line().loaded(); }, 30s));
   EXPECT_NE(line().GetRegistrationState(), kRegistered);
+}
+
+// A call rings on the room phone while the portal changes the cloud line's account: the room hangs up
+// every call before registering the line again, and the line answers that it did.
+TEST_F(PortalPhoneWholeRoomTest, AnAccountChangeDuringACallHangsUpEveryCallFirst) {
+  engine_.loadScenario(withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
+                                     R"({"at": "00:30", "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},)" +
+                                     cloudLine("00:33", "other-pw", "101")));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  auto controller = touchController();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !line().activeCallId().empty(); }, 40s));
+  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isCallingOrInCall(); }, 5s));
+  ASSERT_FALSE(log_.contains("OnHangupAllCallsResult"));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("OnHangupAllCallsResult"); }, 10s));
+  EXPECT_TRUE(line().activeCallId().empty());
+  // Hung up before the line was unregistered, once.
+  EXPECT_TRUE(log_.inOrder({"-[JRSIPRegister hangupAllCalls]", "-[JRSIPRegister unregistrar:]", "OnHangupAllCallsResult"}));
+  EXPECT_EQ(log_.count("-[JRSIPRegister hangupAllCalls]"), 1);
+  EXPECT_TRUE(advanceUntil([&] { return !hub().sipCallHelper()->isCallingOrInCall(); }, 5s));
+  EXPECT_EQ(line().account().password, Kit::CSensitiveString("other-pw"));
+}
+
+// Without any phone settings from the portal, the cloud line registers from the nightly question about
+// the room's line: the service answers and the room registers the account the line holds.
+TEST_F(PortalPhoneWholeRoomTest, TheNightlyQuestionAboutTheCloudLineRegistersIt) {
+  // Tuesday 5 January 2027, 02:00 UTC: inside the nightly window, not a restart night.
+  const char* zone = ::getenv("TZ");
+  const std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  struct RestoreZone {
+    std::optional<std::string> zone;
+    ~RestoreZone() {
+      if (zone) {
+        ::setenv("TZ", zone->c_str(), 1);
+      } else {
+        ::unsetenv("TZ");
+      }
+      ::tzset();
+    }
+  } restoreZone{savedZone};
+  clock().setTimeZone("UTC");
+  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799114400)));
+  engine_.loadScenario(withCloudLine(""));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
+  advance(30s);
+  ASSERT_NE(line().GetRegistrationState(), kRegistered);
+  // The first maintenance tick comes within 65 minutes, the question two minutes after it.
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 70min, 5s));
+  EXPECT_TRUE(log_.inOrder({"-[JRSIPRegisterMgr queryUserPbxInfo]", "onRequestDoneForQueryPBXUserInfo"}));
+  EXPECT_EQ(roomExtension(), "101");
 }
 
 }  // namespace
