@@ -133,18 +133,27 @@ TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregiste
 }
 
 // The room's own registrar (a phone integration): the portal's changed options leave an unchanged
-// registered account alone, and the room's sign-out unregisters and unloads the line.
+// registered account alone, a speaker the portal selects reaches the registered line, and the room's
+// sign-out unregisters and unloads the line.
 TEST_F(PortalPhoneWholeRoomTest, UnchangedOptionsKeepTheRegistrationAndSignOutUnloadsTheLine) {
   engine::sim::Scenario s = withEvents(
       R"({"at": "00:20", "type": "settingsChange", "webSettings": {"jr_display_meeting_list": "true"}},
+         {"at": "00:30", "type": "portalSettings", "amendment": {"devices": [
+            {"id": "spk-tv", "name": "TV Speaker", "deviceType": 1, "operationType": 1}]}},
          {"at": "00:40", "type": "signOut"})");
   giveRoomSipAccount(s);
+  s.audio.speakers.push_back({"spk-tv", "TV Speaker"});
   engine_.loadScenario(s);
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  // Registered, the line has the room's devices.
+  ASSERT_TRUE(advanceUntil([&] { return line().audioConfig().speakerId == Kit::CString("sim-speaker-1"); }, 5s));
   ASSERT_TRUE(advanceUntil([&] { return log_.contains("sip config not changed"); }, 25s));
   EXPECT_EQ(line().GetRegistrationState(), kRegistered);
   EXPECT_TRUE(line().loaded());
+  // The portal selects another speaker: the registered line rings and speaks on it.
+  EXPECT_TRUE(advanceUntil([&] { return line().audioConfig().speakerId == Kit::CString("spk-tv"); }, 15s));
+  EXPECT_EQ(line().audioConfig().ringSpeakerId, Kit::CString("spk-tv"));
   ASSERT_TRUE(advanceUntil([&] { return !line().loaded(); }, 30s));
   EXPECT_NE(line().GetRegistrationState(), kRegistered);
 }
