@@ -18,6 +18,7 @@
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
 #include "jovoroom_daemon.pb.h"
+#include "platform/appkit/application.h"
 #include "platform/system/daemon_paths.h"
 #include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
@@ -269,6 +270,26 @@ TEST_F(PortalCommandsWholeRoomTest, ThePortalsCalendarPageEventReloadsTheCalenda
   ASSERT_EQ(engine_.calendar().requests(Calendar::Operation::List), lists);
   ASSERT_TRUE(advanceUntil([&] { return log_.contains("[JRRemoteManagementHelper onPageCalendarEventCome]"); }, 20s));
   EXPECT_TRUE(advanceUntil([&] { return engine_.calendar().requests(Calendar::Operation::List) > lists; }, 5s));
+}
+
+// Without a verified daemon the room restarts itself: at once, or after the portal's delay (one
+// beyond ten minutes is refused).
+TEST_F(PortalCommandsWholeRoomTest, ADelayedRestartFromThePortalEndsTheRoomWhenItsDelayIsOver) {
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  struct ResetHandler {
+    ~ResetHandler() { appkit::Application::shared().setTerminateHandler(nullptr); }
+  } resetHandler;
+  engine_.loadScenario(withEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "too-late", "restartApp": {"delay": 700}}},
+         {"at": "00:06", "type": "portalCommand", "request": {"id": "restart", "restartApp": {"delay": 30}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().remoteManagementHelper()->pendingRestartCount() == 1; }, 20s));
+  EXPECT_TRUE(log_.contains("invalid delay time"));
+  advance(28s);
+  EXPECT_EQ(terminations, 0);
+  EXPECT_TRUE(advanceUntil([&] { return terminations > 0; }, 5s));
+  EXPECT_TRUE(log_.contains("[JRRemoteManagementHelper doRestartJR]"));
 }
 
 }  // namespace
