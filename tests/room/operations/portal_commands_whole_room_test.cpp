@@ -1,8 +1,9 @@
 // The web portal's remote-control commands in the whole room that the first portal suite does not send:
-// scheduling and cancelling with every optional field and each of the calendar's outcomes, contacts
-// invited into an instant meeting, leaving a meeting, the computer's automatic login switched off and
-// the room restarted through a verified daemon, the calendar reloaded on the portal's page event. Each
-// test fails when the hub's link to the remote-management object or the room's handler is cut.
+// scheduling and cancelling with every optional field and each of the calendar's outcomes (the meeting
+// the room is in among them), contacts invited into an instant meeting, leaving a meeting, the
+// computer's automatic login switched on and off and the room restarted through a verified daemon, a
+// delayed restart without one, the calendar reloaded on the portal's page event. Each test fails when
+// the hub's link to the remote-management object or the room's handler is cut.
 
 #include <gtest/gtest.h>
 
