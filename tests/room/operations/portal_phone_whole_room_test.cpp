@@ -1,8 +1,8 @@
 // The room phone's registration driven by the web portal's phone settings in the whole room: the real
 // hub on the simulated engine's SIP line. A changed cloud-line account registers the line again (and
 // fails when the registrar refuses it), an unchanged one retries a failed registration, a change of the
-// line's numbers alone reaches the room without a new registration, the cloud line switched off
-// unregisters it; the room's sign-out unloads the line. Each test fails when
+// line's numbers alone reaches the room without a new registration, a cloud line takes over from the
+// room's own registrar and, switched off, is unregistered; the room's sign-out unloads the line. Each test fails when
 // the registrar's step it shows is cut.
 
 #include <gtest/gtest.h>
@@ -116,22 +116,6 @@ TEST_F(PortalPhoneWholeRoomTest, TheCloudLinesAccountFromThePortalRegistersItAga
   EXPECT_EQ(roomLine()->status, kRegistered);
 }
 
-// The portal switches the cloud line off: the room asks which phone the room has now and, with none,
-// unregisters the line.
-TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregistered) {
-  // The room asks about its phone at most every quarter of an hour, process-wide: this room's clock
-  // starts past an earlier room's question.
-  advance(2h);
-  engine_.loadScenario(withCloudLine(
-      cloudLine("00:05", "s3cret-pw", "101") + "," +
-      R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})"));
-  startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
-  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == 0; }, 20s));
-  EXPECT_TRUE(log_.contains("delete pbx, do unregister"));
-  EXPECT_FALSE(roomLine()->isCloudPbxActive());
-}
-
 // The room's own registrar (a phone integration): the portal's changed options leave an unchanged
 // registered account alone, a speaker the portal selects reaches the registered line, and the room's
 // sign-out unregisters and unloads the line.
@@ -178,6 +162,53 @@ TEST_F(PortalPhoneWholeRoomTest, AnAccountChangeDuringACallHangsUpEveryCallFirst
   EXPECT_EQ(log_.count("-[JRSIPRegister hangupAllCalls]"), 1);
   EXPECT_TRUE(advanceUntil([&] { return !hub().sipCallHelper()->isCallingOrInCall(); }, 5s));
   EXPECT_EQ(line().account().password, Kit::CSensitiveString("other-pw"));
+}
+
+// The portal switches the cloud line off: the room asks which phone the room has now and, with none,
+// unregisters the line.
+TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregistered) {
+  // The room asks about its phone at most every quarter of an hour, process-wide, and each test's
+  // clock starts at zero: this room's question comes two hours in, past the first portal suite's
+  // (seconds in) and before the next test's (six hours in), in the order the suite runs.
+  advance(2h);
+  engine_.loadScenario(withCloudLine(
+      cloudLine("00:05", "s3cret-pw", "101") + "," +
+      R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == 0; }, 20s));
+  EXPECT_TRUE(log_.contains("delete pbx, do unregister"));
+  EXPECT_FALSE(roomLine()->isCloudPbxActive());
+}
+
+// The portal turns a room that registers its own account into one with a cloud line: the room asks
+// which phone it has now, takes the cloud line's registrar in place of its own, and registers the
+// line with the portal's account once the portal sends it. Switched off again later, the cloud line
+// gives way to the room's own registrar, which registers the room's own account again.
+TEST_F(PortalPhoneWholeRoomTest, ACloudLineFromThePortalTakesOverFromTheRoomsOwnRegistrarUntilSwitchedOff) {
+  // Six hours in, past the previous test's question (see above); the room's own two questions lie
+  // more than a quarter of an hour apart.
+  advance(6h);
+  engine::sim::Scenario s = withEvents(
+      cloudLine("00:20", "s3cret-pw", "101") + "," + cloudLine("00:35", "s3cret-pw", "101") + "," +
+      R"({"at": "17:00", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})");
+  giveRoomSipAccount(s);
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(roomExtension().empty());
+  ASSERT_FALSE(log_.contains("to pbx"));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("to pbx"); }, 20s));
+  EXPECT_TRUE(log_.inOrder({"registrar kind differs", "do query phone integration", "to pbx"}));
+  ASSERT_TRUE(advanceUntil([&] { return roomExtension() == "101" && line().GetRegistrationState() == kRegistered; }, 25s));
+
+  // Switched off: the room's own registrar again, registered with the room's own account.
+  const int ownRegistrars = log_.count("to inte");
+  ASSERT_EQ(ownRegistrars, 1);
+  ASSERT_TRUE(advanceUntil([&] { return log_.count("to inte") == 2; }, 18min, 1s));
+  EXPECT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 5s));
+  EXPECT_TRUE(roomExtension().empty());
+  EXPECT_EQ(line().account().password, Kit::CSensitiveString("s3cret-pw"));
 }
 
 // Without any phone settings from the portal, the cloud line registers from the nightly question about
