@@ -301,6 +301,28 @@ void MeetingWindow::onDovaLogoutFinished() {
   receiverPublished_ = false;
 }
 
+void MeetingWindow::onDirectShareEncryptWebOptionChanged(bool encrypt) {
+  WINDOW_LOG << "direct-share encryption " << (encrypt ? "on" : "off")
+             << (receiverEnabled_ ? ": the receiver takes the new rule" : "");
+  if (receiverEnabled_) receiverEncryptsShares_ = encrypt;
+}
+
+void MeetingWindow::updateCustomHdmi() {
+  MeetingOverlay overlay = videoViews_.overlay();
+  JMPPTDataProtocol* data = roomData();
+  overlay.hdmiText = data ? data->getCustomHDMIText().value_or("") : std::string();
+  WINDOW_LOG << "the text on the HDMI cable changed";
+  videoViews_.setOverlay(std::move(overlay));
+}
+
+// The key secures the receiver's shares: kept, never written out.
+void MeetingWindow::updateSecurityKey(const Kit::CSensitiveString& code, const Kit::CSensitiveString& chars) {
+  securityKeyCode_ = code;
+  securityKeyCharacters_ = chars;
+  ++securityKeyUpdates_;
+  WINDOW_LOG << "the share security key changed";
+}
+
 // A device at the receiver. While the room keeps the receiver off, nothing can reach it.
 bool MeetingWindow::shareReceiverEvent(const engine::sim::ScenarioEvent& event) {
   const std::string& action = event.receiverAction;

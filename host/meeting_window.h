@@ -186,6 +186,17 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool shareReceiverClientConnected() const { return receiverClient_; }
   // The kind of the device's share through the receiver (1 direct, 2 screen mirroring), 0 for none.
   int32_t shareReceiverSharing() const { return receiverShareKind_; }
+  // The web portal's share settings, as the room passes them on: direct-share encryption switched (a
+  // running receiver takes the new rule at once, as a real one restarts its service with it), the text
+  // on the HDMI cable changed (read again from the room's settings for the share instructions), and
+  // the share security key set (kept for the receiver; never logged or shown).
+  void onDirectShareEncryptWebOptionChanged(bool encrypt) override;
+  void updateCustomHdmi() override;
+  void updateSecurityKey(const Kit::CSensitiveString& code, const Kit::CSensitiveString& chars) override;
+  bool screenShareReceiverEncrypts() const { return receiverEnabled_ && receiverEncryptsShares_; }
+  // How often the portal set the share security key, and whether the last key had both parts.
+  int securityKeyUpdates() const { return securityKeyUpdates_; }
+  bool hasSecurityKey() const { return !securityKeyCode_.empty() && !securityKeyCharacters_.empty(); }
   // The room started the meeting for a device presenting directly.
   bool meetingStartedByDirectPresentationSeen() const { return startedByDirectPresentation_; }
   void meetingStartedByDirectPresentation() override;
@@ -465,6 +476,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool receiverPublished_ = false;
   bool receiverHasShareToken_ = true;    // as the room gave it when the receiver started
   bool receiverEncryptsShares_ = false;  // the room's direct-share encryption option then
+  int securityKeyUpdates_ = 0;
+  Kit::CSensitiveString securityKeyCode_;
+  Kit::CSensitiveString securityKeyCharacters_;
   bool watchingCaptureCard_ = true;
   bool pinInstruction_ = false;
   std::string directPresentationCode_ = "834216";

@@ -363,6 +363,9 @@ void JRSIPInteRegister::onUpdateSipConfig(const std::shared_ptr<JRSIPConfigurati
     return;
   }
   REG_LOG(op) << " sip config changed, do re-register";
+  // The calls go while the room still holds the line's state: the new account's configuration knows
+  // of no call, and unregistering would then leave them to the module.
+  hangupAllCalls();
   sipConfig_ = next;
   unregistrar(true);
 }
@@ -410,6 +413,8 @@ void JRSIPPbxRegister::onUpdatePbxConfig(const std::shared_ptr<JRSIPConfiguratio
     return;
   }
   REG_LOG(op) << " pbx config changed, do re-register";
+  // As for the room's own account: the calls go before the new configuration replaces the line's state.
+  hangupAllCalls();
   sipConfig_ = next;
   unregistrar(true);
 }

@@ -1,0 +1,160 @@
+// Digital signage driven by the web portal in the whole room: the portal's settings, playlist and
+// schedule amendments configure the room's signage, the operation hours switch it off and on, the
+// engine's signage-token notice reaches it, and the weekly refresh keeps in the content cache only
+// what a list names. Each test fails when the amendment's handler, the hub's forwarding or the
+// signage manager's own step is cut.
+
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "room/module/hub/room_control_helper.h"
+#include "room/operations/digital_signage_content_item.h"
+#include "room/operations/digital_signage_manager.h"
+#include "room/operations/operation_time_helper.h"
+#include "tests/room/operations/portal_whole_room_fixture.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A signage option as an amendment's option item: the option's JSON text as a JSON string.
+std::string option(const std::string& key, const std::string& valueJson) {
+  std::string escaped;
+  for (char c : valueJson) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return R"({"key": ")" + key + R"(", "value": ")" + escaped + R"("})";
+}
+
+std::string amendment(const std::string& at, const std::string& options) {
+  return R"({"at": ")" + at + R"(", "type": "portalSettings", "amendment": {"userProfile": {"options": [)" + options +
+         "]}}}";
+}
+
+// "yyyy-MM-dd HH:mm:ss" in the room's zone (UTC here).
+std::string roomText(int64_t seconds) {
+  const time_t t = static_cast<time_t>(seconds);
+  struct tm parts {};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+class PortalSignageWholeRoomTest : public PortalWholeRoomFixture {
+ protected:
+  void SetUp() override {
+    PortalWholeRoomFixture::SetUp();
+    clock().setTimeZone("UTC");
+  }
+  JRDigitalSignageManager* signage() { return hub().digitalSignageManager(); }
+};
+
+// The portal's settings switch signage on with their delays, its playlist names what plays, an active
+// schedule's own list takes its place, and withdrawing the settings switches signage off. An option
+// item without a key is passed over.
+TEST_F(PortalSignageWholeRoomTest, ThePortalsAmendmentsConfigureTheRoomsSignage) {
+  const int64_t now = nowSeconds();
+  const std::string schedules =
+      R"([{"digital_signage_settings": {"schedule": {"type": 1, "priority": 2, "startDate": ")" +
+      roomText(now - 86400) + R"(", "endDate": ")" + roomText(now + 86400) + R"(", "createTime": ")" +
+      roomText(now - 90000) + R"("}}, "digital_signage_playlist": [
+           {"contentId": "s1", "contentUrl": "https://signage.example.com/launch", "type": 2, "duration": 7}]}])";
+  engine_.loadScenario(withEvents(
+      amendment("00:05", R"({"key": "", "value": "ignored"}, )" +
+                             option("digital_signage_settings", R"({"ai": 3600, "bmst": 120, "do": 3})")) +
+      "," +
+      amendment("00:08", option("digital_signage_playlist",
+                                R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10},
+                                    {"contentId": "p2", "contentUrl": "https://signage.example.com/b", "type": 2, "duration": 20}])")) +
+      "," + amendment("00:11", option("digital_signage_schedules", schedules)) + "," +
+      R"({"at": "00:14", "type": "portalSettings", "amendment": {"userProfile": {"options": [
+            {"key": "digital_signage_settings", "operation": 1}]}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn() && signage() != nullptr; }, 20s));
+  ASSERT_FALSE(signage()->enabled());
+
+  ASSERT_TRUE(advanceUntil([&] { return signage()->enabled(); }, 10s));
+  EXPECT_EQ(signage()->delayToStart(), 3600);
+  EXPECT_EQ(signage()->stopBeforeMeeting(), 120);
+  EXPECT_TRUE(signage()->playList().empty());
+
+  ASSERT_TRUE(advanceUntil([&] { return signage()->playList().size() == 2; }, 10s));
+  // A web page shows 2 s longer for its loading.
+  EXPECT_EQ(signage()->totalDuration(), 34);
+  EXPECT_TRUE(signage()->enabled());
+
+  ASSERT_TRUE(advanceUntil([&] { return signage()->scheduleList().size() == 1; }, 10s));
+  advance(500ms);
+  ASSERT_EQ(signage()->playList().size(), 1u);
+  EXPECT_EQ(signage()->playList()[0].contentID(), "s1");
+  // At least 10 s for a web page.
+  EXPECT_EQ(signage()->totalDuration(), 10);
+
+  ASSERT_TRUE(advanceUntil([&] { return !signage()->enabled(); }, 10s));
+  EXPECT_FALSE(signage()->isPlaying());
+}
+
+// Signage on in the web settings: operation hours that begin two minutes from now switch it off at
+// once (the room is outside them) and on again when they begin.
+TEST_F(PortalSignageWholeRoomTest, OperationHoursSwitchSignageOffOutsideThemAndOnWhenTheyBegin) {
+  // Tuesday 5 January 2027, 10:00 UTC.
+  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799143200)));
+  engine::sim::Scenario s = withEvents("");
+  const int64_t sinceMidnightMs = (nowSeconds() % 86400) * 1000;
+  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+  s.webSettings["digital_signage_playlist"] =
+      R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10}])";
+  const std::string start = std::to_string(sinceMidnightMs + 120000);
+  const std::string end = std::to_string(sinceMidnightMs + 1800000);
+  s.events = withEvents(R"({"at": "00:10", "type": "portalSettings", "amendment": {"userProfile": {"operationTime":
+                          {"start": )" + start + R"(, "end": )" + end + R"(, "options": 3, "days": 127}}}})")
+                 .events;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return signage() != nullptr && signage()->enabled(); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return !signage()->enabled(); }, 20s));
+  EXPECT_TRUE(hub().operationTimeHelper()->isOutOfScheduledOperationTime());
+  EXPECT_TRUE(advanceUntil([&] { return signage()->enabled(); }, 150s, 1s));
+  EXPECT_FALSE(hub().operationTimeHelper()->isOutOfScheduledOperationTime());
+}
+
+// Sunday at two the room refreshes its signage content: whatever no list names leaves the cache,
+// what a list names stays. The engine's signage-token notice reaches the signage as well.
+TEST_F(PortalSignageWholeRoomTest, TheWeeklyRefreshKeepsOnlyListedContentAndTheTokenNoticeArrives) {
+  // Sunday 3 January 2027, 01:58 UTC.
+  clock().setWallNow(platform::WallTime(std::chrono::seconds(1798941480)));
+  engine::sim::Scenario s = withEvents(R"({"at": "00:20", "type": "appEvent", "code": 73, "result": 0})");
+  const std::string kept = "https://signage.example.com/kept.png";
+  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+  s.webSettings["digital_signage_playlist"] =
+      R"([{"contentId": "k1", "contentUrl": ")" + kept + R"(", "type": 0, "duration": 10}])";
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return signage() != nullptr && signage()->enabled(); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("onJakChanged"); }, 30s));
+
+  // The cache after sign-in: the listed picture and something no list names.
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  const std::string listed = folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(kept) + ".png";
+  const std::string stray = folder + "/0123456789abcdef0123456789abcdef.png";
+  std::ofstream(listed) << "png";
+  std::ofstream(stray) << "png";
+  // 01:59:50: nothing yet.
+  ASSERT_TRUE(advanceUntil([&] { return nowSeconds() >= 1798941480 + 110; }, 120s, 1s));
+  ASSERT_TRUE(std::filesystem::exists(stray));
+  EXPECT_TRUE(advanceUntil([&] { return !std::filesystem::exists(stray); }, 20s, 1s));
+  EXPECT_TRUE(std::filesystem::exists(listed));
+}
+
+}  // namespace
+}  // namespace room::test
