@@ -437,12 +437,15 @@ void JRDigitalSignageManager::onDovaBoxLoginFinshed() {
   SIGNAGE_LOG("onDovaBoxLoginFinshed");
   const OptionSet options = getDigitalSignageOption();
   // A start also leaves in the cache only what a list names: content of lists the room plays no more
-  // would otherwise stay until the weekly clean-up. Only once every list is known: a playlist or
-  // schedules text that is missing or unreadable names nothing, and would empty the cache.
-  const bool schedulesKnown = !host_.digitalSignageOptionSchedulelist() || options.scheduleList;
-  if (options.playList && schedulesKnown) deleteUnusedFiles(getAllListContents(options));
+  // would otherwise stay until the weekly clean-up.
+  if (everyListKnown(options)) deleteUnusedFiles(getAllListContents(options));
   applyOptions(options);
   startScheduleTimer();
+}
+
+bool JRDigitalSignageManager::everyListKnown(const OptionSet& options) const {
+  const bool schedulesKnown = !host_.digitalSignageOptionSchedulelist() || options.scheduleList;
+  return options.playList.has_value() && schedulesKnown;
 }
 
 void JRDigitalSignageManager::onDovaBoxLogoutFinshed() {
@@ -723,7 +726,7 @@ void JRDigitalSignageManager::onScheduleListUpdatedTimer() {
   SIGNAGE_LOG("onScheduleListUpdatedTimer") << " weekday = " << now.weekday;
   if (now.weekday == 1 && now.hour == 2) {
     const PlayList all = getAllListContents(options);
-    deleteUnusedFiles(all);
+    if (everyListKnown(options)) deleteUnusedFiles(all);
     downloadWithPlaylist(all);
   }
   applyOptions(options);

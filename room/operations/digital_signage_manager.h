@@ -139,6 +139,9 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   void downloadContentInBackgroundIfNeeded();
   void downloadWithPlaylist(const PlayList& items);
   PlayList getAllListContents(const OptionSet& options) const;
+  // Whether the playlist and, where the room uses them, the schedules are known: a list that is missing
+  // or unreadable names nothing, so cleaning the cache against it would empty the cache.
+  bool everyListKnown(const OptionSet& options) const;
   void deleteUnusedFiles(const PlayList& items);
   void registerTimer();
   void unregisterTimer();

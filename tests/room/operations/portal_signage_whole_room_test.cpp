@@ -156,5 +156,26 @@ TEST_F(PortalSignageWholeRoomTest, TheWeeklyRefreshKeepsOnlyListedContentAndTheT
   EXPECT_TRUE(std::filesystem::exists(listed));
 }
 
+TEST_F(PortalSignageWholeRoomTest, TheWeeklyRefreshLeavesTheCacheAloneWhileThePlaylistIsUnknown) {
+  // Sunday 3 January 2027, 01:58 UTC; the portal has switched signage on but sent no playlist yet.
+  clock().setWallNow(platform::WallTime(std::chrono::seconds(1798941480)));
+  engine::sim::Scenario s = withEvents("");
+  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("onDovaBoxLoginFinshed"); }, 30s));
+
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  std::filesystem::create_directories(folder);
+  const std::string cached = folder + "/0123456789abcdef0123456789abcdef.png";
+  std::ofstream(cached) << "png";
+  // Past 02:00 and the hour's evaluation: a list that is not there names nothing, and the content
+  // the room played before stays for when the list comes back.
+  ASSERT_TRUE(advanceUntil([&] { return nowSeconds() >= 1798941480 + 180; }, 240s, 1s));
+  EXPECT_TRUE(log_.contains("onScheduleListUpdatedTimer"));
+  EXPECT_TRUE(std::filesystem::exists(cached));
+}
+
 }  // namespace
 }  // namespace room::test
