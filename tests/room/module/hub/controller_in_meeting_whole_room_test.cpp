@@ -1,0 +1,216 @@
+// A controller's in-meeting requests in the whole room: the real hub on the simulated engine with the
+// host's meeting window and a verified controller on loopback, on the manual clock. The room joins
+// the engine's meeting because the controller asks; each request goes over the controller link as a
+// controller sends it, and each case checks the answer, what the meeting window and the engine were
+// asked to do, and the usage events the room reported.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_usage_log.h"
+#include "engine/sim/sim_video.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "tests/host/meeting_test_scenarios.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+using Camera = pb::CameraControlActionReq;
+using host::test::kAnn;
+using host::test::kCy;
+
+constexpr int64_t kWeekly = 81234567890;
+constexpr int32_t kDovaLogTagControlType = 74;
+constexpr int32_t kDovaLogTagActionType = 23;
+
+class ControllerInMeetingTest : public ControllerInRoomFixture {
+ protected:
+  // The room with the weekly meeting, whose people are Ann (with video) and Cy on the telephone.
+  static engine::sim::Scenario weekly() {
+    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    s.meetings[0].participants = {host::test::person(kAnn, "Ann"), host::test::person(kCy, "Cy")};
+    s.meetings[0].participants[1].callIn = true;
+    s.meetings[0].participants[1].video = false;
+    return s;
+  }
+
+  // The controller asks the room to join the scenario's first meeting; true once it runs.
+  bool joinByController() {
+    const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
+    if (askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }) !=
+        0) {
+      return false;
+    }
+    return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
+  }
+
+  // The last usage event the room reported, or an empty one.
+  engine::sim::SimUsageEvent lastUsage() const {
+    const auto& events = engine_.usageLog().events();
+    return events.empty() ? engine::sim::SimUsageEvent{} : events.back();
+  }
+};
+
+// Far-end camera control through the room: the controller asks for Ann's camera (the room pins her on
+// its first screen, and the meeting hands the camera over), moves it, and gives it back (the pin
+// goes); the room's answers to a far end that asks for the room's camera, and its own camera moved,
+// are reported as their own usage events with the control code the conference uses.
+TEST_F(ControllerInMeetingTest, FarEndCameraControlPinsMovesAndGivesTheCameraBack) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+
+  struct Case {
+    const char* what;
+    Camera::CameraControlType type;
+    Camera::CameraControlAction action;
+    int32_t userId;
+    bool accept;
+    int32_t controlled;  // whose camera the room controls afterwards
+    int32_t pinned;      // who is pinned on the first screen afterwards
+    const char* usage;   // the usage sub-event
+    int32_t code;        // the control code the usage event carries
+  };
+  const Case cases[] = {
+      {"take Ann's camera", Camera::CONTROL_REQUEST_TO_REMOTE, Camera::TURN_LEFT, kAnn, false, kAnn, kAnn,
+       "Request Remote Camera", 11},
+      {"move it right", Camera::CONTROL_CONTINUE, Camera::TURN_RIGHT, kAnn, false, kAnn, kAnn, "Request Remote Camera",
+       16},
+      {"give it back", Camera::CONTROL_GIVEUP_TO_REMOTE, Camera::TURN_LEFT, kAnn, false, 0, 0, "Request Remote Camera",
+       14},
+      {"the far end may steer the room's camera", Camera::REQUESTED_BY_REMOTE, Camera::TURN_LEFT, 0, true, 0, 0,
+       "Camera Requested By Remote", 13},
+      {"the far end may not", Camera::REQUESTED_BY_REMOTE, Camera::TURN_LEFT, 0, false, 0, 0,
+       "Camera Requested By Remote", 12},
+      {"the far end let the room's camera go", Camera::GAVEUP_BY_REMOTE, Camera::TURN_LEFT, 0, false, 0, 0,
+       "Camera Control", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                  [&](MeetingEvent& r) {
+                    auto* b = r.mutable_cameracontrolaction();
+                    b->set_type(c.type);
+                    b->set_action(c.action);
+                    b->set_userid(c.userId);
+                    b->set_acceptremoterequest(c.accept);
+                  }),
+              0);
+    EXPECT_EQ(meeting.controlledCameraUserId(), c.controlled);
+    ASSERT_FALSE(meeting.screens().empty());
+    EXPECT_EQ(meeting.screens()[0].pinnedUserId, c.pinned);
+    const auto usage = lastUsage();
+    EXPECT_EQ(usage.subEvent, c.usage);
+    EXPECT_EQ(usage.tag(kDovaLogTagControlType), std::to_string(c.code));
+  }
+}
+
+// The room's own camera steered by hand while intelligent framing runs: framing would fight the
+// person, so any move of the room's own camera switches it off; the same move of a far-end camera, a
+// stop, or a move of a camera named by the controller that is not the room's default leaves it on. The moving speed a controller
+// sets is the one the meeting window keeps.
+TEST_F(ControllerInMeetingTest, SteeringTheRoomsCameraByHandEndsIntelligentFraming) {
+  engine::sim::Scenario s = weekly();
+  s.video.cameras.push_back({"sim-camera-2", "Ceiling Camera", "", "", 0, false, false});
+  ASSERT_TRUE(s.video.cameras.at(0).framing);
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+
+  struct Case {
+    const char* what;
+    Camera::CameraControlType type;
+    Camera::CameraControlAction action;
+    int32_t userId;
+    std::string deviceId;
+    bool framingAfter;
+    int32_t usageAction;
+  };
+  const Case cases[] = {
+      {"left", Camera::CONTROL_START, Camera::TURN_LEFT, 0, "", false, 0},
+      {"right", Camera::CONTROL_START, Camera::TURN_RIGHT, 0, "", false, 1},
+      {"up", Camera::CONTROL_START, Camera::TURN_UP, 0, "", false, 2},
+      {"down", Camera::CONTROL_START, Camera::TURN_DOWN, 0, "", false, 3},
+      {"zoom in", Camera::CONTROL_START, Camera::DODU_IN, 0, "", false, 4},
+      {"zoom out", Camera::CONTROL_START, Camera::DODU_OUT, 0, "", false, 5},
+      {"another camera of the room", Camera::CONTROL_START, Camera::TURN_LEFT, 0, "sim-camera-2", true, 0},
+      {"a far end's camera", Camera::CONTROL_START, Camera::TURN_LEFT, kAnn, "", true, 0},
+      {"a stop", Camera::CONTROL_STOP, Camera::TURN_LEFT, 0, "", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(engine_.video().EnableIntelligentFraming(true));
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                  [&](MeetingEvent& r) {
+                    auto* b = r.mutable_cameracontrolaction();
+                    b->set_type(c.type);
+                    b->set_action(c.action);
+                    b->set_userid(c.userId);
+                    if (!c.deviceId.empty()) b->set_deviceid(c.deviceId);
+                  }),
+              0);
+    int32_t supported = 0, enabled = 0;
+    engine_.video().GetIntelligentFramingStatus(supported, enabled);
+    EXPECT_EQ(enabled == 1, c.framingAfter);
+    EXPECT_EQ(lastUsage().tag(kDovaLogTagActionType), std::to_string(c.usageAction));
+  }
+
+  // The moving speed.
+  EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                [](MeetingEvent& r) {
+                  r.mutable_cameracontrolaction()->set_type(Camera::CONTROL_MOVING_SPEED);
+                  r.mutable_cameracontrolaction()->set_pantiltspeedpercentage(35);
+                }),
+            0);
+  EXPECT_EQ(window_.getStoredCamMovingSpeedPercentage(std::nullopt), 35);
+}
+
+// A recording that starts while the room is in the meeting: the controller is asked for the room's
+// consent; its agreement is answered and the prompt goes while the room stays; a refusal of the
+// next recording takes the room out of the meeting.
+TEST_F(ControllerInMeetingTest, TheControllerAnswersForTheRoomsRecordingConsent) {
+  engine::sim::Scenario s = weekly();
+  for (const auto& [at, action] : {std::pair{2, "startRecording"}, {4, "stopRecording"}, {6, "startRecording"}}) {
+    engine::sim::ScenarioMeetingStep step;
+    step.atSeconds = at;
+    step.action = action;
+    step.userId = kAnn;
+    s.meetings[0].script.push_back(step);
+  }
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+
+  for (const bool agreed : {true, false}) {
+    SCOPED_TRACE(agreed ? "agreed" : "refused");
+    ASSERT_TRUE(advanceUntil([&] { return meeting.recordingConsentShown(); }, 10s));
+    ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_RECORDING_CONSENT).empty(); }, 5s))
+        << "the controller is asked";
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_RECORDING_CONSENT,
+                  [&](MeetingEvent& r) { r.mutable_recordingconsent()->set_isagreed(agreed); }),
+              0);
+    EXPECT_FALSE(meeting.recordingConsentShown());
+    advance(1s);
+    EXPECT_EQ(meeting.running(), agreed);
+    const auto& events = engine_.usageLog().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const auto& e) { return e.subEvent.find("Consent") != std::string::npos; }));
+  }
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0; }, 10s));
+}
+
+}  // namespace
+}  // namespace room::test
