@@ -16,6 +16,7 @@
 #include "engine/sim/sim_usage_log.h"
 #include "engine/sim/sim_video.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
 
 namespace room::test {
@@ -117,8 +118,8 @@ TEST_F(ControllerInMeetingTest, FarEndCameraControlPinsMovesAndGivesTheCameraBac
 
 // The room's own camera steered by hand while intelligent framing runs: framing would fight the
 // person, so any move of the room's own camera switches it off; the same move of a far-end camera, a
-// stop, or a move of a camera named by the controller that is not the room's default leaves it on. The moving speed a controller
-// sets is the one the meeting window keeps.
+// stop, or a move of a camera named by the controller that is not the room's default leaves it on. The moving speed a
+// controller sets is the one the meeting window keeps.
 TEST_F(ControllerInMeetingTest, SteeringTheRoomsCameraByHandEndsIntelligentFraming) {
   engine::sim::Scenario s = weekly();
   s.video.cameras.push_back({"sim-camera-2", "Ceiling Camera", "", "", 0, false, false});
@@ -210,6 +211,91 @@ TEST_F(ControllerInMeetingTest, TheControllerAnswersForTheRoomsRecordingConsent)
                             [](const auto& e) { return e.subEvent.find("Consent") != std::string::npos; }));
   }
   EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0; }, 10s));
+}
+
+// A controller's phone call-outs around a phone meeting. Numbers asked for before there is a meeting
+// wait (one cancelled meanwhile is dropped); the phone meeting the controller starts calls the
+// waiting ones as soon as it is ready, and the controller hears each call's progress. A call still
+// ringing is cancelled by the controller; asked to, the room turns the phone meeting into a normal
+// video meeting (answered, as controllers expect, with a failure).
+class ControllerPhoneCallOutTest : public ControllerInMeetingTest {
+ protected:
+  std::optional<int> callOut(const std::string& number, const std::string& name, bool cancel = false,
+                             bool toNormal = false) {
+    return ask(MeetingEvent::MT_PSTN_CALL_OUT, [&](MeetingEvent& r) {
+      auto* b = r.mutable_pstncallout();
+      if (!number.empty()) b->set_phonenumber(number);
+      if (!name.empty()) b->set_username(name);
+      b->set_iscancelcallout(cancel);
+      b->set_isswithtonormalmeeting(toNormal);
+    });
+  }
+  std::vector<int> callOutStatuses() {
+    std::vector<int> out;
+    for (const auto& n : notificationsOf(MeetingEvent::MT_PSTN_CALL_OUT))
+      out.push_back(n.calloutstatuschanged().calloutstatus());
+    return out;
+  }
+};
+
+TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsReady) {
+  engine::sim::Scenario s = weekly();
+  s.phoneNumbers = {{"+15550100", {"joined", 2000}}, {"+15550199", {"noAnswer", 60000}}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  PSTNCallOutHelper* numbers = hub().pstnCallOutHelper();
+  ASSERT_NE(numbers, nullptr);
+
+  // Before any meeting: two numbers wait, and one of them is cancelled.
+  EXPECT_EQ(callOut("+15550100", "Dana"), 0);
+  EXPECT_EQ(callOut("+15550142", "Eve"), 0);
+  EXPECT_EQ(numbers->numbersToCallOut().size(), 2u);
+  EXPECT_EQ(callOut("+15550142", "Eve", true), 1) << "nothing rings yet to cancel";
+  ASSERT_EQ(numbers->numbersToCallOut().size(), 1u);
+  EXPECT_EQ(numbers->numbersToCallOut().front().first, "+15550100");
+  EXPECT_TRUE(engine_.record().callOuts.empty());
+
+  // The phone meeting: the waiting number is called once it is ready, and joins.
+  EXPECT_EQ(askRoom(PtEvent::PT_START_PMI,
+                    [](PtEvent& r) {
+                      r.mutable_startpmi()->set_duration(30);
+                      r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+                    }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().callOuts.empty(); }, 5s));
+  EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
+  EXPECT_TRUE(numbers->numbersToCallOut().empty());
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = callOutStatuses();
+        return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_JOIN_SUC) !=
+               heard.end();
+      },
+      10s));
+
+  // A number that keeps ringing, cancelled by the controller.
+  forget();
+  EXPECT_EQ(callOut("+15550199", "Finn"), 0);
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = callOutStatuses();
+        return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING) !=
+               heard.end();
+      },
+      40s));
+  EXPECT_EQ(callOut("+15550199", "Finn", true), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !callOutStatuses().empty(); }, 5s));
+  EXPECT_EQ(callOutStatuses().back(), 11) << "the engine's cancelled status reaches the controller";
+  forget();
+  advance(70s);
+  EXPECT_TRUE(callOutStatuses().empty()) << "the cancelled call reports nothing more";
+
+  // The phone meeting becomes a normal video meeting.
+  EXPECT_EQ(callOut("", "", false, true), 1);
+  EXPECT_FALSE(window_.isPSTNCalloutMeeting());
+  EXPECT_TRUE(window_.isNormalVideoMeeting());
+  EXPECT_TRUE(window_.meeting().running());
 }
 
 }  // namespace

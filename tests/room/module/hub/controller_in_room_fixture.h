@@ -125,8 +125,7 @@ class ControllerInRoomFixture : public WholeRoomFixture {
   }
 
   // Sends a meeting request and runs the room until it is answered; the answer's Result.
-  std::optional<int> ask(MeetingEvent::MeetingEventEnum code,
-                         const std::function<void(MeetingEvent&)>& fill = {}) {
+  std::optional<int> ask(MeetingEvent::MeetingEventEnum code, const std::function<void(MeetingEvent&)>& fill = {}) {
     using namespace std::chrono_literals;
     forget();
     if (!controller_ || !controller_->send(meetingRequest(code, fill))) return std::nullopt;
