@@ -8,13 +8,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_usage_log.h"
 #include "engine/sim/sim_video.h"
+#include "host/meeting_model.h"
+#include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -211,6 +216,170 @@ TEST_F(ControllerInMeetingTest, TheControllerAnswersForTheRoomsRecordingConsent)
                             [](const auto& e) { return e.subEvent.find("Consent") != std::string::npos; }));
   }
   EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0; }, 10s));
+}
+
+// The rest of what a controller asks of a running meeting, one request after another in one meeting:
+// each is answered (or, for the pin instructions, only carried out) and changes what the meeting
+// window or the engine shows. Ending the meeting for everyone comes last; a mute asked for after it
+// is still answered (outside a meeting only the speakerphone's light follows).
+TEST_F(ControllerInMeetingTest, EachRequestActsOnTheRunningMeeting) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].captions = true;
+  s.video.cameras.push_back({"sim-camera-2", "Ceiling Camera", "", "", 0, false, false});
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+  const int32_t room = host::MeetingModel::kRoomUserId;
+
+  struct Case {
+    const char* what;
+    MeetingEvent::MeetingEventEnum code;
+    std::function<void(MeetingEvent&)> fill;
+    std::optional<int> answer;  // nullopt: no answer comes
+    std::function<bool()> done;
+    const char* usage = nullptr;  // the usage sub-event it reports, when it reports one
+  };
+  const Case cases[] = {
+      {"show captions", MeetingEvent::MT_CLOSED_CAPTION,
+       [](MeetingEvent& r) {
+         r.mutable_closedcaptionctrl()->set_show(true);
+         r.mutable_closedcaptionctrl()->set_fontsize(pb::ClosedCaptionControlREQ::CLOSED_CAPTION_FONT_SIZE_LARGE);
+       },
+       0, [&] { return meeting.captionsVisible(); }, "Show Closed Caption"},
+      {"hide them", MeetingEvent::MT_CLOSED_CAPTION,
+       [](MeetingEvent& r) {
+         r.mutable_closedcaptionctrl()->set_show(false);
+         r.mutable_closedcaptionctrl()->set_fontsize(pb::ClosedCaptionControlREQ::CLOSED_CAPTION_FONT_SIZE_LARGE);
+       },
+       0, [&] { return !meeting.captionsVisible(); }, "Hide Closed Caption"},
+      {"start the audio check", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }, 0,
+       [&] { return meeting.troubleshootingRunning(); }},
+      {"stop it", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(false); }, 0,
+       [&] {
+         const auto heard = notificationsOf(MeetingEvent::MT_AUDIO_TROUBLESHOOTING);
+         return !meeting.troubleshootingRunning() && !heard.empty() &&
+                !heard.back().audiotroubleshooting().status().isrecording();
+       }},
+      {"show the pin instructions", MeetingEvent::MT_PIN_VIDEO_ON_SCREEN,
+       [](MeetingEvent& r) {
+         r.mutable_pinvideoonscreen()->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_INSTRUCTION);
+         r.mutable_pinvideoonscreen()->set_showinstruction(true);
+       },
+       std::nullopt, [&] { return window_.showsPinInstruction(); }},
+      {"hide them from the share pins", MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+       [](MeetingEvent& r) {
+         r.mutable_pinsharesourceonscreen()->set_action(
+             pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_INSTRUCTION);
+         r.mutable_pinsharesourceonscreen()->set_showinstruction(false);
+       },
+       std::nullopt, [&] { return !window_.showsPinInstruction(); }},
+      {"dial tones to the conference's telephone caller", MeetingEvent::MT_DTFM_CALL,
+       [](MeetingEvent& r) {
+         r.mutable_dtmfcall()->set_dialkey("42#");
+         r.mutable_dtmfcall()->set_userid(engine::sim::SimConference::kPhoneUserId);
+       },
+       0,
+       [&] {
+         const auto& sent = engine_.record().dtmfSent;
+         return !sent.empty() &&
+                sent.back() == std::pair<uint32_t, std::string>{engine::sim::SimConference::kPhoneUserId, "42#"};
+       }},
+      {"stop the room's video", MeetingEvent::MT_UPDATE_MY_VIDEO,
+       [](MeetingEvent& r) {
+         auto* v = r.mutable_updatemyvideo()->mutable_status();
+         v->set_hassource(true);
+         v->set_issending(false);
+         v->set_isreceiving(true);
+       },
+       0, [&] { return !meeting.participant(room)->isSending; }},
+      {"the host asked for the room's video: yes", MeetingEvent::MT_VIDEO_REQUEST_UNMUTE_BYHOST,
+       [](MeetingEvent& r) { r.mutable_answerhostunmutevideo()->set_accept(true); }, 0,
+       [&] { return meeting.participant(room)->isSending; }},
+      {"share the first camera", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) {
+         r.mutable_sharecamera()->set_isstart(true);
+         r.mutable_sharecamera()->set_deviceid("sim-camera-1");
+       },
+       0, [&] { return meeting.sharedCameraId() == "sim-camera-1"; }},
+      {"switch the share to the second", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) {
+         r.mutable_sharecamera()->set_isstart(true);
+         r.mutable_sharecamera()->set_deviceid("sim-camera-2");
+       },
+       0, [&] { return meeting.sharedCameraId() == "sim-camera-2"; }, "Switch Camera"},
+      {"stop sharing it", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) { r.mutable_sharecamera()->set_isstart(false); }, 0,
+       [&] { return !meeting.isSharingCamera(); }},
+      {"end the meeting for everyone", MeetingEvent::MT_EXIT_MEETING,
+       [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(true); }, 0,
+       [&] { return !meeting.running() && engine_.record().callStatus == 0; }},
+      {"mute the room after it: only the speakerphone's light follows", MeetingEvent::MT_UPDATE_MY_AUDIO,
+       [](MeetingEvent& r) {
+         r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_MUTED);
+       },
+       0, [] { return true; }, "Mute My Audio"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(c.code, c.fill), c.answer);
+    EXPECT_TRUE(advanceUntil(c.done, 5s));
+    if (!c.usage) continue;
+    const auto& events = engine_.usageLog().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.subEvent == c.usage; }))
+        << "no usage event " << c.usage;
+  }
+}
+
+// A meeting whose host is still in another meeting: the room waits in it and shows why; the
+// controller hears that it waits and cancels the wait, which leaves the meeting.
+TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeeting) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].waitForHostSeconds = 600;
+  s.meetings[0].hostInAnotherMeeting = true;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().waitingForHost(); }, 5s));
+  JRMeetingWaitingHelper* waiting = hub().meetingWaitingHelpler();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 2; }, 5s)) << "the room waits for the other meeting";
+  EXPECT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_JBH_WAITING_HOST).empty(); }, 5s));
+
+  EXPECT_EQ(ask(MeetingEvent::MT_JBH_WAITING_HOST, [](MeetingEvent& r) { r.mutable_jbhwaiting(); }), 0);
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0 && !window_.meeting().running(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
+}
+
+// A view-only meeting: the room cannot invite anyone into it; in a normal meeting the same request
+// invites the contact through the engine.
+TEST_F(ControllerInMeetingTest, InvitationsIntoAViewOnlyMeetingAreRefused) {
+  for (const bool viewOnly : {true, false}) {
+    SCOPED_TRACE(viewOnly ? "view-only" : "normal");
+    engine::sim::Scenario s = weekly();
+    s.meetings[0].viewOnly = viewOnly;
+    engine::sim::ScenarioContact gail;
+    gail.userId = "gail";
+    gail.jid = "gail@xmpp.example.com";
+    gail.firstName = "Gail";
+    gail.email = "gail@example.com";
+    s.contacts = {gail};
+    if (!viewOnly) {
+      TearDown();
+      SetUp();
+    }
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(joinByController());
+    EXPECT_EQ(ask(MeetingEvent::MT_INVITE_ATTENDEE,
+                  [&](MeetingEvent& r) { r.mutable_inviteattendee()->add_attendeeid(gail.jid); }),
+              viewOnly ? 1 : 0);
+    advance(1s);
+    EXPECT_EQ(engine_.record().meetingInvitations.size(), viewOnly ? 0u : 1u);
+  }
 }
 
 // A controller's phone call-outs around a phone meeting. Numbers asked for before there is a meeting
