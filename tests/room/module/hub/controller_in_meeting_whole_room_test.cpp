@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/api/conf_api.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_usage_log.h"
@@ -399,6 +401,16 @@ class ControllerPhoneCallOutTest : public ControllerInMeetingTest {
       b->set_isswithtonormalmeeting(toNormal);
     });
   }
+  // The controller starts a phone meeting; true once it runs.
+  bool startPhoneMeeting() {
+    if (askRoom(PtEvent::PT_START_PMI, [](PtEvent& r) {
+          r.mutable_startpmi()->set_duration(30);
+          r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+        }) != 0) {
+      return false;
+    }
+    return advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s);
+  }
   std::vector<int> callOutStatuses() {
     std::vector<int> out;
     for (const auto& n : notificationsOf(MeetingEvent::MT_PSTN_CALL_OUT))
@@ -425,13 +437,7 @@ TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsR
   EXPECT_TRUE(engine_.record().callOuts.empty());
 
   // The phone meeting: the waiting number is called once it is ready, and joins.
-  EXPECT_EQ(askRoom(PtEvent::PT_START_PMI,
-                    [](PtEvent& r) {
-                      r.mutable_startpmi()->set_duration(30);
-                      r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
-                    }),
-            0);
-  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s));
+  ASSERT_TRUE(startPhoneMeeting());
   ASSERT_TRUE(advanceUntil([&] { return !engine_.record().callOuts.empty(); }, 5s));
   EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
   EXPECT_TRUE(numbers->numbersToCallOut().empty());
@@ -465,6 +471,64 @@ TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsR
   EXPECT_FALSE(window_.isPSTNCalloutMeeting());
   EXPECT_TRUE(window_.isNormalVideoMeeting());
   EXPECT_TRUE(window_.meeting().running());
+}
+
+// A call-out of a phone meeting that the controller wants to hear ringing on the room: the ring-back
+// tone plays on the room's speaker while the number rings, again each time it ends, for at most a minute, while the
+// call itself rings on; one without it plays nothing. The cancel ends the tone.
+TEST_F(ControllerPhoneCallOutTest, TheRingBackToneRepeatsOnTheRoomForAMinuteAtMost) {
+  engine::sim::Scenario s = weekly();
+  // Each number rings from 150 s after the call starts until 300 s.
+  s.phoneNumbers = {{"+15550177", {"noAnswer", 300000}}, {"+15550178", {"noAnswer", 300000}}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(startPhoneMeeting());
+  auto ringBacks = [&] {
+    const auto& played = engine_.audio().playHistory();
+    return std::count_if(played.begin(), played.end(),
+                         [](const auto& p) { return p.first == IKitAudioAPI::kPlayRingBack; });
+  };
+
+  for (const bool onRoom : {false, true}) {
+    SCOPED_TRACE(onRoom ? "ringing on the room" : "silent");
+    const std::string number = onRoom ? "+15550178" : "+15550177";
+    const auto before = ringBacks();
+    EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                  [&](MeetingEvent& r) {
+                    r.mutable_pstncallout()->set_phonenumber(number);
+                    r.mutable_pstncallout()->set_username("Hal");
+                    r.mutable_pstncallout()->set_iscancelcallout(false);
+                    r.mutable_pstncallout()->set_isringonjr(onRoom);
+                  }),
+              0);
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+          const auto heard = callOutStatuses();
+          return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING) !=
+                 heard.end();
+        },
+        160s));
+    advance(30s);
+    if (!onRoom) {
+      EXPECT_EQ(ringBacks(), before);
+    } else {
+      // One tone lasts four seconds: about seven in the first half minute.
+      EXPECT_GE(ringBacks() - before, 6);
+      advance(40s);
+      const auto afterAMinute = ringBacks();
+      EXPECT_LE(afterAMinute - before, 16);
+      advance(30s);
+      EXPECT_EQ(ringBacks(), afterAMinute) << "no tone after the first minute";
+      EXPECT_TRUE(engine_.audio().sounds().empty());
+    }
+    EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                  [&](MeetingEvent& r) {
+                    r.mutable_pstncallout()->set_phonenumber(number);
+                    r.mutable_pstncallout()->set_iscancelcallout(true);
+                  }),
+              0);
+    EXPECT_TRUE(engine_.audio().sounds().empty());
+  }
 }
 
 }  // namespace
