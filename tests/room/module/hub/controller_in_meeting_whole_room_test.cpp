@@ -57,6 +57,7 @@ class ControllerInMeetingTest : public ControllerInRoomFixture {
         0) {
       return false;
     }
+    if (window_.meeting().running()) return false;
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
   }
 
@@ -358,9 +359,9 @@ TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeet
 
 // A view-only meeting: the room cannot invite anyone into it; in a normal meeting the same request
 // invites the contact through the engine.
-TEST_F(ControllerInMeetingTest, InvitationsIntoAViewOnlyMeetingAreRefused) {
-  for (const bool viewOnly : {true, false}) {
-    SCOPED_TRACE(viewOnly ? "view-only" : "normal");
+class ControllerInvitationTest : public ControllerInMeetingTest {
+ protected:
+  void invite(bool viewOnly) {
     engine::sim::Scenario s = weekly();
     s.meetings[0].viewOnly = viewOnly;
     engine::sim::ScenarioContact gail;
@@ -369,20 +370,20 @@ TEST_F(ControllerInMeetingTest, InvitationsIntoAViewOnlyMeetingAreRefused) {
     gail.firstName = "Gail";
     gail.email = "gail@example.com";
     s.contacts = {gail};
-    if (!viewOnly) {
-      TearDown();
-      SetUp();
-    }
     auto touch = startWithController(s);
     ASSERT_TRUE(touch);
     ASSERT_TRUE(joinByController());
+    ASSERT_EQ(window_.meeting().isViewOnly(), viewOnly);
     EXPECT_EQ(ask(MeetingEvent::MT_INVITE_ATTENDEE,
                   [&](MeetingEvent& r) { r.mutable_inviteattendee()->add_attendeeid(gail.jid); }),
               viewOnly ? 1 : 0);
     advance(1s);
     EXPECT_EQ(engine_.record().meetingInvitations.size(), viewOnly ? 0u : 1u);
   }
-}
+};
+
+TEST_F(ControllerInvitationTest, NobodyIsInvitedIntoAViewOnlyMeeting) { invite(true); }
+TEST_F(ControllerInvitationTest, AContactIsInvitedIntoANormalMeeting) { invite(false); }
 
 // A controller's phone call-outs around a phone meeting. Numbers asked for before there is a meeting
 // wait (one cancelled meanwhile is dropped); the phone meeting the controller starts calls the
