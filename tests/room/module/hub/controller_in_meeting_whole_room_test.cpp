@@ -287,7 +287,11 @@ TEST_F(ControllerInMeetingTest, EachRequestActsOnTheRunningMeeting) {
        0,
        [&] {
          const auto& sent = engine_.record().dtmfSent;
-         return !sent.empty() &&
+         const auto& played = engine_.audio().playHistory();
+         // The room hears its own key tone.
+         const bool tone = std::any_of(played.begin(), played.end(),
+                                       [](const auto& p) { return p.first == IKitAudioAPI::kPlayTouchTone; });
+         return tone && !sent.empty() &&
                 sent.back() == std::pair<uint32_t, std::string>{engine::sim::SimConference::kPhoneUserId, "42#"};
        }},
       {"stop the room's video", MeetingEvent::MT_UPDATE_MY_VIDEO,
