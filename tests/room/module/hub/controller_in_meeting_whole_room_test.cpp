@@ -536,5 +536,87 @@ TEST_F(ControllerPhoneCallOutTest, TheRingBackToneRepeatsOnTheRoomForAMinuteAtMo
   }
 }
 
+// Room systems a controller types in (addresses, H.323 or SIP), called out from the meeting one after
+// another: those asked for before the meeting wait for it (one cancelled meanwhile is dropped), a list
+// asked for while one rings waits its turn, a call still ringing is cancelled by the controller and the
+// next one follows, and an answered system's user is named to the controller. An address that is none
+// is not called.
+class ControllerRoomSystemCallsTest : public ControllerInMeetingTest {
+ protected:
+  std::optional<int> typedIn(const std::vector<std::string>& addresses, bool cancel = false) {
+    return ask(MeetingEvent::MT_MANUAL_H323_ROOM, [&](MeetingEvent& r) {
+      for (const auto& address : addresses) {
+        auto* room = r.mutable_manualh323()->add_manuallist();
+        room->set_ip(address);
+        room->set_type(address == "10.0.4.22" ? pb::H323RoomDeviceItem::H323_ROOMDEVICE_SIP
+                                              : pb::H323RoomDeviceItem::H323_ROOM_DEVICE_H323);
+      }
+      r.mutable_manualh323()->set_iscancel(cancel);
+    });
+  }
+  // The room systems the engine was asked to call, in order.
+  std::vector<std::string> called() const {
+    std::vector<std::string> out;
+    const std::string prefix = "[SimEngine] calling room system ";
+    for (const auto& line : log_.texts()) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
+    }
+    return out;
+  }
+  std::vector<int> statuses() {
+    std::vector<int> out;
+    for (const auto& n : notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM))
+      out.push_back(n.h323status().calloutstatus());
+    return out;
+  }
+};
+
+TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
+  engine::sim::Scenario s = weekly();
+  auto system = [](const std::string& ip, const std::string& outcome, int64_t ringMs) {
+    engine::sim::ScenarioRoomSystem r;
+    r.name = "";
+    r.ip = ip;
+    r.call = {outcome, ringMs};
+    return r;
+  };
+  s.roomSystems = {system("10.0.4.20", "answered", 2000), system("10.0.4.21", "noAnswer", 60000),
+                   system("10.0.4.22", "answered", 2000), system("10.0.4.23", "answered", 2000)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+
+  // Before the meeting: two wait, one of them is cancelled, and an address that is none is dropped.
+  EXPECT_EQ(typedIn({"10.0.4.20", "10.0.4.23"}), 0);
+  EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
+  EXPECT_EQ(typedIn({"not an address at all!"}), 0);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return !called().empty(); }, 10s));
+  EXPECT_EQ(called(), std::vector<std::string>{"10.0.4.20"});
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
+  const auto joined = notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo();
+  EXPECT_EQ(joined.username(), "10.0.4.20");
+  EXPECT_GT(joined.userid(), 0);
+  const auto heard = statuses();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2})) << "setting up, then answered";
+
+  // In the meeting: 21 rings; 22 and 23 asked for meanwhile wait for it.
+  EXPECT_EQ(typedIn({"10.0.4.21"}), 0);
+  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
+  EXPECT_EQ(typedIn({"10.0.4.22", "10.0.4.23"}), 0);
+  advance(5s);
+  EXPECT_EQ(called().size(), 2u) << "one call at a time";
+  // 23 is no longer wanted, and 21 is cancelled while it rings: 22 follows.
+  EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
+  forget();
+  EXPECT_EQ(typedIn({"10.0.4.21"}, true), 0);
+  ASSERT_TRUE(advanceUntil([&] { return called().size() == 3; }, 5s));
+  EXPECT_EQ(called().back(), "10.0.4.22");
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
+  EXPECT_EQ(notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo().username(), "10.0.4.22");
+  advance(70s);
+  EXPECT_EQ(called(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
+}
+
 }  // namespace
 }  // namespace room::test
