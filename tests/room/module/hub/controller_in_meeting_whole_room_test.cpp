@@ -21,6 +21,8 @@
 #include "engine/sim/sim_usage_log.h"
 #include "engine/sim/sim_video.h"
 #include "host/meeting_model.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -616,6 +618,66 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
   EXPECT_EQ(notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo().username(), "10.0.4.22");
   advance(70s);
   EXPECT_EQ(called(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
+}
+
+// Meetings a controller starts other than by number: the service's test meeting (for a room paired
+// without signing in), and a share meeting with contacts of the room (one the service does not know is
+// refused, and nothing starts).
+TEST_F(ControllerInMeetingTest, TheTestMeetingIsJoinedAtAControllersRequest) {
+  // A room that is not signed in and paired with a controller (join-only): the controller may take it
+  // into the service's test meeting.
+  engine::sim::Scenario s = weekly();
+  s.autoLogin = false;
+  s.roomToken = "room-token-0123456789";
+  s.pairingToken = "pairing-token-9876543210";
+  engine_.loadScenario(s);
+  startRoom();
+  advance(3s);
+  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+  ASSERT_TRUE(listener && listener->isListening());
+  ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(listener->listeningPort()));
+  ASSERT_TRUE(touch.sendVerify(s.pairingToken, 1));
+  controller_ = &touch;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        hear();
+        return std::any_of(heard_.begin(), heard_.end(), [](const auto& e) {
+          return e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_VERIFY_CONNECT;
+        });
+      },
+      5s));
+  ASSERT_TRUE(touch.sendInitConnect(ControllerTestClient::fullFeatureList()));
+  advance(1s);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+
+  EXPECT_EQ(askRoom(PtEvent::PT_JOIN_TEST_MEETNG, [](PtEvent& r) { r.mutable_jointestmeeting(); }), 0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+  EXPECT_EQ(engine_.record().activeMeetingNumber, 1000000001);
+  controller_ = nullptr;
+}
+
+TEST_F(ControllerInMeetingTest, AShareMeetingStartsWithTheRoomsContactsOnly) {
+  engine::sim::Scenario s = weekly();
+  engine::sim::ScenarioContact gail;
+  gail.userId = "gail";
+  gail.jid = "gail@xmpp.example.com";
+  gail.firstName = "Gail";
+  s.contacts = {gail};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  advance(2s);
+  auto meetWith = [&](const std::string& jid) {
+    return askRoom(PtEvent::PT_JM_IM_START_MEETING, [&](PtEvent& r) {
+      r.mutable_meetimuser()->add_userjid(jid);
+      r.mutable_meetimuser()->set_issharing(true);
+    });
+  };
+  EXPECT_EQ(meetWith("stranger@elsewhere.example.org"), 1);
+  advance(5s);
+  EXPECT_EQ(engine_.record().callStatus, 0u);
+  EXPECT_EQ(meetWith(gail.jid), 0);
+  EXPECT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
 }
 
 }  // namespace
