@@ -67,6 +67,7 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
     auto features = ControllerTestClient::fullFeatureList();
     features.set_supportsautostartendmeeting(false);
+    if (featureChange_) featureChange_(features);
     if (!answer || answer->ptresponse().commonres().result() != 0 || !client->sendInitConnect(features)) {
       ADD_FAILURE() << "the room did not verify the controller";
       return nullptr;
@@ -148,6 +149,8 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     WholeRoomFixture::TearDown();
   }
   LogCapture log_;
+  // Changes the features the next controller says it has.
+  std::function<void(us::dova::virodizazare::ControllerFeatureListInfo&)> featureChange_;
   ControllerTestClient* controller_ = nullptr;
   std::vector<Envelope> heard_;
 };

@@ -155,5 +155,42 @@ TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUnti
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// Incoming calls the room cannot take are declined by the room itself: while it is in a phone meeting
+// (whose call-outs use the line), and while no controller that can answer the phone is connected. The
+// controller never hears of them and the line is free again at once.
+class ControllerRoomPhoneDeclineTest : public ControllerRoomPhoneTest {
+ protected:
+  void declinedByItself(bool phoneMeeting) {
+    engine::sim::Scenario s = withLine();
+    engine::sim::ScenarioEvent caller;
+    caller.atMs = 40000;
+    caller.type = "sipIncomingCall";
+    caller.from = "+15550142";
+    s.events = {caller};
+    if (!phoneMeeting) {
+      featureChange_ = [](pb::ControllerFeatureListInfo& f) { f.set_answersipcall(false); };
+    }
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(registered());
+    if (phoneMeeting) {
+      EXPECT_EQ(askRoom(PtEvent::PT_START_PMI,
+                        [](PtEvent& r) {
+                          r.mutable_startpmi()->set_duration(30);
+                          r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+                        }),
+                0);
+      ASSERT_TRUE(advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s));
+    }
+    ASSERT_TRUE(advanceUntil([&] { return log_.contains("incoming call is declined"); }, 60s));
+    advance(2s);
+    EXPECT_TRUE(ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty());
+    EXPECT_TRUE(engine_.sip().activeCallId().empty()) << "the line let it go";
+  }
+};
+
+TEST_F(ControllerRoomPhoneDeclineTest, InAPhoneMeeting) { declinedByItself(true); }
+TEST_F(ControllerRoomPhoneDeclineTest, WithoutAControllerThatAnswersThePhone) { declinedByItself(false); }
+
 }  // namespace
 }  // namespace room::test
