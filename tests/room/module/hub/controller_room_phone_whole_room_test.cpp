@@ -15,7 +15,12 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/screen.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/aux_video_controller.h"
 
 namespace room::test {
 namespace {
@@ -27,6 +32,20 @@ constexpr int32_t kDovaLogTagReason = 12;
 
 class ControllerRoomPhoneTest : public ControllerInRoomFixture {
  protected:
+  void TearDown() override {
+    ControllerInRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+  // The auxiliary television's banner that the meeting's audio is on hold, null without one.
+  const JRCenterAlertWindowController* auxBanners() {
+    const auto* aux = hub().auxVideoControllers();
+    if (!aux || aux->empty() || !aux->front()) return nullptr;
+    return aux->front()->nextMeetingAlert();
+  }
+  bool auxShowsAudioOnHold() {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banners->isShowing(banners->audioOnHoldView());
+  }
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
     s.sip.present = true;
@@ -118,6 +137,8 @@ TEST_F(ControllerRoomPhoneTest, CallOutsThatAreNotTakenEndWithTheirStatus) {
 // A call that is established before the room joins a meeting: once the meeting's audio is ready the
 // room puts it on hold for the call, and the far end hanging up brings the meeting's audio back.
 TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUntilTheCallEnds) {
+  // Two displays: the second television tells the room that the meeting's audio is on hold.
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
   engine::sim::Scenario s = withLine();
   engine::sim::ScenarioEvent caller;
   caller.atMs = 8000;
@@ -147,11 +168,23 @@ TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUnti
             0);
   ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
   EXPECT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 10s)) << "the meeting's audio waits";
+  EXPECT_TRUE(advanceUntil([&] { return auxShowsAudioOnHold(); }, 5s)) << "and the second television says so";
+  if (const JRCenterAlertWindowController* banners = auxBanners()) {
+    // The banner draws its text.
+    appkit::Canvas canvas(banners->audioOnHoldView()->bounds().size);
+    banners->audioOnHoldView()->drawHierarchy(canvas);
+    std::string drawn;
+    for (const auto& c : canvas.commands()) {
+      if (c.kind == appkit::DrawKind::Text) drawn += c.text.plainText();
+    }
+    EXPECT_FALSE(drawn.empty());
+  }
 
   EXPECT_TRUE(window_.conferenceAudioOnHold());
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 60s))
       << "the far end hangs up a minute in";
   EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s)) << "and comes back";
+  EXPECT_FALSE(auxShowsAudioOnHold());
   EXPECT_TRUE(window_.meeting().running());
 }
 
