@@ -468,6 +468,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
  public:
   bool optimizesVideoSharing() const { return optimizeVideoSharing_; }
   bool hidesSelfVideo() const { return hideSelfVideo_; }
+  // The instructions for pinning a video, shown at a controller's request.
+  bool showsPinInstruction() const { return pinInstruction_; }
 
  private:
   bool captureCardDataReady_ = false;

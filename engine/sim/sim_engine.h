@@ -84,6 +84,8 @@ struct SimRecord {
   std::vector<std::string> callOuts;
   // Contacts invited into a running meeting: the meeting number and the contact's JID.
   std::vector<std::pair<int64_t, std::string>> meetingInvitations;
+  // Calls to the room that it declined: the meeting number and the caller's messaging id, in order.
+  std::vector<std::pair<int64_t, std::string>> declinedCalls;
   // Account requests.
   int32_t upgradeRequests = 0;
   int32_t accountInfoRequests = 0;

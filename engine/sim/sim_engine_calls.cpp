@@ -286,6 +286,7 @@ int32_t SimEngine::AcceptVideoCall(const InvitationItem& item, const Kit::CStrin
 int32_t SimEngine::DeclineVideoCall(const InvitationItem& item, const Kit::CString&) {
   auto it = findInvitation(invitations_, item);
   if (it == invitations_.end()) return kRefused;
+  record_.declinedCalls.emplace_back(it->meetingNumber, it->senderJid);
   invitations_.erase(it);
   return kAccepted;
 }

@@ -89,7 +89,11 @@ void JMPH323CalloutActionHelper::checkWaitingList() {
     JPLogHelperImp::infoLog("[JMPH323CalloutActionHelper checkWaitingList], no waiting rooms, take it easy~~~");
     return;
   }
-  inProcessRooms_ = waitingRooms_;
+  // A batch invited while this check was pending is being called: the waiting devices follow it
+  // (its call's end checks again) rather than replace it, and no second call starts beside it.
+  if (roomIsCalling_) return;
+  if (!inProcessRooms_) inProcessRooms_.emplace();
+  inProcessRooms_->insert(inProcessRooms_->end(), waitingRooms_.begin(), waitingRooms_.end());
   waitingRooms_.clear();
   checkInProcessList();
 }

@@ -1,0 +1,684 @@
+// A controller's in-meeting requests in the whole room: the real hub on the simulated engine with the
+// host's meeting window and a verified controller on loopback, on the manual clock. The room joins
+// the engine's meeting because the controller asks; each request goes over the controller link as a
+// controller sends it, and each case checks the answer, what the meeting window and the engine were
+// asked to do, and the usage events the room reported.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/api/conf_api.h"
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_conference.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_usage_log.h"
+#include "engine/sim/sim_video.h"
+#include "host/meeting_model.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/meetings/meeting_waiting_helper.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "room/telephony/pstn_call_out_helper.h"
+#include "tests/host/meeting_test_scenarios.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+using Camera = pb::CameraControlActionReq;
+using host::test::kAnn;
+using host::test::kCy;
+
+constexpr int64_t kWeekly = 81234567890;
+constexpr int32_t kDovaLogTagControlType = 74;
+constexpr int32_t kDovaLogTagActionType = 23;
+
+class ControllerInMeetingTest : public ControllerInRoomFixture {
+ protected:
+  // The room with the weekly meeting, whose people are Ann (with video) and Cy on the telephone.
+  static engine::sim::Scenario weekly() {
+    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    s.meetings[0].participants = {host::test::person(kAnn, "Ann"), host::test::person(kCy, "Cy")};
+    s.meetings[0].participants[1].callIn = true;
+    s.meetings[0].participants[1].video = false;
+    return s;
+  }
+
+  // The controller asks the room to join the scenario's first meeting; true once it runs.
+  bool joinByController() {
+    const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
+    if (askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }) !=
+        0) {
+      return false;
+    }
+    if (window_.meeting().running()) return false;
+    return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
+  }
+
+  // The last usage event the room reported, or an empty one.
+  engine::sim::SimUsageEvent lastUsage() const {
+    const auto& events = engine_.usageLog().events();
+    return events.empty() ? engine::sim::SimUsageEvent{} : events.back();
+  }
+};
+
+// Far-end camera control through the room: the controller asks for Ann's camera (the room pins her on
+// its first screen, and the meeting hands the camera over), moves it, and gives it back (the pin
+// goes); the room's answers to a far end that asks for the room's camera, and its own camera moved,
+// are reported as their own usage events with the control code the conference uses.
+TEST_F(ControllerInMeetingTest, FarEndCameraControlPinsMovesAndGivesTheCameraBack) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+
+  struct Case {
+    const char* what;
+    Camera::CameraControlType type;
+    Camera::CameraControlAction action;
+    int32_t userId;
+    bool accept;
+    int32_t controlled;  // whose camera the room controls afterwards
+    int32_t pinned;      // who is pinned on the first screen afterwards
+    const char* usage;   // the usage sub-event
+    int32_t code;        // the control code the usage event carries
+  };
+  const Case cases[] = {
+      {"take Ann's camera", Camera::CONTROL_REQUEST_TO_REMOTE, Camera::TURN_LEFT, kAnn, false, kAnn, kAnn,
+       "Request Remote Camera", 11},
+      {"move it right", Camera::CONTROL_CONTINUE, Camera::TURN_RIGHT, kAnn, false, kAnn, kAnn, "Request Remote Camera",
+       16},
+      {"give it back", Camera::CONTROL_GIVEUP_TO_REMOTE, Camera::TURN_LEFT, kAnn, false, 0, 0, "Request Remote Camera",
+       14},
+      {"the far end may steer the room's camera", Camera::REQUESTED_BY_REMOTE, Camera::TURN_LEFT, 0, true, 0, 0,
+       "Camera Requested By Remote", 13},
+      {"the far end may not", Camera::REQUESTED_BY_REMOTE, Camera::TURN_LEFT, 0, false, 0, 0,
+       "Camera Requested By Remote", 12},
+      {"the far end let the room's camera go", Camera::GAVEUP_BY_REMOTE, Camera::TURN_LEFT, 0, false, 0, 0,
+       "Camera Control", 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                  [&](MeetingEvent& r) {
+                    auto* b = r.mutable_cameracontrolaction();
+                    b->set_type(c.type);
+                    b->set_action(c.action);
+                    b->set_userid(c.userId);
+                    b->set_acceptremoterequest(c.accept);
+                  }),
+              0);
+    EXPECT_EQ(meeting.controlledCameraUserId(), c.controlled);
+    ASSERT_FALSE(meeting.screens().empty());
+    EXPECT_EQ(meeting.screens()[0].pinnedUserId, c.pinned);
+    const auto usage = lastUsage();
+    EXPECT_EQ(usage.subEvent, c.usage);
+    EXPECT_EQ(usage.tag(kDovaLogTagControlType), std::to_string(c.code));
+  }
+}
+
+// The room's own camera steered by hand while intelligent framing runs: framing would fight the
+// person, so any move of the room's own camera switches it off; the same move of a far-end camera, a
+// stop, or a move of a camera named by the controller that is not the room's default leaves it on. The moving speed a
+// controller sets is the one the meeting window keeps.
+TEST_F(ControllerInMeetingTest, SteeringTheRoomsCameraByHandEndsIntelligentFraming) {
+  engine::sim::Scenario s = weekly();
+  s.video.cameras.push_back({"sim-camera-2", "Ceiling Camera", "", "", 0, false, false});
+  ASSERT_TRUE(s.video.cameras.at(0).framing);
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+
+  struct Case {
+    const char* what;
+    Camera::CameraControlType type;
+    Camera::CameraControlAction action;
+    int32_t userId;
+    std::string deviceId;
+    bool framingAfter;
+    int32_t usageAction;
+  };
+  const Case cases[] = {
+      {"left", Camera::CONTROL_START, Camera::TURN_LEFT, 0, "", false, 0},
+      {"right", Camera::CONTROL_START, Camera::TURN_RIGHT, 0, "", false, 1},
+      {"up", Camera::CONTROL_START, Camera::TURN_UP, 0, "", false, 2},
+      {"down", Camera::CONTROL_START, Camera::TURN_DOWN, 0, "", false, 3},
+      {"zoom in", Camera::CONTROL_START, Camera::DODU_IN, 0, "", false, 4},
+      {"zoom out", Camera::CONTROL_START, Camera::DODU_OUT, 0, "", false, 5},
+      {"another camera of the room", Camera::CONTROL_START, Camera::TURN_LEFT, 0, "sim-camera-2", true, 0},
+      {"a far end's camera", Camera::CONTROL_START, Camera::TURN_LEFT, kAnn, "", true, 0},
+      {"a stop", Camera::CONTROL_STOP, Camera::TURN_LEFT, 0, "", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(engine_.video().EnableIntelligentFraming(true));
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                  [&](MeetingEvent& r) {
+                    auto* b = r.mutable_cameracontrolaction();
+                    b->set_type(c.type);
+                    b->set_action(c.action);
+                    b->set_userid(c.userId);
+                    if (!c.deviceId.empty()) b->set_deviceid(c.deviceId);
+                  }),
+              0);
+    int32_t supported = 0, enabled = 0;
+    engine_.video().GetIntelligentFramingStatus(supported, enabled);
+    EXPECT_EQ(enabled == 1, c.framingAfter);
+    EXPECT_EQ(lastUsage().tag(kDovaLogTagActionType), std::to_string(c.usageAction));
+  }
+
+  // The moving speed.
+  EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                [](MeetingEvent& r) {
+                  r.mutable_cameracontrolaction()->set_type(Camera::CONTROL_MOVING_SPEED);
+                  r.mutable_cameracontrolaction()->set_pantiltspeedpercentage(35);
+                }),
+            0);
+  EXPECT_EQ(window_.getStoredCamMovingSpeedPercentage(std::nullopt), 35);
+}
+
+// A recording that starts while the room is in the meeting: the controller is asked for the room's
+// consent; its agreement is answered and the prompt goes while the room stays; a refusal of the
+// next recording takes the room out of the meeting.
+TEST_F(ControllerInMeetingTest, TheControllerAnswersForTheRoomsRecordingConsent) {
+  engine::sim::Scenario s = weekly();
+  for (const auto& [at, action] : {std::pair{2, "startRecording"}, {4, "stopRecording"}, {6, "startRecording"}}) {
+    engine::sim::ScenarioMeetingStep step;
+    step.atSeconds = at;
+    step.action = action;
+    step.userId = kAnn;
+    s.meetings[0].script.push_back(step);
+  }
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+
+  for (const bool agreed : {true, false}) {
+    SCOPED_TRACE(agreed ? "agreed" : "refused");
+    ASSERT_TRUE(advanceUntil([&] { return meeting.recordingConsentShown(); }, 10s));
+    ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_RECORDING_CONSENT).empty(); }, 5s))
+        << "the controller is asked";
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(MeetingEvent::MT_RECORDING_CONSENT,
+                  [&](MeetingEvent& r) { r.mutable_recordingconsent()->set_isagreed(agreed); }),
+              0);
+    EXPECT_FALSE(meeting.recordingConsentShown());
+    advance(1s);
+    EXPECT_EQ(meeting.running(), agreed);
+    const auto& events = engine_.usageLog().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                            [](const auto& e) { return e.subEvent.find("Consent") != std::string::npos; }));
+  }
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0; }, 10s));
+}
+
+// The rest of what a controller asks of a running meeting, one request after another in one meeting:
+// each is answered (or, for the pin instructions, only carried out) and changes what the meeting
+// window or the engine shows. Ending the meeting for everyone comes last; a mute asked for after it
+// is still answered (outside a meeting only the speakerphone's light follows).
+TEST_F(ControllerInMeetingTest, EachRequestActsOnTheRunningMeeting) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].captions = true;
+  s.video.cameras.push_back({"sim-camera-2", "Ceiling Camera", "", "", 0, false, false});
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto& meeting = window_.meeting();
+  const int32_t room = host::MeetingModel::kRoomUserId;
+
+  struct Case {
+    const char* what;
+    MeetingEvent::MeetingEventEnum code;
+    std::function<void(MeetingEvent&)> fill;
+    std::optional<int> answer;  // nullopt: no answer comes
+    std::function<bool()> done;
+    const char* usage = nullptr;  // the usage sub-event it reports, when it reports one
+  };
+  const Case cases[] = {
+      {"show captions", MeetingEvent::MT_CLOSED_CAPTION,
+       [](MeetingEvent& r) {
+         r.mutable_closedcaptionctrl()->set_show(true);
+         r.mutable_closedcaptionctrl()->set_fontsize(pb::ClosedCaptionControlREQ::CLOSED_CAPTION_FONT_SIZE_LARGE);
+       },
+       0, [&] { return meeting.captionsVisible(); }, "Show Closed Caption"},
+      {"hide them", MeetingEvent::MT_CLOSED_CAPTION,
+       [](MeetingEvent& r) {
+         r.mutable_closedcaptionctrl()->set_show(false);
+         r.mutable_closedcaptionctrl()->set_fontsize(pb::ClosedCaptionControlREQ::CLOSED_CAPTION_FONT_SIZE_LARGE);
+       },
+       0, [&] { return !meeting.captionsVisible(); }, "Hide Closed Caption"},
+      {"start the audio check", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }, 0,
+       [&] { return meeting.troubleshootingRunning(); }},
+      {"stop it", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(false); }, 0,
+       [&] {
+         const auto heard = notificationsOf(MeetingEvent::MT_AUDIO_TROUBLESHOOTING);
+         return !meeting.troubleshootingRunning() && !heard.empty() &&
+                !heard.back().audiotroubleshooting().status().isrecording();
+       }},
+      {"show the pin instructions", MeetingEvent::MT_PIN_VIDEO_ON_SCREEN,
+       [](MeetingEvent& r) {
+         r.mutable_pinvideoonscreen()->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_INSTRUCTION);
+         r.mutable_pinvideoonscreen()->set_showinstruction(true);
+       },
+       std::nullopt, [&] { return window_.showsPinInstruction(); }},
+      {"hide them from the share pins", MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+       [](MeetingEvent& r) {
+         r.mutable_pinsharesourceonscreen()->set_action(
+             pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_INSTRUCTION);
+         r.mutable_pinsharesourceonscreen()->set_showinstruction(false);
+       },
+       std::nullopt, [&] { return !window_.showsPinInstruction(); }},
+      {"dial tones to the conference's telephone caller", MeetingEvent::MT_DTFM_CALL,
+       [](MeetingEvent& r) {
+         r.mutable_dtmfcall()->set_dialkey("42#");
+         r.mutable_dtmfcall()->set_userid(engine::sim::SimConference::kPhoneUserId);
+       },
+       0,
+       [&] {
+         const auto& sent = engine_.record().dtmfSent;
+         const auto& played = engine_.audio().playHistory();
+         // The room hears its own key tone.
+         const bool tone = std::any_of(played.begin(), played.end(),
+                                       [](const auto& p) { return p.first == IKitAudioAPI::kPlayTouchTone; });
+         return tone && !sent.empty() &&
+                sent.back() == std::pair<uint32_t, std::string>{engine::sim::SimConference::kPhoneUserId, "42#"};
+       }},
+      {"stop the room's video", MeetingEvent::MT_UPDATE_MY_VIDEO,
+       [](MeetingEvent& r) {
+         auto* v = r.mutable_updatemyvideo()->mutable_status();
+         v->set_hassource(true);
+         v->set_issending(false);
+         v->set_isreceiving(true);
+       },
+       0, [&] { return !meeting.participant(room)->isSending; }},
+      {"the host asked for the room's video: yes", MeetingEvent::MT_VIDEO_REQUEST_UNMUTE_BYHOST,
+       [](MeetingEvent& r) { r.mutable_answerhostunmutevideo()->set_accept(true); }, 0,
+       [&] { return meeting.participant(room)->isSending; }},
+      {"share the first camera", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) {
+         r.mutable_sharecamera()->set_isstart(true);
+         r.mutable_sharecamera()->set_deviceid("sim-camera-1");
+       },
+       0, [&] { return meeting.sharedCameraId() == "sim-camera-1"; }},
+      {"switch the share to the second", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) {
+         r.mutable_sharecamera()->set_isstart(true);
+         r.mutable_sharecamera()->set_deviceid("sim-camera-2");
+       },
+       0, [&] { return meeting.sharedCameraId() == "sim-camera-2"; }, "Switch Camera"},
+      {"stop sharing it", MeetingEvent::MT_SHARE_CAMERA,
+       [](MeetingEvent& r) { r.mutable_sharecamera()->set_isstart(false); }, 0,
+       [&] { return !meeting.isSharingCamera(); }},
+      {"end the meeting for everyone", MeetingEvent::MT_EXIT_MEETING,
+       [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(true); }, 0,
+       [&] { return !meeting.running() && engine_.record().callStatus == 0; }},
+      {"mute the room after it: only the speakerphone's light follows", MeetingEvent::MT_UPDATE_MY_AUDIO,
+       [](MeetingEvent& r) {
+         r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_MUTED);
+       },
+       0, [] { return true; }, "Mute My Audio"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine_.usageLog().clear();
+    EXPECT_EQ(ask(c.code, c.fill), c.answer);
+    EXPECT_TRUE(advanceUntil(c.done, 5s));
+    if (!c.usage) continue;
+    const auto& events = engine_.usageLog().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.subEvent == c.usage; }))
+        << "no usage event " << c.usage;
+  }
+}
+
+// A meeting whose host is still in another meeting: the room waits in it and shows why; the
+// controller hears that it waits and cancels the wait, which leaves the meeting.
+TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeeting) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].waitForHostSeconds = 600;
+  s.meetings[0].hostInAnotherMeeting = true;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().waitingForHost(); }, 5s));
+  JRMeetingWaitingHelper* waiting = hub().meetingWaitingHelpler();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 2; }, 5s)) << "the room waits for the other meeting";
+  EXPECT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_JBH_WAITING_HOST).empty(); }, 5s));
+
+  EXPECT_EQ(ask(MeetingEvent::MT_JBH_WAITING_HOST, [](MeetingEvent& r) { r.mutable_jbhwaiting(); }), 0);
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().callStatus == 0 && !window_.meeting().running(); }, 10s));
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
+}
+
+// A view-only meeting: the room cannot invite anyone into it; in a normal meeting the same request
+// invites the contact through the engine.
+class ControllerInvitationTest : public ControllerInMeetingTest {
+ protected:
+  void invite(bool viewOnly) {
+    engine::sim::Scenario s = weekly();
+    s.meetings[0].viewOnly = viewOnly;
+    engine::sim::ScenarioContact gail;
+    gail.userId = "gail";
+    gail.jid = "gail@xmpp.example.com";
+    gail.firstName = "Gail";
+    gail.email = "gail@example.com";
+    s.contacts = {gail};
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(joinByController());
+    ASSERT_EQ(window_.meeting().isViewOnly(), viewOnly);
+    EXPECT_EQ(ask(MeetingEvent::MT_INVITE_ATTENDEE,
+                  [&](MeetingEvent& r) { r.mutable_inviteattendee()->add_attendeeid(gail.jid); }),
+              viewOnly ? 1 : 0);
+    advance(1s);
+    EXPECT_EQ(engine_.record().meetingInvitations.size(), viewOnly ? 0u : 1u);
+  }
+};
+
+TEST_F(ControllerInvitationTest, NobodyIsInvitedIntoAViewOnlyMeeting) { invite(true); }
+TEST_F(ControllerInvitationTest, AContactIsInvitedIntoANormalMeeting) { invite(false); }
+
+// A controller's phone call-outs around a phone meeting. Numbers asked for before there is a meeting
+// wait (one cancelled meanwhile is dropped); the phone meeting the controller starts calls the
+// waiting ones as soon as it is ready, and the controller hears each call's progress. A call still
+// ringing is cancelled by the controller; asked to, the room turns the phone meeting into a normal
+// video meeting (answered, as controllers expect, with a failure).
+class ControllerPhoneCallOutTest : public ControllerInMeetingTest {
+ protected:
+  std::optional<int> callOut(const std::string& number, const std::string& name, bool cancel = false,
+                             bool toNormal = false) {
+    return ask(MeetingEvent::MT_PSTN_CALL_OUT, [&](MeetingEvent& r) {
+      auto* b = r.mutable_pstncallout();
+      if (!number.empty()) b->set_phonenumber(number);
+      if (!name.empty()) b->set_username(name);
+      b->set_iscancelcallout(cancel);
+      b->set_isswithtonormalmeeting(toNormal);
+    });
+  }
+  // The controller starts a phone meeting; true once it runs.
+  bool startPhoneMeeting() {
+    if (askRoom(PtEvent::PT_START_PMI, [](PtEvent& r) {
+          r.mutable_startpmi()->set_duration(30);
+          r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+        }) != 0) {
+      return false;
+    }
+    return advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s);
+  }
+  std::vector<int> callOutStatuses() {
+    std::vector<int> out;
+    for (const auto& n : notificationsOf(MeetingEvent::MT_PSTN_CALL_OUT))
+      out.push_back(n.calloutstatuschanged().calloutstatus());
+    return out;
+  }
+};
+
+TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsReady) {
+  engine::sim::Scenario s = weekly();
+  s.phoneNumbers = {{"+15550100", {"joined", 2000}}, {"+15550199", {"noAnswer", 60000}}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  PSTNCallOutHelper* numbers = hub().pstnCallOutHelper();
+  ASSERT_NE(numbers, nullptr);
+
+  // Before any meeting: two numbers wait, and one of them is cancelled.
+  EXPECT_EQ(callOut("+15550100", "Dana"), 0);
+  EXPECT_EQ(callOut("+15550142", "Eve"), 0);
+  EXPECT_EQ(numbers->numbersToCallOut().size(), 2u);
+  EXPECT_EQ(callOut("+15550142", "Eve", true), 1) << "nothing rings yet to cancel";
+  ASSERT_EQ(numbers->numbersToCallOut().size(), 1u);
+  EXPECT_EQ(numbers->numbersToCallOut().front().first, "+15550100");
+  EXPECT_TRUE(engine_.record().callOuts.empty());
+
+  // The phone meeting: the waiting number is called once it is ready, and joins.
+  ASSERT_TRUE(startPhoneMeeting());
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().callOuts.empty(); }, 5s));
+  EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
+  EXPECT_TRUE(numbers->numbersToCallOut().empty());
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = callOutStatuses();
+        return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_JOIN_SUC) !=
+               heard.end();
+      },
+      10s));
+
+  // A number that keeps ringing, cancelled by the controller.
+  forget();
+  EXPECT_EQ(callOut("+15550199", "Finn"), 0);
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = callOutStatuses();
+        return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING) !=
+               heard.end();
+      },
+      40s));
+  EXPECT_EQ(callOut("+15550199", "Finn", true), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !callOutStatuses().empty(); }, 5s));
+  EXPECT_EQ(callOutStatuses().back(), 11) << "the engine's cancelled status reaches the controller";
+  forget();
+  advance(70s);
+  EXPECT_TRUE(callOutStatuses().empty()) << "the cancelled call reports nothing more";
+
+  // The phone meeting becomes a normal video meeting.
+  EXPECT_EQ(callOut("", "", false, true), 1);
+  EXPECT_FALSE(window_.isPSTNCalloutMeeting());
+  EXPECT_TRUE(window_.isNormalVideoMeeting());
+  EXPECT_TRUE(window_.meeting().running());
+}
+
+// A call-out of a phone meeting that the controller wants to hear ringing on the room: the ring-back
+// tone plays on the room's speaker while the number rings, again each time it ends, for at most a minute, while the
+// call itself rings on; one without it plays nothing. The cancel ends the tone.
+TEST_F(ControllerPhoneCallOutTest, TheRingBackToneRepeatsOnTheRoomForAMinuteAtMost) {
+  engine::sim::Scenario s = weekly();
+  // Each number rings from 150 s after the call starts until 300 s.
+  s.phoneNumbers = {{"+15550177", {"noAnswer", 300000}}, {"+15550178", {"noAnswer", 300000}}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(startPhoneMeeting());
+  auto ringBacks = [&] {
+    const auto& played = engine_.audio().playHistory();
+    return std::count_if(played.begin(), played.end(),
+                         [](const auto& p) { return p.first == IKitAudioAPI::kPlayRingBack; });
+  };
+
+  for (const bool onRoom : {false, true}) {
+    SCOPED_TRACE(onRoom ? "ringing on the room" : "silent");
+    const std::string number = onRoom ? "+15550178" : "+15550177";
+    const auto before = ringBacks();
+    EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                  [&](MeetingEvent& r) {
+                    r.mutable_pstncallout()->set_phonenumber(number);
+                    r.mutable_pstncallout()->set_username("Hal");
+                    r.mutable_pstncallout()->set_iscancelcallout(false);
+                    r.mutable_pstncallout()->set_isringonjr(onRoom);
+                  }),
+              0);
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+          const auto heard = callOutStatuses();
+          return std::find(heard.begin(), heard.end(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING) !=
+                 heard.end();
+        },
+        160s));
+    advance(30s);
+    if (!onRoom) {
+      EXPECT_EQ(ringBacks(), before);
+    } else {
+      // One tone lasts four seconds: about seven in the first half minute.
+      EXPECT_GE(ringBacks() - before, 6);
+      advance(40s);
+      const auto afterAMinute = ringBacks();
+      EXPECT_LE(afterAMinute - before, 16);
+      advance(30s);
+      EXPECT_EQ(ringBacks(), afterAMinute) << "no tone after the first minute";
+      EXPECT_TRUE(engine_.audio().sounds().empty());
+    }
+    EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                  [&](MeetingEvent& r) {
+                    r.mutable_pstncallout()->set_phonenumber(number);
+                    r.mutable_pstncallout()->set_iscancelcallout(true);
+                  }),
+              0);
+    EXPECT_TRUE(engine_.audio().sounds().empty());
+  }
+}
+
+// Room systems a controller types in (addresses, H.323 or SIP), called out from the meeting one after
+// another: those asked for before the meeting wait for it (one cancelled meanwhile is dropped), a list
+// asked for while one rings waits its turn, a call still ringing is cancelled by the controller and the
+// next one follows, and an answered system's user is named to the controller. An address that is none
+// is not called.
+class ControllerRoomSystemCallsTest : public ControllerInMeetingTest {
+ protected:
+  std::optional<int> typedIn(const std::vector<std::string>& addresses, bool cancel = false) {
+    return ask(MeetingEvent::MT_MANUAL_H323_ROOM, [&](MeetingEvent& r) {
+      for (const auto& address : addresses) {
+        auto* room = r.mutable_manualh323()->add_manuallist();
+        room->set_ip(address);
+        room->set_type(address == "10.0.4.22" ? pb::H323RoomDeviceItem::H323_ROOMDEVICE_SIP
+                                              : pb::H323RoomDeviceItem::H323_ROOM_DEVICE_H323);
+      }
+      r.mutable_manualh323()->set_iscancel(cancel);
+    });
+  }
+  // The room systems the engine was asked to call, in order.
+  std::vector<std::string> called() const {
+    std::vector<std::string> out;
+    const std::string prefix = "[SimEngine] calling room system ";
+    for (const auto& line : log_.texts()) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
+    }
+    return out;
+  }
+  std::vector<int> statuses() {
+    std::vector<int> out;
+    for (const auto& n : notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM))
+      out.push_back(n.h323status().calloutstatus());
+    return out;
+  }
+};
+
+TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
+  engine::sim::Scenario s = weekly();
+  auto system = [](const std::string& ip, const std::string& outcome, int64_t ringMs) {
+    engine::sim::ScenarioRoomSystem r;
+    r.name = "";
+    r.ip = ip;
+    r.call = {outcome, ringMs};
+    return r;
+  };
+  s.roomSystems = {system("10.0.4.20", "answered", 2000), system("10.0.4.21", "noAnswer", 60000),
+                   system("10.0.4.22", "answered", 2000), system("10.0.4.23", "answered", 2000)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+
+  // Before the meeting: two wait, one of them is cancelled, and an address that is none is dropped.
+  EXPECT_EQ(typedIn({"10.0.4.20", "10.0.4.23"}), 0);
+  EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
+  EXPECT_EQ(typedIn({"not an address at all!"}), 0);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return !called().empty(); }, 10s));
+  EXPECT_EQ(called(), std::vector<std::string>{"10.0.4.20"});
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
+  const auto joined = notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo();
+  EXPECT_EQ(joined.username(), "10.0.4.20");
+  EXPECT_GT(joined.userid(), 0);
+  const auto heard = statuses();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2})) << "setting up, then answered";
+
+  // In the meeting: 21 rings; 22 and 23 asked for meanwhile wait for it.
+  EXPECT_EQ(typedIn({"10.0.4.21"}), 0);
+  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
+  EXPECT_EQ(typedIn({"10.0.4.22", "10.0.4.23"}), 0);
+  advance(5s);
+  EXPECT_EQ(called().size(), 2u) << "one call at a time";
+  // 23 is no longer wanted, and 21 is cancelled while it rings: 22 follows.
+  EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
+  forget();
+  EXPECT_EQ(typedIn({"10.0.4.21"}, true), 0);
+  ASSERT_TRUE(advanceUntil([&] { return called().size() == 3; }, 5s));
+  EXPECT_EQ(called().back(), "10.0.4.22");
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
+  EXPECT_EQ(notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo().username(), "10.0.4.22");
+  advance(70s);
+  EXPECT_EQ(called(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
+}
+
+// Meetings a controller starts other than by number: the service's test meeting (for a room paired
+// without signing in), and a share meeting with contacts of the room (one the service does not know is
+// refused, and nothing starts).
+TEST_F(ControllerInMeetingTest, TheTestMeetingIsJoinedAtAControllersRequest) {
+  // A room that is not signed in and paired with a controller (join-only): the controller may take it
+  // into the service's test meeting.
+  engine::sim::Scenario s = weekly();
+  s.autoLogin = false;
+  s.roomToken = "room-token-0123456789";
+  s.pairingToken = "pairing-token-9876543210";
+  engine_.loadScenario(s);
+  startRoom();
+  advance(3s);
+  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+  ASSERT_TRUE(listener && listener->isListening());
+  ControllerTestClient touch;
+  ASSERT_TRUE(touch.connect(listener->listeningPort()));
+  ASSERT_TRUE(touch.sendVerify(s.pairingToken, 1));
+  controller_ = &touch;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        hear();
+        return std::any_of(heard_.begin(), heard_.end(), [](const auto& e) {
+          return e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_VERIFY_CONNECT;
+        });
+      },
+      5s));
+  ASSERT_TRUE(touch.sendInitConnect(ControllerTestClient::fullFeatureList()));
+  advance(1s);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+
+  EXPECT_EQ(askRoom(PtEvent::PT_JOIN_TEST_MEETNG, [](PtEvent& r) { r.mutable_jointestmeeting(); }), 0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+  EXPECT_EQ(engine_.record().activeMeetingNumber, 1000000001);
+  controller_ = nullptr;
+}
+
+TEST_F(ControllerInMeetingTest, AShareMeetingStartsWithTheRoomsContactsOnly) {
+  engine::sim::Scenario s = weekly();
+  engine::sim::ScenarioContact gail;
+  gail.userId = "gail";
+  gail.jid = "gail@xmpp.example.com";
+  gail.firstName = "Gail";
+  s.contacts = {gail};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  advance(2s);
+  auto meetWith = [&](const std::string& jid) {
+    return askRoom(PtEvent::PT_JM_IM_START_MEETING, [&](PtEvent& r) {
+      r.mutable_meetimuser()->add_userjid(jid);
+      r.mutable_meetimuser()->set_issharing(true);
+    });
+  };
+  EXPECT_EQ(meetWith("stranger@elsewhere.example.org"), 1);
+  advance(5s);
+  EXPECT_EQ(engine_.record().callStatus, 0u);
+  EXPECT_EQ(meetWith(gail.jid), 0);
+  EXPECT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+}
+
+}  // namespace
+}  // namespace room::test

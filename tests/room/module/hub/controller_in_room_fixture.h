@@ -1,0 +1,158 @@
+#pragma once
+
+// The whole room with a verified controller on loopback: the real hub on the simulated engine, the
+// host's meeting window following the engine, on the manual clock. What the controller hears is kept
+// in order until the test forgets it.
+//
+//   auto touch = startWithController(scenario);   // signed in, messenger up, controller verified
+//   touch->send(meetingRequest(...));
+//   ASSERT_TRUE(advanceUntil([&] { return answerTo(code).has_value(); }, 5s));
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_messenger.h"
+#include "jovobox_control.pb.h"
+#include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
+#include "room/module/whole_room_fixture.h"
+#include "support/log_capture.h"
+#include "tests/support/controller_requests.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+
+class ControllerInRoomFixture : public WholeRoomFixture {
+ protected:
+  using Envelope = ControllerTestClient::Envelope;
+  using MeetingEvent = us::dova::virodizazare::MeetingRequestProto;
+  using PtEvent = us::dova::virodizazare::PTRequestProto;
+
+  // The room signed in with its messenger connected, and a verified controller that has said which
+  // features it has; null (with a failure) when that did not happen.
+  std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
+    using namespace std::chrono_literals;
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    if (!advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 30s)) {
+      ADD_FAILURE() << "the room did not sign in";
+      return nullptr;
+    }
+    return connectController();
+  }
+
+  // Another verified controller on the room's listener; null (with a failure) when it was refused.
+  std::unique_ptr<ControllerTestClient> connectController() {
+    using namespace std::chrono_literals;
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) {
+      ADD_FAILURE() << "the room does not listen for controllers";
+      return nullptr;
+    }
+    auto client = std::make_unique<ControllerTestClient>();
+    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
+      ADD_FAILURE() << "the controller could not connect";
+      return nullptr;
+    }
+    std::optional<Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
+    auto features = ControllerTestClient::fullFeatureList();
+    features.set_supportsautostartendmeeting(false);
+    if (featureChange_) featureChange_(features);
+    if (!answer || answer->ptresponse().commonres().result() != 0 || !client->sendInitConnect(features)) {
+      ADD_FAILURE() << "the room did not verify the controller";
+      return nullptr;
+    }
+    controller_ = client.get();
+    heard_.clear();
+    return client;
+  }
+
+  // Reads what the room sent since the last call.
+  void hear() {
+    if (!controller_) return;
+    while (auto envelope = controller_->tryReceive()) heard_.push_back(*envelope);
+  }
+  void forget() {
+    hear();
+    heard_.clear();
+  }
+
+  // The Result of the first in-meeting answer to `code` heard (-1 for an answer without one).
+  std::optional<int> answerTo(MeetingEvent::MeetingEventEnum code) {
+    hear();
+    for (const auto& e : heard_) {
+      if (!e.has_meetingresponse() || e.meetingresponse().meetingevent() != code) continue;
+      return e.meetingresponse().has_commonres() ? e.meetingresponse().commonres().result() : -1;
+    }
+    return std::nullopt;
+  }
+  // The Result of the first room answer to `code` heard.
+  std::optional<int> ptAnswerTo(PtEvent::PtEvent code) {
+    hear();
+    for (const auto& e : heard_) {
+      if (!e.has_ptresponse() || e.ptresponse().eventtype() != code) continue;
+      return e.ptresponse().commonres().result();
+    }
+    return std::nullopt;
+  }
+  // The in-meeting notifications of `code` heard, in order.
+  std::vector<us::dova::virodizazare::MeetingNotificationProto> notificationsOf(MeetingEvent::MeetingEventEnum code) {
+    hear();
+    std::vector<us::dova::virodizazare::MeetingNotificationProto> out;
+    for (const auto& e : heard_) {
+      if (e.has_meetingnotification() && e.meetingnotification().meetingevent() == code) {
+        out.push_back(e.meetingnotification());
+      }
+    }
+    return out;
+  }
+  std::vector<us::dova::virodizazare::PTNotificationProto> ptNotificationsOf(PtEvent::PtEvent code) {
+    hear();
+    std::vector<us::dova::virodizazare::PTNotificationProto> out;
+    for (const auto& e : heard_) {
+      if (e.has_ptnotification() && e.ptnotification().eventtype() == code) out.push_back(e.ptnotification());
+    }
+    return out;
+  }
+
+  // Sends a meeting request and runs the room until it is answered; the answer's Result.
+  std::optional<int> ask(MeetingEvent::MeetingEventEnum code, const std::function<void(MeetingEvent&)>& fill = {}) {
+    using namespace std::chrono_literals;
+    forget();
+    if (!controller_ || !controller_->send(meetingRequest(code, fill))) return std::nullopt;
+    advanceUntil([&] { return answerTo(code).has_value(); }, 5s);
+    return answerTo(code);
+  }
+  std::optional<int> askRoom(PtEvent::PtEvent code, const std::function<void(PtEvent&)>& fill = {}) {
+    using namespace std::chrono_literals;
+    forget();
+    if (!controller_ || !controller_->send(ptRequest(code, fill))) return std::nullopt;
+    advanceUntil([&] { return ptAnswerTo(code).has_value(); }, 5s);
+    return ptAnswerTo(code);
+  }
+
+  // A failed test prints the room's log when ROOM_TEST_DUMP_LOG is set.
+  void TearDown() override {
+    if (HasFailure() && std::getenv("ROOM_TEST_DUMP_LOG")) {
+      for (const auto& t : log_.texts()) std::fprintf(stderr, "LOG %s\n", t.c_str());
+    }
+    WholeRoomFixture::TearDown();
+  }
+  LogCapture log_;
+  // Changes the features the next controller says it has.
+  std::function<void(us::dova::virodizazare::ControllerFeatureListInfo&)> featureChange_;
+  ControllerTestClient* controller_ = nullptr;
+  std::vector<Envelope> heard_;
+};
+
+}  // namespace room::test

@@ -1,0 +1,229 @@
+// The room phone (the SIP line of the simulated engine) driven by a controller in the whole room: the
+// real hub, the host's meeting window and a verified controller on loopback, on the manual clock. The
+// line registers with the scenario's registrar; the far ends answer, refuse or hang up as the scenario
+// says.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_sip_call.h"
+#include "engine/sim/sim_usage_log.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/screen.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+using Status = pb::SIPCallStatusChangeNot;
+constexpr int32_t kDovaLogTagReason = 12;
+
+class ControllerRoomPhoneTest : public ControllerInRoomFixture {
+ protected:
+  void TearDown() override {
+    ControllerInRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+  // The auxiliary television's banner that the meeting's audio is on hold, null without one.
+  const JRCenterAlertWindowController* auxBanners() {
+    const auto* aux = hub().auxVideoControllers();
+    if (!aux || aux->empty() || !aux->front()) return nullptr;
+    return aux->front()->nextMeetingAlert();
+  }
+  bool auxShowsAudioOnHold() {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banners->isShowing(banners->audioOnHoldView());
+  }
+  static engine::sim::Scenario withLine() {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.sip.present = true;
+    s.sip.server = "sip.example.com";
+    s.sip.userName = "1001";
+    s.sip.password = "line-secret";
+    s.sip.registerMs = 300;
+    return s;
+  }
+  std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {
+    forget();
+    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
+      return std::nullopt;
+    }
+    std::optional<int> result;
+    advanceUntil(
+        [&] {
+          hear();
+          for (const auto& e : heard_) {
+            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
+              result = e.ptresponse().sipcallres().result();
+            }
+          }
+          return result.has_value();
+        },
+        5s);
+    return result;
+  }
+  std::vector<int> callStatuses() {
+    std::vector<int> out;
+    for (const auto& n : ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS)) {
+      out.push_back(n.sipcallstatuschange().sipcallstatus());
+    }
+    return out;
+  }
+  bool heardStatus(int status) {
+    const auto heard = callStatuses();
+    return std::find(heard.begin(), heard.end(), status) != heard.end();
+  }
+  bool registered() {
+    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
+  }
+};
+
+// Calls the controller places that the far end does not take: the controller hears the call ring and
+// then how it ended, the room reports the call dropped with that status, the ring-back tone stops and
+// the line is free for the next call.
+TEST_F(ControllerRoomPhoneTest, CallOutsThatAreNotTakenEndWithTheirStatus) {
+  engine::sim::Scenario s = withLine();
+  struct Case {
+    const char* number;
+    const char* outcome;
+    int status;
+  };
+  const Case cases[] = {
+      {"+15550121", "notFound", Status::SIPCallStatus_NotFound},
+      {"+15550122", "busy", Status::SIPCallStatus_Busy},
+      {"+15550123", "declined", Status::SIPCallStatus_Declined},
+      {"+15550124", "notAvailable", 24},
+      {"+15550125", "noAnswer", 25},
+  };
+  for (const Case& c : cases) s.sip.peers.push_back({c.number, {c.outcome, 3000}});
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+                r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+                r.mutable_info()->set_peeruri(c.number);
+              }),
+              0);
+    ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_Ringing); }, 2s));
+    ASSERT_TRUE(advanceUntil([&] { return !engine_.audio().sounds().empty(); }, 2s)) << "the ring-back tone plays";
+    engine_.usageLog().clear();
+    ASSERT_TRUE(advanceUntil([&] { return heardStatus(c.status); }, 5s));
+    advance(1s);
+    // The call is reported as dropped, with the line's status as its reason.
+    const auto& events = engine_.usageLog().events();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const auto& e) {
+      return e.subEvent == "Dropped" && e.tag(kDovaLogTagReason) == std::to_string(c.status);
+    }));
+    EXPECT_TRUE(engine_.audio().sounds().empty()) << "and stops";
+    EXPECT_TRUE(engine_.sip().activeCallId().empty());
+  }
+}
+
+// A call that is established before the room joins a meeting: once the meeting's audio is ready the
+// room puts it on hold for the call, and the far end hanging up brings the meeting's audio back.
+TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUntilTheCallEnds) {
+  // Two displays: the second television tells the room that the meeting's audio is on hold.
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 8000;
+  caller.type = "sipIncomingCall";
+  caller.from = "+15550142";
+  caller.fromName = "Front desk";
+  engine::sim::ScenarioEvent hangUp;
+  hangUp.atMs = 60000;
+  hangUp.type = "sipHangUp";
+  s.events = {caller, hangUp};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
+  const std::string callId =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+              r.mutable_info()->set_callid(callId);
+            }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+
+  const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
+  EXPECT_EQ(askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+  EXPECT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 10s)) << "the meeting's audio waits";
+  EXPECT_TRUE(advanceUntil([&] { return auxShowsAudioOnHold(); }, 5s)) << "and the second television says so";
+  if (const JRCenterAlertWindowController* banners = auxBanners()) {
+    // The banner draws its text.
+    appkit::Canvas canvas(banners->audioOnHoldView()->bounds().size);
+    banners->audioOnHoldView()->drawHierarchy(canvas);
+    std::string drawn;
+    for (const auto& c : canvas.commands()) {
+      if (c.kind == appkit::DrawKind::Text) drawn += c.text.plainText();
+    }
+    EXPECT_FALSE(drawn.empty());
+  }
+
+  EXPECT_TRUE(window_.conferenceAudioOnHold());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 60s))
+      << "the far end hangs up a minute in";
+  EXPECT_TRUE(advanceUntil([&] { return !window_.conferenceAudioOnHold(); }, 5s)) << "and comes back";
+  EXPECT_FALSE(auxShowsAudioOnHold());
+  EXPECT_TRUE(window_.meeting().running());
+}
+
+// Incoming calls the room cannot take are declined by the room itself: while it is in a phone meeting
+// (whose call-outs use the line), and while no controller that can answer the phone is connected. The
+// controller never hears of them and the line is free again at once.
+class ControllerRoomPhoneDeclineTest : public ControllerRoomPhoneTest {
+ protected:
+  void declinedByItself(bool phoneMeeting) {
+    engine::sim::Scenario s = withLine();
+    engine::sim::ScenarioEvent caller;
+    caller.atMs = 40000;
+    caller.type = "sipIncomingCall";
+    caller.from = "+15550142";
+    s.events = {caller};
+    if (!phoneMeeting) {
+      featureChange_ = [](pb::ControllerFeatureListInfo& f) { f.set_answersipcall(false); };
+    }
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(registered());
+    if (phoneMeeting) {
+      EXPECT_EQ(askRoom(PtEvent::PT_START_PMI,
+                        [](PtEvent& r) {
+                          r.mutable_startpmi()->set_duration(30);
+                          r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+                        }),
+                0);
+      ASSERT_TRUE(advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s));
+    }
+    ASSERT_TRUE(advanceUntil([&] { return log_.contains("incoming call is declined"); }, 60s));
+    advance(2s);
+    EXPECT_TRUE(ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty());
+    EXPECT_TRUE(engine_.sip().activeCallId().empty()) << "the line let it go";
+  }
+};
+
+TEST_F(ControllerRoomPhoneDeclineTest, InAPhoneMeeting) { declinedByItself(true); }
+TEST_F(ControllerRoomPhoneDeclineTest, WithoutAControllerThatAnswersThePhone) { declinedByItself(false); }
+
+}  // namespace
+}  // namespace room::test
