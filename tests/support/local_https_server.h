@@ -45,7 +45,9 @@ class LocalHttpsServer {
     if (pid_ == 0) {
       ::dup2(out[1], 1);
       const std::string script = serverScript();
-      ::execl("/usr/bin/python3", "python3", script.c_str(), folder_.c_str(), caFile().c_str(),
+      // The full path as its name too: python finds its library from its name, and a bare "python3"
+      // is looked up on PATH, where another python's library may come first.
+      ::execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), folder_.c_str(), caFile().c_str(),
               (folder_ + "/key.pem").c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
