@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/operations/health_report_helper.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/held_loopback_port.h"
 #include "tests/support/log_capture.h"
@@ -23,15 +21,10 @@ namespace controller_connection_ends {
 
 using Request = pb::PTRequestProto;
 
-class ControllerConnectionEndsTest : public ControllerLinkFixture {
+class ControllerConnectionEndsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
   void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
+    WholeRoomControllerFixture::TearDown();
     ::unsetenv("ROOM_CONTROLLER_PORT");
   }
 
@@ -43,19 +36,6 @@ class ControllerConnectionEndsTest : public ControllerLinkFixture {
     }
     return value;
   }
-
-  static int listAnswers(ControllerTestClient& client) {
-    EXPECT_TRUE(settleRoomInProcess({&client}));
-    int n = 0;
-    for (auto& r : client.drain()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-           e->ptresponse().eventtype() == Request::PT_LIST_MEETING;
-    }
-    return n;
-  }
-
-  host::MeetingWindow window_;
 };
 
 TEST_F(ControllerConnectionEndsTest, APortTakenAtStartIsTriedAgainAndReportedUntilItIsFree) {
