@@ -24,6 +24,7 @@
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
+#include "tests/room/controller/room_listener_controller.h"
 #include "tests/room/daemonlink/room_beside_daemon_fixture.h"
 #include "tests/support/controller_test_client.h"
 
@@ -53,21 +54,6 @@ class RoomUpdateWholeRoomTest : public RoomInRealTimeFixture {
     engine::sim::Scenario s = signedInWithMeeting(kUpdateRoomMeeting);
     s.events = parsed.events;
     return s;
-  }
-
-  // Once the room has signed in: `controller` connected to its listener, verified and past its
-  // init-connect.
-  void connectOnceSignedIn(ControllerTestClient& controller) {
-    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    ASSERT_TRUE(listener && listener->isListening());
-    ASSERT_TRUE(controller.connect(listener->listeningPort()));
-    ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
-    std::optional<ControllerTestClient::Envelope> verified;
-    platform::mainQueue().runUntil(
-        [&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
-    ASSERT_TRUE(verified && verified->ptresponse().commonres().result() == 0);
-    ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
   }
 
   // Adds the texts of the meeting-error notifications the controller has received to `errors`.
@@ -157,13 +143,15 @@ TEST_F(RoomUpdateWholeRoomTest, TheEnginesForcedUpdateNoticeReachesAControllerOn
                                      {"at": 20.6, "type": "appEvent", "code": 74, "result": 0})"));
   LogCapture capture;
   startRoom();
-  ControllerTestClient controller;
-  ASSERT_NO_FATAL_FAILURE(connectOnceSignedIn(controller));
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
+  auto controller =
+      connectVerifiedController(hub().remoteControlHelper()->jpListener(), engine_.scenario().roomToken);
+  ASSERT_TRUE(controller);
 
   std::vector<std::string> errors;
   const auto hear = [&] {
     platform::mainQueue().poll();
-    readMeetingErrors(controller, errors);
+    readMeetingErrors(*controller, errors);
   };
   const auto notices = [&] {
     size_t n = 0;
@@ -203,12 +191,14 @@ TEST_F(RoomUpdateWholeRoomTest, AJoinRefusedForAnOldRoomOrForAnUnknownReasonTell
     s.meetings.front().joinFailure = engine::sim::ScenarioMeeting::JoinFailure{c.code, 0, 0};
     engine_.loadScenario(std::move(s));
     startRoom();
-    ControllerTestClient controller;
-    ASSERT_NO_FATAL_FAILURE(connectOnceSignedIn(controller));
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
+    auto controller =
+        connectVerifiedController(hub().remoteControlHelper()->jpListener(), engine_.scenario().roomToken);
+    ASSERT_TRUE(controller);
     std::vector<std::string> errors;
     ASSERT_TRUE(advanceUntil(
         [&] {
-          readMeetingErrors(controller, errors);
+          readMeetingErrors(*controller, errors);
           return !errors.empty();
         },
         60s));
