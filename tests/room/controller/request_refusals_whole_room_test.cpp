@@ -403,11 +403,7 @@ TEST_F(RequestRefusalsTest, ASignageOnlyRoomRefusesWhatItCannotServeWithItsText)
   old.reset();
 
   auto touch = verifiedController();
-  auto features = ControllerTestClient::fullFeatureList();
-  features.set_supportsdigitalsignage(true);
-  ASSERT_TRUE(touch->sendInitConnect(features));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  touch->drain();
+  ASSERT_NO_FATAL_FAILURE(initWithSignage(*touch));
   const std::pair<const char*, pb::ViroDizazareMessage> refused[] = {
       {"a meeting with messenger contacts",
        ptRequest(Request::PT_JM_IM_START_MEETING,

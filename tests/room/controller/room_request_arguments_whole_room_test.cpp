@@ -284,11 +284,7 @@ TEST_F(RoomRequestArgumentsTest, ASignageOnlyRoomStartsALaptopsShareButNoMeeting
   scenario.roomOptions = uint64_t{1} << 6;  // digital signage only
   startRoom(scenario, 3);
   auto touch = verifiedController();
-  auto features = ControllerTestClient::fullFeatureList();
-  features.set_supportsdigitalsignage(true);
-  ASSERT_TRUE(touch->sendInitConnect(features));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  touch->drain();
+  ASSERT_NO_FATAL_FAILURE(initWithSignage(*touch));
   const std::string noMeeting = "This room is in Digital Signage Only mode. You cannot start instant meetings.";
   using Share = pb::StartLocalPresentMeetingREQ;
   {
