@@ -4,8 +4,7 @@
 // port and token, not ControllerLinkFixture's): connected, verified with the room's token and past
 // its init-connect with every feature. Null, with a failure naming the step, when a step failed.
 //
-//   auto controller = connectVerifiedController(hub().remoteControlHelper()->jpListener(),
-//                                               engine_.scenario().roomToken);
+//   auto controller = connectVerifiedController(hub(), engine_.scenario());
 //   ASSERT_TRUE(controller);
 
 #include <gtest/gtest.h>
@@ -13,22 +12,25 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <string>
 
+#include "engine/sim/scenario.h"
 #include "platform/foundation/main_queue.h"
+#include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
+#include "room/module/hub/room_control_helper.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
 
-inline std::unique_ptr<ControllerTestClient> connectVerifiedController(JMRemoteListener* listener,
-                                                                       const std::string& roomToken) {
+inline std::unique_ptr<ControllerTestClient> connectVerifiedController(JMRoomControlHelper& hub,
+                                                                       const engine::sim::Scenario& scenario) {
+  JMRemoteListener* listener = hub.remoteControlHelper()->jpListener();
   if (!listener || !listener->isListening()) {
     ADD_FAILURE() << "the room does not listen for controllers";
     return nullptr;
   }
   auto client = std::make_unique<ControllerTestClient>();
-  if (!client->connect(listener->listeningPort()) || !client->sendVerify(roomToken, 1)) {
+  if (!client->connect(listener->listeningPort()) || !client->sendVerify(scenario.roomToken, 1)) {
     ADD_FAILURE() << "the controller could not connect";
     return nullptr;
   }

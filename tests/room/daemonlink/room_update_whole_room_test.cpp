@@ -144,8 +144,7 @@ TEST_F(RoomUpdateWholeRoomTest, TheEnginesForcedUpdateNoticeReachesAControllerOn
   LogCapture capture;
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
-  auto controller =
-      connectVerifiedController(hub().remoteControlHelper()->jpListener(), engine_.scenario().roomToken);
+  auto controller = connectVerifiedController(hub(), engine_.scenario());
   ASSERT_TRUE(controller);
 
   std::vector<std::string> errors;
@@ -192,8 +191,7 @@ TEST_F(RoomUpdateWholeRoomTest, AJoinRefusedForAnOldRoomOrForAnUnknownReasonTell
     engine_.loadScenario(std::move(s));
     startRoom();
     ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
-    auto controller =
-        connectVerifiedController(hub().remoteControlHelper()->jpListener(), engine_.scenario().roomToken);
+    auto controller = connectVerifiedController(hub(), engine_.scenario());
     ASSERT_TRUE(controller);
     std::vector<std::string> errors;
     ASSERT_TRUE(advanceUntil(

@@ -175,8 +175,7 @@ TEST_F(NightlyMaintenanceTest, AControllersRestartRequestIsAnsweredAndRestartsOn
     engine_.loadScenario(std::move(s));
     startRoom();
     ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
-    auto controller =
-        connectVerifiedController(hub().remoteControlHelper()->jpListener(), engine_.scenario().roomToken);
+    auto controller = connectVerifiedController(hub(), engine_.scenario());
     ASSERT_TRUE(controller);
     ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 30s));
     advance(20s);
