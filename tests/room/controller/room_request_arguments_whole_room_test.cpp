@@ -30,7 +30,6 @@ namespace room_request_arguments {
 using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 
-
 class RoomRequestArgumentsTest : public WholeRoomControllerFixture {
  protected:
   static pb::ViroDizazareMessage usageReport(const std::string& extJson) {

@@ -29,7 +29,6 @@ namespace room_requests_whole_room {
 using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 
-
 class RoomRequestsWholeRoomTest : public WholeRoomControllerFixture {};
 
 TEST_F(RoomRequestsWholeRoomTest, AutomaticAnswerAndTheSettingsTabActOnTheRoom) {

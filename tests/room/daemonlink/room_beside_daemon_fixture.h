@@ -55,8 +55,8 @@ class RoomBesideDaemonFixture : public RoomInRealTimeFixture {
   // Starts the daemon in its dry run below root(), with more arguments, and waits until it has
   // written the port it listens on (daemonPort_).
   void startDaemon(const std::vector<std::string>& more = {}) {
-    std::vector<std::string> args = {"--port", "0", "--root", root(), "--dry-run", "--tools",
-                                     std::string(ROOM_SOURCE_DIR) + "/tools"};
+    std::vector<std::string> args = {
+        "--port", "0", "--root", root(), "--dry-run", "--tools", std::string(ROOM_SOURCE_DIR) + "/tools"};
     args.insert(args.end(), more.begin(), more.end());
     auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE, args,
                                       [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });

@@ -164,7 +164,7 @@ TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult
   engine_.loadScenario(withEvents(R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-schedule", "answer": true,
                       "schedule": {"name": "Board review", "startMs": )" +
-                                       std::to_string(startMs) + R"(, "duration": 30}}})"));
+                                  std::to_string(startMs) + R"(, "duration": 30}}})"));
   startRoom();
   ASSERT_TRUE(waitForAnswer("portal-schedule"));
   const auto* a = answer("portal-schedule");
@@ -231,7 +231,6 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBa
   EXPECT_EQ(answer("portal-login")->message, "success");
   room::util::passwordService() = {};
 }
-
 
 // The portal switches the automation API on: the engine's profile changes, the amendment names the
 // switch, and the room starts the automation program beside it with the room token and the passcode
