@@ -4,69 +4,18 @@
 // root of the test's own, so it ends nothing on the machine: its log shows what it would do.
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "platform/system/daemon_paths.h"
-#include "platform/system/path_resolver.h"
-#include "support/built_paths.h"
-#include "support/host_process.h"
-#include "support/text_file.h"
+#include "faults/dry_run_daemon_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class DaemonPowerOffTest : public room::test::HostProcessFixture {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
-    paths_.setRoot(folder_ + "/daemon-root");
-    fs::create_directories(paths_.resolve("/run/user/0"));
-  }
-
-  void TearDown() override {
-    if (daemon_ > 0) {
-      ::kill(daemon_, SIGTERM);
-      ::waitpid(daemon_, nullptr, 0);
-    }
-    HostProcessFixture::TearDown();
-  }
-
-  // The daemon on a port the system chooses; that port ("" when it did not come up).
-  std::string startDaemon() {
-    std::vector<std::string> args = {ROOM_DAEMON_EXECUTABLE, "--port", "0", "--root", paths_.resolve("/"), "--dry-run"};
-    daemon_ = ::fork();
-    if (daemon_ == 0) {
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    std::string port;
-    waitUntil(
-        [&] {
-          port = room::test::readTextFile(paths_.resolve(platform::sys::kDaemonPortFile));
-          return !port.empty();
-        },
-        30s);
-    return port;
-  }
-
-  std::string daemonLog() const { return room::test::readTextFile(paths_.resolve(platform::sys::kDaemonLogFile)); }
-  bool daemonSaid(const std::string& text) const { return daemonLog().find(text) != std::string::npos; }
-
-  platform::sys::PathResolver paths_;
-  pid_t daemon_ = 0;
-};
+class DaemonPowerOffTest : public room::test::DryRunDaemonFixture {};
 
 TEST_F(DaemonPowerOffTest, TheComputerAboutToPowerOffHasTheRoomAskTheDaemonToEndIt) {
   const std::string port = startDaemon();

@@ -6,71 +6,19 @@
 // would run, and when.
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/system/daemon_paths.h"
-#include "platform/system/path_resolver.h"
+#include "faults/dry_run_daemon_fixture.h"
 #include "faults/private_host_copy.h"
-#include "support/built_paths.h"
-#include "support/host_process.h"
-#include "support/text_file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class DaemonRestartTest : public room::test::HostProcessFixture {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
-    paths_.setRoot(folder_ + "/daemon-root");
-    // The room's account has a session there, so the daemon may start the room application for it.
-    fs::create_directories(paths_.resolve("/run/user/0"));
-  }
-
-  void TearDown() override {
-    if (daemon_ > 0) {
-      ::kill(daemon_, SIGTERM);
-      ::waitpid(daemon_, nullptr, 0);
-    }
-    HostProcessFixture::TearDown();
-  }
-
-  // Starts the daemon on a port the system chooses, with more arguments, and answers that port (""
-  // when it did not come up).
-  std::string startDaemon(std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {ROOM_DAEMON_EXECUTABLE, "--port", "0", "--root", paths_.resolve("/"), "--dry-run"};
-    args.insert(args.end(), more.begin(), more.end());
-    daemon_ = ::fork();
-    if (daemon_ == 0) {
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    std::string port;
-    waitUntil(
-        [&] {
-          port = room::test::readTextFile(paths_.resolve(platform::sys::kDaemonPortFile));
-          return !port.empty();
-        },
-        30s);
-    return port;
-  }
-
-  std::string daemonLog() const { return room::test::readTextFile(paths_.resolve(platform::sys::kDaemonLogFile)); }
-
-  platform::sys::PathResolver paths_;
-  pid_t daemon_ = 0;
-};
+class DaemonRestartTest : public room::test::DryRunDaemonFixture {};
 
 TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainByTheDaemonAfterItsWait) {
   const std::string port = startDaemon();

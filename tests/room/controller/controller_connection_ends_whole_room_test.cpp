@@ -9,10 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/operations/health_report_helper.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/held_loopback_port.h"
 #include "tests/support/log_capture.h"
@@ -23,49 +21,18 @@ namespace controller_connection_ends {
 
 using Request = pb::PTRequestProto;
 
-class ControllerConnectionEndsTest : public ControllerLinkFixture {
+class ControllerConnectionEndsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
   void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
+    WholeRoomControllerFixture::TearDown();
     ::unsetenv("ROOM_CONTROLLER_PORT");
   }
-
-  // The value of the health alert of `key` the engine received last (-1: none).
-  int32_t lastHealthValueOf(int32_t key) const {
-    int32_t value = -1;
-    for (const auto& a : engine_.record().alerts) {
-      if (a.key == key) value = a.intValue;
-    }
-    return value;
-  }
-
-  static int listAnswers(ControllerTestClient& client) {
-    EXPECT_TRUE(settleRoomInProcess({&client}));
-    int n = 0;
-    for (auto& r : client.drain()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-           e->ptresponse().eventtype() == Request::PT_LIST_MEETING;
-    }
-    return n;
-  }
-
-  host::MeetingWindow window_;
 };
 
 TEST_F(ControllerConnectionEndsTest, APortTakenAtStartIsTriedAgainAndReportedUntilItIsFree) {
   HeldLoopbackPort squatter(HeldLoopbackPort::kListening);
   ASSERT_NE(squatter.port(), 0);
-  ::setenv("ROOM_CONTROLLER_PORT", std::to_string(squatter.port()).c_str(), 1);
-  engine_.loadScenario(signedInScenario());
-  startOnScreens(1);
-  ASSERT_EQ(afterInit(), 0);
-  advance(3s);
+  ASSERT_NO_FATAL_FAILURE(startRoomOnTakenPort(squatter.port()));
   ASSERT_FALSE(link().jpListener()->isListening());
   EXPECT_TRUE(link().jpListener()->isRetrying());
   EXPECT_EQ(lastHealthValueOf(JMRHealthReportHelper::kControllerPortUnavailable), 1);

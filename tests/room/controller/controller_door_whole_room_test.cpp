@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace room::test {
@@ -28,21 +26,13 @@ std::string strangerAddress(size_t i) {
   return "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
 }
 
-class ControllerDoorTest : public ControllerLinkFixture {
+class ControllerDoorTest : public WholeRoomControllerFixture {
  protected:
   void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-    startRoom(signedInScenario());
+    WholeRoomControllerFixture::SetUp();
     // A place is refused at random from half of them taken; here only a full house refuses.
-    registry()->setRandomDraw([] { return 0.999; });
+    startRoomWithSteadyDoor();
   }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  host::MeetingWindow window_;
 };
 
 TEST_F(ControllerDoorTest, ACrowdAtTheDoorKeepsNoControllerOutAndASilentNewcomerGoesAfterItsGrace) {

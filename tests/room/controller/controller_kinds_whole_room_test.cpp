@@ -12,10 +12,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/daemonlink/jaapi_helper.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -25,18 +23,12 @@ namespace controller_kinds {
 
 using Request = pb::PTRequestProto;
 
-class ControllerKindsTest : public ControllerLinkFixture {
+class ControllerKindsTest : public WholeRoomControllerFixture {
  protected:
   void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-    startRoom(signedInScenario());
+    WholeRoomControllerFixture::SetUp();
     // A place at the door is refused at random only where a test says so.
-    registry()->setRandomDraw([] { return 0.999; });
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
+    startRoomWithSteadyDoor();
   }
 
   // Whether `client` heard that a peer of `type` logged in.
@@ -47,8 +39,6 @@ class ControllerKindsTest : public ControllerLinkFixture {
     }
     return false;
   }
-
-  host::MeetingWindow window_;
 };
 
 struct KindCase {

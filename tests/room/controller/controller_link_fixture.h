@@ -8,6 +8,8 @@
 //   ASSERT_TRUE(verify(*controller, kRoomToken, 1));
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +78,25 @@ class ControllerLinkFixture : public HubFixture {
     ASSERT_NE(port(), 0);
   }
 
+  // Starts the room signed in with its controller port set to `takenPort`, which another program
+  // holds: the listener cannot listen there yet.
+  void startRoomOnTakenPort(uint16_t takenPort) {
+    ::setenv("ROOM_CONTROLLER_PORT", std::to_string(takenPort).c_str(), 1);
+    engine_.loadScenario(signedInScenario());
+    startOnScreens(1);
+    ASSERT_EQ(afterInit(), 0);
+    advance(3s);
+  }
+
+  // The value of the health alert of `key` the engine received last (-1: none).
+  int32_t lastHealthValueOf(int32_t key) const {
+    int32_t value = -1;
+    for (const auto& a : engine_.record().alerts) {
+      if (a.key == key) value = a.intValue;
+    }
+    return value;
+  }
+
   JMRemoteControlHelper& link() { return *hub().remoteControlHelper(); }
   uint16_t port() { return link().jpListener()->listeningPort(); }
   JRCConnectionsHelper* registry() {
@@ -109,6 +130,16 @@ class ControllerLinkFixture : public HubFixture {
     return answer && answer->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
            answer->ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT &&
            answer->ptresponse().commonres().result() == 0;
+  }
+
+  // The verified `client` says it has every feature and shows signage; what the room sent it until it
+  // settled is read and dropped.
+  static void initWithSignage(ControllerTestClient& client) {
+    auto features = ControllerTestClient::fullFeatureList();
+    features.set_supportsdigitalsignage(true);
+    ASSERT_TRUE(client.sendInitConnect(features));
+    ASSERT_TRUE(settleRoomInProcess({&client}));
+    client.drain();
   }
 
   // Waits until the room has closed the client's connection.

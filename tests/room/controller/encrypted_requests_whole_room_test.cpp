@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -34,36 +32,23 @@ struct Case {
 
 constexpr const char* kNoKeyOpens = "drop an encrypted message that no key opens";
 
-class EncryptedRequestsTest : public ControllerLinkFixture {
+class EncryptedRequestsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  static pb::ViroDizazareMessage probe() {
-    return ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); });
-  }
-
-  // Sends the probe in `form`; the client reads with the room's key afterwards.
+  // Sends the probe (a meeting-list request) in `form`; the client reads with the room's key afterwards.
   static bool sendIn(ControllerTestClient& client, Form form) {
     bool sent = false;
     switch (form) {
       case Form::kPlain:
         client.usePlain();
-        sent = client.send(probe());
+        sent = client.send(listRequest());
         break;
       case Form::kWebKey:
         client.useEncryption(kWebKey, kWebIV);
-        sent = client.send(probe());
+        sent = client.send(listRequest());
         break;
       case Form::kWrongKey:
         client.useEncryption("some-other-key", "some-other-vector");
-        sent = client.send(probe());
+        sent = client.send(listRequest());
         break;
       case Form::kNoMessage:
         sent = client.sendPayload({0x08, 0x80});  // a varint cut short
@@ -72,19 +57,6 @@ class EncryptedRequestsTest : public ControllerLinkFixture {
     client.useEncryption(kWebKey, kWebIV);
     return sent;
   }
-
-  // How many answers of `code` reached the controller once the room has settled.
-  static int answers(ControllerTestClient& client, Request::PtEvent code = Request::PT_LIST_MEETING) {
-    EXPECT_TRUE(settleRoomInProcess({&client}));
-    int n = 0;
-    for (auto& r : client.drain()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == code;
-    }
-    return n;
-  }
-
-  host::MeetingWindow window_;
 };
 
 TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesItByWhatTheRoomCanRead) {

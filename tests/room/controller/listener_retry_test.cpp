@@ -15,27 +15,13 @@ namespace {
 // Another program that listens on a loopback port (of the system's choosing).
 using Squatter = HeldLoopbackPort;
 
-class ListenerRetryTest : public ControllerLinkFixture {
- protected:
-  // The value of the health alert of `key` the engine received last (-1: none).
-  int32_t lastHealthValueOf(int32_t key) const {
-    int32_t value = -1;
-    for (const auto& a : engine_.record().alerts) {
-      if (a.key == key) value = a.intValue;
-    }
-    return value;
-  }
-};
+class ListenerRetryTest : public ControllerLinkFixture {};
 
 TEST_F(ListenerRetryTest, APortTakenAtSignInIsListenedOnOnceItIsFree) {
   Squatter squatter(Squatter::kListening);
   ASSERT_NE(squatter.port(), 0);
-  ::setenv("ROOM_CONTROLLER_PORT", std::to_string(squatter.port()).c_str(), 1);
   LogCapture capture;
-  engine_.loadScenario(signedInScenario());
-  startOnScreens(1);
-  ASSERT_EQ(afterInit(), 0);
-  advance(3s);
+  ASSERT_NO_FATAL_FAILURE(startRoomOnTakenPort(squatter.port()));
   ASSERT_FALSE(link().jpListener()->isListening());
   EXPECT_TRUE(link().jpListener()->isRetrying());
   EXPECT_EQ(lastHealthValueOf(JMRHealthReportHelper::kControllerPortUnavailable), 1);
@@ -67,11 +53,7 @@ TEST_F(ListenerRetryTest, APortTakenAtSignInIsListenedOnOnceItIsFree) {
 TEST_F(ListenerRetryTest, AListenerThatIsToStopStopsTrying) {
   Squatter squatter(Squatter::kListening);
   ASSERT_NE(squatter.port(), 0);
-  ::setenv("ROOM_CONTROLLER_PORT", std::to_string(squatter.port()).c_str(), 1);
-  engine_.loadScenario(signedInScenario());
-  startOnScreens(1);
-  ASSERT_EQ(afterInit(), 0);
-  advance(3s);
+  ASSERT_NO_FATAL_FAILURE(startRoomOnTakenPort(squatter.port()));
   ASSERT_TRUE(link().jpListener()->isRetrying());
   link().stopListeningAction();
   EXPECT_FALSE(link().jpListener()->isRetrying());

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 
 namespace room::test {
@@ -30,7 +28,6 @@ using host::test::kAnn;  // sends video
 using host::test::kBob;  // waits in the waiting room
 using host::test::kCy;   // on the telephone
 using host::test::weeklyMeeting;
-constexpr int kNoAnswer = -1;
 constexpr int kDataAnswer = 100;  // answered with a data body, no common result
 
 // What a controller saw for one request: the Result of the answer to the request's code (kNoAnswer
@@ -41,26 +38,14 @@ struct Seen {
   std::vector<pb::ViroDizazareMessage> envelopes;
 };
 
-class MeetingRequestsTest : public ControllerLinkFixture {
+class MeetingRequestsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
   // The room signed in, a verified controller, and the meeting ready; the conference-ready
   // notification has been read.
   std::unique_ptr<ControllerTestClient> inMeeting(const ScenarioMeeting& meeting, int displays = 3) {
     startRoom(signedInScenario(), displays);
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    meeting_ = meeting;
-    window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
-    EXPECT_TRUE(hub().isMeetingInProgress());
+    auto touch = verifiedController();
+    startMeeting(meeting);
     const Seen ready = drain(*touch, Request::MT_ON_CONF_READY);
     EXPECT_NE(std::find(ready.notifications.begin(), ready.notifications.end(), Request::MT_ON_CONF_READY),
               ready.notifications.end());
@@ -103,7 +88,6 @@ class MeetingRequestsTest : public ControllerLinkFixture {
   const host::MeetingParticipant& who(int32_t id) { return *model().participant(id); }
 
   ScenarioMeeting meeting_;
-  host::MeetingWindow window_;
 };
 
 struct Case {

@@ -12,14 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/meeting_window.h"
 #include "platform/commonkit/debug_logging.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -30,58 +28,13 @@ namespace request_fields {
 using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 
-constexpr int kNoAnswer = -1;
 constexpr const char* kNotTaken = " parse result = 0;";
 constexpr const char* kTaken = " parse result = 1;";
 
-class RequestFieldsTest : public ControllerLinkFixture {
+class RequestFieldsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  std::unique_ptr<ControllerTestClient> verifiedController() {
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    return touch;
-  }
-
-  // Sends `envelope`, then the barrier; the Result of the answer to `envelope`'s code that came before
-  // the barrier's answer (kNoAnswer when none did). Notifications on the way are skipped.
-  int answerBeforeBarrier(ControllerTestClient& client, const pb::ViroDizazareMessage& envelope) {
-    // A connection's requests are logged in full up to a count a minute; the verdict lines are what
-    // the cases read, so the clock moves on a minute before the count is reached.
-    if (++exchanges_ % 20 == 0) advance(61s);
-    EXPECT_TRUE(client.send(envelope));
-    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
-    const bool meeting = envelope.messagetype() == pb::ViroDizazareMessage::MEETING_REQUEST;
-    const int code = meeting ? static_cast<int>(envelope.meetingrequest().meetingevent())
-                             : static_cast<int>(envelope.ptrequest().eventtype());
-    int result = kNoAnswer;
-    for (int i = 0; i < 200; ++i) {
-      auto e = next(client);
-      if (!e) return -2;
-      if (meeting && e->messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
-          e->meetingresponse().meetingevent() == code && result == kNoAnswer) {
-        result = e->meetingresponse().has_commonres() ? e->meetingresponse().commonres().result() : 0;
-        continue;
-      }
-      if (e->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE) continue;
-      if (e->ptresponse().eventtype() == Request::PT_LIST_MEETING) return result;
-      if (!meeting && e->ptresponse().eventtype() == code && result == kNoAnswer)
-        result = e->ptresponse().commonres().result();
-    }
-    return -2;
-  }
-
-  host::MeetingWindow window_;
-  engine::sim::ScenarioMeeting meeting_;
-  int exchanges_ = 0;
+  // The cases read the verdict lines of more requests than a minute's full log lines.
+  RequestFieldsTest() { paceRequestLog_ = true; }
 };
 
 struct Case {

@@ -11,10 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "host/meeting_window.h"
 #include "room/controller/control_data_sink.h"
-#include "room/controller/meeting_window_bridge.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -24,35 +22,7 @@ namespace request_gates {
 
 using Request = pb::PTRequestProto;
 
-class RequestGatesTest : public ControllerLinkFixture {
- protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  static pb::ViroDizazareMessage listRequest() {
-    return ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); });
-  }
-
-  // How many list answers reached the controller once the room has settled.
-  static int listAnswers(ControllerTestClient& client) {
-    EXPECT_TRUE(settleRoomInProcess({&client}));
-    int n = 0;
-    for (auto& r : client.drain()) {
-      auto e = r.envelope();
-      n += e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-           e->ptresponse().eventtype() == Request::PT_LIST_MEETING;
-    }
-    return n;
-  }
-
-  host::MeetingWindow window_;
-};
+class RequestGatesTest : public WholeRoomControllerFixture {};
 
 constexpr const char* kUnverified =
     "refuse a request of a connection that is not verified, messageType = 0, eventType = 5";
@@ -63,7 +33,7 @@ TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLine
   {
     LogCapture capture;
     ASSERT_TRUE(touch->send(listRequest()));
-    EXPECT_EQ(listAnswers(*touch), 0);
+    EXPECT_EQ(answers(*touch), 0);
     EXPECT_EQ(capture.count(kUnverified), 1);
   }
   {
@@ -71,7 +41,7 @@ TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLine
     LogCapture capture;
     constexpr int kFlood = 40;
     for (int i = 0; i < kFlood; ++i) ASSERT_TRUE(touch->send(listRequest()));
-    EXPECT_EQ(listAnswers(*touch), 0);
+    EXPECT_EQ(answers(*touch), 0);
     EXPECT_GE(capture.count(kUnverified), 1);
     EXPECT_LT(capture.count(kUnverified), kFlood / 2);
   }
@@ -80,7 +50,7 @@ TEST_F(RequestGatesTest, RequestsBeforeVerifyingAreRefusedInABoundedNumberOfLine
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));
   touch->drain();
   ASSERT_TRUE(touch->send(listRequest()));
-  EXPECT_EQ(listAnswers(*touch), 1);
+  EXPECT_EQ(answers(*touch), 1);
 }
 
 TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCountNotLoggedIsSaid) {
@@ -92,7 +62,7 @@ TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCoun
   constexpr int kLogged = JPControlDataSinkMgr::kRequestsLoggedPerMinute;
   LogCapture capture;
   for (int i = 0; i < kLogged + 20; ++i) ASSERT_TRUE(touch->send(listRequest()));
-  EXPECT_EQ(listAnswers(*touch), kLogged + 20);
+  EXPECT_EQ(answers(*touch), kLogged + 20);
   // One line a request up to the count, none for the rest.
   EXPECT_LE(capture.count("JPControlDataSinkMgr::on_data_indicate(), connectionType = 1"), kLogged + 1);
   EXPECT_LE(capture.count("JPRemotePTMsgHandler listMeeting]"), kLogged);
@@ -100,7 +70,7 @@ TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCoun
   advance(61s);
   LogCapture later;
   ASSERT_TRUE(touch->send(listRequest()));
-  EXPECT_EQ(listAnswers(*touch), 1);
+  EXPECT_EQ(answers(*touch), 1);
   EXPECT_EQ(later.count("JPControlDataSinkMgr::on_data_indicate(), connectionType = 1, 20 more requests not logged"),
             1);
   EXPECT_EQ(later.count("[JPRemotePTMsgHandler listMeeting]"), 1);

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
 #include "platform/commonkit/debug_logging.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/request_limits.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -30,60 +28,13 @@ using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 using host::test::weeklyMeeting;
 
-constexpr int kNoAnswer = -1;
 constexpr const char* kNotTaken = " parse result = 0;";
 constexpr const char* kTaken = " parse result = 1;";
 
-class RequestRefusalsTest : public ControllerLinkFixture {
+class RequestRefusalsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  std::unique_ptr<ControllerTestClient> verifiedController() {
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    return touch;
-  }
-
-  void startMeeting() {
-    meeting_ = weeklyMeeting();
-    window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
-    ASSERT_TRUE(hub().isMeetingInProgress());
-  }
-
-  // Sends `envelope` and then the barrier; the Result of the answer to `envelope`'s code that came
-  // before the barrier's answer (kNoAnswer when none did). Notifications on the way are skipped.
-  int answerBeforeBarrier(ControllerTestClient& client, const pb::ViroDizazareMessage& envelope) {
-    // A connection's requests are logged in full up to a count a minute; the verdict lines are what
-    // the cases read, so the clock moves on a minute before the count is reached.
-    if (++exchanges_ % 20 == 0) advance(61s);
-    EXPECT_TRUE(client.send(envelope));
-    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
-    const bool meeting = envelope.messagetype() == pb::ViroDizazareMessage::MEETING_REQUEST;
-    const int code = meeting ? static_cast<int>(envelope.meetingrequest().meetingevent())
-                             : static_cast<int>(envelope.ptrequest().eventtype());
-    int result = kNoAnswer;
-    for (int i = 0; i < 200; ++i) {
-      auto e = next(client);
-      if (!e) return -2;
-      if (meeting && e->messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
-          e->meetingresponse().meetingevent() == code && result == kNoAnswer) {
-        result = e->meetingresponse().has_commonres() ? e->meetingresponse().commonres().result() : 0;
-        continue;
-      }
-      if (e->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE) continue;
-      if (e->ptresponse().eventtype() == Request::PT_LIST_MEETING) return result;
-      if (!meeting && e->ptresponse().eventtype() == code && result == kNoAnswer)
-        result = e->ptresponse().commonres().result();
-    }
-    return -2;
-  }
+  // The cases read the verdict lines of more requests than a minute's full log lines.
+  RequestRefusalsTest() { paceRequestLog_ = true; }
 
   // The text of the meeting-error notification the controller hears next, if any.
   std::optional<std::string> meetingErrorText(ControllerTestClient& client) {
@@ -100,10 +51,6 @@ class RequestRefusalsTest : public ControllerLinkFixture {
     });
     return error;
   }
-
-  host::MeetingWindow window_;
-  engine::sim::ScenarioMeeting meeting_;
-  int exchanges_ = 0;
 };
 
 struct RoomCase {
@@ -456,11 +403,7 @@ TEST_F(RequestRefusalsTest, ASignageOnlyRoomRefusesWhatItCannotServeWithItsText)
   old.reset();
 
   auto touch = verifiedController();
-  auto features = ControllerTestClient::fullFeatureList();
-  features.set_supportsdigitalsignage(true);
-  ASSERT_TRUE(touch->sendInitConnect(features));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  touch->drain();
+  ASSERT_NO_FATAL_FAILURE(initWithSignage(*touch));
   const std::pair<const char*, pb::ViroDizazareMessage> refused[] = {
       {"a meeting with messenger contacts",
        ptRequest(Request::PT_JM_IM_START_MEETING,

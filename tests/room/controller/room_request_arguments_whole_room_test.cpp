@@ -13,15 +13,13 @@
 #include <vector>
 
 #include "engine/sim/sim_cec.h"
-#include "host/meeting_window.h"
 #include "platform/commonkit/logging.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/request_limits.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -32,42 +30,8 @@ namespace room_request_arguments {
 using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 
-constexpr int kNoAnswer = -1;
-
-class RoomRequestArgumentsTest : public ControllerLinkFixture {
+class RoomRequestArgumentsTest : public WholeRoomControllerFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  std::unique_ptr<ControllerTestClient> verifiedController() {
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    return touch;
-  }
-
-  // Sends `envelope`, then the barrier (a meeting-list request); the Result of the answer to
-  // `envelope`'s code that came first (kNoAnswer when none did).
-  int answerBeforeBarrier(ControllerTestClient& client, const pb::ViroDizazareMessage& envelope) {
-    EXPECT_TRUE(client.send(envelope));
-    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
-    const int code = static_cast<int>(envelope.ptrequest().eventtype());
-    int result = kNoAnswer;
-    for (int i = 0; i < 200; ++i) {
-      auto e = next(client);
-      if (!e) return -2;
-      if (e->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE) continue;
-      if (e->ptresponse().eventtype() == Request::PT_LIST_MEETING) return result;
-      if (e->ptresponse().eventtype() == code && result == kNoAnswer) result = e->ptresponse().commonres().result();
-    }
-    return -2;
-  }
-
   static pb::ViroDizazareMessage usageReport(const std::string& extJson) {
     return ptRequest(Request::PT_USAGE_TRACKING, [&](Request& r) {
       r.mutable_usagetracking()->set_logtype(1);
@@ -75,9 +39,6 @@ class RoomRequestArgumentsTest : public ControllerLinkFixture {
       r.mutable_usagetracking()->set_extjson(extJson);
     });
   }
-
-  host::MeetingWindow window_;
-  engine::sim::ScenarioMeeting meeting_;
 };
 
 // Every kind of tag value is recorded as text; a tag list longer than a log line is recorded whole
@@ -322,11 +283,7 @@ TEST_F(RoomRequestArgumentsTest, ASignageOnlyRoomStartsALaptopsShareButNoMeeting
   scenario.roomOptions = uint64_t{1} << 6;  // digital signage only
   startRoom(scenario, 3);
   auto touch = verifiedController();
-  auto features = ControllerTestClient::fullFeatureList();
-  features.set_supportsdigitalsignage(true);
-  ASSERT_TRUE(touch->sendInitConnect(features));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  touch->drain();
+  ASSERT_NO_FATAL_FAILURE(initWithSignage(*touch));
   const std::string noMeeting = "This room is in Digital Signage Only mode. You cannot start instant meetings.";
   using Share = pb::StartLocalPresentMeetingREQ;
   {

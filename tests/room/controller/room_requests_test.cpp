@@ -209,11 +209,7 @@ TEST_F(RoomRequestsTest, ASignageOnlyRoomRefusesAnInstantMeetingWithItsText) {
   startRoom(scenario);
   auto touch = connectController();
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));
-  auto features = ControllerTestClient::fullFeatureList();
-  features.set_supportsdigitalsignage(true);
-  ASSERT_TRUE(touch->sendInitConnect(features));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  touch->drain();
+  ASSERT_NO_FATAL_FAILURE(initWithSignage(*touch));
   // An instant meeting and a presentation that is not for a laptop are refused alike.
   const RequestCase refused[] = {
       {"instant meeting", Request::PT_START_PMI, [](Request& r) { r.mutable_startpmi()->set_duration(30); }, kNoAnswer},

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
 #include "platform/commonkit/application_context.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "room/controller/request_limits.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
@@ -31,55 +29,7 @@ namespace room_requests_whole_room {
 using Request = pb::PTRequestProto;
 using MRequest = pb::MeetingRequestProto;
 
-constexpr int kNoAnswer = -1;
-
-class RoomRequestsWholeRoomTest : public ControllerLinkFixture {
- protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  std::unique_ptr<ControllerTestClient> verifiedController() {
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    return touch;
-  }
-
-  // Sends `envelope`, then the barrier (a meeting-list request); the Result of the answer to
-  // `envelope`'s code that came first (kNoAnswer when none did). Envelopes on the way go to `seen`.
-  int answerBeforeBarrier(ControllerTestClient& client, const pb::ViroDizazareMessage& envelope,
-                          std::vector<pb::ViroDizazareMessage>* seen = nullptr) {
-    EXPECT_TRUE(client.send(envelope));
-    EXPECT_TRUE(client.send(ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })));
-    const bool meeting = envelope.messagetype() == pb::ViroDizazareMessage::MEETING_REQUEST;
-    const int code = meeting ? static_cast<int>(envelope.meetingrequest().meetingevent())
-                             : static_cast<int>(envelope.ptrequest().eventtype());
-    int result = kNoAnswer;
-    for (int i = 0; i < 200; ++i) {
-      auto e = next(client);
-      if (!e) return -2;
-      if (seen) seen->push_back(*e);
-      if (meeting && e->messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
-          e->meetingresponse().meetingevent() == code && result == kNoAnswer) {
-        result = e->meetingresponse().has_commonres() ? e->meetingresponse().commonres().result() : 0;
-        continue;
-      }
-      if (e->messagetype() != pb::ViroDizazareMessage::PT_RESPONSE) continue;
-      if (e->ptresponse().eventtype() == Request::PT_LIST_MEETING) return result;
-      if (!meeting && e->ptresponse().eventtype() == code && result == kNoAnswer)
-        result = e->ptresponse().commonres().result();
-    }
-    return -2;
-  }
-
-  host::MeetingWindow window_;
-  engine::sim::ScenarioMeeting meeting_;
-};
+class RoomRequestsWholeRoomTest : public WholeRoomControllerFixture {};
 
 TEST_F(RoomRequestsWholeRoomTest, AutomaticAnswerAndTheSettingsTabActOnTheRoom) {
   // The host keeps the room's own settings in its application context.

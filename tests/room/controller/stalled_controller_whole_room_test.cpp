@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/meeting_window.h"
 #include "room/controller/control_connection_sink.h"
-#include "room/controller/meeting_window_bridge.h"
 #include "tests/host/meeting_test_scenarios.h"
-#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
 
@@ -22,20 +20,7 @@ namespace stalled_controller {
 
 using MRequest = pb::MeetingRequestProto;
 
-class StalledControllerTest : public ControllerLinkFixture {
- protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
-  host::MeetingWindow window_;
-  engine::sim::ScenarioMeeting meeting_;
-};
+class StalledControllerTest : public WholeRoomControllerFixture {};
 
 TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersPassTheBound) {
   startRoom(signedInScenario(), 3);

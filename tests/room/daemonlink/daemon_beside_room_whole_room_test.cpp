@@ -27,10 +27,10 @@
 #include "platform/system/user_accounts.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
-#include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
 #include "support/text_file.h"
+#include "tests/room/daemonlink/room_beside_daemon_fixture.h"
 
 namespace room::test {
 namespace {
@@ -40,7 +40,7 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kDaemonRoomMeeting = 81234567890;
 
-class DaemonBesideRoomTest : public WholeRoomFixture {
+class DaemonBesideRoomTest : public RoomBesideDaemonFixture {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
@@ -56,52 +56,11 @@ class DaemonBesideRoomTest : public WholeRoomFixture {
   }
   void TearDown() override {
     if (::geteuid() != 0) return;
-    stopDaemon();
+    RoomBesideDaemonFixture::TearDown();
     daemonExited_ = false;
-    WholeRoomFixture::TearDown();
     appkit::Application::shared().setTerminateHandler(nullptr);
   }
 
-  std::string root() const { return folder_ + "/root"; }
-
-  void startDaemon() {
-    auto pid = platform::Task::launch(
-        ROOM_DAEMON_EXECUTABLE,
-        {"--port", "0", "--root", root(), "--dry-run", "--tools", std::string(ROOM_SOURCE_DIR) + "/tools"},
-        [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });
-    ASSERT_TRUE(pid.has_value());
-    daemonPid_ = *pid;
-    ASSERT_TRUE(waitInRealTime(
-        [&] { return !platform::readSmallFile(root() + platform::sys::kDaemonPortFile, 64).value_or("").empty(); },
-        20s))
-        << daemonLog();
-  }
-  void stopDaemon() {
-    if (!daemonPid_) return;
-    ::kill(*daemonPid_, SIGTERM);
-    waitInRealTime(
-        [&] {
-          platform::mainQueue().poll();
-          return daemonExited_;
-        },
-        10s);
-    daemonPid_.reset();
-  }
-  std::string daemonLog() const {
-    return platform::readSmallFile(root() + platform::sys::kDaemonLogFile, 16 << 20).value_or("");
-  }
-  bool daemonSaid(const std::string& text) const { return daemonLog().find(text) != std::string::npos; }
-
-  // The room on the manual clock, the daemon in real time: `step` at a time until done() holds.
-  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s,
-                platform::Duration step = std::chrono::milliseconds(100)) {
-    return waitInRealTime(
-        [&] {
-          advance(step);
-          return done();
-        },
-        limit);
-  }
   bool verified() { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }
 
   // The signed-in room with one meeting, the portal's commands written as a scenario file would,
@@ -128,8 +87,6 @@ class DaemonBesideRoomTest : public WholeRoomFixture {
     return nullptr;
   }
 
-  std::optional<pid_t> daemonPid_;
-  bool daemonExited_ = false;
   int terminations_ = 0;
 };
 

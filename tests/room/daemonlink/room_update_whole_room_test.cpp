@@ -21,10 +21,11 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
-#include "room/module/whole_room_fixture.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
+#include "tests/room/controller/room_listener_controller.h"
+#include "tests/room/daemonlink/room_beside_daemon_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -36,10 +37,10 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kUpdateRoomMeeting = 81234567890;
 
-class RoomUpdateWholeRoomTest : public WholeRoomFixture {
+class RoomUpdateWholeRoomTest : public RoomInRealTimeFixture {
  protected:
   void TearDown() override {
-    WholeRoomFixture::TearDown();
+    RoomInRealTimeFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
     appkit::Application::shared().setTerminateHandler(nullptr);
@@ -55,14 +56,14 @@ class RoomUpdateWholeRoomTest : public WholeRoomFixture {
     return s;
   }
 
-  // The room and its local server in real time, on the manual clock 100 ms a step.
-  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    return waitInRealTime(
-        [&] {
-          advance(100ms);
-          return done();
-        },
-        limit);
+  // Adds the texts of the meeting-error notifications the controller has received to `errors`.
+  static void readMeetingErrors(ControllerTestClient& controller, std::vector<std::string>& errors) {
+    while (auto envelope = controller.tryReceive()) {
+      if (envelope->has_ptnotification() &&
+          envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_CONNECT_MEETING_ERROR) {
+        errors.push_back(envelope->ptnotification().meetingerror().errorinfo().errorinfo());
+      }
+    }
   }
 
   // The room's lines that hold `word`, for a failure message.
@@ -143,26 +144,13 @@ TEST_F(RoomUpdateWholeRoomTest, TheEnginesForcedUpdateNoticeReachesAControllerOn
   LogCapture capture;
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
-  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-  ASSERT_TRUE(listener && listener->isListening());
-  ControllerTestClient controller;
-  ASSERT_TRUE(controller.connect(listener->listeningPort()));
-  ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
-  std::optional<ControllerTestClient::Envelope> verified;
-  platform::mainQueue().runUntil([&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); },
-                                 5s);
-  ASSERT_TRUE(verified && verified->ptresponse().commonres().result() == 0);
-  ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
+  auto controller = connectVerifiedController(hub(), engine_.scenario());
+  ASSERT_TRUE(controller);
 
   std::vector<std::string> errors;
   const auto hear = [&] {
     platform::mainQueue().poll();
-    while (auto envelope = controller.tryReceive()) {
-      if (envelope->has_ptnotification() &&
-          envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_CONNECT_MEETING_ERROR) {
-        errors.push_back(envelope->ptnotification().meetingerror().errorinfo().errorinfo());
-      }
-    }
+    readMeetingErrors(*controller, errors);
   };
   const auto notices = [&] {
     size_t n = 0;
@@ -203,25 +191,12 @@ TEST_F(RoomUpdateWholeRoomTest, AJoinRefusedForAnOldRoomOrForAnUnknownReasonTell
     engine_.loadScenario(std::move(s));
     startRoom();
     ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 15s));
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    ASSERT_TRUE(listener && listener->isListening());
-    ControllerTestClient controller;
-    ASSERT_TRUE(controller.connect(listener->listeningPort()));
-    ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
-    std::optional<ControllerTestClient::Envelope> verified;
-    platform::mainQueue().runUntil(
-        [&] { return (verified = controller.tryReceive()).has_value() || !controller.poll(); }, 5s);
-    ASSERT_TRUE(verified && verified->ptresponse().commonres().result() == 0);
-    ASSERT_TRUE(controller.sendInitConnect(ControllerTestClient::fullFeatureList()));
+    auto controller = connectVerifiedController(hub(), engine_.scenario());
+    ASSERT_TRUE(controller);
     std::vector<std::string> errors;
     ASSERT_TRUE(advanceUntil(
         [&] {
-          while (auto envelope = controller.tryReceive()) {
-            if (envelope->has_ptnotification() &&
-                envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_CONNECT_MEETING_ERROR) {
-              errors.push_back(envelope->ptnotification().meetingerror().errorinfo().errorinfo());
-            }
-          }
+          readMeetingErrors(*controller, errors);
           return !errors.empty();
         },
         60s));

@@ -25,10 +25,10 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
-#include "room/module/whole_room_fixture.h"
 #include "support/built_paths.h"
 #include "support/local_https_server.h"
 #include "support/real_time_wait.h"
+#include "tests/room/daemonlink/room_beside_daemon_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using room::test::LogCapture;
 
-class UpdateRoadTest : public room::test::WholeRoomFixture {
+class UpdateRoadTest : public room::test::RoomBesideDaemonFixture {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
@@ -44,7 +44,7 @@ class UpdateRoadTest : public room::test::WholeRoomFixture {
       GTEST_SKIP() << "gpg is not installed";
     }
     ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE)) << "the package is made by the CTest fixture package.make";
-    room::test::WholeRoomFixture::SetUp();
+    room::test::RoomBesideDaemonFixture::SetUp();
     appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminated_; });
     server_.emplace(folder_ + "/server");
     ASSERT_TRUE(server_->running()) << "the local HTTPS server did not start";
@@ -53,8 +53,7 @@ class UpdateRoadTest : public room::test::WholeRoomFixture {
   }
   void TearDown() override {
     if (::geteuid() != 0) return;
-    stopDaemon();
-    room::test::WholeRoomFixture::TearDown();
+    room::test::RoomBesideDaemonFixture::TearDown();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
     ::unsetenv(platform::sys::kPathRootVariable);
@@ -88,38 +87,12 @@ class UpdateRoadTest : public room::test::WholeRoomFixture {
     ASSERT_TRUE(gpg({"--local-user", "else@example.com", "--output", forged + ".sig", "--detach-sign", forged}));
   }
 
-  // Starts the daemon and, once it has written the port it listens on, points the room's daemon
-  // client at that port (never the machine's daemon port).
+  // Starts the daemon with the test's keyring and, once it has written the port it listens on, points
+  // the room's daemon client at that port (never the machine's daemon port).
   void startDaemon() {
-    auto pid = platform::Task::launch(ROOM_DAEMON_EXECUTABLE,
-                                      {"--port", "0", "--root", folder_ + "/root", "--dry-run", "--keyring", keyring_,
-                                       "--tools", std::string(ROOM_SOURCE_DIR) + "/tools"},
-                                      [this](pid_t, platform::ExitStatus) { daemonExited_ = true; });
-    ASSERT_TRUE(pid.has_value());
-    daemonPid_ = *pid;
-    std::string port;
-    ASSERT_TRUE(room::test::waitInRealTime(
-        [&] {
-          port = platform::readSmallFile(folder_ + "/root" + platform::sys::kDaemonPortFile, 64).value_or("");
-          return !port.empty();
-        },
-        20s))
-        << daemonLog();
-    ::setenv(platform::sys::kDaemonPortVariable, port.c_str(), 1);
-  }
-  void stopDaemon() {
-    if (!daemonPid_) return;
-    ::kill(*daemonPid_, SIGTERM);
-    room::test::waitInRealTime(
-        [&] {
-          platform::mainQueue().poll();
-          return daemonExited_;
-        },
-        10s);
-    daemonPid_.reset();
-  }
-  std::string daemonLog() const {
-    return platform::readSmallFile(folder_ + "/root" + platform::sys::kDaemonLogFile, 16 << 20).value_or("");
+    RoomBesideDaemonFixture::startDaemon({"--keyring", keyring_});
+    if (daemonPort_.empty()) return;
+    ::setenv(platform::sys::kDaemonPortVariable, daemonPort_.c_str(), 1);
   }
 
   engine::sim::Scenario scenario(const std::string& url, const std::string& version = "5.99.0") {
@@ -154,17 +127,6 @@ class UpdateRoadTest : public room::test::WholeRoomFixture {
 
   JMRoomControlHelper& hub() { return *JPLoader::sharedInstance()->roomControlHelper(); }
 
-  // The room on the manual clock, the daemon and the server in real time: the clock moves 100 ms a
-  // step while the work they post is run, until done() holds.
-  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    return room::test::waitInRealTime(
-        [&] {
-          advance(100ms);
-          return done();
-        },
-        limit);
-  }
-
   // Starts the room on the scenario and runs it until it is signed in with a verified daemon link
   // (when a daemon runs) and the portal's announcement has been made.
   void startRoom(engine::sim::Scenario s, bool withDaemon = true) {
@@ -180,8 +142,6 @@ class UpdateRoadTest : public room::test::WholeRoomFixture {
 
   std::optional<room::test::LocalHttpsServer> server_;
   std::string keyring_;
-  std::optional<pid_t> daemonPid_;
-  bool daemonExited_ = false;
   int terminated_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/controller_requests.h"
+#include "tests/room/meetings/calendar_scenarios.h"
 #include "tests/room/meetings/paired_controller.h"
 #include "tests/support/controller_test_client.h"
 
@@ -53,12 +54,7 @@ void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
 class CheckInReleaseTest : public room::test::WholeRoomFixture, public ::testing::WithParamInterface<ReleaseCase> {
  protected:
   static engine::sim::Scenario scenarioFor(const ReleaseCase& c) {
-    engine::sim::Scenario s;
-    s.autoLogin = true;
-    s.roomName = "Aurora Conference Room";
-    s.roomShortName = "Aurora";
-    s.googleCalendar = !c.exchange;
-    s.outlookCalendar = c.exchange;
+    engine::sim::Scenario s = room::test::auroraWithCalendar(c.exchange);
     engine::sim::ScenarioCheckIn checkIn;
     checkIn.enabled = true;
     checkIn.priorTime = 600;
@@ -191,23 +187,13 @@ class CheckInWhileInUseTest : public room::test::WholeRoomFixture {
   // On the Exchange kind of calendar when `exchange`; "Team retro" is a daily series of that many
   // occurrences when `retroOccurrences` is not 0.
   static engine::sim::Scenario scenarioWithNotify(bool notify, bool exchange = false, int32_t retroOccurrences = 0) {
-    engine::sim::Scenario s;
-    s.autoLogin = true;
-    s.roomName = "Aurora Conference Room";
-    s.roomShortName = "Aurora";
-    s.googleCalendar = !exchange;
-    s.outlookCalendar = exchange;
+    engine::sim::Scenario s = room::test::auroraWithCalendar(exchange);
     engine::sim::ScenarioCheckIn checkIn;
     checkIn.releaseTime = kReleaseAfter;
     checkIn.notify = notify;
     s.checkIn = checkIn;
-    engine::sim::ScenarioCalendarEvent review;
-    review.eventId = "review";
-    review.summary = "Design review";
-    review.creatorEmail = "ravi@example.com";
-    review.meetingNumber = 85550001111;
-    review.startsInSeconds = 10;
-    review.durationSeconds = 300;
+    engine::sim::ScenarioCalendarEvent review =
+        room::test::ravisBooking("review", "Design review", 85550001111, 10, 300);
     engine::sim::ScenarioCalendarEvent retro = review;
     retro.eventId = "retro";
     retro.summary = "Team retro";

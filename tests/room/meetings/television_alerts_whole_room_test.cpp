@@ -16,6 +16,7 @@
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "support/controller_requests.h"
+#include "tests/room/meetings/calendar_scenarios.h"
 #include "tests/room/meetings/paired_controller.h"
 #include "tests/support/controller_test_client.h"
 
@@ -56,19 +57,8 @@ class TelevisionAlertsTest : public WholeRoomFixture {
 // The next booking, due while the room is in a meeting of its own: ten minutes before it the second
 // television shows the banner, with the minutes left, for 15 seconds; a minute before, again.
 TEST_F(TelevisionAlertsTest, TheSecondTelevisionAnnouncesTheNextBookingWhileTheRoomIsBusy) {
-  engine::sim::Scenario s;
-  s.autoLogin = true;
-  s.roomName = "Aurora Conference Room";
-  s.roomShortName = "Aurora";
-  s.googleCalendar = true;
-  engine::sim::ScenarioCalendarEvent planning;
-  planning.eventId = "planning";
-  planning.summary = "Planning";
-  planning.creatorEmail = "ravi@example.com";
-  planning.meetingNumber = 85550001111;
-  planning.startsInSeconds = 700;
-  planning.durationSeconds = 1800;
-  s.calendar = {planning};
+  engine::sim::Scenario s = auroraWithCalendar();
+  s.calendar = {ravisBooking("planning", "Planning", 85550001111, 700, 1800)};
   engine_.loadScenario(s);
   const auto loadedAt = platform::clock().wallNow();
   startRoom();

@@ -16,10 +16,10 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
-#include "room/module/whole_room_fixture.h"
 #include "room/operations/cec_helper.h"
 #include "room/operations/operation_time_helper.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/controller_in_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -28,34 +28,19 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-class CecServiceWholeRoomTest : public WholeRoomFixture {
+class CecServiceWholeRoomTest : public ControllerInRoomFixture {
  protected:
-  // The room signed in with its televisions as `s` says; a verified controller, null when that failed.
-  std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
+  // The room signed in with its televisions as `s` says (its messenger may still be connecting); a
+  // verified controller with every feature, null when that failed.
+  std::unique_ptr<ControllerTestClient> startWithTelevisions(engine::sim::Scenario s) {
     engine_.loadScenario(std::move(s));
     startRoom();
     if (!advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s)) {
       ADD_FAILURE() << "the room did not sign in";
       return nullptr;
     }
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
-    std::optional<ControllerTestClient::Envelope> answer;
-    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
-    if (!answer || answer->ptresponse().commonres().result() != 0 ||
-        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      ADD_FAILURE() << "the room did not verify the controller";
-      return nullptr;
-    }
-    return client;
+    featureChange_ = [](pb::ControllerFeatureListInfo& features) { features.set_supportsautostartendmeeting(true); };
+    return connectController();
   }
 
   // A controller's television switch: 0 on, 1 standby.
@@ -90,7 +75,7 @@ TEST_F(CecServiceWholeRoomTest, AServiceThatStoppedTwiceIsNoLongerLoadedWhenItCo
   s.cec.televisions = 2;
   s.events = {cecStop(60000), cecStop(80000)};
   LogCapture capture;
-  auto controller = startWithController(s);
+  auto controller = startWithTelevisions(s);
   ASSERT_TRUE(controller);
   ASSERT_NE(cec(), nullptr);
   ASSERT_TRUE(advanceUntil([&] { return cec()->cecDeviceCounts() == 2; }, 30s));
@@ -120,7 +105,7 @@ TEST_F(CecServiceWholeRoomTest, AStandbyAskedForBeforeTheServiceLoadedIsCarriedO
   engine::sim::Scenario s = signedInWithMeeting(81234567890);
   s.cec.televisions = 2;
   s.cec.startMs = 60000;
-  auto controller = startWithController(s);
+  auto controller = startWithTelevisions(s);
   ASSERT_TRUE(controller);
   ASSERT_NE(cec(), nullptr);
   ASSERT_EQ(cec()->cecDeviceCounts(), 0u);
@@ -143,7 +128,7 @@ TEST_F(CecServiceWholeRoomTest, AServiceThatHangsIsUnfrozenWhenTheLoadsAnswerDoe
   engine::sim::Scenario s = signedInWithMeeting(81234567890);
   s.cec.televisions = 2;
   s.cec.frozen = true;
-  auto controller = startWithController(s);
+  auto controller = startWithTelevisions(s);
   ASSERT_TRUE(controller);
   ASSERT_TRUE(advanceUntil([&] { return engine_.cec().loads() == 1; }, 30s));
   ASSERT_TRUE(engine_.cec().frozen());

@@ -26,6 +26,7 @@
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/controller/room_listener_controller.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/text_file.h"
 
@@ -70,23 +71,6 @@ class NightlyMaintenanceTest : public WholeRoomFixture {
     t.tm_min = minute;
     t.tm_isdst = -1;
     return ::mktime(&t);
-  }
-
-  // A verified controller, null when that failed.
-  std::unique_ptr<ControllerTestClient> connectController() {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) return nullptr;
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
-      return nullptr;
-    }
-    std::optional<ControllerTestClient::Envelope> answer;
-    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
-    if (!answer || answer->ptresponse().commonres().result() != 0 ||
-        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      return nullptr;
-    }
-    return client;
   }
 
   // The room's answer to a controller's restart request (its result), once it came.
@@ -191,7 +175,7 @@ TEST_F(NightlyMaintenanceTest, AControllersRestartRequestIsAnsweredAndRestartsOn
     engine_.loadScenario(std::move(s));
     startRoom();
     ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
-    auto controller = connectController();
+    auto controller = connectVerifiedController(hub(), engine_.scenario());
     ASSERT_TRUE(controller);
     ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 30s));
     advance(20s);

@@ -16,7 +16,8 @@
 
 namespace room::test {
 
-class PortalWholeRoomFixture : public WholeRoomFixture {
+// The scenario and answer helpers alone, for suites that read the room's log their own way.
+class PortalScenarioFixture : public WholeRoomFixture {
  protected:
   static constexpr int64_t kMeeting = 81234567890;
 
@@ -47,7 +48,11 @@ class PortalWholeRoomFixture : public WholeRoomFixture {
   int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(clock().wallNow().time_since_epoch()).count();
   }
+};
 
+// The same with the room's log captured for the whole test.
+class PortalWholeRoomFixture : public PortalScenarioFixture {
+ protected:
   LogCapture log_;
 };
 

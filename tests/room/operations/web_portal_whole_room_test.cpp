@@ -30,10 +30,10 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/send_report_helper.h"
-#include "room/module/whole_room_fixture.h"
 #include "room/operations/operation_time_helper.h"
 #include "room/operations/remote_management.h"
 #include "tests/room/daemonlink/scripted_daemon_peer.h"
+#include "tests/room/operations/portal_whole_room_fixture.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
@@ -43,38 +43,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int64_t kMeeting = 81234567890;
-
-class WebPortalWholeRoomTest : public WholeRoomFixture {
+class WebPortalWholeRoomTest : public PortalScenarioFixture {
  protected:
   static engine::sim::Scenario signedIn() { return signedInWithMeeting(kMeeting); }
-
-  // A scenario whose portal event, written as a scenario file would, fires 5 s after the start.
-  static engine::sim::Scenario withPortalEvent(const std::string& eventJson) {
-    engine::sim::Scenario parsed;
-    std::string error;
-    const std::string json = "{\"events\": [" + eventJson + "]}";
-    EXPECT_TRUE(engine::sim::parseScenario(json, parsed, &error)) << error;
-    engine::sim::Scenario s = signedIn();
-    s.googleCalendar = true;  // a scheduled meeting is written to the room's calendar
-    s.events = parsed.events;
-    return s;
-  }
-
-  const MX_webservice::RemoteControlResponse_s* answer(const std::string& requestID) {
-    for (const auto& a : engine_.record().remoteResponses) {
-      if (a.requestId == requestID) return &a;
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsNumber) {
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}})"));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-join"));
   const auto* a = answer("portal-join");
   EXPECT_EQ(a->resultCode, 200);
   EXPECT_EQ(a->message, "success");
@@ -87,7 +66,7 @@ TEST_F(WebPortalWholeRoomTest, ScriptedJoinStartsTheMeetingAndIsAnsweredWithItsN
 // ready, never a failure for the meeting the room leaves on the way.
 TEST_F(WebPortalWholeRoomTest, AForcedJoinOrInstantStartDuringAMeetingIsAnsweredWhenTheNewMeetingIsReady) {
   constexpr int64_t kOther = 81234567891;
-  engine::sim::Scenario s = withPortalEvent(
+  engine::sim::Scenario s = withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
          {"at": "00:30", "type": "portalCommand",
@@ -101,14 +80,14 @@ TEST_F(WebPortalWholeRoomTest, AForcedJoinOrInstantStartDuringAMeetingIsAnswered
   s.meetings.push_back(other);
   engine_.loadScenario(s);
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-join"));
   ASSERT_EQ(answer("portal-join")->resultCode, 200);
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-other") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-other"));
   const auto* joined = answer("portal-other");
   EXPECT_EQ(joined->resultCode, 200) << joined->message;
   EXPECT_EQ(joined->meetingNumber, std::to_string(kOther));
   EXPECT_TRUE(window_.meeting().running());
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-instant") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-instant"));
   const auto* started = answer("portal-instant");
   EXPECT_EQ(started->resultCode, 200) << started->message;
   EXPECT_FALSE(started->meetingNumber.empty());
@@ -131,12 +110,12 @@ TEST_F(WebPortalWholeRoomTest, ARestartFromThePortalRejoinsWithTheAutomaticSignI
                 "[Seat:*]\nautologin-user=" + account->name + "\n");
   int terminations = 0;
   appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
          {"at": "00:30", "type": "portalCommand", "request": {"id": "portal-restart", "restartOS": true}})"));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-join") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-join"));
   const bool restarted = advanceUntil([&] { return terminations > 0; }, 60s);
   appkit::Application::shared().setTerminateHandler(nullptr);
   EXPECT_TRUE(restarted);
@@ -153,7 +132,7 @@ TEST_F(WebPortalWholeRoomTest, ThePortalsProblemReportCarriesTheRoomsOwnLog) {
   struct CloseLog {
     ~CloseLog() { logging::CloseProcessLog(); }
   } closeLog;
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-report", "problemReport":
                       {"email": "it@example.com", "subject": "No sound", "body": "details", "type": 1}}})"));
@@ -182,12 +161,12 @@ TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult
   // An hour after the manual clock's start, 30 minutes long.
   const int64_t startMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count() + 3600 * 1000;
-  engine_.loadScenario(withPortalEvent(R"({"at": "00:05", "type": "portalCommand",
+  engine_.loadScenario(withEvents(R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-schedule", "answer": true,
                       "schedule": {"name": "Board review", "startMs": )" +
-                                       std::to_string(startMs) + R"(, "duration": 30}}})"));
+                                  std::to_string(startMs) + R"(, "duration": 30}}})"));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-schedule") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-schedule"));
   const auto* a = answer("portal-schedule");
   EXPECT_EQ(a->resultCode, 200) << a->message << ", error code " << a->errorCode;
   EXPECT_EQ(a->meetingName, "Board review");
@@ -196,7 +175,7 @@ TEST_F(WebPortalWholeRoomTest, ScriptedScheduleIsAnsweredWithTheSchedulersResult
 }
 
 TEST_F(WebPortalWholeRoomTest, ScriptedOperationHoursReachTheOperationHoursObject) {
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalSettings",
           "amendment": {"id": "a-1", "userProfile": {"operationTime": {"start": 28800000, "end": 64800000,
                                                                           "days": 31}}}})"));
@@ -213,11 +192,11 @@ TEST_F(WebPortalWholeRoomTest, ScriptedOperationHoursReachTheOperationHoursObjec
 // The room's daemon link is not verified here (its daemon port refuses connections), so the portal
 // hears that automatic login cannot be set, and why.
 TEST_F(WebPortalWholeRoomTest, AutomaticLoginWithoutAVerifiedDaemonLinkIsAnsweredThousandThree) {
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "secret"}}})"));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return answer("portal-login") != nullptr; }, 30s));
+  ASSERT_TRUE(waitForAnswer("portal-login"));
   const auto* a = answer("portal-login");
   EXPECT_EQ(a->resultCode, 1003);
   EXPECT_EQ(a->message, "not privelege, suggest re-install Dova Room");
@@ -233,7 +212,7 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBa
   room::util::passwordService() = {"room-permit", pam.root()};
   room::test::ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalCommand",
           "request": {"id": "portal-login", "answer": true, "autoLogin": {"password": "anything"}}})"));
   startRoom();
@@ -253,12 +232,11 @@ TEST_F(WebPortalWholeRoomTest, AutomaticLoginReachesTheDaemonAndItsAnswerComesBa
   room::util::passwordService() = {};
 }
 
-
 // The portal switches the automation API on: the engine's profile changes, the amendment names the
 // switch, and the room starts the automation program beside it with the room token and the passcode
 // on its standard input. Before that, the token alone started nothing.
 TEST_F(WebPortalWholeRoomTest, ThePortalSwitchingTheAutomationAPIOnStartsTheAutomationProgram) {
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:30", "type": "settingsChange", "roomOptions": 8, "webSettings": {"jrapi_passcode": "4711-portal"}},
          {"at": "00:31", "type": "portalSettings",
           "amendment": {"changedBits": [{"kind": 4, "bits": 8, "value": true}]}})"));
@@ -277,7 +255,7 @@ TEST_F(WebPortalWholeRoomTest, ThePortalSwitchingTheAutomationAPIOnStartsTheAuto
 }
 
 TEST_F(WebPortalWholeRoomTest, ScriptedCloudLinePhoneSettingsAreHandedBackToTheEnginesSipLine) {
-  engine_.loadScenario(withPortalEvent(
+  engine_.loadScenario(withEvents(
       R"({"at": "00:05", "type": "portalPhoneSettings",
           "phoneSettings": {"integration": {"userName": "integration-user"},
                             "cloudPbx": {"mainCompanyNumber": "+15550100", "extension": "101",
