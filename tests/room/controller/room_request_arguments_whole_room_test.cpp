@@ -347,8 +347,6 @@ TEST_F(RoomRequestArgumentsTest, AControllerConnectingDuringAMeetingIsToldToTheM
   meeting_ = host::test::weeklyMeeting();
   window_.conferenceReady(&meeting_, meeting_.number, "Aurora");
   ASSERT_TRUE(hub().isMeetingInProgress());
-  std::cerr << "DBG consent=" << window_.meeting().recordingConsentShown() << " running=" << window_.meeting().running()
-            << "\n";
   LogCapture capture;
   auto touch = verifiedController();
   ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
