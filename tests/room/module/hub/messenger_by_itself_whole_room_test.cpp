@@ -1,0 +1,356 @@
+// What the messaging service does by itself, in the whole room: the real hub on the simulated engine,
+// whose messenger announces that the contacts' presence the room watches is about to expire, pauses
+// and resumes those subscriptions, refuses some of them, reports presence changes and delivers
+// contacts' calls (and their cancellation) as the scenario scripts it; the host's meeting window, the
+// shell's main window and a verified controller on loopback, on the manual clock. Each case checks
+// what the engine was asked, what the controller hears, what the main window lists or what the
+// television's incoming-call view draws.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_messenger.h"
+#include "platform/appkit/canvas.h"
+#include "room/core/adapters/messenger_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/loader.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/main_window_controller.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/incoming_call_main_view.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+engine::sim::ScenarioContact contact(const std::string& id, const std::string& first, const std::string& last) {
+  engine::sim::ScenarioContact c;
+  c.userId = "u-" + id;
+  c.jid = id + "@xmpp.example.com";
+  c.email = id + "@example.com";
+  c.firstName = first;
+  c.lastName = last;
+  c.online = true;
+  return c;
+}
+
+std::string jid(const std::string& id) { return id + "@xmpp.example.com"; }
+
+engine::sim::ScenarioEvent event(int64_t atMs, const std::string& type) {
+  engine::sim::ScenarioEvent e;
+  e.atMs = atMs;
+  e.type = type;
+  return e;
+}
+
+// Dana, Eli, Fay and Gil are the room's contacts.
+engine::sim::Scenario withContacts() {
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  s.roomName = "Aurora Conference Room";
+  s.roomShortName = "Aurora";
+  engine::sim::ScenarioMeeting weekly;
+  weekly.number = 81234567890;
+  weekly.topic = "Weekly product sync";
+  s.meetings = {weekly};
+  s.contacts = {contact("dana", "Dana", "Whitfield"), contact("eli", "Eli", "Danvers"), contact("fay", "Fay", "Moss"),
+                contact("gil", "Gil", "Romero")};
+  return s;
+}
+
+class MessengerByItselfFixture : public ControllerInRoomFixture {
+ protected:
+  using Subscription = engine::sim::SimMessenger::Subscription;
+
+  // The controller asks the room to watch the presence of the contacts matching `filter`, without
+  // sending it a list back.
+  void watch(const std::string& filter) {
+    ASSERT_EQ(askRoom(PtEvent::PT_JM_IM_DYNAMIC_CONTACT_LIST,
+                      [&](PtEvent& r) {
+                        auto* b = r.mutable_dynamicimlist();
+                        b->set_searchfilter(filter);
+                        b->set_startindex(0);
+                        b->set_contactcount(10);
+                        b->set_subscribeonly(true);
+                      }),
+              0);
+  }
+  const std::vector<Subscription>& subscriptions() { return engine_.messenger().tempSubscriptions(); }
+  // The contacts of every contact update the controller heard, in order.
+  std::vector<std::string> updatedContacts() {
+    std::vector<std::string> out;
+    for (const auto& n : ptNotificationsOf(PtEvent::PT_JM_IM_CONTACT_UPDATE)) {
+      const auto& update = n.contactupdate();
+      for (const auto& item : update.contactlist().contactitem()) out.push_back(item.jid());
+      if (update.has_contactitem()) out.push_back(update.contactitem().jid());
+    }
+    return out;
+  }
+  // The room with the controller taking contact updates one by one, the scenario's events at `events`.
+  void start(engine::sim::Scenario s) {
+    featureChange_ = [](pb::ControllerFeatureListInfo& f) {
+      f.set_dynamicimcontactupdatemode(true);
+      f.set_supportsbatchimcontactupdate(false);
+    };
+    touch_ = startWithController(std::move(s));
+    ASSERT_TRUE(touch_);
+  }
+  // The messenger's adapter outlives the room in this process: what this test's room watched (or the
+  // service paused) must not carry into the next test's room.
+  void TearDown() override {
+    if (JMMessengerAdapter* m = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) {
+      m->setArrContactSubscribed({});
+      m->setBSuspend(false);
+      m->setFailTimes(0);
+    }
+    touch_.reset();
+    ControllerInRoomFixture::TearDown();
+  }
+  std::unique_ptr<ControllerTestClient> touch_;
+};
+
+// ---- The watched contacts' presence ----
+
+// The service tells the room that the presence it watches is about to expire: the room renews only
+// the contacts it watches (and the controller hears their presence again); paused, it renews nothing
+// until the service resumes, when it subscribes the whole watched list again half a second later; a
+// refusal renews nothing. Events from 00:30 on, one every ten seconds.
+class WatchedPresenceTest : public MessengerByItselfFixture {};
+
+TEST_F(WatchedPresenceTest, TheServicesExpiryNoticesRenewPauseAndResumeTheWatchedContacts) {
+  struct Step {
+    const char* what;
+    std::vector<std::string> jids;
+    int32_t type;
+    std::vector<std::string> renewed;  // the subscription that follows; empty: none
+  };
+  const std::vector<Step> steps = {
+      {"about to expire: the watched one renewed", {jid("dana"), jid("gil")}, 0, {jid("dana")}},
+      {"none of them watched", {jid("fay"), jid("gil")}, 0, {}},
+      {"paused", {}, 2, {}},
+      {"about to expire while paused", {jid("dana")}, 0, {}},
+      {"resumed: the whole watched list again", {}, 1, {jid("dana"), jid("eli")}},
+      {"refused", {jid("dana")}, 6, {}},
+  };
+  engine::sim::Scenario s = withContacts();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    auto e = event(30000 + 10000 * static_cast<int64_t>(i), "presenceExpiry");
+    e.jids = steps[i].jids;
+    e.code = steps[i].type;
+    s.events.push_back(e);
+  }
+  start(s);
+  advance(3s);
+  // Dana Whitfield and Eli Danvers match "dan".
+  watch("dan");
+  ASSERT_TRUE(advanceUntil([&] { return !subscriptions().empty(); }, 2s));
+  EXPECT_EQ(subscriptions().back().jids, (std::vector<std::string>{jid("dana"), jid("eli")}));
+
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE(step.what);
+    const size_t before = subscriptions().size();
+    forget();
+    // The next notice comes within ten seconds (the first within forty); what it causes within a second.
+    ASSERT_TRUE(advanceUntil([&] { return log_.count("scripted event presenceExpiry") > static_cast<int>(i); }, 40s));
+    advance(1s);
+    if (step.renewed.empty()) {
+      EXPECT_EQ(subscriptions().size(), before) << "nothing renewed";
+      EXPECT_TRUE(updatedContacts().empty());
+      continue;
+    }
+    ASSERT_EQ(subscriptions().size(), before + 1);
+    EXPECT_EQ(subscriptions().back().jids, step.renewed);
+    EXPECT_EQ(subscriptions().back().result, 0);
+    advance(2s);
+    std::vector<std::string> heard = updatedContacts();
+    std::sort(heard.begin(), heard.end());
+    heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
+    EXPECT_EQ(heard, step.renewed) << "the controller hears the renewed contacts' presence";
+  }
+}
+
+// The service refuses the room's subscription a number of times: the room tries again one, two and
+// three seconds after each failure, and gives up after three retries.
+struct RetryCase {
+  const char* name;
+  int32_t failures;
+  std::vector<int32_t> results;             // each attempt's result
+  std::vector<int64_t> secondsAfterFirst;  // each attempt's time after the first
+};
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
+class WatchedPresenceRetryTest : public MessengerByItselfFixture, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(WatchedPresenceRetryTest, ARefusedSubscriptionIsTriedAgainAFewTimes) {
+  const RetryCase& c = GetParam();
+  engine::sim::Scenario s = withContacts();
+  s.messenger.tempSubscribeFailures = c.failures;
+  start(s);
+  advance(3s);
+  const size_t before = subscriptions().size();
+  watch("dan");
+  advance(15s);
+  ASSERT_GE(subscriptions().size(), before + 1);
+  std::vector<int32_t> results;
+  std::vector<int64_t> seconds;
+  const auto first = subscriptions()[before].at;
+  for (size_t i = before; i < subscriptions().size(); ++i) {
+    EXPECT_EQ(subscriptions()[i].jids, (std::vector<std::string>{jid("dana"), jid("eli")}));
+    results.push_back(subscriptions()[i].result);
+    seconds.push_back(std::chrono::duration_cast<std::chrono::seconds>(subscriptions()[i].at - first).count());
+  }
+  EXPECT_EQ(results, c.results);
+  EXPECT_EQ(seconds, c.secondsAfterFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, WatchedPresenceRetryTest,
+                         ::testing::Values(RetryCase{"None", 0, {0}, {0}},
+                                           RetryCase{"TwoThenAccepted", 2, {1, 1, 0}, {0, 1, 3}},
+                                           RetryCase{"AlwaysRefused", 9, {1, 1, 1, 1}, {0, 1, 3, 6}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The shell's main window ----
+
+class MainWindowContactsTest : public MessengerByItselfFixture {
+ protected:
+  JPMainWindowController* mainWindow() {
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    return shell ? shell->mainWindowController() : nullptr;
+  }
+};
+
+// A burst of presence changes before the main window first listed its contacts rebuilds the list at
+// once when it passes twenty; up to twenty wait. Once the messenger's roster is ready the window lists
+// the contacts itself, and later changes wait for its refresh timer, however many they are.
+struct StormCase {
+  const char* name;
+  int changes;
+  bool rosterReadyFirst;  // the service reports the roster ready before the changes
+  int rebuildsAtOnce;     // list rebuilds within the changes' own second
+};
+void PrintTo(const StormCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenceStormTest : public MainWindowContactsTest, public ::testing::WithParamInterface<StormCase> {};
+
+TEST_P(PresenceStormTest, ABurstOfPresenceChangesRebuildsTheContactListAsTheWindowCan) {
+  const StormCase& c = GetParam();
+  engine::sim::Scenario s = withContacts();
+  const char* ids[] = {"dana", "eli", "fay", "gil"};
+  if (c.rosterReadyFirst) {
+    auto ready = event(20000, "appEvent");
+    ready.code = 10;
+    s.events.push_back(ready);
+  }
+  for (int i = 0; i < c.changes; ++i) {
+    auto e = event(30000, "presence");
+    e.from = jid(ids[i % 4]);
+    e.presence = i % 2 == 0 ? 0 : 1;
+    s.events.push_back(e);
+  }
+  // Dana and Eli are the account's favourites, which the window lists for the room's own account.
+  s.contacts[0].favorite = s.contacts[1].favorite = true;
+  start(s);
+  JPMainWindowController* main = mainWindow();
+  ASSERT_NE(main, nullptr);
+  if (c.rosterReadyFirst) {
+    ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event appEvent"); }, 30s));
+    advance(100ms);
+    std::vector<std::string> listed;
+    for (const auto& f : main->friendsForList()) listed.push_back(f->friendName);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"Dana Whitfield", "Eli Danvers"}))
+        << "the window lists the account's favourites once the roster is ready";
+    const int heard = log_.indexOf("[JPRoomDataHelper imRosterReadyNotification]");
+    ASSERT_GE(heard, 0) << "the controllers' room data hears the roster";
+    EXPECT_GE(log_.indexOf("[JPRoomDataHelper updateRoomEmailInfo], self.loginEmail = room@example.com", heard), 0)
+        << "the controllers' room data takes the room's e-mail again";
+  }
+  const int rebuildsBefore = main->listRebuildCount();
+  ASSERT_TRUE(advanceUntil([&] { return log_.count("scripted event presence at") == c.changes; }, 40s));
+  // The changes reach the window from the engine's idle processing, in the same step.
+  if (!c.rosterReadyFirst) {
+    EXPECT_EQ(main->listRebuildCount() - rebuildsBefore, c.rebuildsAtOnce);
+    EXPECT_EQ(main->buddyPresenceChangedCount(), c.rebuildsAtOnce ? 0 : c.changes);
+    return;
+  }
+  // The window's refresh timer takes them within its interval.
+  EXPECT_LE(main->listRebuildCount() - rebuildsBefore, 1);
+  advance(2s);
+  EXPECT_GT(main->listRebuildCount(), rebuildsBefore) << "the refresh timer takes the changes";
+  EXPECT_EQ(main->buddyPresenceChangedCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, PresenceStormTest,
+                         ::testing::Values(StormCase{"TwentyWait", 20, false, 0},
+                                           StormCase{"TwentyOneRebuildAtOnce", 21, false, 1},
+                                           StormCase{"AfterTheRosterTheTimerTakesThem", 30, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Contacts' calls on the television ----
+
+// Three contacts call the room one after the other: the first fills the incoming-call view, the next
+// stand as small cards with their names; when a caller of a small card gives up, its card goes and the
+// others stay. An invitation or a cancellation sent by the room's own account (from another of its
+// sessions) is no call to it: no card comes or goes.
+TEST_F(MainWindowContactsTest, ACallerWhoGivesUpLosesItsSmallCardAndTheRoomsOwnInvitationsAreNoCalls) {
+  engine::sim::Scenario s = withContacts();
+  auto call = [](int64_t atMs, const std::string& type, const std::string& from, int64_t meeting) {
+    auto e = event(atMs, type);
+    e.from = from;
+    e.meetingNumber = meeting;
+    return e;
+  };
+  // The room's own messaging id: its user id at the messenger's domain.
+  s.userId = "u-aurora";
+  const std::string mine = "u-aurora@" + s.messenger.domain;
+  s.events = {call(10000, "contactInvitation", jid("dana"), 81234567811),
+              call(11000, "contactInvitation", jid("eli"), 81234567822),
+              call(12000, "contactInvitation", jid("fay"), 81234567833),
+              // The room's own account invites and cancels from another of its sessions; then Eli gives up.
+              call(30000, "contactInvitation", mine, 81234567844),
+              call(32000, "contactCallCancelled", mine, 81234567811),
+              call(34000, "contactCallCancelled", jid("eli"), 81234567822)};
+  start(s);
+  JMIncomingCallViewController& calls = *hub().incomingCallController();
+  ASSERT_TRUE(advanceUntil([&] { return calls.displayingCalls().size() == 3; }, 20s));
+  auto drawnTexts = [&] {
+    appkit::Canvas canvas(calls.view().bounds().size);
+    calls.view().drawHierarchy(canvas);
+    return canvas.texts();
+  };
+  auto drawn = [&](const std::string& text) {
+    const auto texts = drawnTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+  };
+  ASSERT_EQ(calls.displayingViews().size(), 2u) << "two small cards";
+  EXPECT_TRUE(drawn("Eli Danvers"));
+  EXPECT_TRUE(drawn("Fay Moss"));
+
+  EXPECT_EQ(engine_.messenger().myJid(), mine);
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event contactInvitation at 30000"); }, 30s));
+  advance(1s);
+  EXPECT_EQ(calls.displayingCalls().size(), 3u) << "the room's own invitation is no call";
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event contactCallCancelled at 32000"); }, 5s));
+  advance(1s);
+  EXPECT_EQ(calls.displayingCalls().size(), 3u) << "nor is its own cancellation";
+  EXPECT_EQ(log_.count("the room's own invitation"), 2);
+
+  ASSERT_TRUE(advanceUntil([&] { return calls.displayingCalls().size() == 2; }, 5s));
+  EXPECT_EQ(calls.displayingViews().size(), 1u) << "one small card left";
+  EXPECT_FALSE(drawn("Eli Danvers"));
+  EXPECT_TRUE(drawn("Fay Moss"));
+  EXPECT_EQ(calls.displayingCalls().front()->getMeetingNumber(), "81234567811") << "Dana's call still fills the view";
+}
+
+}  // namespace
+}  // namespace room::test
