@@ -283,8 +283,11 @@ TEST_P(PresenceStormTest, ABurstOfPresenceChangesRebuildsTheContactListAsTheWind
     EXPECT_EQ(main->buddyPresenceChangedCount(), c.rebuildsAtOnce ? 0 : c.changes);
     return;
   }
-  // The window's refresh timer takes them within its interval.
+  // The window's refresh timer takes them within its interval, all together: none is taken on its own
+  // when the burst passes twenty (nothing pending, or all of them).
   EXPECT_LE(main->listRebuildCount() - rebuildsBefore, 1);
+  const int pending = main->buddyPresenceChangedCount();
+  EXPECT_TRUE(pending == 0 || pending == c.changes) << pending << " changes pending";
   advance(2s);
   EXPECT_GT(main->listRebuildCount(), rebuildsBefore) << "the refresh timer takes the changes";
   EXPECT_EQ(main->buddyPresenceChangedCount(), 0);
