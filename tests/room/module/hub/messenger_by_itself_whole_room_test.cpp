@@ -104,14 +104,11 @@ class MessengerByItselfFixture : public ControllerInRoomFixture {
     touch_ = startWithController(std::move(s));
     ASSERT_TRUE(touch_);
   }
-  // The messenger's adapter outlives the room in this process: what this test's room watched (or the
-  // service paused) must not carry into the next test's room.
+  // The messenger's adapter outlives the room in this process, and a room that ends signed in never
+  // signed out: what this test's room watched (or the service paused) must not carry into the next
+  // test's room.
   void TearDown() override {
-    if (JMMessengerAdapter* m = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) {
-      m->setArrContactSubscribed({});
-      m->setBSuspend(false);
-      m->setFailTimes(0);
-    }
+    if (JMMessengerAdapter* m = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) m->cleanup();
     touch_.reset();
     ControllerInRoomFixture::TearDown();
   }
@@ -177,6 +174,44 @@ TEST_F(WatchedPresenceTest, TheServicesExpiryNoticesRenewPauseAndResumeTheWatche
     heard.erase(std::unique(heard.begin(), heard.end()), heard.end());
     EXPECT_EQ(heard, step.renewed) << "the controller hears the renewed contacts' presence";
   }
+}
+
+// What the room watched, and a pause the service asked for, end with the session: the controller
+// signs the room out while the service has paused the watched presence, and the room signs in again
+// when the portal pairs it; the room then subscribes none of the old contacts by itself, and a contact
+// the controller watches now is subscribed at once.
+TEST_F(WatchedPresenceTest, ASignOutEndsTheWatchedContactsAndThePause) {
+  engine::sim::Scenario s = withContacts();
+  auto pause = event(20000, "presenceExpiry");
+  pause.code = 2;
+  s.events = {pause};
+  s.pairAfterMs = 5000;
+  s.localAddress = "192.0.2.10";
+  start(s);
+  advance(3s);
+  watch("dan");
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event presenceExpiry"); }, 30s));
+  advance(1s);
+
+  EXPECT_EQ(askRoom(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); }), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 10s));
+  const size_t before = subscriptions().size();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 60s))
+      << "the portal pairs the room again";
+  advance(3s);
+  for (size_t i = before; i < subscriptions().size(); ++i) {
+    EXPECT_TRUE(subscriptions()[i].jids.empty()) << "the old session's contacts subscribed again";
+  }
+
+  touch_ = connectController();
+  ASSERT_TRUE(touch_);
+  advance(3s);
+  const size_t now = subscriptions().size();
+  watch("fay");
+  advance(1s);
+  ASSERT_EQ(subscriptions().size(), now + 1) << "no pause left from the old session";
+  EXPECT_EQ(subscriptions().back().jids, std::vector<std::string>{jid("fay")});
+  EXPECT_EQ(subscriptions().back().result, 0);
 }
 
 // The service refuses the room's subscription a number of times: the room tries again one, two and
