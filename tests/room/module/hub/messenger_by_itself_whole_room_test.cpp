@@ -254,6 +254,52 @@ INSTANTIATE_TEST_SUITE_P(Failures, WatchedPresenceRetryTest,
                                            RetryCase{"AlwaysRefused", 9, {1, 1, 1, 1}, {0, 1, 3, 6}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A telephone call from a contact ----
+
+// A call comes in on the room's own phone line: when the caller's number is a contact's phone number,
+// the room asks for the contact's fresh card and presence so the screens show its current name and
+// picture; another number asks for nothing.
+struct CallerCase {
+  const char* name;
+  const char* from;
+  bool danaRefreshed;
+};
+void PrintTo(const CallerCase& c, std::ostream* os) { *os << c.name; }
+
+class PhoneCallerContactTest : public MessengerByItselfFixture, public ::testing::WithParamInterface<CallerCase> {};
+
+TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
+  const CallerCase& c = GetParam();
+  engine::sim::Scenario s = withContacts();
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.password = "line-secret";
+  s.sip.registerMs = 300;
+  s.contacts[0].phoneNumber = "+15550101";
+  auto ring = event(12000, "sipIncomingCall");
+  ring.from = c.from;
+  ring.fromName = "Caller";
+  s.events = {ring};
+  start(s);
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s))
+      << "the call rings";
+  advance(2s);
+  const auto& refreshed = engine_.messenger().vcardRefreshes();
+  const bool cardAsked = std::find(refreshed.begin(), refreshed.end(), jid("dana")) != refreshed.end();
+  EXPECT_EQ(cardAsked, c.danaRefreshed);
+  bool presenceAsked = false;
+  for (size_t i = 0; i < subscriptions().size(); ++i) {
+    presenceAsked = presenceAsked || subscriptions()[i].jids == std::vector<std::string>{jid("dana")};
+  }
+  EXPECT_EQ(presenceAsked, c.danaRefreshed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, PhoneCallerContactTest,
+                         ::testing::Values(CallerCase{"AContactsPhone", "+15550101", true},
+                                           CallerCase{"AStranger", "+15550999", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The shell's main window ----
 
 class MainWindowContactsTest : public MessengerByItselfFixture {
