@@ -300,6 +300,82 @@ INSTANTIATE_TEST_SUITE_P(Callers, PhoneCallerContactTest,
                                            CallerCase{"AStranger", "+15550999", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Contacts invited from the web portal ----
+
+// The web portal asks the room to call contacts: an idle room starts an instant meeting and, once the
+// meeting is ready, invites each contact into it and answers the portal; a room in a meeting invites
+// at once; a request without contacts is refused. The room's usage log says a meeting was started
+// from the web with that many attendees.
+class PortalInviteTest : public MessengerByItselfFixture {
+ protected:
+  static engine::sim::ScenarioEvent portalInvite(const char* at, const char* id, const char* userIds) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    const std::string text = std::string(R"({"events": [{"at": ")") + at + R"(", "type": "portalCommand",
+        "request": {"id": ")" + id + R"(", "answer": true, "invite": )" + userIds + "}}]}";
+    EXPECT_TRUE(engine::sim::parseScenario(text, parsed, &error)) << error;
+    return parsed.events.empty() ? engine::sim::ScenarioEvent{} : parsed.events.front();
+  }
+  struct Answer {
+    int32_t code;
+    std::string message;
+  };
+  std::vector<Answer> answersTo(const std::string& id) {
+    std::vector<Answer> out;
+    for (const auto& r : engine_.record().remoteResponses) {
+      if (std::string(r.requestId) == id) out.push_back({r.resultCode, std::string(r.message)});
+    }
+    return out;
+  }
+  std::vector<std::string> invited() {
+    std::vector<std::string> out;
+    for (const auto& [meeting, who] : engine_.record().meetingInvitations) out.push_back(who);
+    return out;
+  }
+};
+
+TEST_F(PortalInviteTest, AnIdleRoomStartsAnInstantMeetingForThePortalsContactsAndAMeetingInvitesAtOnce) {
+  engine::sim::Scenario s = withContacts();
+  s.events = {portalInvite("00:10", "none", "[]"), portalInvite("00:20", "idle", R"(["u-dana", "u-eli"])"),
+              portalInvite("01:00", "in-meeting", R"(["u-fay"])")};
+  start(s);
+
+  // Nobody to call: refused, and nothing starts.
+  ASSERT_TRUE(advanceUntil([&] { return !answersTo("none").empty(); }, 20s));
+  EXPECT_EQ(answersTo("none").front().code, 500);
+  EXPECT_EQ(answersTo("none").front().message, "please send at least one contact");
+  EXPECT_FALSE(window_.meeting().running());
+
+  // Idle: an instant meeting, then the invitations once it is ready.
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event portalCommand at 20000"); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 20s)) << "an instant meeting starts";
+  ASSERT_TRUE(advanceUntil([&] { return !answersTo("idle").empty(); }, 20s));
+  EXPECT_EQ(answersTo("idle").back().code, 200);
+  std::vector<std::string> people = invited();
+  std::sort(people.begin(), people.end());
+  EXPECT_EQ(people, (std::vector<std::string>{"u-dana", "u-eli"}));
+  // The usage log: a meeting started now from the web, with two attendees (tag 35).
+  const auto& usage = engine_.usageLog().events();
+  EXPECT_EQ(std::count_if(usage.begin(), usage.end(),
+                          [](const auto& e) {
+                            return e.event == "Start meeting" && e.subEvent == "Meet Now" && e.source() == "Web" &&
+                                   e.tag(35) == "2";
+                          }),
+            1);
+
+  const int64_t meeting = engine_.record().activeMeetingNumber;
+  EXPECT_EQ(log_.count("[JPJoinConfHelper startInstantMeeting]"), 1);
+
+  // In the meeting: Fay is invited into it at once, with no meeting started for her.
+  ASSERT_TRUE(advanceUntil([&] { return !answersTo("in-meeting").empty(); }, 60s));
+  EXPECT_EQ(answersTo("in-meeting").back().code, 200);
+  ASSERT_FALSE(engine_.record().meetingInvitations.empty());
+  EXPECT_EQ(engine_.record().meetingInvitations.back().second, "u-fay");
+  EXPECT_TRUE(window_.meeting().running());
+  EXPECT_EQ(engine_.record().activeMeetingNumber, meeting);
+  EXPECT_EQ(log_.count("[JPJoinConfHelper startInstantMeeting]"), 1) << "no second meeting asked for";
+}
+
 // ---- The shell's main window ----
 
 class MainWindowContactsTest : public MessengerByItselfFixture {
