@@ -1,10 +1,12 @@
-// What the messaging service does by itself, in the whole room: the real hub on the simulated engine,
-// whose messenger announces that the contacts' presence the room watches is about to expire, pauses
-// and resumes those subscriptions, refuses some of them, reports presence changes and delivers
-// contacts' calls (and their cancellation) as the scenario scripts it; the host's meeting window, the
-// shell's main window and a verified controller on loopback, on the manual clock. Each case checks
-// what the engine was asked, what the controller hears, what the main window lists or what the
-// television's incoming-call view draws.
+// What the messaging service and the outside world do by themselves, in the whole room: the real hub
+// on the simulated engine, whose messenger announces that the contacts' presence the room watches is
+// about to expire, pauses and resumes those subscriptions, refuses some of them, reports presence
+// changes and the roster ready and delivers contacts' calls (and their cancellation) as the scenario
+// scripts it; a call on the room's phone line from a contact's number; the web portal asking the room
+// to call contacts. The host's meeting window, the shell's main window and a verified controller on
+// loopback, on the manual clock. Each case checks what the engine was asked, what the controller or
+// the portal hears, what the main window lists, what the television's incoming-call view draws or
+// what the usage log says.
 
 #include <gtest/gtest.h>
 
