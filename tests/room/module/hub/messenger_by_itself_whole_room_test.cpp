@@ -258,11 +258,13 @@ INSTANTIATE_TEST_SUITE_P(Failures, WatchedPresenceRetryTest,
 
 // ---- A telephone call from a contact ----
 
-// A call comes in on the room's own phone line: when the caller's number is a contact's phone number,
-// the room asks for the contact's fresh card and presence so the screens show its current name and
-// picture; another number asks for nothing.
+// A call comes in on the room's phone line: when the caller's number is a contact's (its phone number
+// on the room's own line; on a cloud line the portal gave, its extension or a direct number of its
+// cloud line), the room asks for the contact's fresh card and presence so the screens show its current
+// name and picture; another number asks for nothing.
 struct CallerCase {
   const char* name;
+  bool cloudLine;
   const char* from;
   bool danaRefreshed;
 };
@@ -278,13 +280,32 @@ TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
   s.sip.userName = "1001";
   s.sip.password = "line-secret";
   s.sip.registerMs = 300;
+  // Dana's own phone, and her cloud line's extension and direct number.
   s.contacts[0].phoneNumber = "+15550101";
-  auto ring = event(12000, "sipIncomingCall");
+  s.contacts[0].extension = "201";
+  s.contacts[0].companyNumber = "+15550100";
+  s.contacts[0].directNumbers = {"+15550201"};
+  if (c.cloudLine) {
+    engine::sim::ScenarioCloudPbx line;
+    line.extension = "101";
+    line.mainCompanyNumber = "+15550100";
+    s.sip.cloudPbx = line;
+    // The portal gives the room its cloud line's account.
+    engine::sim::Scenario parsed;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:05", "type": "portalPhoneSettings",
+        "phoneSettings": {"cloudPbx": {"mainCompanyNumber": "+15550100", "extension": "101",
+        "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": "line-secret"}}}}]})",
+                                           parsed, &error))
+        << error;
+    s.events = parsed.events;
+  }
+  auto ring = event(30000, "sipIncomingCall");
   ring.from = c.from;
   ring.fromName = "Caller";
-  s.events = {ring};
+  s.events.push_back(ring);
   start(s);
-  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s))
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 40s))
       << "the call rings";
   advance(2s);
   const auto& refreshed = engine_.messenger().vcardRefreshes();
@@ -298,8 +319,11 @@ TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Callers, PhoneCallerContactTest,
-                         ::testing::Values(CallerCase{"AContactsPhone", "+15550101", true},
-                                           CallerCase{"AStranger", "+15550999", false}),
+                         ::testing::Values(CallerCase{"AContactsPhone", false, "+15550101", true},
+                                           CallerCase{"ACloudLinesDirectNumber", true, "+15550201", true},
+                                           CallerCase{"ACloudLinesExtension", true, "201", true},
+                                           CallerCase{"AContactsPhoneOnACloudLine", true, "+15550101", false},
+                                           CallerCase{"AStranger", false, "+15550999", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Contacts invited from the web portal ----
