@@ -3,6 +3,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "room/core/adapters/messenger_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -37,6 +38,7 @@ JMRoomPTLoginUtilsHelper::JMRoomPTLoginUtilsHelper(JMRSinkLoginUtilsProtocol* ma
   center.addObserver(this, kNoti_LogOut, [this](const platform::Notification&) {
     LOG_INFO_LINE << "[JMRoomPTLoginUtilsHelper onLogoutFinishedNotification:], last google = "
                   << (getLatestLoginType() == kGoogle);
+    if (JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) messenger->cleanup();
     if (manager_) manager_->onDovaLogoutFinished();
     if (host_) host_->commonActionOnDovaLogoutFinished();
   });

@@ -55,6 +55,14 @@ JMMessengerAdapter::Buddy wrap(IDovaBuddy* buddy) { return buddy ? JMBuddyAdapte
 
 JMMessengerAdapter::~JMMessengerAdapter() { platform::DelayedCalls::shared().cancelPrevious(this); }
 
+void JMMessengerAdapter::cleanup() {
+  JPLogHelperImp::infoLog("-[JMMessengerAdapter cleanup]");
+  platform::DelayedCalls::shared().cancelPrevious(this);
+  arrContactSubscribed_.clear();
+  bSuspend_ = false;
+  failTimes_ = 0;
+}
+
 // ---- Binding and connection ----
 
 IDovaMessenger* JMMessengerAdapter::getMessenger() const { return engineMessenger(); }

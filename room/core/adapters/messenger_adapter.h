@@ -49,7 +49,9 @@ class JMMessengerAdapter : public JPAppAdapterBase {
   bool isConnectionGood() const;
   bool isStreamConflict() const;
   bool isForceSignout() const;
-  void cleanup() {}
+  // The account signed out: the contacts it watched, a pause the service asked for and the retries
+  // under way belong to that session, not to the next sign-in.
+  void cleanup();
 
   // ---- The room account itself ----
   // The own-account record, with its presence (0 while the connection is not good), presence status,
