@@ -68,9 +68,11 @@ class TwoTelevisionsTest : public ControllerInRoomFixture {
     return std::nullopt;
   }
   JRDovaScreensHelper& screens() { return *hub().dovaScreensHelper(); }
-  bool auxWindowVisible(size_t i) {
+  // The aux television window `i` is shown and in front (the key window).
+  bool auxWindowInFront(size_t i) {
     const auto* list = hub().auxVideoControllers();
-    return list && list->size() > i && (*list)[i]->window() && (*list)[i]->window()->isVisible();
+    const appkit::Window* w = list && list->size() > i ? (*list)[i]->window() : nullptr;
+    return w && w->isVisible() && w->isKeyWindow();
   }
 
   platform::WallTime loadedAt_{};
@@ -110,12 +112,12 @@ TEST_F(TwoTelevisionsTest, ATelevisionPluggedInDuringAMeetingWaitsForItsEnd) {
   runTo(28);
   ASSERT_TRUE(hub().isMeetingInProgress());
   ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
+  ASSERT_FALSE(auxWindowInFront(0));
   log_.clear();
 
-  runTo(34);
-  ASSERT_EQ(appkit::Screen::screens().size(), 3u);
+  ASSERT_TRUE(advanceUntil([&] { return appkit::Screen::screens().size() == 3u; }, 5s, 10ms));
   EXPECT_TRUE(log_.contains("[JMRoomControlHelper reveal2ndScreenWindow]"));
-  EXPECT_TRUE(auxWindowVisible(0));
+  EXPECT_TRUE(auxWindowInFront(0));
   runTo(48);
   EXPECT_EQ(hub().auxVideoControllers()->size(), 1u) << "not while the meeting lasts";
   runTo(70);
