@@ -71,5 +71,33 @@ TEST_F(CaptureCardFlappingTest, AnInputChangingEveryTwoSecondsIsNoLongerWatched)
 // Every 6 s: 60 changes take six minutes; the monitor keeps only the last 60.
 TEST_F(CaptureCardFlappingTest, AnInputChangingEverySixSecondsIsWatchedWithItsLast60Reports) { flap(6, true); }
 
+// In a normal video meeting the laptop plugged in and out is no flapping of the room's own
+// presentation: its input is known ready, but nothing is kept of it.
+TEST_F(CaptureCardFlappingTest, ALaptopPluggedInDuringANormalMeetingIsNotCounted) {
+  LogCapture log;
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+      {"at": "00:30", "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
+      {"at": "00:35", "type": "cameraRemoved", "id": "cam-hdmi"},
+      {"at": "00:40", "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isMeetingInProgress(); }, 28s));
+  JRHdmiDevicePluginHelper* hdmi = hub().hdmiPluginHelper();
+  ASSERT_NE(hdmi, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return hdmi->isHdmiDataReady(); }, 40s));
+  advance(12s);
+  EXPECT_TRUE(hdmi->isHdmiDataReady());
+  EXPECT_TRUE(hub().isMeetingInProgress());
+  EXPECT_TRUE(hdmi->hdmiDataReadyTimeList().empty());
+  EXPECT_FALSE(log.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi]"));
+}
+
 }  // namespace
 }  // namespace room::test::capture_card_flapping
