@@ -48,7 +48,7 @@ class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
 TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall) {
   engine::sim::Scenario s = signedInWithMeeting(81234567890);
   giveRoomSipAccount(s);
-  s.audio.microphones = {{"mic-usb", "Crestron Mercury"}};
+  s.audio.microphones = {{"mic-usb", "Crestron Mercury"}, {"mic-ceiling", "Ceiling Array"}};
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
   ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
@@ -93,6 +93,25 @@ TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall)
   }
   EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 1"), 1);
   EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 0"), 1);
+
+  // Muted again, the call's microphone is changed away and back to the speakerphone's: the room
+  // tells the speakerphone the call's state once more, muted.
+  speakerphone->sendInput({8, 3});
+  ASSERT_TRUE(speakerphone->waitForInputTaken());
+  speakerphone->sendInput({8, 2});
+  ASSERT_TRUE(speakerphone->waitForInputTaken());
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().muted(); }, 2s));
+  advance(1s);
+  const auto mutedReports = speakerphone->outputReports();
+  ASSERT_FALSE(mutedReports.empty());
+  ASSERT_TRUE(util->deviceHelper()->setDefaultDevice(0, "mic-ceiling", "Ceiling Array", ""));
+  advance(1s);
+  const size_t before = speakerphone->outputReports().size();
+  ASSERT_TRUE(util->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", ""));
+  EXPECT_TRUE(advanceUntil([&] { return speakerphone->outputReports().size() > before; }, 2s));
+  EXPECT_TRUE(log_.contains("[JRExtentionHelper syncSIPCallAudioStatus2Device] muted = 1"));
+  EXPECT_EQ(speakerphone->outputReports().back(), mutedReports.back()) << "the muted light";
+  EXPECT_TRUE(engine_.sip().muted());
 }
 
 }  // namespace
