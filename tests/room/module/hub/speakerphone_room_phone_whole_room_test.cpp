@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/sim/scenario.h"
@@ -22,6 +24,7 @@
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
 #include "tests/support/sip_account_scenario.h"
@@ -30,6 +33,8 @@ namespace room::test::speakerphone_room_phone {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr int64_t kWeekly = 81234567890;
 
 class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
  protected:
@@ -41,32 +46,48 @@ class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
     ControllerInRoomFixture::TearDown();
     platform::hid::setDefaultBackend(nullptr);
   }
+  // The room with its own SIP line, a controller that answers its calls, and a speakerphone whose
+  // mute button sends 3 on press and 2 on release, plugged in and chosen as the microphone; false
+  // (with a failure) when that did not happen.
+  bool startWithSpeakerphone() {
+    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    giveRoomSipAccount(s);
+    s.audio.microphones = {{"mic-usb", "Crestron Mercury"}, {"mic-ceiling", "Ceiling Array"}};
+    touch_ = startWithController(s);
+    if (!touch_ || !advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s)) return false;
+    util_ = hub().remoteControlHelper()->utilHelper();
+    if (!util_ || !util_->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", "")) return false;
+    advance(5s);
+    JRExtentionHelper* bridge = hub().extentionHelper();
+    if (!bridge) return false;
+    auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
+    platform::hid::ScriptedDeviceScript script;
+    script.info.vendorId = 0x14BE;
+    script.info.productId = 0x0001;
+    script.info.usages = {{0x0B, 0x05}};
+    speakerphone_ = hid_.plug(script);
+    return library && advanceUntil([&] { return library->IsActive(); }, 2s);
+  }
+  void endMeetingDuringCall(bool muted);
+  // The speakerphone's mute button pressed and let go.
+  void pressMute() {
+    speakerphone_->sendInput({8, 3});
+    ASSERT_TRUE(speakerphone_->waitForInputTaken());
+    speakerphone_->sendInput({8, 2});
+    ASSERT_TRUE(speakerphone_->waitForInputTaken());
+  }
+
   platform::hid::ScriptedHidBackend hid_;
+  std::unique_ptr<ControllerTestClient> touch_;
+  JPRemoteControlUtilHelper* util_ = nullptr;
+  std::shared_ptr<platform::hid::ScriptedHidDevice> speakerphone_;
 };
 
-// A speakerphone whose mute button sends 3 on press and 2 on release.
+// The call taken on the room's card: the mute button mutes it on the line and unmutes it again; the
+// room's microphone itself stays open. Muted again, the call's microphone changed away and back to
+// the speakerphone's: the room tells the speakerphone the call's state once more, muted.
 TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall) {
-  engine::sim::Scenario s = signedInWithMeeting(81234567890);
-  giveRoomSipAccount(s);
-  s.audio.microphones = {{"mic-usb", "Crestron Mercury"}, {"mic-ceiling", "Ceiling Array"}};
-  auto touch = startWithController(s);
-  ASSERT_TRUE(touch);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
-  ASSERT_NE(util, nullptr);
-  ASSERT_TRUE(util->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", ""));
-  advance(5s);
-  JRExtentionHelper* bridge = hub().extentionHelper();
-  ASSERT_NE(bridge, nullptr);
-  auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
-  ASSERT_NE(library, nullptr);
-  platform::hid::ScriptedDeviceScript script;
-  script.info.vendorId = 0x14BE;
-  script.info.productId = 0x0001;
-  script.info.usages = {{0x0B, 0x05}};
-  auto speakerphone = hid_.plug(script);
-  ASSERT_TRUE(advanceUntil([&] { return library->IsActive(); }, 2s));
-
+  ASSERT_TRUE(startWithSpeakerphone());
   ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
   JMIncomingCallViewController* cards = hub().incomingCallController();
   ASSERT_NE(cards, nullptr);
@@ -83,10 +104,7 @@ TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall)
   };
   for (const Press& p : {Press{"mute", true}, Press{"unmute", false}}) {
     SCOPED_TRACE(p.what);
-    speakerphone->sendInput({8, 3});
-    ASSERT_TRUE(speakerphone->waitForInputTaken());
-    speakerphone->sendInput({8, 2});
-    ASSERT_TRUE(speakerphone->waitForInputTaken());
+    pressMute();
     EXPECT_TRUE(advanceUntil([&] { return engine_.sip().muted() == p.muted; }, 2s));
     EXPECT_EQ(phone->isMuted(), p.muted);
     EXPECT_FALSE(engine_.audio().microphoneInputMuted("mic-usb")) << "the call, not the microphone";
@@ -94,25 +112,53 @@ TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall)
   EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 1"), 1);
   EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 0"), 1);
 
-  // Muted again, the call's microphone is changed away and back to the speakerphone's: the room
-  // tells the speakerphone the call's state once more, muted.
-  speakerphone->sendInput({8, 3});
-  ASSERT_TRUE(speakerphone->waitForInputTaken());
-  speakerphone->sendInput({8, 2});
-  ASSERT_TRUE(speakerphone->waitForInputTaken());
+  pressMute();
   ASSERT_TRUE(advanceUntil([&] { return engine_.sip().muted(); }, 2s));
   advance(1s);
-  const auto mutedReports = speakerphone->outputReports();
+  const auto mutedReports = speakerphone_->outputReports();
   ASSERT_FALSE(mutedReports.empty());
-  ASSERT_TRUE(util->deviceHelper()->setDefaultDevice(0, "mic-ceiling", "Ceiling Array", ""));
+  ASSERT_TRUE(util_->deviceHelper()->setDefaultDevice(0, "mic-ceiling", "Ceiling Array", ""));
   advance(1s);
-  const size_t before = speakerphone->outputReports().size();
-  ASSERT_TRUE(util->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", ""));
-  EXPECT_TRUE(advanceUntil([&] { return speakerphone->outputReports().size() > before; }, 2s));
+  const size_t before = speakerphone_->outputReports().size();
+  ASSERT_TRUE(util_->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", ""));
+  EXPECT_TRUE(advanceUntil([&] { return speakerphone_->outputReports().size() > before; }, 2s));
   EXPECT_TRUE(log_.contains("[JRExtentionHelper syncSIPCallAudioStatus2Device] muted = 1"));
-  EXPECT_EQ(speakerphone->outputReports().back(), mutedReports.back()) << "the muted light";
+  EXPECT_EQ(speakerphone_->outputReports().back(), mutedReports.back()) << "the muted light";
   EXPECT_TRUE(engine_.sip().muted());
 }
+
+// A call taken during a meeting, muted on the speakerphone or not; the meeting then ends while the
+// call goes on: the room's televisions show the muted alert for a muted call, and none otherwise.
+void SpeakerphoneRoomPhoneTest::endMeetingDuringCall(bool muted) {
+  ASSERT_TRUE(startWithSpeakerphone());
+  int32_t error = 0;
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", kWeekly, "", 0, 0)) << error;
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_TRUE(advanceUntil([&] { return !cards->smallCardCalls().empty(); }, 5s));
+  cards->acceptsFirstCall();
+  ASSERT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 5s));
+  if (muted) {
+    pressMute();
+    ASSERT_TRUE(advanceUntil([&] { return engine_.sip().muted(); }, 2s));
+  }
+  advance(2s);
+  log_.clear();
+
+  ASSERT_EQ(ask(MeetingEvent::MT_EXIT_MEETING, [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(false); }),
+            std::optional<int>(0));
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isMeetingInProgress(); }, 10s));
+  advance(1s);
+  EXPECT_TRUE(hub().sipCallHelper()->isInSIPCall());
+  EXPECT_TRUE(log_.contains(std::string("[JRUserMutedAlertHelper showMuteAlert:audioType:] show = ") +
+                            (muted ? "1" : "0")));
+  EXPECT_EQ(hub().userMutedAlertHelper()->isShowingSelfMutedAlert(), muted);
+}
+
+TEST_F(SpeakerphoneRoomPhoneTest, AMeetingEndingDuringAMutedCallShowsTheCallsMutedAlert) { endMeetingDuringCall(true); }
+
+TEST_F(SpeakerphoneRoomPhoneTest, AMeetingEndingDuringAnOpenCallShowsNoMutedAlert) { endMeetingDuringCall(false); }
 
 }  // namespace
 }  // namespace room::test::speakerphone_room_phone
