@@ -29,8 +29,8 @@ class CaptureCardFlappingTest : public WholeRoomFixture {
     LogCapture log;
     std::string events;
     for (int i = 0; i < 70; ++i) {
-      events += std::string(i ? "," : "") + R"({"at": )" + std::to_string(20 + gapSeconds * i) +
-                R"(, "type": ")" + (i % 2 == 0 ? "cameraAdded" : "cameraRemoved") +
+      events += std::string(i ? "," : "") + R"({"at": )" + std::to_string(20 + gapSeconds * i) + R"(, "type": ")" +
+                (i % 2 == 0 ? "cameraAdded" : "cameraRemoved") +
                 R"(", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true})";
     }
     engine::sim::Scenario parsed;

@@ -59,8 +59,8 @@ TEST_F(MeetingDeviceWarningsTest, ASilentMicrophoneIsWarnedAboutOnceInAMeetingAn
   ASSERT_FALSE(hasWarning(kMicrophone, kSilent));
 
   struct Step {
-    int at;        // seconds after the scenario was loaded
-    bool warned;   // whether the warning shows then
+    int at;       // seconds after the scenario was loaded
+    bool warned;  // whether the warning shows then
     const char* why;
   };
   const Step steps[] = {

@@ -85,9 +85,9 @@ TEST_F(MeetingWindowSharingTest, EachShareToTheIdleRoomReachesTheEngineAndTheUsa
   engine_.usageLog().clear();
 
   struct Step {
-    int at;                           // seconds after the scenario was loaded
-    bool sharing;                     // the engine's local-share state then
-    std::vector<std::string> usage;   // the share usage reported up to then
+    int at;                          // seconds after the scenario was loaded
+    bool sharing;                    // the engine's local-share state then
+    std::vector<std::string> usage;  // the share usage reported up to then
   };
   const Step steps[] = {
       {11, false, {}},

@@ -151,8 +151,8 @@ void SpeakerphoneRoomPhoneTest::endMeetingDuringCall(bool muted) {
   ASSERT_TRUE(advanceUntil([&] { return !hub().isMeetingInProgress(); }, 10s));
   advance(1s);
   EXPECT_TRUE(hub().sipCallHelper()->isInSIPCall());
-  EXPECT_TRUE(log_.contains(std::string("[JRUserMutedAlertHelper showMuteAlert:audioType:] show = ") +
-                            (muted ? "1" : "0")));
+  EXPECT_TRUE(
+      log_.contains(std::string("[JRUserMutedAlertHelper showMuteAlert:audioType:] show = ") + (muted ? "1" : "0")));
   EXPECT_EQ(hub().userMutedAlertHelper()->isShowingSelfMutedAlert(), muted);
 }
 
