@@ -1,0 +1,68 @@
+// The next booking announced while the room is busy, in the whole room: the real hub on the simulated
+// engine with the host's meeting window, on the manual clock. The demo room (automatic start of
+// booked meetings on) has its stand-up booked 700 s after the scenario is loaded; ten minutes before
+// it the room is in a meeting: a normal one joined from the portal, or the presentation meeting the
+// room started itself for a laptop on its capture card (a scenario's cameraAdded with "captureCard").
+// The main television's centre alert then tells the room what ends, in the words for that meeting.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/main_video_controller.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test::busy_room_meeting_alert {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BusyRoomMeetingAlertTest : public WholeRoomFixture {
+ protected:
+  // Runs the demo room with the stand-up 700 s away and `busy` (a scripted event's JSON) making it
+  // busy; the centre alert's text ten minutes before the stand-up, "" when none showed.
+  std::string alertTextWhenBusyWith(const std::string& busy) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": [)" + busy + "]}", parsed, &error)) << error;
+    engine::sim::Scenario s = demoScenario();
+    for (auto& booking : s.calendar) {
+      if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
+    }
+    s.events = parsed.events;
+    engine_.loadScenario(std::move(s));
+    startRoom();
+    if (!advanceUntil([&] { return log_.contains("[JMRoomControlHelper showEndingCurrentEventTime], minutes = 10"); },
+                      120s)) {
+      return "";
+    }
+    EXPECT_TRUE(hub().isMeetingInProgress());
+    JRCenterAlertWindowController* alert = hub().mainVideoController()->nextMeetingAlert();
+    return alert && alert->alertView() ? alert->alertView()->getUpcomingMeetingTime(0) : "";
+  }
+
+  LogCapture log_;
+};
+
+TEST_F(BusyRoomMeetingAlertTest, ANormalMeetingIsToldItsMeetingEnds) {
+  const std::string text = alertTextWhenBusyWith(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}})");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text, "The meeting ends in 10 min");
+  EXPECT_FALSE(log_.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi]"));
+}
+
+TEST_F(BusyRoomMeetingAlertTest, TheLaptopsPresentationMeetingIsToldItsShareEnds) {
+  const std::string text = alertTextWhenBusyWith(
+      R"({"at": "00:20", "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true})");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text, "Sharing ends in 10 min");
+  EXPECT_TRUE(log_.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi] success = 1"));
+}
+
+}  // namespace
+}  // namespace room::test::busy_room_meeting_alert
