@@ -1,9 +1,10 @@
 // The next booking announced while the room is busy, in the whole room: the real hub on the simulated
 // engine with the host's meeting window, on the manual clock. The demo room (automatic start of
 // booked meetings on) has its stand-up booked 700 s after the scenario is loaded; ten minutes before
-// it the room is in a meeting: a normal one joined from the portal, or the presentation meeting the
-// room started itself for a laptop on its capture card (a scenario's cameraAdded with "captureCard").
-// The main television's centre alert then tells the room what ends, in the words for that meeting.
+// it the room is busy: in a normal meeting joined from the portal, in the presentation meeting the
+// room started itself for a laptop on its capture card (a scenario's cameraAdded with
+// "captureCard"), or with no meeting while a phone mirrors its screen to the room. The main
+// television's centre alert then tells the room what ends, in the words for what keeps it busy.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,6 @@ class BusyRoomMeetingAlertTest : public WholeRoomFixture {
                       120s)) {
       return "";
     }
-    EXPECT_TRUE(hub().isMeetingInProgress());
     JRCenterAlertWindowController* alert = hub().mainVideoController()->nextMeetingAlert();
     return alert && alert->alertView() ? alert->alertView()->getUpcomingMeetingTime(0) : "";
   }
@@ -53,6 +53,7 @@ TEST_F(BusyRoomMeetingAlertTest, ANormalMeetingIsToldItsMeetingEnds) {
       R"({"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}})");
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text, "The meeting ends in 10 min");
+  EXPECT_TRUE(hub().isMeetingInProgress());
   EXPECT_FALSE(log_.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi]"));
 }
 
@@ -61,7 +62,18 @@ TEST_F(BusyRoomMeetingAlertTest, TheLaptopsPresentationMeetingIsToldItsShareEnds
       R"({"at": "00:20", "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true})");
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text, "Sharing ends in 10 min");
+  EXPECT_TRUE(hub().isMeetingInProgress());
   EXPECT_TRUE(log_.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi] success = 1"));
+}
+
+// Outside a meeting: a phone mirroring its screen to the room's receiver keeps the room busy.
+TEST_F(BusyRoomMeetingAlertTest, APhoneMirroringToTheIdleRoomIsToldItsShareEnds) {
+  const std::string text =
+      alertTextWhenBusyWith(R"({"at": "00:20", "type": "shareReceiver", "action": "connect", "kind": "airplay"},
+                               {"at": "00:22", "type": "shareReceiver", "action": "share", "kind": "airplay"})");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text, "Sharing ends in 10 min");
+  EXPECT_FALSE(hub().isMeetingInProgress());
 }
 
 }  // namespace
