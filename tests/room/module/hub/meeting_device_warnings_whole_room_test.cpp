@@ -2,7 +2,8 @@
 // the simulated engine with the host's meeting window, on the manual clock. The device's silence is
 // a scenario's deviceNoCallback, reported by the engine as it would be. In the meeting the room warns
 // about it once, for a while; the same silence reported again during the meeting is not warned about
-// again; once the meeting is over the room shows the warning it kept, until the device answers.
+// again; once the meeting is over the room shows the warning it kept, until the device answers. A
+// broken microphone's warning lasts until a microphone is found while the selected one works.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,49 @@ TEST_F(MeetingDeviceWarningsTest, ASilentMicrophoneIsWarnedAboutOnceInAMeetingAn
     EXPECT_EQ(hasWarning(kMicrophone, kSilent), step.warned);
   }
   EXPECT_EQ(log.count("[JRRoomWarningsHelper reportNoCallbackOfDevice:], device = 0"), 2);
+}
+
+// The selected microphone breaks (the engine reports it not working and keeps it unhealthy until
+// another is selected): the room warns that it does not work. A microphone plugged in meanwhile does
+// not end the warning while the selected one is still broken; once the broken one is unplugged (the
+// engine selects a working one), the next microphone found ends it.
+TEST_F(MeetingDeviceWarningsTest, ABrokenMicrophonesWarningEndsOnceTheSelectedMicrophoneWorks) {
+  constexpr int32_t kMicrophone = JPRoomDeviceHelper::kMicrophone;
+  constexpr int64_t kNotWorking = JRRoomWarningsHelper::kEventNotWorking;
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"audio": {"microphones": [{"id": "mic-table", "name": "Table Mic"},
+                                                                        {"id": "mic-ceiling", "name": "Ceiling Mic"}]},
+                                             "events": [
+      {"at": "00:30", "type": "deviceFault", "kind": "microphone"},
+      {"at": "00:40", "type": "microphoneAdded", "id": "mic-usb", "name": "USB Mic"},
+      {"at": "00:50", "type": "microphoneRemoved", "id": "mic-table"},
+      {"at": "01:00", "type": "microphoneAdded", "id": "mic-usb-2", "name": "USB Mic 2"}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  s.audio = parsed.audio;
+  engine_.loadScenario(std::move(s));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  struct Step {
+    int at;  // seconds after the scenario was loaded
+    bool warned;
+    const char* why;
+  };
+  const Step steps[] = {
+      {28, false, "the microphones work"},
+      {32, true, "the selected microphone broke"},
+      {44, true, "a microphone plugged in while the selected one is broken"},
+      {56, true, "the broken one unplugged: no microphone was found since"},
+      {62, false, "a microphone found while the selected one works"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.why);
+    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(step.at)) advance(100ms);
+    EXPECT_EQ(hasWarning(kMicrophone, kNotWorking), step.warned);
+  }
 }
 
 }  // namespace
