@@ -1,0 +1,164 @@
+// A person's speakerphone during a room-phone call, in the whole room: the real hub on the simulated
+// engine with the host's meeting window, the peripheral library on the scripted HID backend and a
+// verified controller that answers room-phone calls, on the manual clock. The call rings on the
+// room's own SIP line and is taken on the room's call card; the speakerphone's mute button then mutes
+// and unmutes the call on the line, not the room's microphone.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_sip_call.h"
+#include "platform/hid/hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_util_helper.h"
+#include "room/devices/audio_extention_mgr.h"
+#include "room/devices/extention_helper.h"
+#include "room/devices/hid/jj_host_hid_imp.h"
+#include "room/devices/room_device_helper.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "room/screens/alerts/user_muted_alert.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
+#include "tests/support/sip_account_scenario.h"
+
+namespace room::test::speakerphone_room_phone {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int64_t kWeekly = 81234567890;
+
+class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
+ protected:
+  void SetUp() override {
+    ControllerInRoomFixture::SetUp();
+    platform::hid::setDefaultBackend(&hid_);
+  }
+  void TearDown() override {
+    ControllerInRoomFixture::TearDown();
+    platform::hid::setDefaultBackend(nullptr);
+  }
+  // The room with its own SIP line, a controller that answers its calls, and a speakerphone whose
+  // mute button sends 3 on press and 2 on release, plugged in and chosen as the microphone; false
+  // (with a failure) when that did not happen.
+  bool startWithSpeakerphone() {
+    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    giveRoomSipAccount(s);
+    s.audio.microphones = {{"mic-usb", "Crestron Mercury"}, {"mic-ceiling", "Ceiling Array"}};
+    touch_ = startWithController(s);
+    if (!touch_ || !advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s)) return false;
+    util_ = hub().remoteControlHelper()->utilHelper();
+    if (!util_ || !util_->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", "")) return false;
+    advance(5s);
+    JRExtentionHelper* bridge = hub().extentionHelper();
+    if (!bridge) return false;
+    auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
+    platform::hid::ScriptedDeviceScript script;
+    script.info.vendorId = 0x14BE;
+    script.info.productId = 0x0001;
+    script.info.usages = {{0x0B, 0x05}};
+    speakerphone_ = hid_.plug(script);
+    return library && advanceUntil([&] { return library->IsActive(); }, 2s);
+  }
+  void endMeetingDuringCall(bool muted);
+  // The speakerphone's mute button pressed and let go.
+  void pressMute() {
+    speakerphone_->sendInput({8, 3});
+    ASSERT_TRUE(speakerphone_->waitForInputTaken());
+    speakerphone_->sendInput({8, 2});
+    ASSERT_TRUE(speakerphone_->waitForInputTaken());
+  }
+
+  platform::hid::ScriptedHidBackend hid_;
+  std::unique_ptr<ControllerTestClient> touch_;
+  JPRemoteControlUtilHelper* util_ = nullptr;
+  std::shared_ptr<platform::hid::ScriptedHidDevice> speakerphone_;
+};
+
+// The call taken on the room's card: the mute button mutes it on the line and unmutes it again; the
+// room's microphone itself stays open. Muted again, the call's microphone changed away and back to
+// the speakerphone's: the room tells the speakerphone the call's state once more, muted.
+TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall) {
+  ASSERT_TRUE(startWithSpeakerphone());
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
+  cards->acceptsFirstCall();
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_TRUE(advanceUntil([&] { return phone->isInSIPCall(); }, 5s));
+  ASSERT_FALSE(engine_.sip().muted());
+  log_.clear();
+
+  struct Press {
+    const char* what;
+    bool muted;  // the call afterwards
+  };
+  for (const Press& p : {Press{"mute", true}, Press{"unmute", false}}) {
+    SCOPED_TRACE(p.what);
+    pressMute();
+    EXPECT_TRUE(advanceUntil([&] { return engine_.sip().muted() == p.muted; }, 2s));
+    EXPECT_EQ(phone->isMuted(), p.muted);
+    EXPECT_FALSE(engine_.audio().microphoneInputMuted("mic-usb")) << "the call, not the microphone";
+  }
+  EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 1"), 1);
+  EXPECT_EQ(log_.count("[JRExtentionHelper onAudioMuted:] muted = 0"), 1);
+
+  pressMute();
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().muted(); }, 2s));
+  advance(1s);
+  const auto mutedReports = speakerphone_->outputReports();
+  ASSERT_FALSE(mutedReports.empty());
+  ASSERT_TRUE(util_->deviceHelper()->setDefaultDevice(0, "mic-ceiling", "Ceiling Array", ""));
+  advance(1s);
+  const size_t before = speakerphone_->outputReports().size();
+  ASSERT_TRUE(util_->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", ""));
+  EXPECT_TRUE(advanceUntil([&] { return speakerphone_->outputReports().size() > before; }, 2s));
+  EXPECT_TRUE(log_.contains("[JRExtentionHelper syncSIPCallAudioStatus2Device] muted = 1"));
+  EXPECT_EQ(speakerphone_->outputReports().back(), mutedReports.back()) << "the muted light";
+  EXPECT_TRUE(engine_.sip().muted());
+}
+
+// A call taken during a meeting, muted on the speakerphone or not; the meeting then ends while the
+// call goes on: the room's televisions show the muted alert for a muted call, and none otherwise.
+void SpeakerphoneRoomPhoneTest::endMeetingDuringCall(bool muted) {
+  ASSERT_TRUE(startWithSpeakerphone());
+  int32_t error = 0;
+  ASSERT_TRUE(engine_.JoinMeetingByNumber(error, "Aurora", kWeekly, "", 0, 0)) << error;
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running() && hub().isMeetingInProgress(); }, 10s));
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_TRUE(advanceUntil([&] { return !cards->smallCardCalls().empty(); }, 5s));
+  cards->acceptsFirstCall();
+  ASSERT_TRUE(advanceUntil([&] { return window_.conferenceAudioOnHold(); }, 5s));
+  if (muted) {
+    pressMute();
+    ASSERT_TRUE(advanceUntil([&] { return engine_.sip().muted(); }, 2s));
+  }
+  advance(2s);
+  log_.clear();
+
+  ASSERT_EQ(ask(MeetingEvent::MT_EXIT_MEETING, [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(false); }),
+            std::optional<int>(0));
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isMeetingInProgress(); }, 10s));
+  advance(1s);
+  EXPECT_TRUE(hub().sipCallHelper()->isInSIPCall());
+  EXPECT_TRUE(
+      log_.contains(std::string("[JRUserMutedAlertHelper showMuteAlert:audioType:] show = ") + (muted ? "1" : "0")));
+  EXPECT_EQ(hub().userMutedAlertHelper()->isShowingSelfMutedAlert(), muted);
+}
+
+TEST_F(SpeakerphoneRoomPhoneTest, AMeetingEndingDuringAMutedCallShowsTheCallsMutedAlert) { endMeetingDuringCall(true); }
+
+TEST_F(SpeakerphoneRoomPhoneTest, AMeetingEndingDuringAnOpenCallShowsNoMutedAlert) { endMeetingDuringCall(false); }
+
+}  // namespace
+}  // namespace room::test::speakerphone_room_phone
