@@ -1,0 +1,148 @@
+// The room checking itself in to a booking nobody checked in to, because it is in use, in the whole
+// room: the real hub on the simulated engine, the host's meeting window, a verified controller on
+// loopback, on the manual clock. When the booking's release time comes the room looks at what it is
+// doing (a phone call on its SIP line, a phone meeting, a device mirroring to its screen-share
+// receiver, a meeting) and checks in instead of releasing, recording why in the usage log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_calendar.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_sip_call.h"
+#include "engine/sim/sim_usage_log.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+constexpr const char* kBooking = "board-review";
+constexpr int kStartsIn = 60;   // seconds after the room starts
+constexpr int kRelease = 120;   // seconds after the booking starts without a check-in
+
+class UnscheduledCheckInWholeRoomTest : public ControllerInRoomFixture {
+ protected:
+  // The signed-in room with check-in on, a booking nobody checks in to, a SIP line and the
+  // scenario's events (a JSON list).
+  engine::sim::Scenario scenario(const std::string& events) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
+    s.events = parsed.events;
+    s.googleCalendar = true;
+    engine::sim::ScenarioCheckIn checkIn;
+    checkIn.releaseTime = kRelease;
+    s.checkIn = checkIn;
+    engine::sim::ScenarioCalendarEvent booking;
+    booking.eventId = kBooking;
+    booking.summary = "Board review";
+    booking.startsInSeconds = kStartsIn;
+    booking.durationMinutes = 30;
+    booking.creatorEmail = "ravi@example.com";
+    booking.meetingNumber = 85550001111;
+    s.calendar = {booking};
+    s.sip.present = true;
+    s.sip.server = "sip.example.com";
+    s.sip.userName = "1001";
+    s.sip.password = "line-secret";
+    s.sip.registerMs = 300;
+    return s;
+  }
+  bool bookingCheckedIn() const {
+    const auto* event = engine_.calendar().find(kBooking);
+    if (!event) return false;
+    const auto it = event->properties.find(engine::sim::SimCalendar::kCheckInProperty);
+    return it != event->properties.end() && it->second == "1";
+  }
+  std::vector<std::string> checkInEvents() const {
+    std::vector<std::string> out;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == "Check In Rooms") out.push_back(e.subEvent);
+    }
+    return out;
+  }
+};
+
+enum class Use { kSipCall, kPhoneMeeting, kMirroring, kNothing };
+
+struct Case {
+  const char* name;
+  Use use;
+  const char* reason;  // the usage event's sub-event, empty when the room is not used
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class UnscheduledCheckInCaseTest : public UnscheduledCheckInWholeRoomTest,
+                                   public ::testing::WithParamInterface<Case> {
+ protected:
+  // Puts the room to the case's use once it is signed in; false when that did not happen.
+  bool use(Use how) {
+    switch (how) {
+      case Use::kSipCall:
+        if (!advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s)) return false;
+        if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [](PtEvent& r) {
+              r.mutable_sipcall()->set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+              r.mutable_sipcall()->mutable_info()->set_peeruri("+15550150");
+            }))) {
+          return false;
+        }
+        return advanceUntil([&] { return !engine_.sip().activeCallId().empty(); }, 10s);
+      case Use::kPhoneMeeting:
+        if (askRoom(PtEvent::PT_START_PMI, [](PtEvent& r) {
+              r.mutable_startpmi()->set_duration(30);
+              r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+            }) != 0) {
+          return false;
+        }
+        return advanceUntil([&] { return hear(), window_.isPSTNCalloutMeeting(); }, 30s);
+      case Use::kMirroring:
+        // The scenario's device connects 20 s after the start.
+        return advanceUntil([&] { return window_.isAirPlayClientConnectedAsApple(); }, 30s);
+      case Use::kNothing:
+        return true;
+    }
+    return false;
+  }
+};
+
+// Each way of being in use at the release time checks the room in to the booking, with its own
+// reason; a room in no use checks nothing in.
+TEST_P(UnscheduledCheckInCaseTest, ARoomInUseAtTheReleaseTimeChecksInWithItsReason) {
+  const Case& c = GetParam();
+  const char* events = c.use == Use::kMirroring
+                           ? R"([{"at": 20, "type": "shareReceiver", "action": "connect", "kind": "airplay"}])"
+                           : "[]";
+  auto touch = startWithController(scenario(events));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(use(c.use));
+  engine_.usageLog().clear();
+  // Until past the booking's release time.
+  advanceUntil([&] { return bookingCheckedIn(); }, std::chrono::seconds(kStartsIn + kRelease + 30));
+  const std::string reason = c.reason;
+  EXPECT_EQ(bookingCheckedIn(), !reason.empty());
+  // A booking the room was not used for is released: it leaves the calendar.
+  EXPECT_EQ(engine_.calendar().find(kBooking) != nullptr, !reason.empty());
+  EXPECT_EQ(checkInEvents(), reason.empty() ? std::vector<std::string>{} : std::vector<std::string>{reason});
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, UnscheduledCheckInCaseTest,
+                         ::testing::Values(Case{"SipCall", Use::kSipCall, "By Unscheduled SIP Call"},
+                                           Case{"PhoneMeeting", Use::kPhoneMeeting, "By Unscheduled PSTN Call"},
+                                           Case{"Mirroring", Use::kMirroring, "By Unscheduled Local Presentation"},
+                                           Case{"Nothing", Use::kNothing, ""}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace room::test
