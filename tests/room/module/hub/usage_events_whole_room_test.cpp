@@ -144,5 +144,74 @@ INSTANTIATE_TEST_SUITE_P(Uses, UnscheduledCheckInCaseTest,
                                            Case{"Nothing", Use::kNothing, ""}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// A controller starting another provider's meeting from the meeting list: it starts a phone meeting on
+// the booking and hands over the booking's dial number before the meeting runs. The number is called
+// once the phone meeting is ready, and the start is recorded as the provider's meeting started from
+// the list, with the provider and whether the room checks in.
+class ThirdPartyStartWholeRoomTest : public ControllerInRoomFixture {
+ protected:
+  static engine::sim::Scenario scenario(bool checkIn) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.phoneNumbers = {{"+15550100", {"joined", 2000}}};
+    if (checkIn) s.checkIn = engine::sim::ScenarioCheckIn{};
+    return s;
+  }
+  // The events recorded as another provider's meeting started, each as "sub provider check-in".
+  std::vector<std::string> starts() const {
+    std::vector<std::string> out;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == "Start Third Party Meeting") out.push_back(e.subEvent + " " + e.tag(126) + " " + e.tag(127));
+    }
+    return out;
+  }
+};
+
+TEST_F(ThirdPartyStartWholeRoomTest, TheBookingsDialNumberIsCalledAndTheStartRecordedWithItsProvider) {
+  struct Case {
+    const char* what;
+    bool checkIn;
+    int32_t provider;  // 0: the controller starts a phone meeting on no booking
+    std::vector<std::string> starts;
+  };
+  const Case cases[] = {
+      {"another provider's booking", false, 2, {"meeting list 2 false"}},
+      {"another provider's booking, the room checking in", true, 3, {"meeting list 3 true"}},
+      {"no booking", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    auto touch = startWithController(scenario(c.checkIn));
+    ASSERT_TRUE(touch);
+    engine_.usageLog().clear();
+    ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_START_PMI, [&](PtEvent& r) {
+      auto* start = r.mutable_startpmi();
+      start->set_duration(30);
+      start->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+      if (c.provider == 0) return;
+      auto* item = start->mutable_meetinglistitem();
+      item->set_eventid("partner-call");
+      item->set_meetingname("Partner call");
+      auto* other = item->mutable_thirdpartymeeting();
+      other->set_serviceprovider(c.provider);
+      other->set_meetingnumber("9876543210");
+      auto* dial = other->add_dialnumber();
+      dial->set_countrycode("+1");
+      dial->set_phonenumber("5550100");
+    })));
+    // The dial number follows at once, while the phone meeting is still starting.
+    ASSERT_TRUE(touch->send(meetingRequest(MeetingEvent::MT_PSTN_CALL_OUT, [](MeetingEvent& r) {
+      r.mutable_pstncallout()->set_phonenumber("+15550100");
+      r.mutable_pstncallout()->set_username("Partner bridge");
+      r.mutable_pstncallout()->set_iscancelcallout(false);
+    })));
+    ASSERT_TRUE(advanceUntil([&] { return hear(), !engine_.record().callOuts.empty(); }, 30s));
+    EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
+    EXPECT_TRUE(window_.isPSTNCalloutMeeting());
+    EXPECT_EQ(starts(), c.starts);
+  }
+}
+
 }  // namespace
 }  // namespace room::test
