@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Uses, UnscheduledCheckInCaseTest,
 // A controller starting another provider's meeting from the meeting list: it starts a phone meeting on
 // the booking and hands over the booking's dial number before the meeting runs. The number is called
 // once the phone meeting is ready, and the start is recorded as the provider's meeting started from
-// the list, with the provider and whether the room checks in.
+// the list, with the provider and whether the room checks in. Ending it is a phone call hung up.
 class ThirdPartyStartWholeRoomTest : public ControllerInRoomFixture {
  protected:
   static engine::sim::Scenario scenario(bool checkIn) {
@@ -210,6 +210,20 @@ TEST_F(ThirdPartyStartWholeRoomTest, TheBookingsDialNumberIsCalledAndTheStartRec
     EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
     EXPECT_TRUE(window_.isPSTNCalloutMeeting());
     EXPECT_EQ(starts(), c.starts);
+
+    // The controller ends the phone meeting: recorded as the phone call hung up (nothing waits to be
+    // called, so with no number), not as a meeting left.
+    ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+    engine_.usageLog().clear();
+    ASSERT_TRUE(touch->send(meetingRequest(MeetingEvent::MT_EXIT_MEETING,
+                                           [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(true); })));
+    ASSERT_TRUE(advanceUntil([&] { return hear(), !window_.meeting().running(); }, 30s));
+    std::vector<std::string> hangUps;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == "PSTN Call" && e.subEvent == "Hang Up") hangUps.push_back(e.tag(16));
+      EXPECT_NE(e.event, "Exit Meeting") << e.subEvent;
+    }
+    EXPECT_EQ(hangUps, std::vector<std::string>{""});
   }
 }
 
