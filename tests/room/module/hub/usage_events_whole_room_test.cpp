@@ -227,5 +227,53 @@ TEST_F(ThirdPartyStartWholeRoomTest, TheBookingsDialNumberIsCalledAndTheStartRec
   }
 }
 
+// The booking of another provider's meeting comes due in a room that starts its bookings by itself
+// and may dial into other providers' meetings: the room asks the controller to join it, and the
+// controller starts it on the booking and hands over its dial number within seconds of its start. The
+// number is called and the start is recorded as the automatic start of the provider's meeting.
+TEST_F(ThirdPartyStartWholeRoomTest, AControllerJoiningTheDueBookingAsAskedIsTheAutomaticStart) {
+  engine::sim::Scenario s = scenario(false);
+  s.googleCalendar = true;
+  s.accountOptionsB = (uint64_t{1} << 48) | (uint64_t{1} << 49);  // start and end bookings by themselves
+  s.roomOptions |= uint64_t{1} << 13;                             // dial into other providers' meetings
+  engine::sim::ScenarioCalendarEvent booking;
+  booking.eventId = "partner-call";
+  booking.summary = "Partner call";
+  booking.startsInSeconds = 60;
+  booking.durationMinutes = 30;
+  booking.thirdPartyProvider = 2;
+  booking.thirdPartyNumber = 9876543210;
+  booking.thirdPartyDialNumbers = {"+15550100"};
+  s.calendar = {booking};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_ASK_TO_JOIN_THIRD_PARTY_MEETING).empty(); },
+                           120s))
+      << "the room asks the controller to join the booking";
+  engine_.usageLog().clear();
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_START_PMI, [&](PtEvent& r) {
+    auto* start = r.mutable_startpmi();
+    start->set_duration(30);
+    start->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+    auto* item = start->mutable_meetinglistitem();
+    item->set_eventid("partner-call");
+    item->set_meetingname("Partner call");
+    auto* other = item->mutable_thirdpartymeeting();
+    other->set_serviceprovider(2);
+    other->set_meetingnumber("9876543210");
+    auto* dial = other->add_dialnumber();
+    dial->set_countrycode("+1");
+    dial->set_phonenumber("5550100");
+  })));
+  ASSERT_TRUE(touch->send(meetingRequest(MeetingEvent::MT_PSTN_CALL_OUT, [](MeetingEvent& r) {
+    r.mutable_pstncallout()->set_phonenumber("+15550100");
+    r.mutable_pstncallout()->set_username("Partner bridge");
+    r.mutable_pstncallout()->set_iscancelcallout(false);
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return hear(), !engine_.record().callOuts.empty(); }, 30s));
+  EXPECT_EQ(engine_.record().callOuts, std::vector<std::string>{"+15550100"});
+  EXPECT_EQ(starts(), std::vector<std::string>{"Auto Start 2 false"});
+}
+
 }  // namespace
 }  // namespace room::test
