@@ -1,0 +1,126 @@
+// Usage events the room records when a controller drives a feature at a meeting, in the whole room in
+// process: the real hub on the simulated engine, the host's meeting window following the engine's
+// conference, a verified controller on loopback, on the manual clock. Each case checks both what the
+// feature did (the window's layout) and the event the engine's usage log received.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/meeting_window.h"
+#include "room/meetings/meeting_status_helper.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
+
+namespace room::test {
+namespace {
+
+using Request = pb::MeetingRequestProto;
+using Strings = std::vector<std::string>;
+
+class UsageEventsWholeRoomTest : public ControllerLinkFixture {
+ protected:
+  void SetUp() override {
+    ControllerLinkFixture::SetUp();
+    window_.follow(engine_);
+    window_.registerWithBridge();
+  }
+  void TearDown() override {
+    window_.unregisterFromBridge();
+    ControllerLinkFixture::TearDown();
+  }
+
+  // The signed-in room in the weekly meeting, whose script is `script`, and a verified controller.
+  std::unique_ptr<ControllerTestClient> startInMeeting(const std::string& script) {
+    engine::sim::Scenario s = signedInScenario();
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"meetings": [{"number": 4242, "script": )" + script + "}]}", parsed,
+                                           &error))
+        << error;
+    s.meetings = {host::test::weeklyMeeting()};
+    if (!parsed.meetings.empty()) s.meetings[0].script = parsed.meetings[0].script;
+    startRoom(s);
+    auto touch = connectController();
+    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+    EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
+    advance(10s);
+    EXPECT_TRUE(window_.meeting().running());
+    read(*touch);
+    engine_.usageLog().clear();
+    return touch;
+  }
+
+  // Reads what the controller hears until the room answers a barrier request (an extend by 0
+  // minutes, which changes nothing).
+  void read(ControllerTestClient& client) {
+    EXPECT_TRUE(client.send(meetingRequest(Request::MT_EXTEND_CONF_DURATION,
+                                           [](Request& r) { r.mutable_extendconfduration()->set_minutes(0); })));
+    for (int i = 0; i < 300; ++i) {
+      auto e = next(client);
+      if (!e) break;
+      if (e->messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
+          e->meetingresponse().meetingevent() == Request::MT_EXTEND_CONF_DURATION) {
+        break;
+      }
+    }
+  }
+
+  // The usage log's sub-events of one event, in order.
+  Strings usage(const std::string& event) const {
+    Strings out;
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == event) out.push_back(e.subEvent);
+    }
+    return out;
+  }
+
+  host::MeetingWindow window_;
+};
+
+// A controller moves the meeting's layout through the floating strip and the shared content alone:
+// each change the window makes is one "Update Wall View Style" event, and a change the window refuses
+// (the shared content alone while nobody shares) is none.
+TEST_F(UsageEventsWholeRoomTest, AControllersLayoutChangesAreEachOneWallViewEvent) {
+  // Ann starts sharing a minute into the meeting.
+  auto touch = startInMeeting(R"([{"atSeconds": 60, "action": "startShare", "userId": 501}])");
+  struct Case {
+    const char* what;
+    std::optional<bool> floatingStrip;
+    std::optional<bool> shareOnly;
+    bool waitForShare;
+    bool floatingAfter;
+    bool shareOnlyAfter;
+    Strings events;  // the events this step adds
+  };
+  const Case cases[] = {
+      {"the shared content alone, with nothing shared", std::nullopt, true, false, false, false, {}},
+      {"the floating strip", true, std::nullopt, false, true, false, {"Thumbnail"}},
+      {"the floating strip again", true, std::nullopt, false, true, false, {}},
+      {"the shared content alone, once Ann shares", std::nullopt, true, true, true, true, {"Share Content Only"}},
+      {"back to the speaker", false, false, false, false, false, {"Speaker"}},
+  };
+  Strings expected;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.waitForShare) {
+      for (int i = 0; i < 90 && !window_.meeting().isReceivingShare(); ++i) advance(1s);
+      ASSERT_TRUE(window_.meeting().isReceivingShare());
+    }
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_UPDATE_WALLVIEW_STYLE, [&](Request& r) {
+      auto* b = r.mutable_updatewallviewstyle();
+      if (c.floatingStrip) b->set_isfloatingvideostrip(*c.floatingStrip);
+      if (c.shareOnly) b->set_isshowsharecontentonly(*c.shareOnly);
+    })));
+    read(*touch);
+    EXPECT_EQ(window_.meeting().isFloatingStrip(), c.floatingAfter);
+    EXPECT_EQ(window_.meeting().isShowingShareContentOnly(), c.shareOnlyAfter);
+    expected.insert(expected.end(), c.events.begin(), c.events.end());
+    EXPECT_EQ(usage("Update Wall View Style"), expected);
+  }
+}
+
+}  // namespace
+}  // namespace room::test
