@@ -159,7 +159,11 @@ PersonInput::Delivery PersonInput::moveMouse(Point to) {
   return delivery;
 }
 
-PersonInput::Delivery PersonInput::click(Point at) {
+PersonInput::Delivery PersonInput::click(Point at) { return clickChoosing(at, nullptr); }
+
+PersonInput::Delivery PersonInput::chooseItem(Point at, const std::string& title) { return clickChoosing(at, &title); }
+
+PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item) {
   Delivery delivery;
   movePointer(at, false, delivery);
   // The window server picks the window; the application's monitors see the press before the window does.
@@ -193,6 +197,9 @@ PersonInput::Delivery PersonInput::click(Point at) {
     const Button* button = dynamic_cast<const Button*>(pressed);
     delivery.acted = inside && (!button || button->isEnabled());
     pressed->mouseUp(local, inside);
+    // The release left the list the press opened on screen; the person picks from it.
+    if (item) delivery.acted = delivery.acted && exists(window) && window->holdsView(pressed) &&
+                               pressed->chooseListItem(*item);
   }
   return delivery;
 }

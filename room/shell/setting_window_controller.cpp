@@ -220,9 +220,20 @@ bool JPSettingWindowController::Slider::moveTo(double value) {
   return true;
 }
 
+namespace {
+// The slider's knob; the track runs between the knob's centres at either end.
+constexpr double kSliderKnob = 14;
+}  // namespace
+
+bool JPSettingWindowController::Slider::mouseDown(const appkit::Point& local) {
+  const double width = bounds().width() - kSliderKnob;
+  if (width <= 0) return false;
+  return moveTo((local.x - kSliderKnob / 2) / width * 100.0);
+}
+
 void JPSettingWindowController::Slider::draw(appkit::Canvas& canvas) {
   const Rect b = bounds();
-  const double knob = 14;
+  const double knob = kSliderKnob;
   const double track = b.height() - 11;
   const double left = knob / 2;
   const double width = b.width() - knob;

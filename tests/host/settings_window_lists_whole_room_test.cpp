@@ -1,0 +1,220 @@
+// The settings window's lists and its volume slider as a person uses them, in the whole room: the
+// real hub on the simulated engine with the host's meeting window and the host's stand-in for a
+// person, on the manual clock. The window opens on the host's openSettings notice; a scenario's
+// "pointer" click on a list with an "item" opens the list and picks that item, one with a point on
+// the slider moves its knob there, as a person's mouse does. Each case checks what the room did with
+// it: the engine's devices and volume, the stored meeting options, the window's own state.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_video.h"
+#include "host/person_input.h"
+#include "platform/appkit/application.h"
+#include "platform/appkit/events.h"
+#include "platform/appkit/window.h"
+#include "platform/commonkit/application_context.h"
+#include "platform/commonkit/property_store.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/module/loader.h"
+#include "room/module/whole_room_fixture.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
+#include "support/log_capture.h"
+#include "tests/host/scripted_room_fixture.h"
+
+namespace room::test {
+namespace {
+
+class SettingsWindowListsTest : public ScriptedRoomFixture {
+ protected:
+  void SetUp() override {
+    WholeRoomFixture::SetUp();
+    context_.emplace(folder_ + "/app_context.json");
+    props_.emplace(folder_ + "/app_prop_data.json");
+    Kit::SetAppContext(&*context_);
+    Kit::SetDovaAppPropData(&*props_);
+    host::followPersonInput(engine_);
+    appkit::Cursor::setHiddenUntilMouseMoves(false);
+    appkit::Application::shared().setActive(true);
+  }
+  void TearDown() override {
+    engine_.setPersonInputFollower(nullptr);
+    WholeRoomFixture::TearDown();
+    Kit::SetAppContext(nullptr);
+    Kit::SetDovaAppPropData(nullptr);
+    context_.reset();
+    props_.reset();
+  }
+
+  // The signed-in demo room with two of each device and the events (a JSON list).
+  void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
+    startOn(R"({
+      "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
+      "audio": { "microphones": [ { "id": "sim-mic-1", "name": "Room Microphone" },
+                                  { "id": "mic-usb", "name": "USB Microphone" } ],
+                 "speakers": [ { "id": "sim-speaker-1", "name": "Room Speaker" },
+                               { "id": "speaker-hdmi", "name": "Display Speaker" } ] },
+      "video": { "cameras": [ { "id": "sim-camera-1", "name": "Room Camera" },
+                              { "id": "camera-doc", "name": "Document Camera" } ] },
+      )" + extra + R"(, "events": )" + events + "}");
+  }
+  static JPSettingWindowController* settings() {
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    return shell ? shell->settingWindowController() : nullptr;
+  }
+  // Whether the person's pick of the item in the view's list reached it and was taken.
+  bool picked(const std::string& view, const std::string& item) const {
+    return log_.contains("click on \"" + view + "\", item \"" + item + "\" on display") &&
+           log_.contains("view \"" + view + "\", acted");
+  }
+
+  std::optional<Kit::CKitAppContext> context_;
+  std::optional<Kit::CDovaAppPropData> props_;
+  LogCapture log_;
+};
+
+// The audio tab's lists pick the engine's microphone (its test moves with it) and speaker (a speaker
+// test running stops); an item the list does not hold picks nothing. The volume slider, clicked on
+// its track, sets the engine's microphone volume to the knob's place.
+TEST_F(SettingsWindowListsTest, TheAudioTabsListsPickTheEnginesDevicesAndItsSliderSetsTheVolume) {
+  // The slider's track runs 7 points in from either end of its 390 points: 20 % is 82.2 in.
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 3.6, "type": "pointer", "action": "click", "view": "agcBox" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "microphonePopUp", "item": "USB Microphone" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "speakerTestButton" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "speakerPopUp", "item": "Display Speaker" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "volumeSlider", "x": 82.2, "y": 10 },
+             { "at": 8, "type": "pointer", "action": "click", "view": "microphonePopUp", "item": "Gone Microphone" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "audio");
+  EXPECT_EQ(window->microphonePopUp().titleOfSelectedItem(), "Room Microphone");
+  EXPECT_EQ(window->speakerPopUp().itemTitles().size(), 2u);
+  EXPECT_EQ(engine_.audio().selectedMicrophoneId(), "sim-mic-1");
+  // The gain is on at first, and the slider is the engine's: the person turns the gain off.
+  ASSERT_TRUE(engine_.audio().agcEnabled());
+  EXPECT_FALSE(window->volumeSlider().isEnabled());
+  runUntil(3.8);
+  ASSERT_FALSE(engine_.audio().agcEnabled());
+  ASSERT_TRUE(window->volumeSlider().isEnabled());
+
+  runUntil(4.5);
+  EXPECT_TRUE(picked("microphonePopUp", "USB Microphone"));
+  EXPECT_EQ(engine_.audio().selectedMicrophoneId(), "mic-usb");
+  EXPECT_EQ(window->microphonePopUp().titleOfSelectedItem(), "USB Microphone");
+  EXPECT_TRUE(engine_.audio().micTestRunning()) << "the microphone test goes on with the new microphone";
+
+  runUntil(5.5);
+  ASSERT_TRUE(window->isSpeakerTesting());
+  runUntil(6.5);
+  EXPECT_TRUE(picked("speakerPopUp", "Display Speaker"));
+  EXPECT_EQ(engine_.audio().selectedSpeakerId(), "speaker-hdmi");
+  EXPECT_FALSE(window->isSpeakerTesting()) << "another speaker ends the test";
+  EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
+
+  runUntil(7.5);
+  EXPECT_TRUE(log_.contains("click on \"volumeSlider\" on display"));
+  EXPECT_NEAR(window->volumeSlider().doubleValue(), 20, 0.01);
+  EXPECT_NEAR(engine_.audio().microphoneVolume(), 51, 0.01) << "20 % of the engine's 255";
+
+  runUntil(8.5);
+  EXPECT_TRUE(log_.contains("click on \"microphonePopUp\", item \"Gone Microphone\" on display"));
+  EXPECT_TRUE(log_.contains("view \"microphonePopUp\", did not act"));
+  EXPECT_EQ(engine_.audio().selectedMicrophoneId(), "mic-usb") << "no such item, nothing picked";
+}
+
+// The video tab's camera list: another camera is picked in the engine and previewed with its name;
+// picking the camera already shown leaves the preview running as it was.
+TEST_F(SettingsWindowListsTest, TheVideoTabsCameraListPicksTheEnginesCameraAndPreviewsIt) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 2 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "cameraPopUp", "item": "Document Camera" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "cameraPopUp", "item": "Document Camera" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "video");
+  EXPECT_EQ(engine_.video().selectedCameraId(), "sim-camera-1");
+  EXPECT_EQ(window->cameraPopUp().itemTitles().size(), 2u);
+  ASSERT_TRUE(window->isPreviewing());
+
+  runUntil(4.5);
+  EXPECT_TRUE(picked("cameraPopUp", "Document Camera"));
+  EXPECT_EQ(engine_.video().selectedCameraId(), "camera-doc");
+  EXPECT_TRUE(window->isPreviewing());
+  EXPECT_EQ(engine_.video().previewView(), &window->previewView());
+  EXPECT_EQ(engine_.video().previewCameraId(), "camera-doc") << "the preview shows the camera picked";
+  const int previews = engine_.video().previewStarts();
+
+  runUntil(5.5);
+  EXPECT_EQ(engine_.video().selectedCameraId(), "camera-doc");
+  EXPECT_TRUE(window->isPreviewing());
+  EXPECT_EQ(engine_.video().previewStarts(), previews) << "the camera shown already is not started again";
+}
+
+// A room signed in with Google: the general tab's meeting options that live in the application
+// context go there when a person clicks them, and come back off with a second click.
+TEST_F(SettingsWindowListsTest, TheGeneralTabsMeetingOptionsAreStoredInTheApplicationContext) {
+  // The Google button is in the middle of the sign-in page: the stored Google token signs in.
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 },
+             { "at": 8, "type": "hostNotice", "notice": "openSettings", "value": 0 },
+             { "at": 9, "type": "pointer", "action": "click", "view": "fullscreenStartingVideo" },
+             { "at": 10, "type": "pointer", "action": "click", "view": "copyInvitationURL" },
+             { "at": 11, "type": "pointer", "action": "click", "view": "dualMonitor" },
+             { "at": 12, "type": "pointer", "action": "click", "view": "fullscreenStartingVideo" },
+             { "at": 13, "type": "pointer", "action": "click", "view": "copyInvitationURL" },
+             { "at": 14, "type": "pointer", "action": "click", "view": "dualMonitor" } ])",
+        R"("autoLogin": false, "account": { "googleRefreshToken": "sim-google-refresh" })");
+  runUntil(8.5);
+  ASSERT_EQ(engine_.record().loginType, 2);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "general");
+  JPPTUtilHelper& util = *JPPTUtilHelper::sharedHelper();
+  const bool dualAllowed = window->checkBox("dualMonitor")->isEnabled();
+  struct Step {
+    double at;
+    const char* view;
+    const char* key;
+    bool on;
+  };
+  const Step steps[] = {{9.5, "fullscreenStartingVideo", "AutoFullscreenWhenStartingVideo", true},
+                        {10.5, "copyInvitationURL", "AutoCopyInvitationURL", true},
+                        {11.5, "dualMonitor", "JMEnableDualMonitor", dualAllowed},
+                        {12.5, "fullscreenStartingVideo", "AutoFullscreenWhenStartingVideo", false},
+                        {13.5, "copyInvitationURL", "AutoCopyInvitationURL", false},
+                        {14.5, "dualMonitor", "JMEnableDualMonitor", false}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.view) + " clicked by " + std::to_string(step.at));
+    runUntil(step.at);
+    EXPECT_EQ(window->checkBox(step.view)->isOn(), step.on);
+    EXPECT_EQ(util.getSettingsItemValueForKey(step.key), step.on);
+  }
+  EXPECT_TRUE(dualAllowed) << "the simulated computer is fast enough for two displays";
+}
+
+// The record tab's folder list: its "Choose..." item brings up the folder chooser on the window,
+// for a new place, and the list shows the present folder again.
+TEST_F(SettingsWindowListsTest, TheRecordTabsChooseItemOpensTheFolderChooser) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 4 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." } ])");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "record");
+  const std::string folder = window->recordPathPopUp().titleOfSelectedItem();
+  EXPECT_FALSE(window->folderChooser().isVisible());
+  runUntil(4.5);
+  EXPECT_TRUE(picked("recordPathPopUp", "Choose..."));
+  EXPECT_TRUE(log_.contains("[JPSettingWindowController changeRecordPath]"));
+  EXPECT_TRUE(window->folderChooser().isVisible());
+  EXPECT_EQ(window->folderChooser().sheetParent(), window->window());
+  EXPECT_EQ(window->recordPathPopUp().titleOfSelectedItem(), folder);
+}
+
+}  // namespace
+}  // namespace room::test
