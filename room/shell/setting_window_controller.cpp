@@ -609,8 +609,10 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       if (deviceStatus_) deviceStatus_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       if (speakerTest_) speakerTest_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       return;
+    // The room's media events announce a device's coming, going or failing (its notifications, the
+    // meeting asked to stop a broken camera's video) whether or not this window is open: here the
+    // window only rebuilds the list it shows.
     case kCommandMicrophoneStatus:
-      if (deviceStatus_) deviceStatus_->onMicStatusChanged(param);
       if (shown) rebuildMicrophoneList();
       if (param == kMicStatusFeedbackLoop) {
         LOG_INFO_LINE << "[JPSettingWindowController onDeviceStatusChanged:param:handle:], feedback loop detected";
@@ -619,7 +621,6 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       }
       return;
     case kCommandSpeakerStatus:
-      if (deviceStatus_) deviceStatus_->onSpeakerStatusChanged(param);
       if (shown) rebuildSpeakerList();
       return;
     case kCommandCameraStatus:
@@ -630,7 +631,6 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
         // The camera shown before went away: the one the engine now marks selected is chosen again.
         if (!getDeviceIDByName(previous, kDeviceCamera)) onCameraItemSelected();
       }
-      if (deviceStatus_) deviceStatus_->onCameraStatusChanged(param);
       return;
     case kCommandRestart:
       platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);

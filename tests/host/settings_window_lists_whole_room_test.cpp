@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_video.h"
@@ -214,6 +215,55 @@ TEST_F(SettingsWindowListsTest, TheRecordTabsChooseItemOpensTheFolderChooser) {
   EXPECT_TRUE(window->folderChooser().isVisible());
   EXPECT_EQ(window->folderChooser().sheetParent(), window->window());
   EXPECT_EQ(window->recordPathPopUp().titleOfSelectedItem(), folder);
+}
+
+
+// Devices plugged in and taken away while the window is open reach its lists as they come: the
+// engine's device notices rebuild the microphone and speaker lists on the audio tab (the microphone
+// test going on), and on the video tab the
+// camera list, where the preview moves to the camera the engine chose once the one shown is gone.
+TEST_F(SettingsWindowListsTest, TheListsFollowTheDevicesPluggedInAndTakenAwayWhileOpen) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "microphoneAdded", "id": "mic-headset", "name": "Headset Microphone" },
+             { "at": 5, "type": "speakerAdded", "id": "speaker-usb", "name": "USB Speaker" },
+             { "at": 6, "type": "microphoneRemoved", "id": "mic-usb" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "video" },
+             { "at": 8, "type": "cameraAdded", "id": "camera-usb", "name": "USB Camera" },
+             { "at": 9, "type": "cameraRemoved", "id": "sim-camera-1" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "audio");
+  using Titles = std::vector<std::string>;
+  EXPECT_EQ(window->microphonePopUp().itemTitles(), (Titles{"Room Microphone", "USB Microphone"}));
+
+  runUntil(4.5);
+  EXPECT_EQ(window->microphonePopUp().itemTitles(),
+            (Titles{"Room Microphone", "USB Microphone", "Headset Microphone"}));
+  EXPECT_EQ(window->microphonePopUp().titleOfSelectedItem(), "Room Microphone");
+  EXPECT_TRUE(engine_.audio().micTestRunning());
+
+  runUntil(5.5);
+  EXPECT_EQ(window->speakerPopUp().itemTitles(), (Titles{"Room Speaker", "Display Speaker", "USB Speaker"}));
+
+  runUntil(6.5);
+  EXPECT_EQ(window->microphonePopUp().itemTitles(), (Titles{"Room Microphone", "Headset Microphone"}));
+  EXPECT_EQ(window->microphonePopUp().titleOfSelectedItem(), "Room Microphone");
+  EXPECT_TRUE(engine_.audio().micTestRunning());
+
+  runUntil(7.5);
+  ASSERT_EQ(window->selectedIdentifier(), "video");
+  EXPECT_EQ(engine_.video().previewCameraId(), "sim-camera-1");
+  runUntil(8.5);
+  EXPECT_EQ(window->cameraPopUp().itemTitles(), (Titles{"Room Camera", "Document Camera", "USB Camera"}));
+  EXPECT_EQ(engine_.video().previewCameraId(), "sim-camera-1") << "a camera plugged in leaves the preview";
+
+  runUntil(9.5);
+  EXPECT_EQ(window->cameraPopUp().itemTitles(), (Titles{"Document Camera", "USB Camera"}));
+  EXPECT_TRUE(window->isPreviewing());
+  EXPECT_EQ(engine_.video().selectedCameraId(), "camera-doc");
+  EXPECT_EQ(engine_.video().previewCameraId(), "camera-doc") << "the preview moved to the camera left";
+  EXPECT_EQ(window->cameraPopUp().titleOfSelectedItem(), "Document Camera");
 }
 
 }  // namespace
