@@ -15,6 +15,7 @@
 #include "engine/sim/sim_video.h"
 #include "host/person_input.h"
 #include "platform/appkit/application.h"
+#include "platform/appkit/canvas.h"
 #include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
@@ -149,6 +150,16 @@ TEST_F(SettingsWindowListsTest, TheVideoTabsCameraListPicksTheEnginesCameraAndPr
   EXPECT_TRUE(window->isPreviewing());
   EXPECT_EQ(engine_.video().previewView(), &window->previewView());
   EXPECT_EQ(engine_.video().previewCameraId(), "camera-doc") << "the preview shows the camera picked";
+  // Under the engine's picture the preview names the camera it shows.
+  appkit::Canvas canvas(window->window()->frame().size);
+  window->window()->drawInto(canvas);
+  const appkit::Rect preview = window->previewView().convertRectToRoot(window->previewView().bounds());
+  bool named = false;
+  for (const appkit::DrawCommand& c : canvas.commands()) {
+    named = named || (c.kind == appkit::DrawKind::Text && c.text.plainText() == "Document Camera" &&
+                      preview.contains(appkit::Point{c.rect.x() + 1, c.rect.y() + 1}));
+  }
+  EXPECT_TRUE(named) << "the preview's caption";
   const int previews = engine_.video().previewStarts();
 
   runUntil(5.5);
@@ -264,6 +275,43 @@ TEST_F(SettingsWindowListsTest, TheListsFollowTheDevicesPluggedInAndTakenAwayWhi
   EXPECT_EQ(engine_.video().selectedCameraId(), "camera-doc");
   EXPECT_EQ(engine_.video().previewCameraId(), "camera-doc") << "the preview moved to the camera left";
   EXPECT_EQ(window->cameraPopUp().titleOfSelectedItem(), "Document Camera");
+}
+
+
+// The feedback tab's support link opens the account's support page in the browser; the account's
+// update, which the service reports while the window is open, refreshes the account tab.
+TEST_F(SettingsWindowListsTest, TheSupportLinkOpensTheSupportPageAndAnAccountUpdateRefreshesTheAccountTab) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 3 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "supportButton" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "account" },
+             { "at": 6, "type": "appEvent", "code": 50, "result": 0 } ])",
+        R"("autoLogin": true, "account": { "userName": "Aurora Meeting Room" })");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "feedback");
+  auto browsed = [&] {
+    std::vector<std::string> pages;
+    for (const std::string& c : engine_.record().uiCommands) {
+      if (c.rfind("browser:", 0) == 0) pages.push_back(c.substr(8));
+    }
+    return pages;
+  };
+  const size_t before = browsed().size();
+  runUntil(4.5);
+  EXPECT_TRUE(log_.contains("view \"supportButton\", acted"));
+  const std::vector<std::string> pages = browsed();
+  ASSERT_EQ(pages.size(), before + 1);
+  EXPECT_EQ(pages.back().rfind("https://", 0), 0u) << pages.back();
+  EXPECT_EQ(pages.back().substr(pages.back().size() - 8), "/support") << pages.back();
+
+  runUntil(5.5);
+  ASSERT_EQ(window->selectedIdentifier(), "account");
+  EXPECT_EQ(window->accountNameField().text(), "Aurora Meeting Room");
+  EXPECT_FALSE(log_.contains("[JPSettingWindowController onMyAccountUpdated]"));
+  runUntil(6.5);
+  EXPECT_TRUE(log_.contains("[JPSettingWindowController onMyAccountUpdated]"));
+  EXPECT_EQ(window->accountNameField().text(), "Aurora Meeting Room");
 }
 
 }  // namespace
