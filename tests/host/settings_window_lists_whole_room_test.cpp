@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_video.h"
 #include "host/person_input.h"
 #include "platform/appkit/application.h"
@@ -209,25 +211,55 @@ TEST_F(SettingsWindowListsTest, TheGeneralTabsMeetingOptionsAreStoredInTheApplic
   EXPECT_TRUE(dualAllowed) << "the simulated computer is fast enough for two displays";
 }
 
-// The record tab's folder list: its "Choose..." item brings up the folder chooser on the window,
-// for a new place, and the list shows the present folder again.
-TEST_F(SettingsWindowListsTest, TheRecordTabsChooseItemOpensTheFolderChooser) {
+// The record tab's folder list: its "Choose..." item brings up the folder chooser on the window; the
+// person types a folder that is no folder (refused, the chooser stays), then one that is and confirms:
+// it becomes the engine's recording folder and the list's, with its free space shown. Opened again,
+// escape cancels and the folder stays.
+TEST_F(SettingsWindowListsTest, TheRecordTabsFolderIsChosenInTheFolderChooser) {
+  const std::string recordings = folder_ + "/Recordings";
+  std::filesystem::create_directories(recordings);
+  const std::string notAFolder = folder_ + "/app_context.json";
   start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 4 },
-             { "at": 4, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." } ])");
+             { "at": 4, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." },
+             { "at": 5, "type": "keys", "text": ")" + notAFolder + R"(", "key": "return" },
+             { "at": 6, "type": "keys", "key": "escape" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." },
+             { "at": 8, "type": "keys", "text": ")" + recordings + R"(", "key": "return" },
+             { "at": 9, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." },
+             { "at": 10, "type": "keys", "text": "/tmp", "key": "escape" } ])");
   runUntil(3.5);
   JPSettingWindowController* window = settings();
   ASSERT_NE(window, nullptr);
   ASSERT_EQ(window->selectedIdentifier(), "record");
-  const std::string folder = window->recordPathPopUp().titleOfSelectedItem();
+  ASSERT_EQ(engine_.recording().GetRecordRootPath(), "") << "the engine has no recording folder yet";
   EXPECT_FALSE(window->folderChooser().isVisible());
+
   runUntil(4.5);
   EXPECT_TRUE(picked("recordPathPopUp", "Choose..."));
   EXPECT_TRUE(log_.contains("[JPSettingWindowController changeRecordPath]"));
   EXPECT_TRUE(window->folderChooser().isVisible());
   EXPECT_EQ(window->folderChooser().sheetParent(), window->window());
-  EXPECT_EQ(window->recordPathPopUp().titleOfSelectedItem(), folder);
-}
 
+  runUntil(5.5);
+  EXPECT_TRUE(window->folderChooser().isVisible()) << "a file is no folder to record in";
+  EXPECT_EQ(engine_.recording().GetRecordRootPath(), "");
+  runUntil(6.5);
+  EXPECT_FALSE(window->folderChooser().isVisible());
+  EXPECT_EQ(engine_.recording().GetRecordRootPath(), "");
+
+  runUntil(8.5);
+  EXPECT_FALSE(window->folderChooser().isVisible());
+  const std::string chosen = std::filesystem::canonical(recordings).string();
+  EXPECT_EQ(engine_.recording().GetRecordRootPath(), chosen);
+  EXPECT_EQ(window->recordPathPopUp().titleOfSelectedItem(), chosen);
+  EXPECT_EQ(window->recordPathPopUp().itemTitles().size(), 2u);
+  EXPECT_NE(window->diskSpaceField().text().find("free space"), std::string::npos) << window->diskSpaceField().text();
+
+  runUntil(10.5);
+  EXPECT_FALSE(window->folderChooser().isVisible());
+  EXPECT_EQ(engine_.recording().GetRecordRootPath(), chosen) << "cancelled, the folder stays";
+  EXPECT_EQ(window->recordPathPopUp().titleOfSelectedItem(), chosen);
+}
 
 // Devices plugged in and taken away while the window is open reach its lists as they come: the
 // engine's device notices rebuild the microphone and speaker lists on the audio tab (the microphone
