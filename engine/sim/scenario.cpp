@@ -214,6 +214,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   if (const Json::Value* service = r.object(root, "service", "")) {
     r.flag(*service, "local", "service.", s.localService);
     r.text(*service, "content", "service.", s.localServiceContent);
+    r.integer(*service, "feedbackResult", "service.", s.feedbackResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {

@@ -346,5 +346,31 @@ TEST_F(SettingsWindowListsTest, TheSupportLinkOpensTheSupportPageAndAnAccountUpd
   EXPECT_EQ(window->accountNameField().text(), "Aurora Meeting Room");
 }
 
+
+// Feedback the service fails to take: the window says so in place of the form and keeps the text, so
+// the person may send it again once the form is back.
+TEST_F(SettingsWindowListsTest, FeedbackTheServiceFailsToTakeIsKeptToSendAgain) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 3 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "feedbackText" },
+             { "at": 4.5, "type": "keys", "text": "No sound from the display" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "sendButton" } ])",
+        R"("autoLogin": true, "service": { "feedbackResult": 1 })");
+  runUntil(3.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "feedback");
+  runUntil(5.5);
+  EXPECT_TRUE(log_.inOrder(
+      {"[JPSettingWindowController sendFeedback]", "[JPSettingWindowController onSendFeedback:], result = 1"}));
+  EXPECT_TRUE(window->feedbackBox().isHidden());
+  EXPECT_FALSE(window->feedbackResult().isHidden());
+  EXPECT_EQ(window->feedbackResult().text(), "Your feedback could not be sent. Please try again.");
+  EXPECT_EQ(window->feedbackText().text(), "No sound from the display") << "kept to send again";
+  EXPECT_TRUE(window->isFeedbackEditable());
+  runUntil(15.5);
+  EXPECT_FALSE(window->feedbackBox().isHidden()) << "the form comes back after ten seconds";
+  EXPECT_EQ(window->feedbackText().text(), "No sound from the display");
+}
+
 }  // namespace
 }  // namespace room::test
