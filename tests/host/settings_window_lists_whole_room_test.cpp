@@ -92,6 +92,7 @@ TEST_F(SettingsWindowListsTest, TheAudioTabsListsPickTheEnginesDevicesAndItsSlid
              { "at": 5, "type": "pointer", "action": "click", "view": "speakerTestButton" },
              { "at": 6, "type": "pointer", "action": "click", "view": "speakerPopUp", "item": "Display Speaker" },
              { "at": 7, "type": "pointer", "action": "click", "view": "volumeSlider", "x": 82.2, "y": 10 },
+             { "at": 7.5, "type": "pointer", "action": "click", "view": "volumeSlider", "x": 500, "y": 10 },
              { "at": 8, "type": "pointer", "action": "click", "view": "microphonePopUp", "item": "Gone Microphone" } ])");
   runUntil(3.5);
   JPSettingWindowController* window = settings();
@@ -121,10 +122,14 @@ TEST_F(SettingsWindowListsTest, TheAudioTabsListsPickTheEnginesDevicesAndItsSlid
   EXPECT_FALSE(window->isSpeakerTesting()) << "another speaker ends the test";
   EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
 
-  runUntil(7.5);
+  runUntil(7.3);
   EXPECT_TRUE(log_.contains("click on \"volumeSlider\" on display"));
   EXPECT_NEAR(window->volumeSlider().doubleValue(), 20, 0.01);
   EXPECT_NEAR(engine_.audio().microphoneVolume(), 51, 0.01) << "20 % of the engine's 255";
+
+  runUntil(7.9);
+  EXPECT_TRUE(log_.contains("click refused: {500, 10} lies outside view \"volumeSlider\" {390, 28}"));
+  EXPECT_NEAR(engine_.audio().microphoneVolume(), 51, 0.01);
 
   runUntil(8.5);
   EXPECT_TRUE(log_.contains("click on \"microphonePopUp\", item \"Gone Microphone\" on display"));
