@@ -37,6 +37,9 @@ struct Speakerphone {
   // Reports that must not act while the invitation rings: another report of the device, or a button
   // that means nothing before the call is taken.
   Reports stray{};
+  // The log's text of what the device takes when the room restarts it (the microphone stopped giving
+  // the engine callbacks); none when the maker's control writes nothing then.
+  const char* restartWrite = nullptr;
 };
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
@@ -167,6 +170,13 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
     press(root, 44, s.call);
     press(root, 64, s.mute);
     press(root, 72, s.unmute);
+    if (s.restartWrite) {
+      Json::Value silent;
+      silent["at"] = 80;
+      silent["type"] = "deviceNoCallback";
+      silent["kind"] = "microphone";
+      root["events"].append(silent);
+    }
   });
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
   ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
@@ -182,6 +192,13 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
   expectMutedThenUnmuted();
   EXPECT_EQ(count("[JRExtentionHelper onCallAccepted]"), 1) << log();
   EXPECT_EQ(count("[JRExtentionHelper onCallDeclined]"), 0) << log();
+  if (s.restartWrite) {
+    EXPECT_TRUE(waitForLog(std::string("[ViroDizazare USB] device desk-speakerphone takes ") + s.restartWrite, 30s))
+        << log();
+    EXPECT_TRUE(inOrder({"JRAudioExtentionMgr::onRestartDevice()",
+                         std::string("[ViroDizazare USB] device desk-speakerphone takes ") + s.restartWrite}))
+        << log();
+  }
 }
 
 // One suite a maker: each case runs a room in real time for over a minute, and ctest runs suites side
@@ -192,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Speakerphone{
         "Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}},
         // A pickup's code in a report of another id, and a code that is no button.
-        {{9, 0x04}, {2, 0x7F}}}),
+        {{9, 0x04}, {2, 0x7F}},
+        // Restarted, it is told with a report of its own.
+        "a report of 2 bytes: 04 03"}),
     caseName);
 // Answer while ringing, one mute button that toggles in a call.
 INSTANTIATE_TEST_SUITE_P(JabraSpeak810, HostSpeakerphoneAnswerTest,
