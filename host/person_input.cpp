@@ -117,7 +117,8 @@ const char* charactersOfKey(const std::string& name) {
 // window of that title, when given) and showing the title, when given. A view that shows wins; a
 // view hidden by itself (a button that shows while the mouse is used) stands where it would show.
 struct Target {
-  appkit::Point screen;
+  appkit::Point screen;  // the view's middle
+  appkit::Rect frame;    // the view on the screen
   std::string window;
 };
 
@@ -141,6 +142,8 @@ std::optional<Target> findView(const engine::sim::ScenarioEvent& event) {
       const appkit::Rect inWindow = view->convertRectToRoot(view->bounds());
       Target target{{window.frame().x() + inWindow.x() + inWindow.width() / 2,
                      window.frame().y() + inWindow.y() + inWindow.height() / 2},
+                    appkit::Rect::make(window.frame().x() + inWindow.x(), window.frame().y() + inWindow.y(),
+                                       inWindow.width(), inWindow.height()),
                     window.title()};
       if (shows) return target;
       hiddenOne = target;
@@ -158,7 +161,16 @@ std::optional<appkit::Point> pointOf(const engine::sim::ScenarioEvent& event) {
                     << (event.window.empty() ? "" : " in window \"" + event.window + "\"")
                     << (event.title.empty() ? "" : " showing \"" + event.title + "\"") << " is on screen";
     }
-    return target ? std::optional(target->screen) : std::nullopt;
+    if (!target) return std::nullopt;
+    if (!event.x) return target->screen;
+    // A point on the view (a slider's track where the knob goes), from its lower left corner.
+    const appkit::Point on{*event.x, *event.y};
+    if (on.x >= target->frame.width() || on.y >= target->frame.height()) {
+      INPUT_REFUSAL << event.pointerAction << " refused: " << pointText(on) << " lies outside view \"" << event.view
+                    << "\" " << appkit::toString(target->frame.size);
+      return std::nullopt;
+    }
+    return appkit::Point{target->frame.x() + on.x, target->frame.y() + on.y};
   }
   for (const auto& screen : appkit::Screen::screens()) {
     if (screen.number() != event.displayNumber) continue;
@@ -196,9 +208,12 @@ bool deliverPointer(const engine::sim::ScenarioEvent& event) {
   const auto at = pointOf(event);
   if (!at) return false;
   const bool click = event.pointerAction == "click";
-  const auto delivery = click ? appkit::PersonInput::click(*at) : appkit::PersonInput::moveMouse(*at);
-  INPUT_LOG << event.pointerAction << (event.view.empty() ? "" : " on \"" + event.view + "\"") << " on "
-            << placeText(*at) << ": " << deliveryText(delivery);
+  const auto delivery = !click                ? appkit::PersonInput::moveMouse(*at)
+                        : event.item.empty() ? appkit::PersonInput::click(*at)
+                                             : appkit::PersonInput::chooseItem(*at, event.item);
+  INPUT_LOG << event.pointerAction << (event.view.empty() ? "" : " on \"" + event.view + "\"")
+            << (event.item.empty() ? "" : ", item \"" + event.item + "\"") << " on " << placeText(*at) << ": "
+            << deliveryText(delivery);
   return true;
 }
 

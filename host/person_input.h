@@ -12,7 +12,8 @@
 //
 // A point is given on a display (by its number, as the window dump's "Screen N" lines give it) in
 // points from the display's lower left corner, as the dump gives frames; a view by the name the dump
-// gives it. Every action is logged with where it went ("[ViroDizazare input] click ..."); typed text
+// gives it (its middle, or a point on it from its lower left corner). A click on a list view with an
+// item opens the list and picks that item. Every action is logged with where it went ("[ViroDizazare input] click ..."); typed text
 // never is, only its length, as it may be a passcode. Main thread only.
 
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "host/scenario_hid.h"
 
+#include <cstdio>
+
 #include "engine/sim/scenario.h"
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
@@ -24,6 +26,16 @@ void ScenarioHid::apply(const engine::sim::ScenarioEvent& event) {
     script.info.product = event.deviceName;
     if (event.hidUsagePage != 0) script.info.usages = {{event.hidUsagePage, event.hidUsage}};
     devices_[event.deviceId] = scenario_.plug(script);
+    // What the room writes to the device (its lights, its commands), as the device would show it.
+    devices_[event.deviceId]->setWriteObserver([id](const platform::hid::WrittenReport& written) {
+      std::string bytes;
+      for (uint8_t b : written.bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", b);
+        bytes += hex;
+      }
+      LOG_INFO_LINE << kLog << "device " << id << " takes a report of " << written.bytes.size() << " bytes:" << bytes;
+    });
     LOG_INFO_LINE << kLog << "device " << id << " plugged in";
     return;
   }

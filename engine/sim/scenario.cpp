@@ -214,6 +214,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
   if (const Json::Value* service = r.object(root, "service", "")) {
     r.flag(*service, "local", "service.", s.localService);
     r.text(*service, "content", "service.", s.localServiceContent);
+    r.integer(*service, "feedbackResult", "service.", s.feedbackResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
@@ -979,6 +980,7 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     r.text(e, "view", path, event.view);
     r.text(e, "window", path, event.window);
     r.text(e, "title", path, event.title);
+    r.text(e, "item", path, event.item);
     if (!r.ok()) return;
     if (event.pointerAction != "move" && event.pointerAction != "click") {
       return r.fail("\"" + path + "action\" must be \"move\" or \"click\"");
@@ -986,10 +988,14 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     if (event.displayNumber < 1) return r.fail("\"" + path + "display\" must be a display's number, from 1");
     const bool point = event.x.has_value() || event.y.has_value();
     if (point && !(event.x && event.y)) return r.fail("\"" + path + "x\" and \"y\" go together");
-    if (point == !event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");
+    // With a view, the point (when given) is on the view, from its lower left corner.
+    if (!point && event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");
+    if (!event.item.empty() && (event.view.empty() || event.pointerAction != "click")) {
+      return r.fail("\"" + path + "item\" goes with a click on a \"view\"");
+    }
     if (event.view.size() > kMaxNameBytes || event.window.size() > kMaxNameBytes ||
-        event.title.size() > kMaxNameBytes) {
-      return r.fail("\"" + path + "view\", \"window\" and \"title\" take at most 200 bytes");
+        event.title.size() > kMaxNameBytes || event.item.size() > kMaxNameBytes) {
+      return r.fail("\"" + path + "view\", \"window\", \"title\" and \"item\" take at most 200 bytes");
     }
     return;
   }

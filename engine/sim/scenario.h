@@ -671,6 +671,8 @@ struct Scenario {
   // The service's answer to schedule and update requests: 0 done, another value the error code
   // (5003 a time-out).
   int32_t scheduleResult = 0;
+  // The service's answer to sent feedback: 0 taken, another value the error it failed with.
+  int32_t feedbackResult = 0;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 

@@ -1134,7 +1134,8 @@ bool SimEngine::CheckForUpdates(int32_t& state, int32_t, int32_t) {
 
 bool SimEngine::SendFeedback(const Kit::CString& text, bool, const std::map<Kit::CString, Kit::CString>&) {
   if (text.empty()) return false;
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventFeedbackSent, 0); });
+  const int32_t result = scenario_.feedbackResult;
+  schedule(0, [result](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventFeedbackSent, result); });
   return true;
 }
 

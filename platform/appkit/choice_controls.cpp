@@ -103,6 +103,13 @@ bool PopUpButton::chooseItemAtIndex(int index) {
   return true;
 }
 
+bool PopUpButton::mouseDown(const Point& local) {
+  (void)local;
+  return enabled_ && !isHiddenOrHasHiddenAncestor();
+}
+
+bool PopUpButton::chooseListItem(const std::string& title) { return chooseItemAtIndex(indexOfItemWithTitle(title)); }
+
 void PopUpButton::draw(Canvas& canvas) {
   canvas.save();
   if (!enabled_) canvas.multiplyAlpha(0.5);

@@ -57,6 +57,11 @@ class PopUpButton : public View {
   // list or the control is disabled or hidden.
   bool chooseItemAtIndex(int index);
 
+  // A press opens the list (while the control is enabled and shows); the person then picks an item
+  // of it by its title.
+  bool mouseDown(const Point& local) override;
+  bool chooseListItem(const std::string& title) override;
+
   void draw(Canvas& canvas) override;
 
  private:

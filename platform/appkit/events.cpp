@@ -6,6 +6,7 @@
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/controls.h"
+#include "platform/appkit/open_panel.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/view.h"
 #include "platform/appkit/window.h"
@@ -122,6 +123,8 @@ std::string keys::commandForKey(const std::string& characters) {
 
 namespace {
 
+constexpr size_t kMaxTypedPathBytes = 4096;
+
 // Whether the window still exists (an action may have closed or destroyed it).
 bool exists(const Window* window) {
   const auto all = Window::windows();
@@ -159,7 +162,11 @@ PersonInput::Delivery PersonInput::moveMouse(Point to) {
   return delivery;
 }
 
-PersonInput::Delivery PersonInput::click(Point at) {
+PersonInput::Delivery PersonInput::click(Point at) { return clickChoosing(at, nullptr); }
+
+PersonInput::Delivery PersonInput::chooseItem(Point at, const std::string& title) { return clickChoosing(at, &title); }
+
+PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item) {
   Delivery delivery;
   movePointer(at, false, delivery);
   // The window server picks the window; the application's monitors see the press before the window does.
@@ -193,6 +200,9 @@ PersonInput::Delivery PersonInput::click(Point at) {
     const Button* button = dynamic_cast<const Button*>(pressed);
     delivery.acted = inside && (!button || button->isEnabled());
     pressed->mouseUp(local, inside);
+    // The release left the list the press opened on screen; the person picks from it.
+    if (item) delivery.acted = delivery.acted && exists(window) && window->holdsView(pressed) &&
+                               pressed->chooseListItem(*item);
   }
   return delivery;
 }
@@ -205,7 +215,31 @@ PersonInput::Delivery PersonInput::pressKey(const std::string& characters) {
   if (window) delivery.window = window->title();
   const Event down{EventType::KeyDown, Cursor::location(), characters};
   const bool handled = EventMonitors::deliver(down, active).has_value();
-  if (handled && window && exists(window)) {
+  OpenPanel* panel = active ? OpenPanel::visiblePanel() : nullptr;
+  if (handled && panel && exists(panel->sheetParent()) && panel->sheetParent()->isVisible()) {
+    // A chooser's sheet takes the keys while it shows: typed text goes to its go-to-folder field,
+    // return chooses the path typed (the sheet stays when it is not one the panel allows), escape
+    // cancels.
+    delivery.window = panel->sheetParent()->title();
+    delivery.view = "openPanelPath";
+    const std::string command = keys::commandForKey(characters);
+    std::string path = panel->typedPath();
+    if (command.empty()) {
+      // No path is longer than the system's longest; what goes beyond is not taken.
+      delivery.acted = path.size() + characters.size() <= kMaxTypedPathBytes;
+      if (delivery.acted) panel->setTypedPath(path + characters);
+    } else if (command == "deleteBackward:") {
+      while (!path.empty() && (static_cast<unsigned char>(path.back()) & 0xC0) == 0x80) path.pop_back();
+      if (!path.empty()) path.pop_back();
+      panel->setTypedPath(path);
+      delivery.acted = true;
+    } else if (command == "insertNewline:") {
+      delivery.acted = panel->chooseURL(path);
+    } else if (command == "cancelOperation:") {
+      panel->cancel();
+      delivery.acted = true;
+    }
+  } else if (handled && window && exists(window)) {
     View* field = window->firstResponderView();
     if (field && field->acceptsFirstResponder() && !field->isHiddenOrHasHiddenAncestor()) {
       delivery.view = field->name();

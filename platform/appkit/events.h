@@ -132,12 +132,18 @@ class PersonInput {
   static Delivery moveMouse(Point to);
   // A left click at the point.
   static Delivery click(Point at);
+  // A click at the point that opens a list (a pop-up button's), then the person picks the item of
+  // that title from it; acted only when the item was picked.
+  static Delivery chooseItem(Point at, const std::string& title);
   static Delivery typeText(const std::string& text);
   // One key (keys::kReturn, ...; or one character of text).
   static Delivery pressKey(const std::string& characters);
 
   // The frontmost window of this application that takes the pointer at the point, or null.
   static Window* windowAt(Point screen);
+
+ private:
+  static Delivery clickChoosing(Point at, const std::string* item);
 };
 
 }  // namespace appkit

@@ -27,6 +27,7 @@ OpenPanel::~OpenPanel() { forget(this); }
 bool OpenPanel::beginSheetModalForWindow(Window* window, Completion completion) {
   if (parent_ || !window) return false;
   parent_ = window;
+  typedPath_.clear();
   completion_ = std::move(completion);
   shownPanels().push_back(this);
   return true;

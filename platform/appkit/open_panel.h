@@ -56,6 +56,9 @@ class OpenPanel {
   // when no sheet is shown or the entry is not one the panel allows.
   bool chooseURL(const std::string& path);
   void cancel();
+  // The path a person types into the sheet's go-to-folder field, which return then chooses.
+  const std::string& typedPath() const { return typedPath_; }
+  void setTypedPath(std::string path) { typedPath_ = std::move(path); }
   // Takes the sheet off the window without an answer.
   void orderOut();
 
@@ -75,6 +78,7 @@ class OpenPanel {
   Window* parent_ = nullptr;
   Completion completion_;
   std::string url_;
+  std::string typedPath_;
 };
 
 }  // namespace appkit

@@ -86,6 +86,13 @@ class View {
     (void)local;
     (void)inside;
   }
+  // The person picks the item titled `title` from the list a press on the view opened (a pop-up
+  // button's list). False, with nothing chosen, when the view opens no list or its list has no such
+  // item to pick; a plain view opens none.
+  virtual bool chooseListItem(const std::string& title) {
+    (void)title;
+    return false;
+  }
   // Whether a press makes the view its window's first responder: the view the keys go to.
   virtual bool acceptsFirstResponder() const { return false; }
   // Keys typed while the view is its key window's first responder: text, or a command for a key that

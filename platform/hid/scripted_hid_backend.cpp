@@ -45,10 +45,16 @@ class FakeHidConnection final : public HidConnection {
   }
 
   bool write(ReportType type, std::span<const uint8_t> report) override {
-    std::lock_guard lock(device_->mutex_);
-    if (!device_->plugged_ || device_->writeFails_ || type == ReportType::Input || report.empty()) return false;
-    device_->written_.push_back({type, std::vector<uint8_t>(report.begin(), report.end()), std::this_thread::get_id()});
-    device_->changed_.notify_all();
+    WrittenReport written{type, std::vector<uint8_t>(report.begin(), report.end()), std::this_thread::get_id()};
+    std::function<void(const WrittenReport&)> observer;
+    {
+      std::lock_guard lock(device_->mutex_);
+      if (!device_->plugged_ || device_->writeFails_ || type == ReportType::Input || report.empty()) return false;
+      device_->written_.push_back(written);
+      device_->changed_.notify_all();
+      observer = device_->writeObserver_;
+    }
+    if (observer) observer(written);
     return true;
   }
 
@@ -119,6 +125,11 @@ void ScriptedHidDevice::setOpenFails(bool fails) {
 void ScriptedHidDevice::setWriteFails(bool fails) {
   std::lock_guard lock(mutex_);
   writeFails_ = fails;
+}
+
+void ScriptedHidDevice::setWriteObserver(std::function<void(const WrittenReport&)> observer) {
+  std::lock_guard lock(mutex_);
+  writeObserver_ = std::move(observer);
 }
 
 std::shared_ptr<ScriptedHidDevice> ScriptedHidBackend::plug(ScriptedDeviceScript script) {

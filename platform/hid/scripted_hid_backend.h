@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,8 @@ class ScriptedHidDevice {
   // Makes opening (or writing) fail from now on.
   void setOpenFails(bool fails);
   void setWriteFails(bool fails);
+  // Told of each report written to the device, on the writer's thread, after it was kept.
+  void setWriteObserver(std::function<void(const WrittenReport&)> observer);
 
  private:
   friend class ScriptedHidBackend;
@@ -87,6 +90,7 @@ class ScriptedHidDevice {
   bool plugged_ = true;
   bool openFails_ = false;
   bool writeFails_ = false;
+  std::function<void(const WrittenReport&)> writeObserver_;
   int openConnections_ = 0;
   int timesOpened_ = 0;
   uint64_t interruptions_ = 0;

@@ -126,6 +126,9 @@ class JRDevicesHost {
   // A sound the engine played changed status (finished): the settings window's speaker test plays
   // its sound again until the person stops it.
   virtual void onSoundStatusChanged(uint32_t /*status*/, uint32_t /*handle*/) = 0;
+  // A microphone, speaker or camera came, went or changed (the engine's device commands 1 to 3 with
+  // their values): an open settings window rebuilds its lists.
+  virtual void onDeviceStatusChanged(uint32_t /*command*/, uint32_t /*value*/) = 0;
   // The room profiles: the device list of a type changed.
   virtual void onDeviceListUpdate(int32_t /*type*/) = 0;
 

@@ -113,11 +113,13 @@ void JPPTMediaHelper::onDeviceStatusChanged(uint32_t command, uint32_t value, ui
   if (command != kNoCallback && command != kCallbackBack) {
     // Queued, so the engine's callback returns before the controllers and profiles are told.
     std::weak_ptr<bool> alive = alive_;
-    platform::mainQueue().post([this, alive, command] {
+    platform::mainQueue().post([this, alive, command, value] {
       if (alive.expired() || !host_) return;
       host_->notifyMediaDeviceUpdate();
-      if (command >= kMicStatus && command <= kCameraStatus)
+      if (command >= kMicStatus && command <= kCameraStatus) {
         host_->onDeviceListUpdate(static_cast<int32_t>(command) - 1);
+        host_->onDeviceStatusChanged(command, value);
+      }
     });
   }
   const bool controller = host_ && host_->hasControllerConnected();

@@ -220,9 +220,20 @@ bool JPSettingWindowController::Slider::moveTo(double value) {
   return true;
 }
 
+namespace {
+// The slider's knob; the track runs between the knob's centres at either end.
+constexpr double kSliderKnob = 14;
+}  // namespace
+
+bool JPSettingWindowController::Slider::mouseDown(const appkit::Point& local) {
+  const double width = bounds().width() - kSliderKnob;
+  if (width <= 0) return false;
+  return moveTo((local.x - kSliderKnob / 2) / width * 100.0);
+}
+
 void JPSettingWindowController::Slider::draw(appkit::Canvas& canvas) {
   const Rect b = bounds();
-  const double knob = 14;
+  const double knob = kSliderKnob;
   const double track = b.height() - 11;
   const double left = knob / 2;
   const double width = b.width() - knob;
@@ -598,8 +609,10 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       if (deviceStatus_) deviceStatus_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       if (speakerTest_) speakerTest_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       return;
+    // The room's media events announce a device's coming, going or failing (its notifications, the
+    // meeting asked to stop a broken camera's video) whether or not this window is open: here the
+    // window only rebuilds the list it shows.
     case kCommandMicrophoneStatus:
-      if (deviceStatus_) deviceStatus_->onMicStatusChanged(param);
       if (shown) rebuildMicrophoneList();
       if (param == kMicStatusFeedbackLoop) {
         LOG_INFO_LINE << "[JPSettingWindowController onDeviceStatusChanged:param:handle:], feedback loop detected";
@@ -608,7 +621,6 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       }
       return;
     case kCommandSpeakerStatus:
-      if (deviceStatus_) deviceStatus_->onSpeakerStatusChanged(param);
       if (shown) rebuildSpeakerList();
       return;
     case kCommandCameraStatus:
@@ -619,7 +631,6 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
         // The camera shown before went away: the one the engine now marks selected is chosen again.
         if (!getDeviceIDByName(previous, kDeviceCamera)) onCameraItemSelected();
       }
-      if (deviceStatus_) deviceStatus_->onCameraStatusChanged(param);
       return;
     case kCommandRestart:
       platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);

@@ -72,6 +72,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
     // A person drags the knob to the value: sets it and sends the action; false when disabled or
     // hidden.
     bool moveTo(double value);
+    // A press on the track moves the knob there.
+    bool mouseDown(const appkit::Point& local) override;
     void draw(appkit::Canvas& canvas) override;
 
    private:

@@ -274,8 +274,11 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
       {R"("type": "pointer", "action": "drag", "x": 1, "y": 1)", "\"events[0].action\" must be \"move\" or \"click\""},
       {R"("type": "pointer", "action": "move", "x": 1)", "\"events[0].x\" and \"y\" go together"},
       {R"("type": "pointer", "action": "move", "x": -1, "y": 1)", "\"events[0].x\" must be a number from 0 to 100000"},
-      {R"("type": "pointer", "action": "click", "x": 1, "y": 1, "view": "okBtn")",
-       "needs either \"x\" and \"y\" or \"view\""},
+      // A list's item is picked by a click on the list's view.
+      {R"("type": "pointer", "action": "move", "view": "cameraPopUp", "item": "Camera")",
+       "\"events[0].item\" goes with a click on a \"view\""},
+      {R"("type": "pointer", "action": "click", "x": 1, "y": 1, "item": "Camera")",
+       "\"events[0].item\" goes with a click on a \"view\""},
       {R"("type": "pointer", "action": "move", "display": 0, "x": 1, "y": 1)",
        "\"events[0].display\" must be a display"},
       {R"("type": "keys")", "\"events[0].\" needs \"text\" or \"key\""},

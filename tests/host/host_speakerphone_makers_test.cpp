@@ -34,6 +34,12 @@ struct Speakerphone {
   Reports call;    // hook-off (answer) or hook-on (decline), as the suite uses it
   Reports mute;    // the first press of mute
   Reports unmute;  // the press that unmutes again
+  // Reports that must not act while the invitation rings: another report of the device, or a button
+  // that means nothing before the call is taken.
+  Reports stray{};
+  // The log's text of what the device takes when the room restarts it (the microphone stopped giving
+  // the engine callbacks); none when the maker's control writes nothing then.
+  const char* restartWrite = nullptr;
 };
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
@@ -131,6 +137,13 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
     };
     EXPECT_TRUE(waitUntil(unmuted, 60s)) << log();
   }
+  // How many times the room's log holds the text.
+  int count(const std::string& text) {
+    const std::string all = log();
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
+    return n;
+  }
   // As inOrder, without a failure while the parts are still to come.
   static bool appearInOrder(const std::string& text, const std::vector<std::string>& parts) {
     size_t at = 0;
@@ -153,9 +166,17 @@ class HostSpeakerphoneAnswerTest : public SpeakerphoneFixture {};
 TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButtonMutesTheMeeting) {
   const Speakerphone& s = GetParam();
   const std::string path = scenario(s, 36, [&](Json::Value& root) {
+    press(root, 40, s.stray);
     press(root, 44, s.call);
     press(root, 64, s.mute);
     press(root, 72, s.unmute);
+    if (s.restartWrite) {
+      Json::Value silent;
+      silent["at"] = 80;
+      silent["type"] = "deviceNoCallback";
+      silent["kind"] = "microphone";
+      root["events"].append(silent);
+    }
   });
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
   ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
@@ -163,12 +184,21 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
   // the meeting.
   const auto taken = heard_.waitFor(*touch_, treatedCall, 40s);
   ASSERT_TRUE(taken) << log();
-  EXPECT_TRUE(taken->ptnotification().treatedcall().accepted()) << log();
+  EXPECT_TRUE(taken->ptnotification().treatedcall().accepted()) << "the stray reports took nothing: " << log();
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
   EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
                        "[JRExtentionHelper onCallAccepted]", "[JMRoomControlHelper notifyOnConfReady]"}))
       << log();
   expectMutedThenUnmuted();
+  EXPECT_EQ(count("[JRExtentionHelper onCallAccepted]"), 1) << log();
+  EXPECT_EQ(count("[JRExtentionHelper onCallDeclined]"), 0) << log();
+  if (s.restartWrite) {
+    EXPECT_TRUE(waitForLog(std::string("[ViroDizazare USB] device desk-speakerphone takes ") + s.restartWrite, 30s))
+        << log();
+    EXPECT_TRUE(inOrder({"JRAudioExtentionMgr::onRestartDevice()",
+                         std::string("[ViroDizazare USB] device desk-speakerphone takes ") + s.restartWrite}))
+        << log();
+  }
 }
 
 // One suite a maker: each case runs a room in real time for over a minute, and ctest runs suites side
@@ -177,7 +207,11 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
 INSTANTIATE_TEST_SUITE_P(
     Revolabs, HostSpeakerphoneAnswerTest,
     ::testing::Values(Speakerphone{
-        "Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}}}),
+        "Revolabs", "Revolabs FLX UC 500", "0x2ABF", 0x2ABF, 0x0001, {{2, 0x04}}, {{2, 0x02}}, {{2, 0x00}},
+        // A pickup's code in a report of another id, and a code that is no button.
+        {{9, 0x04}, {2, 0x7F}},
+        // Restarted, it is told with a report of its own.
+        "a report of 2 bytes: 04 03"}),
     caseName);
 // Answer while ringing, one mute button that toggles in a call.
 INSTANTIATE_TEST_SUITE_P(JabraSpeak810, HostSpeakerphoneAnswerTest,
@@ -188,6 +222,8 @@ INSTANTIATE_TEST_SUITE_P(JabraSpeak810, HostSpeakerphoneAnswerTest,
                                                         0x0411,
                                                         {{2, 0x01, 0}},
                                                         {{2, 0x07, 0}},
+                                                        {{2, 0x07, 0}},
+                                                        // Mute means nothing while it rings.
                                                         {{2, 0x07, 0}}}),
                          caseName);
 // The hook switch's level (bit 0) while ringing; bit 4 the mute button.
@@ -215,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(PlantronicsC510, HostSpeakerphoneAnswerTest,
                                                         0xC019,
                                                         {{8, 0x02}},
                                                         {{8, 0x01}},
+                                                        {{8, 0x01}},
+                                                        // Mute while it rings is neither hook.
                                                         {{8, 0x01}}}),
                          caseName);
 INSTANTIATE_TEST_SUITE_P(JabraSpeak510, HostSpeakerphoneAnswerTest,

@@ -146,6 +146,9 @@ class FakeDevicesHost : public room::JRDevicesHost {
   }
   void onMicLevelChanged(int32_t level) override { note("onMicLevelChanged " + std::to_string(level)); }
   void onSpeakerLevelChanged(int32_t level) override { note("onSpeakerLevelChanged " + std::to_string(level)); }
+  void onDeviceStatusChanged(uint32_t command, uint32_t value) override {
+    note("onDeviceStatusChanged " + std::to_string(command) + " " + std::to_string(value));
+  }
   void onSoundStatusChanged(uint32_t status, uint32_t handle) override {
     note("onSoundStatusChanged " + std::to_string(status) + " " + std::to_string(handle));
   }

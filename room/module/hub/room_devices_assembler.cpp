@@ -204,6 +204,14 @@ void JMRoomDevicesAssembler::onSoundStatusChanged(uint32_t status, uint32_t hand
   }
 }
 
+void JMRoomDevicesAssembler::onDeviceStatusChanged(uint32_t command, uint32_t value) {
+  JPLoader* loader = JPLoader::sharedInstance();
+  if (room::JPAudioSettingSinkProtocol* sink = loader ? loader->getAudioSettingSink() : nullptr) {
+    // The sink's commands 1 to 3 are the engine's microphone, speaker and camera statuses.
+    sink->onDeviceStatusChanged(static_cast<int32_t>(command), static_cast<int32_t>(value), 0);
+  }
+}
+
 void JMRoomDevicesAssembler::onDeviceListUpdate(int32_t type) {
   if (auto* profiles = roomsProfilesHelper()) profiles->onDeviceListUpdate(type);
 }

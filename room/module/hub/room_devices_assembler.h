@@ -139,6 +139,7 @@ class JMRoomDevicesAssembler final : public room::JRDevicesHost,
   void onMicLevelChanged(int32_t level) override;
   void onSpeakerLevelChanged(int32_t level) override;
   void onSoundStatusChanged(uint32_t status, uint32_t handle) override;
+  void onDeviceStatusChanged(uint32_t command, uint32_t value) override;
   void onSpeakerVolumeChanged(float volume, bool persistent) override;
   void onMicVolumeChanged(float volume, bool persistent) override;
   void onSelectedDeviceChanged(const std::string& id, const std::string& name, const std::string& alias,

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/appkit/application.h"
+#include "platform/appkit/choice_controls.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/events.h"
+#include "platform/appkit/open_panel.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 
@@ -241,6 +243,66 @@ TEST_F(PersonInputTest, MovingShowsTheCursorAndAClickWhereThePointerIsMovesNothi
   PersonInput::moveMouse({200, 100});
   EXPECT_FALSE(appkit::Cursor::isHiddenUntilMouseMoves());
   EXPECT_EQ(heard, (std::vector<std::string>{"local 5", "local 1", "local 2", "local 5"}));
+}
+
+// A click on a pop-up button opens its list and picks the item named: the list's action runs once.
+// An item the list does not hold, a disabled list, or a click on a view without a list picks nothing.
+TEST_F(PersonInputTest, AClickOnAListPicksTheItemNamedFromIt) {
+  auto window = shown("Settings", Rect::make(0, 0, 400, 300), 0);
+  appkit::PopUpButton list("cameraPopUp", Rect::make(10, 10, 200, 28));
+  list.addItemsWithTitles({"Room Camera", "Document Camera"});
+  Button button("button", Rect::make(10, 100, 100, 40));
+  window->contentView().addSubview(&list);
+  window->contentView().addSubview(&button);
+  std::vector<std::string> picked;
+  list.setAction([&](appkit::PopUpButton& p) { picked.push_back(p.titleOfSelectedItem()); });
+
+  auto d = PersonInput::chooseItem({60, 20}, "Document Camera");
+  EXPECT_EQ(d.view, "cameraPopUp");
+  EXPECT_TRUE(d.acted);
+  EXPECT_EQ(list.titleOfSelectedItem(), "Document Camera");
+  d = PersonInput::chooseItem({60, 20}, "Gone Camera");
+  EXPECT_EQ(d.view, "cameraPopUp");
+  EXPECT_FALSE(d.acted);
+  EXPECT_EQ(list.titleOfSelectedItem(), "Document Camera");
+  // A plain click opens the list and closes it again.
+  d = PersonInput::click({60, 20});
+  EXPECT_TRUE(d.acted);
+  list.setEnabled(false);
+  d = PersonInput::chooseItem({60, 20}, "Room Camera");
+  EXPECT_FALSE(d.acted);
+  EXPECT_FALSE(PersonInput::chooseItem({60, 120}, "Room Camera").acted) << "a button has no list";
+  EXPECT_EQ(picked, (std::vector<std::string>{"Document Camera"}));
+}
+
+// While a folder chooser's sheet shows, the keys go to it: the path typed, delete, return choosing
+// the path (refused, the sheet staying, when it is no folder), escape cancelling.
+TEST_F(PersonInputTest, AFolderChoosersSheetTakesTheKeysWhileItShows) {
+  auto window = shown("Recording", Rect::make(0, 0, 400, 300), 0);
+  appkit::OpenPanel panel;
+  panel.setCanChooseDirectories(true);
+  panel.setCanChooseFiles(false);
+  std::vector<std::string> answers;
+  auto answer = [&](bool confirmed, const std::string& path) { answers.push_back(confirmed ? path : "(cancel)"); };
+  ASSERT_TRUE(panel.beginSheetModalForWindow(window.get(), answer));
+  auto d = PersonInput::typeText("/nowhere-at-all");
+  EXPECT_EQ(d.window, "Recording");
+  EXPECT_EQ(d.view, "openPanelPath");
+  EXPECT_TRUE(d.acted);
+  EXPECT_FALSE(PersonInput::pressKey(appkit::keys::kReturn).acted) << "no such folder";
+  EXPECT_TRUE(panel.isVisible());
+  for (size_t i = 0; i < std::string("nowhere-at-all").size(); ++i) PersonInput::pressKey(appkit::keys::kDelete);
+  EXPECT_EQ(panel.typedPath(), "/");
+  PersonInput::typeText("tmp");
+  EXPECT_TRUE(PersonInput::pressKey(appkit::keys::kReturn).acted);
+  EXPECT_FALSE(panel.isVisible());
+  ASSERT_TRUE(panel.beginSheetModalForWindow(window.get(), answer));
+  EXPECT_EQ(panel.typedPath(), "") << "each showing starts with an empty field";
+  EXPECT_TRUE(PersonInput::pressKey(appkit::keys::kEscape).acted);
+  EXPECT_FALSE(panel.isVisible());
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], "(cancel)");
+  EXPECT_FALSE(answers[0].empty());
 }
 
 TEST(TextEditTest, AnEditAddsTextOrTakesAwayTheLastWholeCharacter) {
