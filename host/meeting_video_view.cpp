@@ -276,6 +276,17 @@ void MeetingVideoView::drawTile(appkit::Canvas& canvas, const Rect& tile, const 
   canvas.fillPath(Path::roundedRect(tile, radius), kTileBackground);
   const double h = tile.height();
   if (p.isSending && !p.isPureCallInUser) {
+    // The room sees itself as in a mirror when its selected camera's setting says so, the way the
+    // people in the room expect to see themselves.
+    if (p.userId == MeetingModel::kRoomUserId) {
+      auto* data = static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
+      const bool mirrored = data && data->isSelfVideoMirrored(std::nullopt);
+      if (mirrored != selfVideoMirrored_) {
+        LOG_INFO_LINE << "[ViroDizazare meeting window] the room's own picture is drawn "
+                      << (mirrored ? "mirrored" : "unmirrored") << ", as the room keeps its camera's setting";
+      }
+      selfVideoMirrored_ = mirrored;
+    }
     // A camera picture: a lit room with the participant's silhouette.
     canvas.fillGradient(Path::roundedRect(tile, radius),
                         appkit::Gradient{Color::rgb255(86, 98, 116), Color::rgb255(150, 160, 172), 90});

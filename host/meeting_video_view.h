@@ -62,6 +62,9 @@ class MeetingVideoView final : public appkit::View {
   // The system's index of the display the view is for, as the room maps its position (-1: unknown).
   void setDisplayIndex(int index) { displayIndex_ = index; }
   int displayIndex() const { return displayIndex_; }
+  // Whether the room's own camera picture was last drawn mirrored, as the room keeps its selected
+  // camera's mirror setting (false before the view drew the room's picture).
+  bool drewSelfVideoMirrored() const { return selfVideoMirrored_; }
 
   // The participants a tile is drawn for: everyone in the meeting but those waiting in the waiting
   // room, in meeting order.
@@ -84,6 +87,7 @@ class MeetingVideoView final : public appkit::View {
   const MeetingOverlay* overlay_;
   double topInset_ = 0;
   int displayIndex_ = -1;
+  mutable bool selfVideoMirrored_ = false;
 };
 
 class MeetingVideoViews {
