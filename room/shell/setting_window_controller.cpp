@@ -609,10 +609,12 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       if (deviceStatus_) deviceStatus_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       if (speakerTest_) speakerTest_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       return;
-    // The room's media events announce a device's coming, going or failing (its notifications, the
-    // meeting asked to stop a broken camera's video) whether or not this window is open: here the
-    // window only rebuilds the list it shows.
+    // The room's media events announce a device's coming, going or failing whether or not this
+    // window is open; the status helper's microphone and speaker notices are quiet, and the meeting
+    // is already asked by the media events to stop a broken camera's video, so the camera status is
+    // not passed on (a second stop would be a duplicate). The window rebuilds the list it shows.
     case kCommandMicrophoneStatus:
+      if (deviceStatus_) deviceStatus_->onMicStatusChanged(param);
       if (shown) rebuildMicrophoneList();
       if (param == kMicStatusFeedbackLoop) {
         LOG_INFO_LINE << "[JPSettingWindowController onDeviceStatusChanged:param:handle:], feedback loop detected";
@@ -621,6 +623,7 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       }
       return;
     case kCommandSpeakerStatus:
+      if (deviceStatus_) deviceStatus_->onSpeakerStatusChanged(param);
       if (shown) rebuildSpeakerList();
       return;
     case kCommandCameraStatus:
