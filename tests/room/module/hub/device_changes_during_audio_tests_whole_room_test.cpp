@@ -23,6 +23,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/room/module/hub/controller_audio_fixture.h"
 #include "room/operations/health_report_helper.h"
 #include "tests/support/controller_test_client.h"
@@ -61,20 +62,11 @@ std::vector<MicChangeCase> MicChangeCases() {
   };
 }
 
-class DeviceChangesDuringAudioTestsTest : public ControllerAudioFixture,
+class DeviceChangesDuringAudioTestsTest : public WithPropertyStore<ControllerAudioFixture>,
                                           public ::testing::WithParamInterface<MicChangeCase> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-  }
-  TempFolder folder_{"mic-changes-during-tests"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
+  DeviceChangesDuringAudioTestsTest() : WithPropertyStore("mic-changes-during-tests") {}
 
   // The room signed in and a verified controller that has said which features it has; null when that failed.
   std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {

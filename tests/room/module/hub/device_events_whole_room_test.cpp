@@ -16,6 +16,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "room/operations/operations_objects.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/temp_folder.h"
@@ -29,14 +30,6 @@ constexpr int32_t kMicrophone = 0;
 constexpr int32_t kSpeaker = 1;
 constexpr int32_t kCamera = 2;
 
-engine::sim::ScenarioEvent deviceEvent(int64_t atMs, const char* type, const char* id, const char* name = "") {
-  engine::sim::ScenarioEvent e;
-  e.atMs = atMs;
-  e.type = type;
-  e.deviceId = id;
-  e.deviceName = name;
-  return e;
-}
 engine::sim::ScenarioEvent fault(int64_t atMs, const char* kind) {
   engine::sim::ScenarioEvent e;
   e.atMs = atMs;
@@ -120,25 +113,16 @@ std::vector<DeviceEventCase> DeviceEventCases() {
   };
 }
 
-class DeviceEventsWholeRoomTest : public WholeRoomFixture, public ::testing::WithParamInterface<DeviceEventCase> {
+class DeviceEventsWholeRoomTest : public WithPropertyStore<>, public ::testing::WithParamInterface<DeviceEventCase> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-  }
+  DeviceEventsWholeRoomTest() : WithPropertyStore("device-events") {}
   bool hasWarning(int32_t device, int64_t event) {
     JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
     if (!warnings) return false;
     const auto& list = warnings->warningList();
     return std::any_of(list.begin(), list.end(), [&](const auto& i) { return i->device == device && i->event == event; });
   }
-  TempFolder folder_{"device-events"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
   // A controller on loopback picks the first device of the case's kind, as a person does.
   std::unique_ptr<ControllerTestClient> pick(const DeviceEventCase& c) {
     namespace pb = us::dova::virodizazare;

@@ -21,6 +21,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "room/operations/operations_objects.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/log_capture.h"
@@ -46,17 +47,13 @@ engine::sim::ScenarioAudioDevice televisionSpeaker() {
 const engine::sim::ScenarioAudioDevice kSoundbar{"spk-bar", "Soundbar"};
 const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
 
-class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
+class DeviceNoticesWholeRoomTest : public WithPropertyStore<> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
+  DeviceNoticesWholeRoomTest() : WithPropertyStore("device-notices") {}
   void TearDown() override {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
+    WithPropertyStore::TearDown();
   }
 
   void start(engine::sim::Scenario s) {
@@ -110,18 +107,10 @@ class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
     return client;
   }
 
-  TempFolder folder_{"device-notices"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
   platform::Duration started_{};
 };
 
-engine::sim::ScenarioEvent speakerRemoved(const char* id) {
-  engine::sim::ScenarioEvent e;
-  e.atMs = kEventAtMs;
-  e.type = "speakerRemoved";
-  e.deviceId = id;
-  return e;
-}
+engine::sim::ScenarioEvent speakerRemoved(const char* id) { return deviceEvent(kEventAtMs, "speakerRemoved", id); }
 
 // A television's speaker pulled out: the room's warnings list it as for any speaker, but the portal is
 // not told the room has lost its speaker (status 0, none left) or its selected one (status 12).
