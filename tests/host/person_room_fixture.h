@@ -38,7 +38,8 @@ class PersonRoomFixture : public ScriptedRoomFixture {
              const std::string& devices = "") {
     startOn(R"({
       "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      )" + devices + extra + R"(, "events": )" + events + "}");
+      )" + devices +
+            extra + R"(, "events": )" + events + "}");
   }
 };
 

@@ -37,7 +37,8 @@ class SettingsWindowListsTest : public SettingsRoomFixture {
  protected:
   // The signed-in demo room with two of each device and the events (a JSON list).
   void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
-    SettingsRoomFixture::start(events, extra, R"("audio": { "microphones": [ { "id": "sim-mic-1", "name": "Room Microphone" },
+    SettingsRoomFixture::start(events, extra,
+                               R"("audio": { "microphones": [ { "id": "sim-mic-1", "name": "Room Microphone" },
                                   { "id": "mic-usb", "name": "USB Microphone" } ],
                  "speakers": [ { "id": "sim-speaker-1", "name": "Room Speaker" },
                                { "id": "speaker-hdmi", "name": "Display Speaker" } ] },

@@ -38,8 +38,9 @@ class ControllerAudioFixture : public WholeRoomFixture {
   std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s, ControllerAudioStart how = {}) {
     engine_.loadScenario(std::move(s));
     startRoom();
-    if (!advanceUntil([&] { return hub().isRoomLoggedOn() && (!how.messengerConnected || engine_.messenger().connected()); },
-                      how.signInWithin)) {
+    if (!advanceUntil(
+            [&] { return hub().isRoomLoggedOn() && (!how.messengerConnected || engine_.messenger().connected()); },
+            how.signInWithin)) {
       ADD_FAILURE() << "the room did not sign in";
       return nullptr;
     }
@@ -63,7 +64,8 @@ class ControllerAudioFixture : public WholeRoomFixture {
       }
     }
     if (!client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      ADD_FAILURE() << (how.awaitVerifyAnswer ? "the room did not verify the controller" : "the controller could not connect");
+      ADD_FAILURE() << (how.awaitVerifyAnswer ? "the room did not verify the controller"
+                                              : "the controller could not connect");
       return nullptr;
     }
     controller_ = client.get();

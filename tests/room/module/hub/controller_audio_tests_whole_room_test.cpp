@@ -26,8 +26,8 @@
 #include "room/devices/audio_diag_test_window.h"
 #include "room/devices/media_event_hub.h"
 #include "room/module/whole_room_fixture.h"
-#include "tests/room/module/hub/controller_audio_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/controller_audio_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {

@@ -85,7 +85,8 @@ std::vector<AdjustmentCase> AdjustmentCases() {
   };
 }
 
-class ControllerDeviceAdjustmentsTest : public WithPropertyStore<>, public ::testing::WithParamInterface<AdjustmentCase> {
+class ControllerDeviceAdjustmentsTest : public WithPropertyStore<>,
+                                        public ::testing::WithParamInterface<AdjustmentCase> {
  protected:
   // The host's property store, where the room keeps its devices' settings.
   ControllerDeviceAdjustmentsTest() : WithPropertyStore("device-adjustments") {}
@@ -108,7 +109,6 @@ class ControllerDeviceAdjustmentsTest : public WithPropertyStore<>, public ::tes
     if (!client->sendInitConnect(ControllerTestClient::fullFeatureList())) return nullptr;
     return client;
   }
-
 };
 
 TEST_P(ControllerDeviceAdjustmentsTest, TheAdjustmentIsAnsweredAndReachesTheMicrophone) {

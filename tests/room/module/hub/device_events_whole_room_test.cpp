@@ -16,8 +16,8 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
-#include "tests/room/module/hub/device_room_fixture.h"
 #include "room/operations/operations_objects.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/temp_folder.h"
 
