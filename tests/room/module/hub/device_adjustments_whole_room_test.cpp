@@ -85,11 +85,11 @@ std::vector<AdjustmentCase> AdjustmentCases() {
   };
 }
 
-class ControllerDeviceAdjustmentsTest : public WithPropertyStore<>,
+class ControllerDeviceAdjustmentsTest : public DeviceRoomFixture<>,
                                         public ::testing::WithParamInterface<AdjustmentCase> {
  protected:
   // The host's property store, where the room keeps its devices' settings.
-  ControllerDeviceAdjustmentsTest() : WithPropertyStore("device-adjustments") {}
+  ControllerDeviceAdjustmentsTest() : DeviceRoomFixture("device-adjustments") {}
 
   // A touch controller on loopback, verified and initialised; null when the room did not verify it.
   std::unique_ptr<ControllerTestClient> touchController() {

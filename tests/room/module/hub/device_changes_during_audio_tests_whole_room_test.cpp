@@ -62,11 +62,11 @@ std::vector<MicChangeCase> MicChangeCases() {
   };
 }
 
-class DeviceChangesDuringAudioTestsTest : public WithPropertyStore<ControllerAudioFixture>,
+class DeviceChangesDuringAudioTestsTest : public DeviceRoomFixture<ControllerAudioFixture>,
                                           public ::testing::WithParamInterface<MicChangeCase> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  DeviceChangesDuringAudioTestsTest() : WithPropertyStore("mic-changes-during-tests") {}
+  DeviceChangesDuringAudioTestsTest() : DeviceRoomFixture("mic-changes-during-tests") {}
 
   // The room signed in and a verified controller that has said which features it has; null when that failed.
   std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
@@ -82,14 +82,6 @@ class DeviceChangesDuringAudioTestsTest : public WithPropertyStore<ControllerAud
   bool heardStatus(int status) {
     hear();
     return std::find(recordStatuses_.begin(), recordStatuses_.end(), status) != recordStatuses_.end();
-  }
-  std::optional<int32_t> lastAlertValue(int32_t key, size_t from) const {
-    const auto& alerts = engine_.record().alerts;
-    std::optional<int32_t> value;
-    for (size_t i = from; i < alerts.size(); ++i) {
-      if (alerts[i].key == key) value = alerts[i].intValue;
-    }
-    return value;
   }
 
   std::vector<int> recordStatuses_;

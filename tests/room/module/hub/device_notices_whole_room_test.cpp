@@ -47,13 +47,13 @@ engine::sim::ScenarioAudioDevice televisionSpeaker() {
 const engine::sim::ScenarioAudioDevice kSoundbar{"spk-bar", "Soundbar"};
 const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
 
-class DeviceNoticesWholeRoomTest : public WithPropertyStore<> {
+class DeviceNoticesWholeRoomTest : public DeviceRoomFixture<> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  DeviceNoticesWholeRoomTest() : WithPropertyStore("device-notices") {}
+  DeviceNoticesWholeRoomTest() : DeviceRoomFixture("device-notices") {}
   void TearDown() override {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    WithPropertyStore::TearDown();
+    DeviceRoomFixture::TearDown();
   }
 
   void start(engine::sim::Scenario s) {
@@ -69,13 +69,6 @@ class DeviceNoticesWholeRoomTest : public WithPropertyStore<> {
     advanceUntil([&] { return platform::clock().monotonic() - started_ >= at - 500ms; }, at);
   }
 
-  bool hasWarning(int32_t device, int64_t event) {
-    JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
-    if (!warnings) return false;
-    const auto& list = warnings->warningList();
-    return std::any_of(list.begin(), list.end(),
-                       [&](const auto& i) { return i->device == device && i->event == event; });
-  }
   // Every value the portal heard for `key` from the `from`-th health alert on.
   std::vector<int32_t> alertValues(int32_t key, size_t from) const {
     const auto& alerts = engine_.record().alerts;
@@ -87,25 +80,7 @@ class DeviceNoticesWholeRoomTest : public WithPropertyStore<> {
   }
 
   // A controller on loopback picks the speaker, as a person does; the room keeps it as its default.
-  std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    EXPECT_TRUE(listener && listener->isListening());
-    if (!listener) return nullptr;
-    auto client = std::make_unique<ControllerTestClient>();
-    EXPECT_TRUE(client->connect(listener->listeningPort()));
-    EXPECT_TRUE(client->sendVerify(engine_.scenario().roomToken, 1));
-    EXPECT_TRUE(client->sendInitConnect(ControllerTestClient::fullFeatureList()));
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting.set_devicetype(pb::MediaDeviceSetting::DeviceTypeEnum(kSpeaker));
-    setting.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-    setting.set_deviceid(id);
-    EXPECT_TRUE(client->send(request));
-    advance(3s);
-    return client;
-  }
+  std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) { return pickDevice(kSpeaker, id); }
 
   platform::Duration started_{};
 };
