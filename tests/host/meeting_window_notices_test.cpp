@@ -14,18 +14,19 @@
 
 #include "engine/sim/sim_audio.h"
 #include "host/meeting_window.h"
-#include "platform/jcommonui/ui_bridge.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/remote_control_util_helper.h"
-#include "room/notifications/conference_notifications.h"
 #include "room/core/conf_data/pt_data_protocol.h"
+#include "room/notifications/conference_notifications.h"
 #include "room/operations/screen_saver_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/fake_screen_saver_service.h"
-#include "tests/support/private_session_bus.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/private_session_bus.h"
 
 namespace room::test {
 namespace {
@@ -34,18 +35,8 @@ using Request = pb::MeetingRequestProto;
 using Message = pb::ViroDizazareMessage;
 using Notification = pb::MeetingNotificationProto;
 
-class MeetingWindowNoticesTest : public ControllerLinkFixture {
+class MeetingWindowNoticesTest : public MeetingWindowRoomFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.follow(engine_);
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
   // The signed-in room with the scenario's events, a verified controller, and the room in the
   // weekly meeting with the script (the scenario changed by `change`); what the controller heard until then is
   // in heard_.
@@ -110,7 +101,6 @@ class MeetingWindowNoticesTest : public ControllerLinkFixture {
     while (platform::clock().monotonic() - started_ < until) advance(100ms);
   }
 
-  host::MeetingWindow window_;
   platform::Duration started_{};
   std::vector<Message> heard_;
   // What the controller tells of itself as it connects (nothing when unset).

@@ -18,6 +18,7 @@
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/main_video_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 
@@ -26,18 +27,8 @@ namespace {
 
 using Request = pb::MeetingRequestProto;
 
-class MeetingWindowRoomDataTest : public ControllerLinkFixture {
+class MeetingWindowRoomDataTest : public MeetingWindowRoomFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.follow(engine_);
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
   // The signed-in room with the scenario's events and telephony, a verified controller, and (with a
   // number) the room in that meeting through the engine; the weekly meeting plays the script.
   std::unique_ptr<ControllerTestClient> start(const std::string& events, int64_t meeting = 0,
@@ -107,7 +98,6 @@ class MeetingWindowRoomDataTest : public ControllerLinkFixture {
     return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& a) { return a.key == key; }));
   }
 
-  host::MeetingWindow window_;
   platform::Duration started_{};
 };
 

@@ -16,6 +16,7 @@
 #include "platform/commonkit/property_store.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/temp_folder.h"
@@ -29,18 +30,15 @@ using namespace std::chrono_literals;
 const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
 const engine::sim::ScenarioCamera kSideCamera{"cam-side", "Side Camera", "", "", 0, false, false};
 
-class MeetingWindowRoomReadsTest : public ControllerLinkFixture {
+class MeetingWindowRoomReadsTest : public MeetingWindowRoomFixture {
  protected:
   void SetUp() override {
-    ControllerLinkFixture::SetUp();
+    MeetingWindowRoomFixture::SetUp();
     // The host's property store, where the room keeps each camera's mirror setting and its defaults.
     Kit::SetDovaAppPropData(&props_);
-    window_.follow(engine_);
-    window_.registerWithBridge();
   }
   void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
+    MeetingWindowRoomFixture::TearDown();
     Kit::SetDovaAppPropData(nullptr);
   }
 
@@ -51,12 +49,7 @@ class MeetingWindowRoomReadsTest : public ControllerLinkFixture {
     s.video.cameras = {kFrontCamera, kSideCamera};
     s.meetings = {host::test::weeklyMeeting()};
     startRoom(s);
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
-    advance(10s);
-    EXPECT_TRUE(window_.meeting().running());
-    return touch;
+    return verifiedInWeeklyMeeting();
   }
 
   // Draws every posted view; true when one drew the room's own picture mirrored.
@@ -72,7 +65,6 @@ class MeetingWindowRoomReadsTest : public ControllerLinkFixture {
 
   TempFolder folder_{"meeting-window-room-reads"};
   Kit::CDovaAppPropData props_{folder_.path("properties.json")};
-  host::MeetingWindow window_;
 };
 
 // A controller mirrors the room's camera (no device named: the one the room selected, the front

@@ -14,6 +14,7 @@
 #include "host/meeting_window.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 
@@ -27,17 +28,11 @@ using host::MeetingModel;
 constexpr int64_t kMeeting = 4242;
 constexpr int32_t kAnn = 501;
 
-class MeetingWindowStateTest : public ControllerLinkFixture {
+class MeetingWindowStateTest : public MeetingWindowRoomFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.follow(engine_);
-    window_.registerWithBridge();
-  }
   void TearDown() override {
     touch_.reset();
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
+    MeetingWindowRoomFixture::TearDown();
   }
 
   // The signed-in room with the scenario's JSON (its events, meetings and network), a controller
@@ -154,7 +149,6 @@ class MeetingWindowStateTest : public ControllerLinkFixture {
     for (platform::Duration t{}; t < d; t += 100ms) advance(100ms);
   }
 
-  host::MeetingWindow window_;
   std::unique_ptr<ControllerTestClient> touch_;
   pb::InitConnectRES snapshot_;
 };

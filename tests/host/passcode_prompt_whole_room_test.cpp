@@ -18,23 +18,13 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/passcode_warning.h"
 #include "support/log_capture.h"
-#include "tests/host/scripted_room_fixture.h"
+#include "tests/host/person_room_fixture.h"
 
 namespace room::test::passcode_prompt {
 namespace {
 
-class PasscodePromptTest : public ScriptedRoomFixture {
+class PasscodePromptTest : public PersonRoomFixture {
  protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    host::followPersonInput(engine_);
-    appkit::Cursor::setHiddenUntilMouseMoves(false);
-    appkit::Application::shared().setActive(true);
-  }
-  void TearDown() override {
-    engine_.setPersonInputFollower(nullptr);
-    WholeRoomFixture::TearDown();
-  }
   static std::string text(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); }
 
   LogCapture log_;

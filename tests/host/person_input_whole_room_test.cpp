@@ -34,7 +34,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "support/log_capture.h"
-#include "tests/host/scripted_room_fixture.h"
+#include "tests/host/person_room_fixture.h"
 #include "tests/room/operations/passcode_prompt_layout.h"
 
 namespace room::test {
@@ -42,13 +42,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PersonInputTest : public ScriptedRoomFixture {
+class PersonInputTest : public PersonRoomFixture {
  protected:
   void SetUp() override {
-    WholeRoomFixture::SetUp();
-    host::followPersonInput(engine_);
-    appkit::Cursor::setHiddenUntilMouseMoves(false);
-    appkit::Application::shared().setActive(true);
+    PersonRoomFixture::SetUp();
     appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
     appkit::Application::shared().setOpenURLHandler([this](const std::string& url) {
       opened_.push_back(url);
@@ -58,18 +55,9 @@ class PersonInputTest : public ScriptedRoomFixture {
   void TearDown() override {
     appkit::Application::shared().setTerminateHandler(nullptr);
     appkit::Application::shared().setOpenURLHandler(nullptr);
-    engine_.setPersonInputFollower(nullptr);
-    WholeRoomFixture::TearDown();
+    PersonRoomFixture::TearDown();
   }
 
-  // A room of the demo account with the events (a JSON list) and whatever else `extra` adds.
-  void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
-    const std::string text = R"({
-      "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      )" + extra + R"(, "events": )" +
-                             events + "}";
-    startOn(text);
-  }
   JMRoomMainVideoController& television() { return *hub().mainVideoController(); }
   // The main television as the window dump shows it.
   std::string televisionDump() { return television().window()->describe(); }

@@ -28,47 +28,23 @@
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "support/log_capture.h"
-#include "tests/host/scripted_room_fixture.h"
+#include "tests/host/person_room_fixture.h"
 
 namespace room::test {
 namespace {
 
-class SettingsWindowListsTest : public ScriptedRoomFixture {
+class SettingsWindowListsTest : public SettingsRoomFixture {
  protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    context_.emplace(folder_ + "/app_context.json");
-    props_.emplace(folder_ + "/app_prop_data.json");
-    Kit::SetAppContext(&*context_);
-    Kit::SetDovaAppPropData(&*props_);
-    host::followPersonInput(engine_);
-    appkit::Cursor::setHiddenUntilMouseMoves(false);
-    appkit::Application::shared().setActive(true);
-  }
-  void TearDown() override {
-    engine_.setPersonInputFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    Kit::SetAppContext(nullptr);
-    Kit::SetDovaAppPropData(nullptr);
-    context_.reset();
-    props_.reset();
-  }
-
   // The signed-in demo room with two of each device and the events (a JSON list).
   void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
-    startOn(R"({
-      "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      "audio": { "microphones": [ { "id": "sim-mic-1", "name": "Room Microphone" },
+    SettingsRoomFixture::start(events, extra,
+                               R"("audio": { "microphones": [ { "id": "sim-mic-1", "name": "Room Microphone" },
                                   { "id": "mic-usb", "name": "USB Microphone" } ],
                  "speakers": [ { "id": "sim-speaker-1", "name": "Room Speaker" },
                                { "id": "speaker-hdmi", "name": "Display Speaker" } ] },
       "video": { "cameras": [ { "id": "sim-camera-1", "name": "Room Camera" },
                               { "id": "camera-doc", "name": "Document Camera" } ] },
-      )" + extra + R"(, "events": )" + events + "}");
-  }
-  static JPSettingWindowController* settings() {
-    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-    return shell ? shell->settingWindowController() : nullptr;
+      )");
   }
   // Whether the person's pick of the item in the view's list reached it and was taken.
   bool picked(const std::string& view, const std::string& item) const {
@@ -76,8 +52,6 @@ class SettingsWindowListsTest : public ScriptedRoomFixture {
            log_.contains("view \"" + view + "\", acted");
   }
 
-  std::optional<Kit::CKitAppContext> context_;
-  std::optional<Kit::CDovaAppPropData> props_;
   LogCapture log_;
 };
 

@@ -30,55 +30,20 @@
 #include "room/shell/setting_window_controller.h"
 #include "room/shell/settings_speaker_indicator.h"
 #include "support/log_capture.h"
-#include "tests/host/scripted_room_fixture.h"
+#include "tests/host/person_room_fixture.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-class SettingsWindowClicksTest : public ScriptedRoomFixture {
+class SettingsWindowClicksTest : public SettingsRoomFixture {
  protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    // The host's application-context store, where the window's meeting options live, as the host
-    // installs it.
-    context_.emplace(folder_ + "/app_context.json");
-    props_.emplace(folder_ + "/app_prop_data.json");
-    Kit::SetAppContext(&*context_);
-    Kit::SetDovaAppPropData(&*props_);
-    host::followPersonInput(engine_);
-    appkit::Cursor::setHiddenUntilMouseMoves(false);
-    appkit::Application::shared().setActive(true);
-  }
-  void TearDown() override {
-    engine_.setPersonInputFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    Kit::SetAppContext(nullptr);
-    Kit::SetDovaAppPropData(nullptr);
-    context_.reset();
-    props_.reset();
-  }
-
-  // The signed-in demo room with the events (a JSON list).
-  void start(const std::string& events, const std::string& extra = R"("autoLogin": true)") {
-    const std::string text = R"({
-      "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "resourceEmail": "aurora@rooms.example.com" },
-      )" + extra + R"(, "events": )" +
-                             events + "}";
-    startOn(text);
-  }
-  static JPSettingWindowController* settings() {
-    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-    return shell ? shell->settingWindowController() : nullptr;
-  }
   // Whether the person's click on the view reached it and it acted.
   bool clicked(const std::string& view) const {
     return log_.contains("click on \"" + view + "\" on display") && log_.contains("view \"" + view + "\", acted");
   }
 
-  std::optional<Kit::CKitAppContext> context_;
-  std::optional<Kit::CDovaAppPropData> props_;
   LogCapture log_;
 };
 

@@ -11,6 +11,7 @@
 #include "host/meeting_window.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
 
@@ -20,18 +21,8 @@ namespace {
 using Request = pb::MeetingRequestProto;
 using Strings = std::vector<std::string>;
 
-class UsageEventsWholeRoomTest : public ControllerLinkFixture {
+class UsageEventsWholeRoomTest : public MeetingWindowRoomFixture {
  protected:
-  void SetUp() override {
-    ControllerLinkFixture::SetUp();
-    window_.follow(engine_);
-    window_.registerWithBridge();
-  }
-  void TearDown() override {
-    window_.unregisterFromBridge();
-    ControllerLinkFixture::TearDown();
-  }
-
   // The signed-in room in the weekly meeting, whose script is `script`, and a verified controller.
   std::unique_ptr<ControllerTestClient> startInMeeting(const std::string& script) {
     engine::sim::Scenario s = signedInScenario();
@@ -43,11 +34,7 @@ class UsageEventsWholeRoomTest : public ControllerLinkFixture {
     s.meetings = {host::test::weeklyMeeting()};
     if (!parsed.meetings.empty()) s.meetings[0].script = parsed.meetings[0].script;
     startRoom(s);
-    auto touch = connectController();
-    EXPECT_TRUE(verify(*touch, kRoomToken, 1));
-    EXPECT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(4242, "pw-4242"));
-    advance(10s);
-    EXPECT_TRUE(window_.meeting().running());
+    auto touch = verifiedInWeeklyMeeting();
     read(*touch);
     engine_.usageLog().clear();
     return touch;
@@ -76,8 +63,6 @@ class UsageEventsWholeRoomTest : public ControllerLinkFixture {
     }
     return out;
   }
-
-  host::MeetingWindow window_;
 };
 
 // A controller moves the meeting's layout through the floating strip and the shared content alone:

@@ -27,6 +27,7 @@
 #include "room/devices/audio_diag_test_window.h"
 #include "room/devices/media_event_hub.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/controller_audio_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -59,36 +60,8 @@ std::vector<CheckupResultCase> CheckupResultCases() {
   };
 }
 
-class AudioCheckupResultsTest : public WholeRoomFixture, public ::testing::WithParamInterface<CheckupResultCase> {
+class AudioCheckupResultsTest : public ControllerAudioFixture, public ::testing::WithParamInterface<CheckupResultCase> {
  protected:
-  std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
-    engine_.loadScenario(std::move(s));
-    startRoom();
-    if (!advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 30s)) {
-      ADD_FAILURE() << "the room did not sign in";
-      return nullptr;
-    }
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1) ||
-        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
-    controller_ = client.get();
-    return client;
-  }
-  bool sendCheckup(pb::AudioCheckupREQ::AudioCheckupCommand command) {
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_AUDIO_CHECKUP);
-    request.mutable_ptrequest()->mutable_audiocheckup()->set_command(command);
-    return controller_->send(request);
-  }
   void hear() {
     while (auto envelope = controller_->tryReceive()) {
       if (!envelope->has_ptnotification()) continue;
@@ -101,7 +74,6 @@ class AudioCheckupResultsTest : public WholeRoomFixture, public ::testing::WithP
     return std::any_of(checkups_.begin(), checkups_.end(), [&](const auto& n) { return n.status() == status; });
   }
 
-  ControllerTestClient* controller_ = nullptr;
   std::vector<pb::AudioCheckupNOT> checkups_;
 };
 

@@ -27,6 +27,7 @@
 #include "room/devices/media_event_hub.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/controller_audio_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -35,56 +36,18 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-class ControllerAudioTestsTest : public WholeRoomFixture {
+class ControllerAudioTestsTest : public ControllerAudioFixture {
  protected:
   // The room signed in, its messenger connected, and a verified controller that has said which
   // features it has; the controller, null when that failed.
   std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
-    engine_.loadScenario(std::move(s));
-    startRoom();
-    if (!advanceUntil([&] { return hub().isRoomLoggedOn() && engine_.messenger().connected(); }, 30s)) {
-      ADD_FAILURE() << "the room did not sign in";
-      return nullptr;
-    }
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
-    std::optional<ControllerTestClient::Envelope> answer;
-    platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
-    if (!answer || answer->ptresponse().commonres().result() != 0 ||
-        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      ADD_FAILURE() << "the room did not verify the controller";
-      return nullptr;
-    }
-    controller_ = client.get();
-    return client;
+    return ControllerAudioFixture::startWithController(std::move(s), {.awaitVerifyAnswer = true});
   }
 
   static engine::sim::Scenario withTwoMicrophones() {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
     s.audio.microphones.push_back({"sim-mic-2", "Ceiling Microphone"});
     return s;
-  }
-
-  // A controller's device-setting request for the microphone.
-  bool sendMicSetting(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id,
-                      const std::string& name = {}) {
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-    setting.set_operationtype(operation);
-    if (!id.empty()) setting.set_deviceid(id);
-    if (!name.empty()) setting.set_devicename(name);
-    return controller_->send(request);
   }
 
   // Reads what the room sent since the last call into the lists below.
@@ -105,7 +68,6 @@ class ControllerAudioTestsTest : public WholeRoomFixture {
     return std::find(recordStatuses_.begin(), recordStatuses_.end(), status) != recordStatuses_.end();
   }
 
-  ControllerTestClient* controller_ = nullptr;
   std::vector<pb::PTTestDeviceRES> testAnswers_;
   std::vector<int> recordStatuses_;
   std::vector<int> micLevels_;
@@ -194,13 +156,7 @@ TEST_F(ControllerAudioTestsTest, ARecordTestOfSomeoneWhoKeepsSpeakingPlaysBackAf
 TEST_F(ControllerAudioTestsTest, ACancelledCheckupEndsWithoutAResult) {
   auto controller = startWithController(withTwoMicrophones());
   ASSERT_TRUE(controller);
-  auto checkup = [&](pb::AudioCheckupREQ::AudioCheckupCommand command) {
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_AUDIO_CHECKUP);
-    request.mutable_ptrequest()->mutable_audiocheckup()->set_command(command);
-    return controller_->send(request);
-  };
+  auto checkup = [&](pb::AudioCheckupREQ::AudioCheckupCommand command) { return sendCheckup(command); };
   auto heardCheckup = [&](int status) {
     hear();
     return std::find(checkups_.begin(), checkups_.end(), status) != checkups_.end();

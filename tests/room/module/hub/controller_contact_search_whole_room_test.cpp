@@ -23,27 +23,16 @@ using namespace std::chrono_literals;
 
 class ControllerContactSearchTest : public ControllerInRoomFixture {
  protected:
-  static engine::sim::ScenarioContact contact(const std::string& id, const std::string& first,
-                                              const std::string& last) {
-    engine::sim::ScenarioContact c;
-    c.userId = "u-" + id;
-    c.jid = id + "@xmpp.example.com";
-    c.email = id + "@example.com";
-    c.firstName = first;
-    c.lastName = last;
-    c.online = true;
-    return c;
-  }
   // Dana Whitfield, Dave Orr (whose e-mail is dorr@...), Eli Danvers and Fay Moss; Dana and Fay have
   // telephone numbers of the room's phone line.
   static engine::sim::Scenario withContacts(bool sipPhone) {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    auto dana = contact("dana", "Dana", "Whitfield");
+    auto dana = scenarioContact("dana", "Dana", "Whitfield");
     dana.sipPhoneNumber = "+15550101";
-    auto dave = contact("dave", "Dave", "Orr");
+    auto dave = scenarioContact("dave", "Dave", "Orr");
     dave.email = "dorr@example.com";
-    auto eli = contact("eli", "Eli", "Danvers");
-    auto fay = contact("fay", "Fay", "Moss");
+    auto eli = scenarioContact("eli", "Eli", "Danvers");
+    auto fay = scenarioContact("fay", "Fay", "Moss");
     fay.sipPhoneNumber = "+15550177";
     s.contacts = {dana, dave, eli, fay};
     s.messenger.searchMs = 2000;

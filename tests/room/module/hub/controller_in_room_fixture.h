@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/sim/scenario.h"
@@ -30,6 +31,19 @@
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
+
+// One of the room's contacts, online, with the ids and e-mail the simulated service makes of `id`.
+inline engine::sim::ScenarioContact scenarioContact(const std::string& id, const std::string& first,
+                                                    const std::string& last) {
+  engine::sim::ScenarioContact c;
+  c.userId = "u-" + id;
+  c.jid = id + "@xmpp.example.com";
+  c.email = id + "@example.com";
+  c.firstName = first;
+  c.lastName = last;
+  c.online = true;
+  return c;
+}
 
 class ControllerInRoomFixture : public WholeRoomFixture {
  protected:

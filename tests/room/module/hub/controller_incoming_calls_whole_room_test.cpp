@@ -32,13 +32,7 @@ constexpr uint64_t kAutoUnmuteBit = uint64_t{1} << 21;  // account options C
 class ControllerIncomingCallsTest : public ControllerInRoomFixture {
  protected:
   static engine::sim::ScenarioContact contact(const std::string& id, const std::string& first) {
-    engine::sim::ScenarioContact c;
-    c.userId = "u-" + id;
-    c.jid = id + "@xmpp.example.com";
-    c.email = id + "@example.com";
-    c.firstName = first;
-    c.online = true;
-    return c;
+    return scenarioContact(id, first, "");
   }
   static engine::sim::ScenarioEvent call(int64_t atSeconds, const std::string& type, const std::string& from,
                                          int64_t meeting) {

@@ -16,6 +16,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/temp_folder.h"
 
@@ -84,17 +85,11 @@ std::vector<AdjustmentCase> AdjustmentCases() {
   };
 }
 
-class ControllerDeviceAdjustmentsTest : public WholeRoomFixture, public ::testing::WithParamInterface<AdjustmentCase> {
+class ControllerDeviceAdjustmentsTest : public DeviceRoomFixture<>,
+                                        public ::testing::WithParamInterface<AdjustmentCase> {
  protected:
   // The host's property store, where the room keeps its devices' settings.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-  }
+  ControllerDeviceAdjustmentsTest() : DeviceRoomFixture("device-adjustments") {}
 
   // A touch controller on loopback, verified and initialised; null when the room did not verify it.
   std::unique_ptr<ControllerTestClient> touchController() {
@@ -114,9 +109,6 @@ class ControllerDeviceAdjustmentsTest : public WholeRoomFixture, public ::testin
     if (!client->sendInitConnect(ControllerTestClient::fullFeatureList())) return nullptr;
     return client;
   }
-
-  TempFolder folder_{"device-adjustments"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
 };
 
 TEST_P(ControllerDeviceAdjustmentsTest, TheAdjustmentIsAnsweredAndReachesTheMicrophone) {

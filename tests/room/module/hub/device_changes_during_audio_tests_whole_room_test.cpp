@@ -24,6 +24,8 @@
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/health_report_helper.h"
+#include "tests/room/module/hub/controller_audio_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,53 +62,15 @@ std::vector<MicChangeCase> MicChangeCases() {
   };
 }
 
-class DeviceChangesDuringAudioTestsTest : public WholeRoomFixture,
+class DeviceChangesDuringAudioTestsTest : public DeviceRoomFixture<ControllerAudioFixture>,
                                           public ::testing::WithParamInterface<MicChangeCase> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-  }
-  TempFolder folder_{"mic-changes-during-tests"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
+  DeviceChangesDuringAudioTestsTest() : DeviceRoomFixture("mic-changes-during-tests") {}
 
   // The room signed in and a verified controller that has said which features it has; null when that failed.
   std::unique_ptr<ControllerTestClient> startWithController(engine::sim::Scenario s) {
-    engine_.loadScenario(std::move(s));
-    startRoom();
-    if (!advanceUntil([&] { return hub().isRoomLoggedOn(); }, 9s)) {
-      ADD_FAILURE() << "the room did not sign in";
-      return nullptr;
-    }
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1) ||
-        !client->sendInitConnect(ControllerTestClient::fullFeatureList())) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
-    controller_ = client.get();
-    return client;
-  }
-  // A controller's request about a microphone: select it (the room keeps it as its default) or test it.
-  bool sendMic(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id) {
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting.set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-    setting.set_operationtype(operation);
-    setting.set_deviceid(id);
-    return controller_->send(request);
+    return ControllerAudioFixture::startWithController(std::move(s), {.messengerConnected = false, .signInWithin = 9s});
   }
   void hear() {
     while (auto envelope = controller_->tryReceive()) {
@@ -119,16 +83,7 @@ class DeviceChangesDuringAudioTestsTest : public WholeRoomFixture,
     hear();
     return std::find(recordStatuses_.begin(), recordStatuses_.end(), status) != recordStatuses_.end();
   }
-  std::optional<int32_t> lastAlertValue(int32_t key, size_t from) const {
-    const auto& alerts = engine_.record().alerts;
-    std::optional<int32_t> value;
-    for (size_t i = from; i < alerts.size(); ++i) {
-      if (alerts[i].key == key) value = alerts[i].intValue;
-    }
-    return value;
-  }
 
-  ControllerTestClient* controller_ = nullptr;
   std::vector<int> recordStatuses_;
 };
 
@@ -144,9 +99,9 @@ TEST_P(DeviceChangesDuringAudioTestsTest, TheRecordTestEndsOnlyWhenItsMicrophone
   const auto started = platform::clock().monotonic();
   auto controller = startWithController(std::move(s));
   ASSERT_TRUE(controller);
-  ASSERT_TRUE(sendMic(pb::MediaDeviceSetting::SELECT_DEVICE, c.microphones.front().id));
+  ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::SELECT_DEVICE, c.microphones.front().id));
   advance(3s);
-  ASSERT_TRUE(sendMic(pb::MediaDeviceSetting::TEST_RECORD_START, c.microphones.front().id));
+  ASSERT_TRUE(sendMicSetting(pb::MediaDeviceSetting::TEST_RECORD_START, c.microphones.front().id));
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_RECORDING); }, 5s));
   ASSERT_LT(platform::clock().monotonic() - started, std::chrono::milliseconds(kMicPulledAtMs - 1000))
       << "the test runs before the microphone goes";

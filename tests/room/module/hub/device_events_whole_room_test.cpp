@@ -17,6 +17,7 @@
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_objects.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,14 +30,6 @@ constexpr int32_t kMicrophone = 0;
 constexpr int32_t kSpeaker = 1;
 constexpr int32_t kCamera = 2;
 
-engine::sim::ScenarioEvent deviceEvent(int64_t atMs, const char* type, const char* id, const char* name = "") {
-  engine::sim::ScenarioEvent e;
-  e.atMs = atMs;
-  e.type = type;
-  e.deviceId = id;
-  e.deviceName = name;
-  return e;
-}
 engine::sim::ScenarioEvent fault(int64_t atMs, const char* kind) {
   engine::sim::ScenarioEvent e;
   e.atMs = atMs;
@@ -120,57 +113,16 @@ std::vector<DeviceEventCase> DeviceEventCases() {
   };
 }
 
-class DeviceEventsWholeRoomTest : public WholeRoomFixture, public ::testing::WithParamInterface<DeviceEventCase> {
+class DeviceEventsWholeRoomTest : public DeviceRoomFixture<>, public ::testing::WithParamInterface<DeviceEventCase> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-  }
-  bool hasWarning(int32_t device, int64_t event) {
-    JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
-    if (!warnings) return false;
-    const auto& list = warnings->warningList();
-    return std::any_of(list.begin(), list.end(), [&](const auto& i) { return i->device == device && i->event == event; });
-  }
-  TempFolder folder_{"device-events"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
+  DeviceEventsWholeRoomTest() : DeviceRoomFixture("device-events") {}
   // A controller on loopback picks the first device of the case's kind, as a person does.
   std::unique_ptr<ControllerTestClient> pick(const DeviceEventCase& c) {
-    namespace pb = us::dova::virodizazare;
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    EXPECT_TRUE(listener && listener->isListening());
-    if (!listener) return nullptr;
-    auto client = std::make_unique<ControllerTestClient>();
-    EXPECT_TRUE(client->connect(listener->listeningPort()));
-    EXPECT_TRUE(client->sendVerify(engine_.scenario().roomToken, 1));
-    EXPECT_TRUE(client->sendInitConnect(ControllerTestClient::fullFeatureList()));
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting.set_devicetype(static_cast<pb::MediaDeviceSetting::DeviceTypeEnum>(c.picked));
-    setting.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
     const auto& first = c.picked == kMicrophone ? c.microphones.front().id
                         : c.picked == kSpeaker  ? c.speakers.front().id
                                                 : c.cameras.front().id;
-    setting.set_deviceid(first);
-    EXPECT_TRUE(client->send(request));
-    advance(3s);
-    return client;
-  }
-  // The value of the last health alert with that key from the `from`-th alert on; nullopt when none.
-  std::optional<int32_t> lastAlertValue(int32_t key, size_t from) const {
-    const auto& alerts = engine_.record().alerts;
-    std::optional<int32_t> value;
-    for (size_t i = from; i < alerts.size(); ++i) {
-      if (alerts[i].key == key) value = alerts[i].intValue;
-    }
-    return value;
+    return pickDevice(c.picked, first);
   }
 };
 

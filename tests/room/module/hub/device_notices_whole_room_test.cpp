@@ -22,6 +22,7 @@
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_objects.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
@@ -46,17 +47,13 @@ engine::sim::ScenarioAudioDevice televisionSpeaker() {
 const engine::sim::ScenarioAudioDevice kSoundbar{"spk-bar", "Soundbar"};
 const engine::sim::ScenarioCamera kFrontCamera{"cam-front", "Front Camera", "", "", 0, false, false};
 
-class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
+class DeviceNoticesWholeRoomTest : public DeviceRoomFixture<> {
  protected:
   // The host's property store, where the engine keeps the device the room selected last as its default.
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    Kit::SetDovaAppPropData(&props_);
-  }
+  DeviceNoticesWholeRoomTest() : DeviceRoomFixture("device-notices") {}
   void TearDown() override {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
-    WholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
+    DeviceRoomFixture::TearDown();
   }
 
   void start(engine::sim::Scenario s) {
@@ -72,13 +69,6 @@ class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
     advanceUntil([&] { return platform::clock().monotonic() - started_ >= at - 500ms; }, at);
   }
 
-  bool hasWarning(int32_t device, int64_t event) {
-    JRRoomWarningsHelper* warnings = hub().roomWarningsHelper();
-    if (!warnings) return false;
-    const auto& list = warnings->warningList();
-    return std::any_of(list.begin(), list.end(),
-                       [&](const auto& i) { return i->device == device && i->event == event; });
-  }
   // Every value the portal heard for `key` from the `from`-th health alert on.
   std::vector<int32_t> alertValues(int32_t key, size_t from) const {
     const auto& alerts = engine_.record().alerts;
@@ -90,38 +80,12 @@ class DeviceNoticesWholeRoomTest : public WholeRoomFixture {
   }
 
   // A controller on loopback picks the speaker, as a person does; the room keeps it as its default.
-  std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    EXPECT_TRUE(listener && listener->isListening());
-    if (!listener) return nullptr;
-    auto client = std::make_unique<ControllerTestClient>();
-    EXPECT_TRUE(client->connect(listener->listeningPort()));
-    EXPECT_TRUE(client->sendVerify(engine_.scenario().roomToken, 1));
-    EXPECT_TRUE(client->sendInitConnect(ControllerTestClient::fullFeatureList()));
-    ControllerTestClient::Envelope request;
-    request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    pb::MediaDeviceSetting& setting = *request.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting.set_devicetype(pb::MediaDeviceSetting::DeviceTypeEnum(kSpeaker));
-    setting.set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-    setting.set_deviceid(id);
-    EXPECT_TRUE(client->send(request));
-    advance(3s);
-    return client;
-  }
+  std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) { return pickDevice(kSpeaker, id); }
 
-  TempFolder folder_{"device-notices"};
-  Kit::CDovaAppPropData props_{folder_.path("properties.json")};
   platform::Duration started_{};
 };
 
-engine::sim::ScenarioEvent speakerRemoved(const char* id) {
-  engine::sim::ScenarioEvent e;
-  e.atMs = kEventAtMs;
-  e.type = "speakerRemoved";
-  e.deviceId = id;
-  return e;
-}
+engine::sim::ScenarioEvent speakerRemoved(const char* id) { return deviceEvent(kEventAtMs, "speakerRemoved", id); }
 
 // A television's speaker pulled out: the room's warnings list it as for any speaker, but the portal is
 // not told the room has lost its speaker (status 0, none left) or its selected one (status 12).

@@ -34,17 +34,6 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-engine::sim::ScenarioContact contact(const std::string& id, const std::string& first, const std::string& last) {
-  engine::sim::ScenarioContact c;
-  c.userId = "u-" + id;
-  c.jid = id + "@xmpp.example.com";
-  c.email = id + "@example.com";
-  c.firstName = first;
-  c.lastName = last;
-  c.online = true;
-  return c;
-}
-
 std::string jid(const std::string& id) { return id + "@xmpp.example.com"; }
 
 engine::sim::ScenarioEvent event(int64_t atMs, const std::string& type) {
@@ -64,8 +53,8 @@ engine::sim::Scenario withContacts() {
   weekly.number = 81234567890;
   weekly.topic = "Weekly product sync";
   s.meetings = {weekly};
-  s.contacts = {contact("dana", "Dana", "Whitfield"), contact("eli", "Eli", "Danvers"), contact("fay", "Fay", "Moss"),
-                contact("gil", "Gil", "Romero")};
+  s.contacts = {scenarioContact("dana", "Dana", "Whitfield"), scenarioContact("eli", "Eli", "Danvers"),
+                scenarioContact("fay", "Fay", "Moss"), scenarioContact("gil", "Gil", "Romero")};
   return s;
 }
 
