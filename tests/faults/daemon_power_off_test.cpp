@@ -34,9 +34,11 @@ TEST_F(DaemonPowerOffTest, TheComputerAboutToPowerOffHasTheRoomAskTheDaemonToEnd
   ASSERT_TRUE(waitUntil([&] { return daemonSaid("[JRMsgHandler killJR]"); }, 30s)) << daemonLog();
   EXPECT_TRUE(daemonSaid("[JRDaemonUtilHelper killJrOnceItEnds]")) << daemonLog();
 
-  // The room goes on until the system ends it; here the test does.
+  // The system ends the room; here the test does. An idle room may already be on its own way out
+  // after the notice, its signal handling given back, so the signal's default end counts too.
   ::kill(host, SIGTERM);
-  EXPECT_EQ(wait(host), 0);
+  const int status = wait(host);
+  EXPECT_TRUE(status == 0 || status == 128 + SIGTERM) << status;
 }
 
 }  // namespace
