@@ -2,7 +2,8 @@
 // (the hub on the simulated engine with the host's meeting window): as many addresses as the book
 // keeps each send a connection that says nothing and is let go. Once their time is up, an address
 // that fails to verify next still finds room in the full book, and is held back while places run
-// short, as any would in a quiet book.
+// short, as any would in a quiet book. And the door's own random refusal of a place once half the
+// places are taken.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,31 @@ TEST_F(ControllerDoorPenaltiesTest, AnAddressThatFailsToVerifyFindsRoomInAFullBo
   // An address from the full book, whose time is up, is not.
   auto back = connectController(bookAddress(0));
   EXPECT_TRUE(verify(*back, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+}
+
+// The room's own draw: from half the places taken, a newcomer is refused a place at random, with a
+// chance that grows to certainty at the last free place. Of 72 silent strangers, the first half of
+// the places are always given; past them some strangers are sent to the door at random (all of them
+// getting the remaining 32 places in 40 tries has a chance below one in a million), and those at the
+// door are let go after their grace while those in places stay. A controller still pairs.
+class ControllerDoorOwnDrawTest : public WholeRoomControllerFixture {};
+
+TEST_F(ControllerDoorOwnDrawTest, PastHalfThePlacesSomeStrangersAreSentToTheDoorAtRandom) {
+  startRoom(signedInScenario());
+  constexpr size_t kStrangers = Helper::kMaxPendingConnections + 8;
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (size_t i = 0; i < kStrangers; ++i) strangers.push_back(connectController(bookAddress(i)));
+  // Those at the door go after their grace; those in places stay.
+  advance(Helper::kNewcomerGrace + 1s);
+  size_t placed = 0;
+  for (auto& s : strangers) placed += s->poll() ? 1 : 0;
+  EXPECT_EQ(registry()->pendingCount(), placed);
+  EXPECT_GE(placed, Helper::kRandomRefusalStart);
+  EXPECT_LT(placed, Helper::kMaxPendingConnections);
+
+  auto controller = connectController("127.0.0.2");
+  EXPECT_TRUE(verify(*controller, kRoomToken, 1));
   EXPECT_TRUE(link().hasControllerConnected());
 }
 
