@@ -4,7 +4,7 @@
 // stays and is answered; with another token the room lets it go and its kind's place stands empty); an
 // unpin or a phone call-out whose values sit at the edge of what the parser takes; and the way out to
 // the internet cut and restored, after which the room has its meeting window refresh the code for
-// direct presentation.
+// direct presentation; and a sign-out while the room waits for the host to start its meeting.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,9 @@
 
 #include "platform/foundation/played_desktop.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/meetings/meeting_waiting_helper.h"
+#include "room/screens/alerts/meeting_waiting_view_controller.h"
+#include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
@@ -191,6 +194,45 @@ TEST_F(NetworkReturnWholeRoomTest, TheWayOutComingBackRefreshesTheDirectPresenta
   advance(Util::kNetworkReportDelay + Util::kDirectPresentationRefreshDelay + 2s);
   EXPECT_EQ(capture.count(kRefreshed), 1);
   EXPECT_TRUE(touch->poll());
+}
+
+// ---- Signing out while the room waits for the host ----
+
+class WaitingViewSignOutTest : public WholeRoomControllerFixture {};
+
+// The room joined a meeting whose host has not started it, and its waiting window shows over the main
+// television. The controller signs the room out: the main television's buttons change (its sign-out
+// button goes), and the waiting window, still showing the same meeting, is asked to draw itself again;
+// left alone it is not.
+TEST_F(WaitingViewSignOutTest, SigningOutWhileWaitingForTheHostRedrawsTheWaitingWindow) {
+  engine::sim::ScenarioMeeting meeting = host::test::weeklyMeeting();
+  meeting.waitForHostSeconds = 600;
+  auto scenario = signedInScenario();
+  scenario.meetings = {meeting};
+  startRoom(scenario, 3);
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(meeting.number, meeting.password));
+  advance(10s);
+
+  JRMeetingWaitingViewController* waiting = hub().meetingWaitingHelpler()->waitingViewController();
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->strPrompt(), "Waiting for the host to start this meeting");
+  ASSERT_FALSE(waiting->window()->contentView().subviews().empty());
+  const appkit::View* content = waiting->window()->contentView().subviews().front();
+  waiting->window()->render();
+  ASSERT_FALSE(content->needsDisplay());
+  advance(1s);
+  EXPECT_FALSE(content->needsDisplay());
+
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })), 0);
+  ASSERT_TRUE(runUntil([&] { return !hub().isRoomLoggedOn(); }));
+  advance(1s);
+  ASSERT_EQ(hub().meetingWaitingHelpler()->waitingViewController(), waiting);
+  EXPECT_EQ(waiting->strTitle(), meeting.topic);
+  EXPECT_TRUE(content->needsDisplay());
 }
 
 }  // namespace controller_link_values
