@@ -1,8 +1,9 @@
 // A controller's audio requests at their edges, in the whole room: the real hub on the simulated
 // engine with the host's meeting window and a verified controller on loopback, on the manual clock.
 // Touch tones asked for faster than one plays (the room's own key tone starts again instead of
-// piling up), and a record test on a microphone that hears nothing (the room keeps recording until the
-// test's time is up instead of taking the silence at the start for the end of someone's speech).
+// piling up), a record test on a microphone that hears nothing (the room keeps recording until the
+// test's time is up instead of taking the silence at the start for the end of someone's speech), and
+// the audio checkup's window while the checkup starts (its turning spinner drawn on the screen).
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,17 @@
 #include "engine/api/conf_api.h"
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "host/meeting_model.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/window.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
+#include "room/devices/audio_diag_test_helper.h"
+#include "room/devices/audio_diag_test_window.h"
+#include "room/devices/media_event_hub.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
@@ -139,6 +147,47 @@ TEST_F(ControllerAudioEdgesTest, ARecordTestOnASilentMicrophoneRecordsUntilItsTi
   ASSERT_TRUE(advanceUntil([&] { return heardRecordStatus(pb::PTTestMicNOT::MIC_RECORD_TEST_STATUS_PLAYING); }, 10s));
   EXPECT_GE(platform::clock().monotonic() - recording, 4s) << "played back once the test's time was up";
   EXPECT_TRUE(log_.contains("It's mix Mic recording test time interval."));
+}
+
+// The audio checkup a controller starts: while the engine gets ready, the window on the room's screen
+// says it is starting under a turning spinner, drawn as twelve fins, the first lit and the others
+// fading behind it; once the engine runs the checkup the window shows its progress and the spinner
+// is gone from the picture.
+TEST_F(ControllerAudioEdgesTest, AStartingCheckupDrawsItsTurningSpinner) {
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.audioDiagTest.cases = {{1, "Speaker playback", 1, 60, 1, "", ""}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  JRAudioDiagTestWindowController& window =
+      *JPPTMediaHelper::sharedMediaHelper()->audioDiagTestHelper()->windowController();
+  // The fins drawn on the window's screen: white fills six points high, their opacities in order.
+  auto fins = [&] {
+    appkit::Canvas canvas(window.window()->frame().size);
+    window.window()->contentView().drawHierarchy(canvas);
+    std::vector<double> alphas;
+    for (const appkit::DrawCommand& c : canvas.commands()) {
+      if (c.kind != appkit::DrawKind::Fill || c.rect.height() != 6) continue;
+      if (c.color.red != 1 || c.color.green != 1 || c.color.blue != 1) continue;
+      alphas.push_back(c.color.alpha);
+    }
+    return alphas;
+  };
+
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_AUDIO_CHECKUP, [](PtEvent& r) {
+    r.mutable_audiocheckup()->set_command(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START);
+  })));
+  // The room takes the request; the engine has not said the checkup runs yet.
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return window.isShowing() && !window.startingView().isHidden(); },
+                                             5s));
+  const std::vector<double> starting = fins();
+  ASSERT_EQ(starting.size(), 12u);
+  EXPECT_DOUBLE_EQ(starting.front(), 1.0) << "the first fin is lit";
+  EXPECT_TRUE(std::is_sorted(starting.rbegin(), starting.rend())) << "the others fade behind it";
+  EXPECT_LT(starting.back(), 0.2);
+
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().running() && !window.runningView().isHidden(); }, 5s));
+  EXPECT_TRUE(window.isShowing());
+  EXPECT_TRUE(fins().empty()) << "the spinner stops with the starting view";
 }
 
 }  // namespace controller_audio_edges
