@@ -3,7 +3,9 @@
 // Touch tones asked for faster than one plays (the room's own key tone starts again instead of
 // piling up), a record test on a microphone that hears nothing (the room keeps recording until the
 // test's time is up instead of taking the silence at the start for the end of someone's speech), and
-// the audio checkup's window while the checkup starts (its turning spinner drawn on the screen).
+// the audio checkup's window while the checkup starts (its turning spinner drawn on the screen), and a
+// phone call the room places while a checkup runs (its ring-back tone starts again when the checkup
+// lets go of the speaker).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "engine/sim/sim_audio_diag_test.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_sip_call.h"
 #include "host/meeting_model.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
@@ -188,6 +191,50 @@ TEST_F(ControllerAudioEdgesTest, AStartingCheckupDrawsItsTurningSpinner) {
   ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().running() && !window.runningView().isHidden(); }, 5s));
   EXPECT_TRUE(window.isShowing());
   EXPECT_TRUE(fins().empty()) << "the spinner stops with the starting view";
+}
+
+// A controller calls out on the room's phone while an audio checkup runs: the call rings (the room
+// plays the ring-back tone). When the checkup ends and the engine reports it stopped, the room starts
+// the ring-back tone again at once (the checkup held the speaker), not the ring of an incoming call,
+// and long before the tone would repeat by itself.
+TEST_F(ControllerAudioEdgesTest, APhoneCallPlacedDuringACheckupRingsBackAgainWhenTheCheckupEnds) {
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.password = "line-secret";
+  s.sip.registerMs = 300;
+  s.sip.peers.push_back({"+15550130", {"noAnswer", 60000}});
+  s.audio.ringMs = 30000;  // no repeat of a tone by itself while the test looks
+  s.audioDiagTest.cases = {{1, "Speaker playback", 1, 5, 1, "", ""}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s));
+  auto played = [&](int32_t kind) {
+    const auto& history = engine_.audio().playHistory();
+    return static_cast<size_t>(
+        std::count_if(history.begin(), history.end(), [&](const auto& p) { return p.first == kind; }));
+  };
+
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_AUDIO_CHECKUP, [](PtEvent& r) {
+    r.mutable_audiocheckup()->set_command(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START);
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().running(); }, 5s));
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_SIP_CALL, [](PtEvent& r) {
+    r.mutable_sipcall()->set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+    r.mutable_sipcall()->mutable_info()->set_peeruri("+15550130");
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return played(IKitAudioAPI::kPlayRingBack) > 0; }, 3s)) << "the call rings back";
+  ASSERT_TRUE(engine_.audioDiagTest().running()) << "the checkup goes on";
+  const size_t ringBacks = played(IKitAudioAPI::kPlayRingBack);
+
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.audioDiagTest().running(); }, 10s));
+  const auto stopped = platform::clock().monotonic();
+  ASSERT_TRUE(advanceUntil([&] { return played(IKitAudioAPI::kPlayRingBack) > ringBacks; }, 3s))
+      << "the ring-back tone starts again";
+  EXPECT_LT(platform::clock().monotonic() - stopped, 2s);
+  EXPECT_EQ(played(IKitAudioAPI::kPlayRing), 0u) << "no incoming call's ring";
+  EXPECT_FALSE(engine_.sip().activeCallId().empty()) << "the call still rings";
 }
 
 }  // namespace controller_audio_edges
