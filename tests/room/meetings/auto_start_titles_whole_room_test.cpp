@@ -56,6 +56,8 @@ class AutoStartTitlesTest : public WholeRoomFixture {
 
 TEST_F(AutoStartTitlesTest, UntitledBookingsAreNamedByTheirCreatorAndThePortalPutsTheAlertAway) {
   engine::sim::Scenario s = demoScenario();
+  // No signage: the room stays idle between the bookings without starting the player.
+  std::erase_if(s.webSettings, [](const auto& setting) { return setting.first.rfind("digital_signage", 0) == 0; });
   s.calendar = {untitled("by-name", 81234567800, 40, "Dana Whitfield", "dana@example.com"),
                 untitled("by-mail", 81234567890, 400, "", "mei.chen@example.com"),
                 untitled("nobody", 85550001111, 900, "", "")};
