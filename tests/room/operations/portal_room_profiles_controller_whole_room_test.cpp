@@ -164,6 +164,7 @@ TEST_F(PortalRoomProfilesControllerTest, TheControllersChoicesInAMeetingAreWhatT
 
   // Outside a meeting a lasting volume change keeps nothing for later.
   setDevice(Setting::SPEAKER, Setting::SET_VOLUME, "spk-1", 60, true);
+  setDevice(Setting::MICROPHONE, Setting::SET_VOLUME, "mic-1", 50, true);
   EXPECT_EQ(profiles().afterMeetingProfile(), nullptr);
 
   ASSERT_TRUE(waitForAnswer("join"));

@@ -109,7 +109,8 @@ TEST_P(SchedulingPanelTest, TheControllerHearsWhetherItsBookingWasMade) {
   EXPECT_FALSE(calendarHolds(kTitle));
 }
 
-// 3001: the meeting service refuses to schedule; 5016: the calendar refuses the room's account.
+// 3001: the meeting service refuses to schedule; 5016: the calendar refuses the room's account; 5000:
+// the calendar fails for another reason.
 INSTANTIATE_TEST_SUITE_P(
     Bookings, SchedulingPanelTest,
     ::testing::Values(PanelCase{"BookedAndRemoved", 0, std::nullopt, 0, true, false},
@@ -117,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"TheCalendarRefusesTheWrite", 0, engine::sim::ScenarioCalendarFault{"insert", 0, true, 1},
                                 1, false, false},
                       PanelCase{"TheCalendarRefusesTheAccount", 0,
-                                engine::sim::ScenarioCalendarFault{"insert", 5016, false, 1}, 1, false, true}),
+                                engine::sim::ScenarioCalendarFault{"insert", 5016, false, 1}, 1, false, true},
+                      PanelCase{"TheCalendarFailsTheWrite", 0,
+                                engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A share-now meeting the meeting service will not schedule: the controller hears that it failed.
