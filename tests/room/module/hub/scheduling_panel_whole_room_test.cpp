@@ -1,0 +1,142 @@
+// Meetings booked and removed from a controller in the whole room: the real hub on the simulated
+// engine (its meeting service and Google calendar) with the host's meeting window, on the manual
+// clock, and a verified controller on loopback. The controller books a meeting in the room's calendar
+// (the room schedules it with the meeting service, then writes it to the calendar), removes a booking,
+// or asks for a share-now meeting; the meeting service or the calendar may refuse, and the controller
+// hears the outcome. Each case fails when the room's step it shows is cut.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_calendar.h"
+#include "room/core/util/pt_util_helper.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace room::test::scheduling_panel {
+namespace {
+
+using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
+using PT = pb::PTRequestProto;
+
+constexpr int64_t kMeeting = 81234567890;
+constexpr const char* kTitle = "Design sync";
+
+struct PanelCase {
+  const char* name;
+  int32_t scheduleResult;                          // the meeting service's answer (0: scheduled)
+  std::optional<engine::sim::ScenarioCalendarFault> calendarFault;
+  // What the controller hears: the booking's outcome (0 booked, 1 not), and whether the room warns
+  // that its account may not use the calendar.
+  int32_t heard;
+  bool booked;
+  bool invalidAccountWarning;
+};
+void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
+
+class SchedulingPanelTest : public ControllerInRoomFixture, public ::testing::WithParamInterface<PanelCase> {
+ protected:
+  static engine::sim::Scenario room(int32_t scheduleResult) {
+    engine::sim::Scenario s = signedInWithMeeting(kMeeting);
+    s.googleCalendar = true;
+    s.scheduleResult = scheduleResult;
+    return s;
+  }
+  bool calendarHolds(const std::string& summary) {
+    const auto& events = engine_.calendar().events();
+    return std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.record._summary == summary; });
+  }
+  // The booking request for an hour from now, 30 minutes long.
+  static pb::ViroDizazareMessage booking() {
+    JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+    const auto start = std::chrono::time_point_cast<std::chrono::seconds>(platform::clock().wallNow() + 1h);
+    const std::string from = util->getStringFromDate(start);
+    const std::string to = util->getStringFromDate(start + 30min);
+    return ptRequest(PT::PT_SCHEDULE_CALENDAR_EVENT, [&](PT& r) {
+      auto* item = r.mutable_schedulecalendar()->mutable_eventitem();
+      item->set_meetingname(kTitle);
+      item->set_starttime(from);
+      item->set_endtime(to);
+    });
+  }
+  // The result of the first notification of `code` heard, once one came.
+  std::optional<int32_t> heardResult(PT::PtEvent code) {
+    for (const auto& n : ptNotificationsOf(code)) {
+      if (code == PT::PT_SCHEDULE_CALENDAR_EVENT) return n.schedulecanlendarevent().result();
+      if (code == PT::PT_DELETE_CALENDAR_EVENT) return n.deletecanlendarevent().result();
+      if (code == PT::PT_START_LOCAL_PRESENT_MEETING) return n.startlocalpresentmeeting().issuccess() ? 1 : 0;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_P(SchedulingPanelTest, TheControllerHearsWhetherItsBookingWasMade) {
+  const PanelCase& c = GetParam();
+  engine::sim::Scenario s = room(c.scheduleResult);
+  if (c.calendarFault) s.calendarFaults = {*c.calendarFault};
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  advance(2s);
+  forget();
+  ASSERT_TRUE(touch->send(booking()));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value(); }, 20s));
+  EXPECT_EQ(*heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT), c.heard);
+  advance(2s);
+  EXPECT_EQ(calendarHolds(kTitle), c.booked);
+  EXPECT_EQ(log_.contains("[JMRoomMainVideoController showInvalidRoomAccountWarning]"), c.invalidAccountWarning);
+  if (!c.booked) return;
+
+  // The controller removes the booking it made, by the calendar's id for it.
+  std::string eventId;
+  for (const auto& e : engine_.calendar().events()) {
+    if (e.record._summary == kTitle) eventId = e.record._event_id;
+  }
+  forget();
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_DELETE_CALENDAR_EVENT, [&](PT& r) {
+    auto* item = r.mutable_deletecalendar()->mutable_eventitem();
+    item->set_meetingname(kTitle);
+    item->set_eventid(eventId);
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_DELETE_CALENDAR_EVENT).has_value(); }, 20s));
+  advance(2s);
+  EXPECT_EQ(*heardResult(PT::PT_DELETE_CALENDAR_EVENT), 0);
+  EXPECT_FALSE(calendarHolds(kTitle));
+}
+
+// 3001: the meeting service refuses to schedule; 5016: the calendar refuses the room's account; 5000:
+// the calendar fails for another reason.
+INSTANTIATE_TEST_SUITE_P(
+    Bookings, SchedulingPanelTest,
+    ::testing::Values(PanelCase{"BookedAndRemoved", 0, std::nullopt, 0, true, false},
+                      PanelCase{"TheMeetingServiceRefuses", 3001, std::nullopt, 1, false, false},
+                      PanelCase{"TheCalendarRefusesTheWrite", 0, engine::sim::ScenarioCalendarFault{"insert", 0, true, 1},
+                                1, false, false},
+                      PanelCase{"TheCalendarRefusesTheAccount", 0,
+                                engine::sim::ScenarioCalendarFault{"insert", 5016, false, 1}, 1, false, true},
+                      PanelCase{"TheCalendarFailsTheWrite", 0,
+                                engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A share-now meeting the meeting service will not schedule: the controller hears that it failed.
+class SharingScheduleTest : public SchedulingPanelTest {};
+
+TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed) {
+  auto touch = startWithController(room(3001));
+  ASSERT_NE(touch, nullptr);
+  advance(2s);
+  forget();
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_START_LOCAL_PRESENT_MEETING).has_value(); }, 20s));
+  EXPECT_EQ(*heardResult(PT::PT_START_LOCAL_PRESENT_MEETING), 0);
+  EXPECT_TRUE(log_.contains("onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION"));
+  EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+}
+
+}  // namespace
+}  // namespace room::test::scheduling_panel
