@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
@@ -46,7 +47,11 @@ bool ownNetworkNamespace() {
     ::close(fd);
     return up;
   }();
-  return done;
+  // The room dials from this thread: it must be the namespace's, not the machine's.
+  std::error_code ec;
+  const auto own = fs::read_symlink("/proc/thread-self/ns/net", ec);
+  const auto machine = fs::read_symlink("/proc/1/ns/net", ec);
+  return done && !own.empty() && own != machine;
 }
 
 class DaemonPortFileWholeRoomTest : public WholeRoomFixture {
