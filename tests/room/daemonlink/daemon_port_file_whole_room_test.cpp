@@ -64,7 +64,9 @@ class DaemonPortFileWholeRoomTest : public WholeRoomFixture {
     ::unsetenv(platform::sys::kDaemonPortVariable);
   }
 
-  static std::string portFile() { return platform::sys::PathResolver::shared().resolve(platform::sys::kDaemonPortFile); }
+  static std::string portFile() {
+    return platform::sys::PathResolver::shared().resolve(platform::sys::kDaemonPortFile);
+  }
 };
 
 TEST_F(DaemonPortFileWholeRoomTest, APortFileAnyoneButRootCouldHaveWrittenIsRefusedAndTheUsualPortDialled) {
@@ -91,9 +93,7 @@ TEST_F(DaemonPortFileWholeRoomTest, APortFileAnyoneButRootCouldHaveWrittenIsRefu
        },
        "the file is a symbolic link"},
       {"a second name for the file",
-       [](const std::string& folder, const std::string& file) {
-         fs::create_hard_link(file, folder + "/second-name");
-       },
+       [](const std::string& folder, const std::string& file) { fs::create_hard_link(file, folder + "/second-name"); },
        "the file has more than one link"},
       {"no port number in it", [](const std::string&, const std::string& file) { writeTextFile(file, "port 45012\n"); },
        "no port number from 1 to 65535 in the file"},

@@ -62,8 +62,8 @@ class UpdateRoadFixture : public RoomBesideDaemonFixture {
   }
 
   bool gpg(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--homedir", folder_ + "/gnupg", "--batch", "--pinentry-mode", "loopback",
-                               "--passphrase", ""});
+    args.insert(args.begin(),
+                {"--homedir", folder_ + "/gnupg", "--batch", "--pinentry-mode", "loopback", "--passphrase", ""});
     return platform::Task::runSync("/usr/bin/gpg", args).ok();
   }
 

@@ -69,8 +69,8 @@ TEST_F(VersionAnnouncementTest, AnAnnouncementsMissingPartsAreLeftOutAndTheUpdat
   int second = 20;
   for (const auto& c : cases) {
     if (!events.empty()) events += ",";
-    events += "{\"at\": \"00:" + std::to_string(second) + "\", \"type\": \"newVersion\", \"version\": \"" +
-              c.version + "\", \"releaseNote\": \"" + c.note + "\", \"packageURL\": \"" + c.packageURL + "\"}";
+    events += "{\"at\": \"00:" + std::to_string(second) + "\", \"type\": \"newVersion\", \"version\": \"" + c.version +
+              "\", \"releaseNote\": \"" + c.note + "\", \"packageURL\": \"" + c.packageURL + "\"}";
     second += 10;
   }
   engine::sim::Scenario parsed;

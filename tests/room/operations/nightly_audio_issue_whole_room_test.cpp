@@ -102,13 +102,13 @@ TEST_F(NightlyAudioIssueTest, BrokenSystemAudioIsHandedToControllersRestartsOrIs
   ASSERT_TRUE(account.has_value());
   struct Case {
     const char* name;
-    const char* kind;           // the device whose audio breaks
+    const char* kind;            // the device whose audio breaks
     std::string autoSignInUser;  // "" when the computer does not sign in by itself
     bool inMeeting;
-    int hour;                   // on Wednesday 16 December 2026, local time
+    int hour;  // on Wednesday 16 December 2026, local time
     bool autoRestartOption;
     Expect expect;
-    int32_t report;             // the report's value, when the room reports
+    int32_t report;  // the report's value, when the room reports
   } cases[] = {
       {"in a meeting, the computer signs the room in again", "microphone", account->name, true, 14, false,
        Expect::kAskControllers, 0},
@@ -120,8 +120,8 @@ TEST_F(NightlyAudioIssueTest, BrokenSystemAudioIsHandedToControllersRestartsOrIs
       {"idle in the night's window, a removed account would sign in", "microphone", "no-such-room-user", false, 3,
        false, Expect::kReport, 2 + 4 + 8},
       {"idle in the night's window, no automatic sign-in", "microphone", "", false, 2, true, Expect::kReport, 4 + 8},
-      {"idle by day, automatic restart on, nothing booked", "speaker", account->name, false, 14, true,
-       Expect::kRestart, 0},
+      {"idle by day, automatic restart on, nothing booked", "speaker", account->name, false, 14, true, Expect::kRestart,
+       0},
       {"idle by day, automatic restart off", "microphone", account->name, false, 14, false, Expect::kReport, 2 + 8},
   };
   for (const auto& c : cases) {
@@ -136,8 +136,8 @@ TEST_F(NightlyAudioIssueTest, BrokenSystemAudioIsHandedToControllersRestartsOrIs
         "request": {"id": "portal-join", "join": {"meetingNumber": 81234567890}}},)"
                                          : "";
     ASSERT_TRUE(engine::sim::parseScenario(std::string(R"({"events": [)") + join +
-                                               R"({"at": "00:50", "type": "audioTimestampIssue", "kind": ")" +
-                                               c.kind + "\"}]}",
+                                               R"({"at": "00:50", "type": "audioTimestampIssue", "kind": ")" + c.kind +
+                                               "\"}]}",
                                            events, &error))
         << error;
     engine::sim::Scenario s = signedInWithMeeting(kAudioIssueMeeting);

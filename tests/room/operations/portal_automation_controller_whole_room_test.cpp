@@ -65,7 +65,8 @@ class PortalAutomationControllerTest : public PortalWholeRoomFixture {
     std::vector<pb::JAAPIOptionUpdateNOT> notices;
     controller.poll();
     while (auto envelope = controller.tryReceive()) {
-      if (envelope->has_ptnotification() && envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_JAAPI_UPDATED) {
+      if (envelope->has_ptnotification() &&
+          envelope->ptnotification().eventtype() == pb::PTRequestProto::PT_JAAPI_UPDATED) {
         notices.push_back(envelope->ptnotification().jaapioptionupdated());
       }
     }
