@@ -1,0 +1,100 @@
+// A controller's log upload without a support case, in the whole room (the real hub on the simulated
+// engine with the host's meeting window, on the manual clock; the controller a loopback client): the
+// room names the case itself after its short name and the time of day, and the engine's report
+// operation gets that name; a case the controller names is kept as it is.
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/sim/scenario.h"
+#include "jovobox_control.pb.h"
+#include "room/module/whole_room_fixture.h"
+#include "tests/room/controller/room_listener_controller.h"
+#include "tests/support/controller_test_client.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+class ControllerUploadCaseTest : public WholeRoomFixture {
+ protected:
+  static ControllerTestClient::Envelope uploadRequest(const std::optional<std::string>& caseId) {
+    ControllerTestClient::Envelope envelope;
+    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
+    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
+    request->set_email("it@example.com");
+    request->set_subject("No sound");
+    request->set_body("details");
+    if (caseId) request->set_caseid(*caseId);
+    return envelope;
+  }
+  // The room's answer to the upload, once it came.
+  static std::optional<int32_t> uploadAnswer(ControllerTestClient& controller) {
+    controller.poll();
+    while (auto answer = controller.tryReceive()) {
+      if (answer->has_ptresponse() && answer->ptresponse().eventtype() == pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS) {
+        return answer->ptresponse().commonres().result();
+      }
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_F(ControllerUploadCaseTest, AnUploadWithoutACaseIsNamedAfterTheRoomAndTheTimeOfDay) {
+  // 14:05:09.250 local time, on the room's wall clock.
+  tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 16;
+  t.tm_hour = 14;
+  t.tm_min = 5;
+  t.tm_sec = 9;
+  t.tm_isdst = -1;
+  clock().setWallNow(std::chrono::system_clock::from_time_t(::mktime(&t)) + 250ms);
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  ASSERT_EQ(s.roomShortName, "Aurora");
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  auto controller = connectVerifiedController(hub(), engine_.scenario());
+  ASSERT_TRUE(controller);
+  advance(1s);
+  controller->drain();
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> caseId;
+    std::string reportedPrefix;  // the case the engine's report operation got starts with this
+  } cases[] = {
+      {"without a case", std::nullopt, "Aurora_14."},
+      {"with an empty case", std::string(), "Aurora_14."},
+      {"with the controller's case", std::string("case-31"), "case-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = engine_.record().reports.size();
+    ASSERT_TRUE(controller->send(uploadRequest(c.caseId)));
+    std::optional<int32_t> answer;
+    ASSERT_TRUE(advanceUntil([&] { return (answer = uploadAnswer(*controller)).has_value(); }, 10s));
+    EXPECT_EQ(*answer, 0);
+    ASSERT_EQ(engine_.record().reports.size(), before + 1);
+    const std::string& reported = engine_.record().reports.back();
+    EXPECT_EQ(reported.rfind(c.reportedPrefix, 0), 0u) << reported;
+    if (!c.caseId || c.caseId->empty()) {
+      // The room's short name, then the time of day to the millisecond ("Aurora_14.05.12.250" or so).
+      EXPECT_EQ(std::count(reported.begin(), reported.end(), '.'), 3) << reported;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace room::test
