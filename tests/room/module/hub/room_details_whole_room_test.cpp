@@ -2,8 +2,8 @@
 // hub on the simulated engine with the host's meeting window, on the manual clock, and where a
 // controller hears the answer a verified controller on loopback. Each case comes from a scenario
 // (a booking's addresses, the account's contacts and cloud telephone line, a portal settings change,
-// a lost camera with an untrusted certificate, a meeting's script, the messenger's kick-out, a
-// caller's invitation) and checks what the controller, the screens or the engine's record show.
+// a lost camera with an untrusted certificate, a meeting's script and participants, the messenger's
+// kick-out, a caller's invitation) and checks what the controller, the screens or the engine's record show.
 
 #include <gtest/gtest.h>
 
@@ -291,6 +291,40 @@ TEST_F(RoomDetailsTest, AKickOutStopsTheScreenShareReceiversDevice) {
     EXPECT_TRUE(log.contains(std::string("isDirazarSharing = ") + (sharing ? "1" : "0")));
     EXPECT_EQ(log.contains("[ViroDizazare meeting window] screen sharing stopped"), sharing);
   }
+}
+
+// A participant whose picture the meeting service knows comes to the controller with the picture's
+// address; one without a picture comes without.
+TEST_F(RoomDetailsTest, AParticipantsPictureAddressReachesTheController) {
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  engine::sim::ScenarioMeetingStep cy;
+  cy.atSeconds = 3;
+  cy.action = "join";
+  cy.participant.userId = 503;
+  cy.participant.name = "Cy";
+  cy.participant.avatarURL = "https://pictures.example.com/cy.png";
+  engine::sim::ScenarioMeetingStep di = cy;
+  di.participant.userId = 504;
+  di.participant.name = "Di";
+  di.participant.avatarURL.clear();
+  s.meetings[0].script = {cy, di};
+  s.events = events(R"({"at": "00:20", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  std::map<int32_t, pb::MeetingUserItem> heardOf;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        for (const auto& n : notificationsOf(MeetingEvent::MT_ON_USER_CHANGED)) {
+          for (const auto& change : n.onbatchuserchanged().userchange())
+            heardOf[change.meetinguserinfo().userid()] = change.meetinguserinfo();
+        }
+        return heardOf.count(503) && heardOf.count(504);
+      },
+      40s));
+  EXPECT_EQ(heardOf.at(503).username(), "Cy");
+  EXPECT_EQ(heardOf.at(503).avatarurl(), "https://pictures.example.com/cy.png");
+  EXPECT_EQ(heardOf.at(504).username(), "Di");
+  EXPECT_FALSE(heardOf.at(504).has_avatarurl());
 }
 
 // With automatic answering on, a call from someone who is not among the room's contacts is answered
