@@ -104,8 +104,8 @@ class FaceCountOptionTest : public WholeRoomFixture {
   }
   static std::string optionEvent(const char* at, bool on, uint64_t more = 0) {
     const uint64_t word = (on ? kFaceCountOption : 0) | more;
-    return std::string(R"({"at": ")") + at + R"(", "type": "settingsChange", "roomOptions": )" +
-           std::to_string(word) + "}";
+    return std::string(R"({"at": ")") + at + R"(", "type": "settingsChange", "roomOptions": )" + std::to_string(word) +
+           "}";
   }
 
   LogCapture log_;
@@ -126,7 +126,8 @@ TEST_F(FaceCountOptionTest, TheOptionSwitchedOffDropsTheWaitingImagesOnlyOutside
            optionEvent("00:20", false) + "," + optionEvent("00:30", true) + "," +
            R"({"at": "00:40", "type": "portalCommand", "request": {"id": "l", "leaveMeeting": {}}},)" +
            optionEvent("00:50", true, uint64_t{1} << 3) + "," + optionEvent("01:00", false) + "," +
-           optionEvent("01:05", false, uint64_t{1} << 3) + "," + R"({"at": "01:10", "type": "systemSleep", "seconds": 1100})");
+           optionEvent("01:05", false, uint64_t{1} << 3) + "," +
+           R"({"at": "01:10", "type": "systemSleep", "seconds": 1100})");
   runTo(35);
   ASSERT_TRUE(hub().isEnteringOrEnteredMeeting());
   EXPECT_EQ(log_.count(kDisabled), 0) << "not while the meeting runs";

@@ -252,7 +252,8 @@ TEST_F(RoomDetailsTest, TwoTipsAtOnceStackOnTheNotificationBar) {
   chat.userId = 502;
   chat.text = "Starting in a minute";
   s.meetings[0].script = {join, chat};
-  s.events = events(R"({"at": "00:05", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
+  s.events = events(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
   engine_.loadScenario(std::move(s));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 30s));
@@ -308,7 +309,8 @@ TEST_F(RoomDetailsTest, AParticipantsPictureAddressReachesTheController) {
   di.participant.name = "Di";
   di.participant.avatarURL.clear();
   s.meetings[0].script = {cy, di};
-  s.events = events(R"({"at": "00:20", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
+  s.events = events(
+      R"({"at": "00:20", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
   std::map<int32_t, pb::MeetingUserItem> heardOf;
