@@ -363,6 +363,7 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "video", path, out.video);
   r.flag(p, "waitingRoom", path, out.waitingRoom);
   r.flag(p, "raisedHand", path, out.raisedHand);
+  r.text(p, "avatarURL", path, out.avatarURL);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 

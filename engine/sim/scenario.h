@@ -32,6 +32,7 @@ struct ScenarioParticipant {
   bool video = true;         // sending video
   bool waitingRoom = false;  // waits in the meeting's waiting room
   bool raisedHand = false;
+  std::string avatarURL;  // where the service keeps the participant's picture (empty: none)
 };
 
 // One step of a meeting's script, at a time counted from when the conference is ready. Actions:
