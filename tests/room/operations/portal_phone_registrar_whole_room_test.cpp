@@ -1,0 +1,113 @@
+// The room phone's registrars between the web portal's changes in the whole room: the real hub on the
+// simulated engine's SIP line, on the manual clock. The room's own account registers again when the
+// portal's options change after its registration lapsed (the service's request to register again is
+// for the cloud line only), ignores the portal's phone settings without a cloud line, and does not
+// register an incomplete account at all; a cloud line keeps its registration through the portal's
+// option changes. Each test fails when the registrar's step it shows is cut.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/sim/sim_sip_call.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/telephony/sip_call_helper.h"
+#include "room/telephony/sip_register.h"
+#include "tests/room/operations/portal_whole_room_fixture.h"
+#include "tests/support/sip_account_scenario.h"
+
+namespace room::test::portal_phone_registrar {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t kRegistered = 6;
+constexpr int32_t kLapsed = 5;
+
+// The portal's phone settings: a phone integration of the room's own account, without a cloud line.
+const char* const kIntegrationOnly = R"({"at": "00:45", "type": "portalPhoneSettings", "phoneSettings": {
+    "integration": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": "s3cret-pw"}}})";
+// The portal's options change (nothing about the phone).
+const char* const kOptionsChange =
+    R"({"at": "00:55", "type": "settingsChange", "webSettings": {"jr_display_meeting_list": "true"}})";
+
+class PortalPhoneRegistrarTest : public PortalWholeRoomFixture {
+ protected:
+  engine::sim::SimSipCall& line() { return engine_.sip(); }
+  int registrations() { return log_.count("[SimEngine] SIP registration of 1001 succeeded"); }
+};
+
+// The room's own account lapses at the registrar: the service asks the room to register again, which
+// only a cloud line does; the portal's phone settings without a cloud line change nothing either. The
+// next change of the portal's options finds the account unchanged and the line not registered, and
+// registers it again.
+TEST_F(PortalPhoneRegistrarTest, TheRoomsOwnLapsedLineRegistersAgainAtThePortalsNextOptionsChange) {
+  engine::sim::Scenario s = withEvents(std::string(kIntegrationOnly) + "," + kOptionsChange);
+  giveRoomSipAccount(s);
+  s.sip.expireAfterMs = 25000;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_EQ(registrations(), 1);
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kLapsed; }, 30s));
+
+  // Asked to register again, and given the portal's phone settings: still lapsed.
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("viroDizazare_NotifyEvent"); }, 30s));
+  advance(5s);
+  EXPECT_EQ(line().GetRegistrationState(), kLapsed);
+  EXPECT_FALSE(log_.contains("registrar kind differs"));
+  EXPECT_EQ(registrations(), 1);
+
+  // The options change: registered again with the same account.
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("sip config not changed"); }, 15s));
+  EXPECT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 5s));
+  EXPECT_EQ(registrations(), 2);
+  EXPECT_EQ(line().account().password, Kit::CSensitiveString("s3cret-pw"));
+}
+
+// A phone integration whose account has no registrar's address: the room takes its own registrar,
+// starts the line once and never asks it to register.
+TEST_F(PortalPhoneRegistrarTest, AnIncompleteOwnAccountIsNeverRegistered) {
+  engine::sim::Scenario s = withEvents(kOptionsChange);
+  giveRoomSipAccount(s);
+  s.sip.server.clear();
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("to inte"); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return line().loaded(); }, 5s));
+  advance(70s);
+  EXPECT_EQ(log_.count("[SimEngine] SIP module started"), 1);
+  EXPECT_TRUE(line().account().userName.empty()) << "nothing was registered";
+  EXPECT_NE(line().GetRegistrationState(), kRegistered);
+  EXPECT_FALSE(log_.contains("isVaildConfig"));
+}
+
+// A cloud line registered from the portal's phone settings stays registered, with no new
+// registration, when the portal's options change.
+TEST_F(PortalPhoneRegistrarTest, ACloudLineKeepsItsRegistrationThroughAnOptionsChange) {
+  engine::sim::Scenario s = withEvents(R"({"at": "00:05", "type": "portalPhoneSettings", "phoneSettings": {
+      "cloudPbx": {"mainCompanyNumber": "+15550100", "extension": "101",
+        "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": "s3cret-pw"}}}},)" +
+                                       std::string(kOptionsChange));
+  giveRoomSipAccount(s);
+  engine::sim::ScenarioCloudPbx cloud;
+  cloud.extension = "101";
+  cloud.mainCompanyNumber = "+15550100";
+  s.sip.cloudPbx = cloud;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(log_.contains("to pbx"));
+  const int before = registrations();
+  // The options change 55 s in.
+  for (int i = 0; i < 600; ++i) {
+    advance(100ms);
+    ASSERT_EQ(line().GetRegistrationState(), kRegistered);
+  }
+  EXPECT_EQ(registrations(), before);
+  EXPECT_FALSE(log_.contains("isVaildConfig")) << "the room's own registrar is not asked";
+}
+
+}  // namespace
+}  // namespace room::test::portal_phone_registrar
