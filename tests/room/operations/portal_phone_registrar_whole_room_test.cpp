@@ -2,7 +2,8 @@
 // simulated engine's SIP line, on the manual clock. The room's own account registers again when the
 // portal's options change after its registration lapsed (the service's request to register again is
 // for the cloud line only), ignores the portal's phone settings without a cloud line, and does not
-// register an incomplete account at all; a cloud line keeps its registration through the portal's
+// register an incomplete account at all, nor give the line audio devices when the room has no
+// microphone; a cloud line keeps its registration through the portal's
 // option changes. Each test fails when the registrar's step it shows is cut.
 
 #include <gtest/gtest.h>
@@ -81,6 +82,21 @@ TEST_F(PortalPhoneRegistrarTest, AnIncompleteOwnAccountIsNeverRegistered) {
   EXPECT_TRUE(line().account().userName.empty()) << "nothing was registered";
   EXPECT_NE(line().GetRegistrationState(), kRegistered);
   EXPECT_FALSE(log_.contains("isVaildConfig"));
+}
+
+// A room without a microphone: the line registers, but the room gives it no audio devices to ring and
+// speak on (with a microphone it gives the room's own, as the other phone tests show).
+TEST_F(PortalPhoneRegistrarTest, ARoomWithoutAMicrophoneGivesTheRegisteredLineNoAudioDevices) {
+  engine::sim::Scenario s = withEvents(kOptionsChange);
+  giveRoomSipAccount(s);
+  s.audio.microphones.clear();
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  advance(5s);
+  EXPECT_TRUE(log_.contains("Audio device is invalid"));
+  EXPECT_TRUE(line().audioConfig().speakerId.empty());
+  EXPECT_TRUE(line().audioConfig().microphoneId.empty());
 }
 
 // A cloud line registered from the portal's phone settings stays registered, with no new
