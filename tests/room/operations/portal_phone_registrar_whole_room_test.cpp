@@ -3,7 +3,7 @@
 // portal's options change after its registration lapsed (the service's request to register again is
 // for the cloud line only), ignores the portal's phone settings without a cloud line, and does not
 // register an incomplete account at all, nor give the line audio devices when the room has no
-// microphone; a cloud line keeps its registration through the portal's
+// microphone, nor start the phone on an endpoint address it cannot take apart; a cloud line keeps its registration through the portal's
 // option changes. Each test fails when the registrar's step it shows is cut.
 
 #include <gtest/gtest.h>
@@ -97,6 +97,33 @@ TEST_F(PortalPhoneRegistrarTest, ARoomWithoutAMicrophoneGivesTheRegisteredLineNo
   EXPECT_TRUE(log_.contains("Audio device is invalid"));
   EXPECT_TRUE(line().audioConfig().speakerId.empty());
   EXPECT_TRUE(line().audioConfig().microphoneId.empty());
+}
+
+// The web answers the room's endpoint report with an address the room phone cannot take apart (an
+// IPv6 machine address, whose colons read as more than a host and a port): the room keeps its phone
+// unstarted rather than guess a host, and signs in and runs as usual.
+TEST_F(PortalPhoneRegistrarTest, AnEndpointAnswerWithoutAPlainHostLeavesThePhoneUnstarted) {
+  for (const bool ipv6 : {false, true}) {
+    SCOPED_TRACE(ipv6 ? "fe80::1" : "192.0.2.10");
+    if (ipv6) {
+      TearDown();
+      SetUp();
+    }
+    engine::sim::Scenario s = withEvents(kOptionsChange);
+    giveRoomSipAccount(s);
+    s.localAddress = ipv6 ? "fe80::1" : "192.0.2.10";
+    engine_.loadScenario(s);
+    const int started = log_.count("[SimEngine] SIP module started");
+    startRoom();
+    ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
+    advance(30s);
+    EXPECT_EQ(line().loaded(), !ipv6);
+    EXPECT_EQ(log_.count("[SimEngine] SIP module started") > started, !ipv6);
+    EXPECT_EQ(line().GetRegistrationState() == kRegistered, !ipv6);
+    if (!ipv6) {
+      EXPECT_EQ(std::string(line().module().localAddress), "192.0.2.10");
+    }
+  }
 }
 
 // A cloud line registered from the portal's phone settings stays registered, with no new
