@@ -71,6 +71,7 @@ void SimSipCall::reset(const ScenarioSip& config, bool throughLine) {
   muted_ = false;
   dtmfSent_.clear();
   placedCalls_.clear();
+  configUpdates_ = 0;
   soundsPlayed_.clear();
   pbxWebConfigurations_.clear();
   waitingCalls_.clear();
@@ -110,6 +111,7 @@ int32_t SimSipCall::Init(const KitSIPCallModuleConfig& config) {
 int32_t SimSipCall::UpdateConfig(const KitSIPCallModuleConfig& config) {
   if (!loaded_ || config.localAddress.empty()) return 0;
   module_ = config;
+  ++configUpdates_;
   if (throughLine_ && line_) line_->configure(config.localAddress);
   return 1;
 }

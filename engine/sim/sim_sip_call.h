@@ -155,6 +155,8 @@ class SimSipCall : public ISIPCallAPI {
   // The call in progress (placed, ringing or established); empty when none.
   std::string activeCallId() const { return call_ ? call_->callId : std::string(); }
   const std::vector<std::string>& dtmfSent() const { return dtmfSent_; }
+  // How often the room gave the loaded module its configuration again (UpdateConfig).
+  int configUpdates() const { return configUpdates_; }
   // The calls the room placed on a registered, free line (what it asked for), oldest first.
   const std::vector<KitSIPCallParams>& placedCalls() const { return placedCalls_; }
   const std::vector<std::string>& soundsPlayed() const { return soundsPlayed_; }
@@ -243,6 +245,7 @@ class SimSipCall : public ISIPCallAPI {
   bool muted_ = false;
   std::vector<std::string> dtmfSent_;
   std::vector<KitSIPCallParams> placedCalls_;
+  int configUpdates_ = 0;
   std::vector<std::string> soundsPlayed_;
   std::vector<PbxWebConfiguration> pbxWebConfigurations_;
   std::deque<std::pair<std::string, std::string>> waitingCalls_;  // number, name

@@ -1,10 +1,11 @@
 // The room phone's registrars between the web portal's changes in the whole room: the real hub on the
 // simulated engine's SIP line, on the manual clock. The room's own account registers again when the
 // portal's options change after its registration lapsed (the service's request to register again is
-// for the cloud line only), ignores the portal's phone settings without a cloud line, and does not
-// register an incomplete account at all, nor give the line audio devices when the room has no
-// microphone, nor start the phone on an endpoint address it cannot take apart; a cloud line keeps its registration through the portal's
-// option changes. Each test fails when the registrar's step it shows is cut.
+// for the cloud line only) and ignores the portal's phone settings without a cloud line; a new
+// touch-tone type from the portal reconfigures the line; the room does not register an incomplete
+// account, give the line audio devices when it has no microphone, or start the phone on an endpoint
+// address it cannot take apart; a cloud line keeps its registration through an options change. Each
+// test fails when the registrar's step it shows is cut.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,32 @@ TEST_F(PortalPhoneRegistrarTest, TheRoomsOwnLapsedLineRegistersAgainAtThePortals
   EXPECT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 5s));
   EXPECT_EQ(registrations(), 2);
   EXPECT_EQ(line().account().password, Kit::CSensitiveString("s3cret-pw"));
+}
+
+// The portal changes only the touch-tone (DTMF) payload type of the room's own account (96 for the
+// usual 101): at the next change of the portal's options the room gives the line's module its
+// configuration again and keeps the registration. The account in force stays the one the room
+// registered (only a changed registration replaces it), so every later options change gives the
+// configuration again, and none registers anew.
+TEST_F(PortalPhoneRegistrarTest, ANewTouchToneTypeReconfiguresTheLineWithoutRegisteringAgain) {
+  engine::sim::Scenario s = withEvents(
+      R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"integration": {"userName": "1001",
+          "authName": "1001", "server": "sip.example.com", "password": "s3cret-pw", "dtmfPayloadType": 96}}},
+         {"at": "00:30", "type": "settingsChange", "webSettings": {"jr_display_meeting_list": "true"}},
+         {"at": "00:45", "type": "settingsChange", "webSettings": {"jr_display_meeting_list": "false"}})");
+  giveRoomSipAccount(s);
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  const int registered = registrations();
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("viroDizazare_NotifyEvent"); }, 25s));
+  EXPECT_EQ(line().configUpdates(), 0) << "the portal's record alone changes nothing";
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("sip config not changed"); }, 15s));
+  EXPECT_EQ(line().configUpdates(), 1);
+  ASSERT_TRUE(advanceUntil([&] { return log_.count("sip config not changed") == 2; }, 20s));
+  EXPECT_EQ(line().configUpdates(), 2);
+  EXPECT_EQ(line().GetRegistrationState(), kRegistered);
+  EXPECT_EQ(registrations(), registered);
 }
 
 // A phone integration whose account has no registrar's address: the room takes its own registrar,
