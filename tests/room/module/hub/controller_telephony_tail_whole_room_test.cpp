@@ -19,14 +19,14 @@
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_usage_log.h"
 #include "platform/appkit/screen.h"
+#include "room/core/adapters/objects/sip_configuration.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
-#include "room/core/adapters/objects/sip_configuration.h"
 #include "room/telephony/call_items.h"
-#include "room/telephony/sip_call_helper.h"
 #include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
 
 namespace room::test::telephony_tail {
 namespace {
@@ -119,11 +119,10 @@ class TelephonyTailTest : public ControllerInRoomFixture {
   }
   // The controller asks for an instant meeting of that kind; true once it runs.
   bool startInstantMeeting(pb::MeetingInfo::MeetingTypeEnum type) {
-    if (askRoom(PtEvent::PT_START_PMI,
-                [&](PtEvent& r) {
-                  r.mutable_startpmi()->set_duration(30);
-                  r.mutable_startpmi()->set_meetingtype(type);
-                }) != 0) {
+    if (askRoom(PtEvent::PT_START_PMI, [&](PtEvent& r) {
+          r.mutable_startpmi()->set_duration(30);
+          r.mutable_startpmi()->set_meetingtype(type);
+        }) != 0) {
       return false;
     }
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
@@ -239,8 +238,7 @@ TEST_F(TelephonyTailTest, ACallDuringAShareMeetingIsDeclinedWhileSomeoneIsOnTheT
       TearDown();
       SetUp();
     }
-    appkit::Screen::setScreenFrames(
-        {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+    appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
     engine::sim::Scenario s = withLine();
     s.roomMeetingId = kWeekly;
     engine::sim::ScenarioParticipant cy;
@@ -407,8 +405,8 @@ TEST_F(RoomSystemCallsTailTest, NamedSystemsAreCalledQuietlyAndSystemsTakenOffTh
   EXPECT_EQ(typedIn({"10.0.5.22"}, true), 0);
 
   forget();
-  EXPECT_EQ(askRoom(PtEvent::PT_INVITE_H323_ROOM, [](PtEvent& r) { r.mutable_inviteroom()->add_roomname("Boardroom"); }),
-            0);
+  EXPECT_EQ(
+      askRoom(PtEvent::PT_INVITE_H323_ROOM, [](PtEvent& r) { r.mutable_inviteroom()->add_roomname("Boardroom"); }), 0);
   ASSERT_TRUE(advanceUntil([&] { return called().size() == 1; }, 10s));
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   EXPECT_TRUE(notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty()) << "no typed-in call's status";
