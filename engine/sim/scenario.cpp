@@ -793,7 +793,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
   r.objects(*sip, "peers", path, [&](const Json::Value& p, const std::string& peerPath) {
     ScenarioSip::Peer peer;
     r.text(p, "number", peerPath, peer.number);
-    r.callOutcome(p, peerPath, {"answered", "busy", "declined", "notFound", "notAvailable", "noAnswer"}, peer.call);
+    r.callOutcome(p, peerPath, {"answered", "busy", "declined", "notFound", "notAvailable", "noAnswer", "failed"},
+                  peer.call);
     if (r.ok() && peer.number.empty()) r.fail("\"" + peerPath + "number\" is required");
     s.sip.peers.push_back(std::move(peer));
   });

@@ -398,7 +398,8 @@ struct ScenarioSip {
   // > 0: the registrar lets each registration lapse this long after it succeeded (state 5, 408).
   int64_t expireAfterMs = 0;
   // How a call the room places to one of these numbers ends, after ringing for ringMs: "answered",
-  // "busy", "declined", "notFound", "notAvailable" or "noAnswer". Other numbers answer after answerMs.
+  // "busy", "declined", "notFound", "notAvailable", "noAnswer" or "failed" (the call could not go out).
+  // Other numbers answer after answerMs.
   struct Peer {
     std::string number;
     ScenarioCallOutcome call{"answered", 2000};

@@ -207,6 +207,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   fbAuthHelper_ = std::make_unique<SimFBAuthHelper>(scenario_.domain);
   calendar_->reset();
   meetingHelper_->reset();
+  userProfile_->forgetPhoneIntegration();
   userProfile_->reset();
   buddyHelper_->reset(scenario_.contacts, scenario_.userId, scenario_.shortName());
   favoriteMgr_->reset(scenario_.contacts);
@@ -391,6 +392,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       return !a.userName.empty() || !a.authName.empty() || !a.proxy.empty() || !a.regServerAddress.empty();
     };
     portalPhone_ = PhoneOptions{named(*integration), named(pbx->sip)};
+    // The portal's phone integration is the account's web SIP account from now on.
+    userProfile_->takePhoneIntegration(*integration);
     schedule(0,
              [integration, pbx, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *integration, *pbx); });
   } else if (event.type == "backgroundPicture") {

@@ -222,6 +222,7 @@ void readSipAccount(PortalReader& r, const Json::Value& o, MX_webservice::SipPho
   r.text(o, "proxy", sip.has_proxy, sip.proxy);
   r.number(o, "protocol", sip.has_protocol, sip.protocol);
   r.number(o, "registrationExpiry", sip.has_registrationExpiry, sip.registrationExpiry);
+  r.number(o, "dtmfPayloadType", sip.has_dtmfPayloadType, sip.dtmfPayloadType);
 }
 
 bool finish(const PortalReader& r, std::string* error) {

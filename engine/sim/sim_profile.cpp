@@ -4,6 +4,38 @@
 
 namespace engine::sim {
 
+void SimUserProfile::takePhoneIntegration(const MX_webservice::SipPhoneIntegration_s& a) {
+  if (a.userName.empty() && a.authName.empty() && a.proxy.empty() && a.regServerAddress.empty()) return;
+  integration_ = a;
+  applyPhoneIntegration();
+}
+
+void SimUserProfile::applyPhoneIntegration() {
+  if (!integration_) return;
+  const MX_webservice::SipPhoneIntegration_s& a = *integration_;
+  SipPbxConfiguration_s sip;
+  sip.has_sip = true;
+  sip.has_userName = a.has_userName;
+  sip.userName = a.userName;
+  sip.has_domain = a.has_domain;
+  sip.domain = a.domain;
+  sip.has_password = a.has_userPassword;
+  sip.password = a.userPassword;
+  sip.has_authName = a.has_authName;
+  sip.authName = a.authName;
+  sip.has_regServer = a.has_regServerAddress;
+  sip.regServer = a.regServerAddress;
+  sip.has_proxy = a.has_proxy;
+  sip.proxy = a.proxy;
+  sip.has_protocol = a.has_protocol;
+  sip.protocol = a.protocol;
+  sip.has_registrationExpiry = a.has_registrationExpiry;
+  sip.registrationExpiry = a.registrationExpiry;
+  sip.has_dtmfPayloadType = a.has_dtmfPayloadType;
+  sip.dtmfPayloadType = a.dtmfPayloadType;
+  sip_ = std::move(sip);
+}
+
 void SimUserProfile::reset() {
   const Scenario& s = engine_.scenario_;
   screenRender_ = s.screenRender ? *s.screenRender : ScreenRenderOptions_s{};
@@ -28,6 +60,7 @@ void SimUserProfile::reset() {
     sip_.has_registrationExpiry = true;
     sip_.registrationExpiry = s.sip.expirySeconds;
   }
+  applyPhoneIntegration();
   operationTime_ = OperationTime_s{};
   if (s.operationTime) {
     operationTime_.present = true;

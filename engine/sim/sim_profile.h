@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/api/engine_records.h"
@@ -17,6 +18,11 @@ class SimUserProfile : public IMVXPTUserProfile {
   explicit SimUserProfile(SimEngine& engine) : engine_(engine) {}
   // Rebuilds the records from the scenario.
   void reset();
+  // The portal's phone integration changed: a record that names an account (a user, an
+  // authentication name, a proxy or a server) becomes the web SIP account the profile answers, until
+  // the next scenario (forgetPhoneIntegration), through rebuilds of the other records.
+  void takePhoneIntegration(const MX_webservice::SipPhoneIntegration_s& integration);
+  void forgetPhoneIntegration() { integration_.reset(); }
 
   uint64_t GetRoomOptions() override;
   uint64_t GetAccountOptionsA() override;
@@ -64,6 +70,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   SimEngine& engine_;
   ScreenRenderOptions_s screenRender_;
   SipPbxConfiguration_s sip_;
+  std::optional<MX_webservice::SipPhoneIntegration_s> integration_;
+  void applyPhoneIntegration();
   OperationTime_s operationTime_;
   CheckInOptions_s checkIn_;
   EncryptedConnection_s encryption_;

@@ -70,6 +70,8 @@ void SimSipCall::reset(const ScenarioSip& config, bool throughLine) {
   knownCalls_.clear();
   muted_ = false;
   dtmfSent_.clear();
+  placedCalls_.clear();
+  configUpdates_ = 0;
   soundsPlayed_.clear();
   pbxWebConfigurations_.clear();
   waitingCalls_.clear();
@@ -109,6 +111,7 @@ int32_t SimSipCall::Init(const KitSIPCallModuleConfig& config) {
 int32_t SimSipCall::UpdateConfig(const KitSIPCallModuleConfig& config) {
   if (!loaded_ || config.localAddress.empty()) return 0;
   module_ = config;
+  ++configUpdates_;
   if (throughLine_ && line_) line_->configure(config.localAddress);
   return 1;
 }
@@ -331,6 +334,7 @@ void SimSipCall::beginCall(const KitSIPCallItem& item) {
 
 int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
   if (!loaded_ || status_ != kRegistered || callPending() || params.peerNumber.empty()) return 0;
+  placedCalls_.push_back(params);
   if (throughLine_) {
     // The line answers with the call's id (lineCallPlaced).
     if (!line_ || !line_->placeCall(params.peerNumber, params.countryCode)) return 0;
@@ -357,14 +361,16 @@ void SimSipCall::farEndAnswers(const Kit::CString& callId, const ScenarioCallOut
                                                                 {"declined", kCallDeclined},
                                                                 {"notFound", kCallNotFound},
                                                                 {"notAvailable", kCallNotAvailable},
-                                                                {"noAnswer", kCallTimeout}};
+                                                                {"noAnswer", kCallTimeout},
+                                                                {"failed", kSipCallOutFailed}};
   const auto end = kEnds.find(outcome.outcome);
   if (end == kEnds.end()) return establish(callId);
   LOG_INFO_LINE << "[SimEngine] SIP call " << callId << " not answered: " << outcome.outcome;
   const Kit::CString id = callId;
   const KitSIPCallStatus status = end->second;
   report(0, [id, status](ISIPCallEventListener& l) { l.OnCallStatusUpdate(id, status); });
-  endCallKeepingRegistration(kEndedThere);
+  // A call that could not go out was never the far end's to end.
+  endCallKeepingRegistration(status == kSipCallOutFailed ? kEndedUnknown : kEndedThere);
 }
 
 bool SimSipCall::incomingCall(const std::string& number, const std::string& name) {

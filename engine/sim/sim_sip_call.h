@@ -28,7 +28,7 @@ class SimEngine;
 //
 // By script: a registration lapses scenario.sip.expireAfterMs after it succeeded (5, 408); a call
 // placed to one of scenario.sip.peers ends as that peer's outcome says (busy 22, declined 23, not
-// found 21, not available 24, no answer 25, each followed by the end of the call); a scripted
+// found 21, not available 24, no answer 25, failed to go out 5, each followed by the end of the call); a scripted
 // incoming call that finds the line not yet registered rings once it is; a scripted transfer moves
 // the established call to another number, which ends the room's part of it.
 //
@@ -155,6 +155,10 @@ class SimSipCall : public ISIPCallAPI {
   // The call in progress (placed, ringing or established); empty when none.
   std::string activeCallId() const { return call_ ? call_->callId : std::string(); }
   const std::vector<std::string>& dtmfSent() const { return dtmfSent_; }
+  // How often the room gave the loaded module its configuration again (UpdateConfig).
+  int configUpdates() const { return configUpdates_; }
+  // The calls the room placed on a registered, free line (what it asked for), oldest first.
+  const std::vector<KitSIPCallParams>& placedCalls() const { return placedCalls_; }
   const std::vector<std::string>& soundsPlayed() const { return soundsPlayed_; }
   // The portal phone settings the room handed over (UpdatePBXWebConfiguration), oldest first.
   struct PbxWebConfiguration {
@@ -240,6 +244,8 @@ class SimSipCall : public ISIPCallAPI {
   std::deque<KitSIPCallItem> knownCalls_;  // the last calls, ended ones included
   bool muted_ = false;
   std::vector<std::string> dtmfSent_;
+  std::vector<KitSIPCallParams> placedCalls_;
+  int configUpdates_ = 0;
   std::vector<std::string> soundsPlayed_;
   std::vector<PbxWebConfiguration> pbxWebConfigurations_;
   std::deque<std::pair<std::string, std::string>> waitingCalls_;  // number, name

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/api/user_profile_api.h"
 #include "engine/sim/sim_portal.h"
 #include "tests/engine/sim_engine_fixture.h"
 
@@ -25,6 +26,32 @@ TEST_F(SimEngineTest, PortalEventsReachTheSinkAtTheirTimesWithTheirTextForm) {
   EXPECT_THAT(take(), ElementsAre(R"(portalAmendment a-1 {"id":"a-1"})"));
   run(1s);
   EXPECT_THAT(take(), ElementsAre(R"(portalPhoneSettings 101 {"cloudPbx":{"extension":"101"}})"));
+}
+
+// The portal's phone integration, once it names an account, is the signed-in account's web SIP account,
+// through later changes of the web settings; one that names nothing leaves the account alone.
+TEST_F(SimEngineTest, ThePortalsPhoneIntegrationBecomesTheWebSipAccount) {
+  load(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "pw"},
+           "events": [{"at": "00:05", "type": "portalPhoneSettings", "phoneSettings": {"integration": {
+                         "userName": "2002", "server": "pbx.example.net", "dtmfPayloadType": 96}}},
+                      {"at": "00:06", "type": "settingsChange", "webSettings": {"k": "v"}},
+                      {"at": "00:07", "type": "portalPhoneSettings", "phoneSettings": {"integration": {}}}]})");
+  signIn();
+  ASSERT_LT(engine_.scenario().signInMs, 4000);
+  run(std::chrono::milliseconds(4000 - engine_.scenario().signInMs - 100));
+  const SipPbxConfiguration_s& before = engine_.GetUserProfile()->GetSipPbxConfiguration();
+  ASSERT_TRUE(before.has_sip);
+  EXPECT_EQ(before.userName, "1001");
+  EXPECT_FALSE(before.has_dtmfPayloadType);
+  for (const auto at : {1500ms, 1000ms, 1000ms}) {
+    run(at);
+    const SipPbxConfiguration_s& web = engine_.GetUserProfile()->GetSipPbxConfiguration();
+    EXPECT_EQ(web.userName, "2002");
+    EXPECT_EQ(web.regServer, "pbx.example.net");
+    EXPECT_TRUE(web.has_dtmfPayloadType);
+    EXPECT_EQ(web.dtmfPayloadType, 96);
+    EXPECT_FALSE(web.has_password);
+  }
 }
 
 TEST(SimPortalTest, ReadsEveryPartOfARequest) {
@@ -65,7 +92,7 @@ TEST(SimPortalTest, ReadsEveryPartOfThePhoneSettings) {
   Scenario s;
   std::string error;
   ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": 1, "type": "portalPhoneSettings", "phoneSettings": {
-      "integration": {"userName": "i", "protocol": 2},
+      "integration": {"userName": "i", "protocol": 2, "dtmfPayloadType": 96},
       "cloudPbx": {"settingsLink": "https://pbx.example.com", "mainCompanyNumber": "+1", "extension": "101",
                    "directNumbers": ["+2", "+3"], "directNumberFormats": ["+2 f"], "cloudType": 4,
                    "callerIds": [{"name": "N", "number": "+4"}, {"number": "+5"}],
@@ -79,6 +106,8 @@ TEST(SimPortalTest, ReadsEveryPartOfThePhoneSettings) {
   EXPECT_EQ(integration.userName, "i");
   EXPECT_EQ(integration.protocol, 2);
   EXPECT_FALSE(integration.has_userPassword);
+  EXPECT_TRUE(integration.has_dtmfPayloadType);
+  EXPECT_EQ(integration.dtmfPayloadType, 96);
   EXPECT_EQ(pbx.settingsLink, "https://pbx.example.com");
   EXPECT_EQ(pbx.extension, "101");
   EXPECT_FALSE(pbx.has_countryCode);

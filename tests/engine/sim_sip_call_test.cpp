@@ -361,13 +361,16 @@ TEST_F(SimSipCallTest, ACallPlacedEndsAsItsPeersScriptedOutcomeSays) {
                                      {"number": "+15550103", "outcome": "notFound", "ringMs": 500},
                                      {"number": "+15550104", "outcome": "notAvailable", "ringMs": 500},
                                      {"number": "+15550105", "outcome": "noAnswer", "ringMs": 500},
-                                     {"number": "+15550106", "outcome": "answered", "ringMs": 4000}]}})");
+                                     {"number": "+15550106", "outcome": "answered", "ringMs": 4000},
+                                     {"number": "+15550107", "outcome": "failed", "ringMs": 500}]}})");
   struct Case {
     const char* number;
     int64_t ringMs;
     int32_t status;  // 0: answered
-  } cases[] = {{"+15550101", 3000, 22}, {"+15550102", 500, 23}, {"+15550103", 500, 21}, {"+15550104", 500, 24},
-               {"+15550105", 500, 25},  {"+15550106", 4000, 0}, {"+15550199", 1000, 0}};
+    int32_t reason;  // of the end: 2 ended there, 0 (a call that could not go out) unknown
+  } cases[] = {{"+15550101", 3000, 22, 2}, {"+15550102", 500, 23, 2}, {"+15550103", 500, 21, 2},
+               {"+15550104", 500, 24, 2},  {"+15550105", 500, 25, 2}, {"+15550106", 4000, 0, 2},
+               {"+15550199", 1000, 0, 2},  {"+15550107", 500, 5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
     KitSIPCallParams params;
@@ -384,11 +387,14 @@ TEST_F(SimSipCallTest, ACallPlacedEndsAsItsPeersScriptedOutcomeSays) {
       run(100ms);
       take();
     } else {
-      EXPECT_THAT(take(), ElementsAre("call " + id + " " + std::to_string(c.status), "ended " + id + " 2 " + c.number,
-                                      "status 6"));
+      EXPECT_THAT(take(), ElementsAre("call " + id + " " + std::to_string(c.status),
+                                      "ended " + id + " " + std::to_string(c.reason) + " " + c.number, "status 6"));
     }
     EXPECT_EQ(sip().GetRegistrationState(), 6);
   }
+  // Every call the room placed is kept, as it was asked for.
+  ASSERT_EQ(engine_.sip().placedCalls().size(), std::size(cases));
+  EXPECT_EQ(std::string(engine_.sip().placedCalls().back().peerNumber), "+15550107");
 }
 
 TEST_F(SimSipCallTest, AScriptedCallThatFindsTheLineUnregisteredRingsOnceItRegisters) {
