@@ -1,7 +1,8 @@
 // The main television's check-in reminder after a phone call and its buttons under the meeting
 // alert, in the whole room: the real hub on the simulated engine, the host's meeting window and a
 // verified controller on loopback, on the manual clock. A call that ends in the last minute before
-// a booking is released puts the reminder up again for a minute; the room-unavailable warning over
+// a booking is released puts the reminder up again for a minute (an answered one once its line is
+// free, with the room's warnings); the room-unavailable warning over
 // the television leaves holes where its exit and sign-out buttons stand, so a person (here one with
 // the screen reader, who keeps the buttons up) can still reach them.
 
@@ -124,6 +125,40 @@ TEST_F(TelevisionReminderAndAlertTest, ACallEndingInTheReleaseMinuteShowsTheRemi
   EXPECT_EQ(log_.count("[JMRoomMainVideoController hideCheckInAlert]"), hidden + 1);
   EXPECT_EQ(log_.count("[JMCalendarEngine hideCheckInAlert]"), calendarHides);
   EXPECT_FALSE(reminderShows());
+}
+
+// An answered call that the far end ends in the release minute: while the call lasts the room's
+// unavailable warnings (it has no microphone or speaker of its own) and the reminder are put away;
+// once the line is free again both come back, the reminder for its minute.
+TEST_F(TelevisionReminderAndAlertTest, AnAnsweredCallsEndBringsTheWarningsAndTheReminderBack) {
+  loadedAt_ = platform::clock().wallNow();
+  auto touch = startWithController(scenario(R"([{"at": 140, "type": "sipHangUp"}])"));
+  ASSERT_TRUE(touch);
+  JRRoomWarningsHelper& warnings = *hub().roomWarningsHelper();
+  runTo(105);
+  ASSERT_EQ(engine_.sip().GetRegistrationState(), 6);
+  EXPECT_TRUE(warnings.isShowingUnavailableWarnings());
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_SIP_CALL, [](PtEvent& r) {
+    r.mutable_sipcall()->set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+    r.mutable_sipcall()->mutable_info()->set_peeruri("+15550177");
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return hub().messagingHost().isInSIPCall(); }, 10s));
+  EXPECT_FALSE(warnings.isShowingUnavailableWarnings());
+
+  runTo(139);
+  ASSERT_TRUE(hub().messagingHost().isInSIPCall());
+  // The room's own check at the start of the minute found the room busy: no reminder in the call.
+  EXPECT_TRUE(log_.contains("-[JMCalendarEngine checkShouldShowCheckInAlert:] Show Check In Alert:Board review"));
+  EXPECT_FALSE(reminderShows());
+  EXPECT_FALSE(warnings.isShowingUnavailableWarnings());
+  runTo(142);
+  ASSERT_FALSE(hub().messagingHost().isInSIPCall());
+  EXPECT_TRUE(warnings.isShowingUnavailableWarnings());
+  EXPECT_TRUE(log_.contains("isShouldShowCheckInAlertForCurrentMeeting] Should Show Check In Alert:Board review"));
+  EXPECT_TRUE(reminderShows());
+  runTo(170);
+  EXPECT_TRUE(warnings.isShowingUnavailableWarnings());
+  EXPECT_TRUE(reminderShows());
 }
 
 // The room-unavailable warning over the whole main television, which comes when the room finds no
