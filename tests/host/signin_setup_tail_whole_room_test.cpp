@@ -1,8 +1,9 @@
-// First-time setup's last road in the whole room: a sign-in started from join-only mode that the
-// partner's service cuts short while its web service is out of reach; the room keeps the pairing its
-// controller is on. A person's clicks and keys, the service's events and its outage come from the
-// scenario through the host's stand-ins, with a loopback controller, on the manual clock; the test
-// fails when the setup's answer is cut.
+// First-time setup's last roads in the whole room: a controller that signs the signed-in room out
+// and goes at once (the room hears it go signed out but outside join-only mode), and a sign-in
+// started from join-only mode that the partner's service cuts short while its web service is out of
+// reach (the room keeps the pairing its controller is on). A person's clicks and keys, the service's
+// events and its outage come from the scenario through the host's stand-ins, with a loopback
+// controller, on the manual clock; each test fails when the setup's answer is cut.
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,14 @@
 #include "room/controller/remote_listener.h"
 #include "room/signin/new_setup_helper.h"
 #include "tests/host/signin_roads_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
 
 class SignInSetupTailTest : public SignInRoadsFixture {
  protected:
@@ -36,6 +39,31 @@ class SignInSetupTailTest : public SignInRoadsFixture {
   }
   JRNewSetupHelper& setup() { return *hub().setupHelper(); }
 };
+
+// A controller paired with the signed-in room asks the room to sign out and closes its connection at
+// once: the room hears it go while it is already signed out but outside join-only mode, so it has no
+// join-only mode to end and tells nobody the controller went; the sign-out then finishes as asked.
+TEST_F(SignInSetupTailTest, AControllerThatSignsTheRoomOutAndGoesEndsNoJoinOnlyMode) {
+  start("[]",
+        std::string(R"("autoLogin": true, "pairing": { "code": "482913", "token": ")") + kPairingToken + R"(" })");
+  runUntil(3);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  auto touch = connectVerified(engine_.scenario().roomToken);
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [&] { return log_.contains("JRCControllerConnectionDelegate::onNewConnectionDidConnect()"); }, 5s));
+  ASSERT_FALSE(setup().isJoinOnlyMode());
+  ASSERT_TRUE(
+      touch->send(ptRequest(pb::PTRequestProto::PT_LOGOUT, [](pb::PTRequestProto& r) { r.mutable_logoutout(); })));
+  touch->closeAbruptly();
+  touch.reset();
+  runUntil(5);
+  EXPECT_TRUE(log_.contains("JRCControllerConnectionDelegate::onConnectedConnectionClosed()"));
+  EXPECT_TRUE(log_.contains("[JRNewSetupHelper onDovaBoxLogoutFinshed], join-only = 0"));
+  EXPECT_FALSE(log_.contains("[JRNewSetupHelper onControllerDisconnected], join-only mode off"));
+  EXPECT_FALSE(setup().isJoinOnlyMode());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(engine_.record().signedIn);
+}
 
 // In join-only mode the person signs in on the partner card; while that sign-in runs, the service's
 // web side goes out of reach and the partner's API server fails: the room signs the unfinished
