@@ -335,9 +335,17 @@ void JRSIPCallHelper::onSipCallServiceStoped(bool result) {
 }
 
 void JRSIPCallHelper::onSIPServiceStatusChanged(int32_t status) {
+  const bool wasInCall = isInSIPCall();
   // The registrar stores the status first, so the established handling sees the room in a call.
   if (sipRegisteHelper_) sipRegisteHelper_->onSipServiceStatusChanged(status);
-  if (status == kServiceInCall) onCallEstablished();
+  if (status == kServiceInCall) {
+    onCallEstablished();
+  } else if (wasInCall && !isInSIPCall()) {
+    // The service reports an answered call's end before its line leaves the call, so the room's
+    // availability read at the end still found it in the call (its warnings and the check-in
+    // reminder put away): read again now that the line is free.
+    host_.onRoomUIAvailabilityUpdated();
+  }
 }
 
 void JRSIPCallHelper::onRegisterResult(bool registered, int32_t code, const std::string& text) {
