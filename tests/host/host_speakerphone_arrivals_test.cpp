@@ -66,10 +66,10 @@ class HostSpeakerphoneArrivalsTest : public room::test::DemoRoomHostFixture {
 TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsShownAgain) {
   // Spaced wider than the library's once-a-second watch, so each arrival is seen on its own.
   const std::vector<Plug> plugs = {
-      {30, "desk-dock", 0x1234, 0x0001, 0x0B, 0x05},           // another maker's phone
-      {35, "desk-keyboard", 0x0B0E, 0x0420, 0x01, 0x06},       // the speakerphone's keyboard interface
-      {40, "desk-speakerphone", 0x0B0E, 0x0420, 0x0B, 0x05},   // the speakerphone's telephony interface
-      {45, "desk-second", 0x0B0E, 0x0420, 0x0B, 0x05},         // a second one, while the first is open
+      {30, "desk-dock", 0x1234, 0x0001, 0x0B, 0x05},          // another maker's phone
+      {35, "desk-keyboard", 0x0B0E, 0x0420, 0x01, 0x06},      // the speakerphone's keyboard interface
+      {40, "desk-speakerphone", 0x0B0E, 0x0420, 0x0B, 0x05},  // the speakerphone's telephony interface
+      {45, "desk-second", 0x0B0E, 0x0420, 0x0B, 0x05},        // a second one, while the first is open
   };
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     Json::Value removed;
@@ -127,8 +127,9 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
   // room's state at once.
   ASSERT_TRUE(waitForLog(std::string(kLog) + "desk-second plugged in", 60s)) << log();
   EXPECT_TRUE(waitForLog(std::string(kLog) + "desk-speakerphone takes a report", 10s)) << log();
-  EXPECT_TRUE(inOrder({std::string(kLog) + "desk-keyboard plugged in", std::string(kLog) + "desk-speakerphone plugged in",
-                       std::string(kLog) + "desk-speakerphone takes a report"}))
+  EXPECT_TRUE(
+      inOrder({std::string(kLog) + "desk-keyboard plugged in", std::string(kLog) + "desk-speakerphone plugged in",
+               std::string(kLog) + "desk-speakerphone takes a report"}))
       << log();
   for (const char* other : {"desk-dock", "desk-keyboard", "desk-second"}) {
     EXPECT_EQ(log().find(std::string(kLog) + other + " takes"), std::string::npos) << other << ": " << log();
@@ -155,10 +156,10 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
   // own): the room shows the meeting's unmuted state on the speakerphone again and no muted panel.
   EXPECT_TRUE(waitForLog("[JRExtentionHelper syncMeetingAudioStatus2Device] muted = 0", 60s)) << log();
   const std::string pressed = logFrom(std::string(kLog) + "desk-speakerphone sends a report");
-  EXPECT_TRUE(inOrder(pressed, {"[JRExtentionHelper onAudioMuted:] muted = 1",
-                                "[JRExtentionHelper delaySyncMeetingAudioStatus2Device]",
-                                "[JRExtentionHelper syncMeetingAudioStatus2Device] muted = 0",
-                                "JRAudioExtentionMgr::onMuteAudio(), mute = 0"}))
+  EXPECT_TRUE(inOrder(
+      pressed,
+      {"[JRExtentionHelper onAudioMuted:] muted = 1", "[JRExtentionHelper delaySyncMeetingAudioStatus2Device]",
+       "[JRExtentionHelper syncMeetingAudioStatus2Device] muted = 0", "JRAudioExtentionMgr::onMuteAudio(), mute = 0"}))
       << log();
   // Its light shows the button's mute, then the meeting's state again.
   EXPECT_TRUE(waitUntil(

@@ -21,7 +21,8 @@ std::string machineSystem() {
   if (!in) in.open("/usr/lib/os-release");
   std::string line, name, version;
   const auto unquoted = [](std::string v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
     return v;
   };
   while (std::getline(in, line)) {
@@ -36,7 +37,7 @@ class ControllerHearsThePlatformTest : public WholeRoomControllerFixture {};
 
 TEST_F(ControllerHearsThePlatformTest, TheInitialisationAnswerNamesTheMachinesSystem) {
   const std::string expected = machineSystem();
-  ASSERT_FALSE(expected.empty()) << "this machine has no os-release file";
+  if (expected.empty()) GTEST_SKIP() << "this machine has no os-release file naming its system";
   startRoom(signedInScenario());
   auto touch = verifiedController();
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));

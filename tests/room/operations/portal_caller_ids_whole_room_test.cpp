@@ -26,7 +26,8 @@ constexpr int32_t kCallerLineRegistered = 6;
 std::string cloudLineWithCallerId(const std::string& at, const std::string& callerName) {
   return R"({"at": ")" + at + R"(", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {
       "mainCompanyNumber": "+15550100", "extension": "101",
-      "callerIds": [{"name": "Front desk", "number": "+15550100"}, {"name": ")" + callerName +
+      "callerIds": [{"name": "Front desk", "number": "+15550100"}, {"name": ")" +
+         callerName +
          R"(", "number": "+15550101"}],
       "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": "s3cret-pw"}}}})";
 }
@@ -47,9 +48,9 @@ class PortalCallerIdsTest : public PortalWholeRoomFixture {
 };
 
 TEST_F(PortalCallerIdsTest, RepeatedCallerIdsLeaveTheLineAndARenamedOneIsTaken) {
-  engine::sim::Scenario s = withEvents(cloudLineWithCallerId("00:10", "Sales") + "," +
-                                       cloudLineWithCallerId("00:20", "Sales") + "," +
-                                       cloudLineWithCallerId("00:30", "Support"));
+  engine::sim::Scenario s =
+      withEvents(cloudLineWithCallerId("00:10", "Sales") + "," + cloudLineWithCallerId("00:20", "Sales") + "," +
+                 cloudLineWithCallerId("00:30", "Support"));
   giveRoomSipAccount(s);
   engine::sim::ScenarioCloudPbx line;
   line.extension = "101";
