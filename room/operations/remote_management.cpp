@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
@@ -348,19 +349,27 @@ void JRRemoteManagementHelper::invokeInviteContacts(const std::vector<std::strin
 
 // ---- Schedule and cancel ----
 
-bool JRRemoteManagementHelper::acceptMeetingRequest(Kind kind, const JRRemoteMeetingRequest& request) {
-  if (request.meetingName.value_or("").empty() || request.startTime <= 0 || request.duration <= 0) {
-    sendResponse(kind, kResultFailed, "input parameter is invalid", 0, &request);
+bool JRRemoteManagementHelper::acceptMeetingRequest(Kind kind, const JRRemoteMeetingRequest& request,
+                                                    const std::string& requestID) {
+  // A refused request is answered under its own ID; the ID of a request still on its way stays kept,
+  // so its answer reaches the portal when it comes.
+  const auto refuse = [&](int32_t code, const char* message) {
+    std::optional<std::string> pending = std::exchange(requestIDFor(kind), requestID);
+    sendResponse(kind, code, message, 0, &request);
+    requestIDFor(kind) = std::move(pending);
     return false;
+  };
+  if (request.meetingName.value_or("").empty() || request.startTime <= 0 || request.duration <= 0) {
+    return refuse(kResultFailed, "input parameter is invalid");
   }
   if (lastRemoteMeetingRequest_ && !lastRemoteMeetingRequest_->isRequestExpired()) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper] the last meeting request has not returned, type = "
                   << lastRemoteMeetingRequest_->requestType
                   << ", name = " << shown(lastRemoteMeetingRequest_->meetingName)
                   << ", startTime = " << lastRemoteMeetingRequest_->startTime;
-    sendResponse(kind, kResultBusy, "JR is busy", 0, &request);
-    return false;
+    return refuse(kResultBusy, "JR is busy");
   }
+  keepRequestID(kind, requestID);
   return true;
 }
 
@@ -371,8 +380,7 @@ void JRRemoteManagementHelper::requestScheduleDovaMeeting(std::unique_ptr<JRRemo
                 << ", startTime = " << request->startTime << ", duration = " << request->duration
                 << ", password length = " << request->meetingPassword.value_or("").size()
                 << ", options = " << request->options << ", requestID = " << platform::printableText(requestID);
-  keepRequestID(Kind::schedule, requestID);
-  if (!acceptMeetingRequest(Kind::schedule, *request)) return;
+  if (!acceptMeetingRequest(Kind::schedule, *request, requestID)) return;
   if (!host_.startScheduleDovaMeetingFromWeb(request->meetingName.value_or(""),
                                              static_cast<uint64_t>(request->startTime), request->duration,
                                              request->meetingPassword.value_or(""), request->options)) {
@@ -390,8 +398,7 @@ void JRRemoteManagementHelper::requestCancelMeeting(std::unique_ptr<JRRemoteMeet
   LOG_INFO_LINE << "[JRRemoteManagementHelper requestCancelMeeting], name = " << shown(request->meetingName)
                 << ", meetingNumber = " << shown(request->meetingNumber) << ", startTime = " << request->startTime
                 << ", duration = " << request->duration << ", requestID = " << platform::printableText(requestID);
-  keepRequestID(Kind::cancel, requestID);
-  if (!acceptMeetingRequest(Kind::cancel, *request)) return;
+  if (!acceptMeetingRequest(Kind::cancel, *request, requestID)) return;
   if (host_.isCalendarBusy()) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestCancelMeeting] calendar is busy";
     sendResponse(Kind::cancel, kResultBusy, "JR calendar is busy", 0, request.get());

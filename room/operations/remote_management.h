@@ -127,8 +127,9 @@ class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public 
   void invokeInviteContacts(const std::vector<std::string>& userIDs);
 
   // Refuses a request with an empty name or a start or duration not above 0, or while another one
-  // waits; answers the refusal itself. YES when the request may go on.
-  bool acceptMeetingRequest(Kind kind, const JRRemoteMeetingRequest& request);
+  // waits, and answers the refusal at once under `requestID` (the waiting request's ID stays kept for
+  // its own answer). YES when the request may go on: its ID is then kept for its answer.
+  bool acceptMeetingRequest(Kind kind, const JRRemoteMeetingRequest& request, const std::string& requestID);
   void logTypeMismatch(const char* operation) const;
 
   bool writeKcpasswordFile(const std::string& bytes, const std::string& path);

@@ -182,7 +182,11 @@ int32_t JPPTUtilHelper::getSystemVersion() {
 }
 
 std::string JPPTUtilHelper::getOperatingSystemName() {
-  return room::util::operatingSystemName(platform::readSmallFile("/etc/os-release", 64 << 10).value_or(""));
+  // /etc/os-release is most often a link to /usr/lib/os-release, which the file reader, following no
+  // links, refuses: the system's own copy is read then, as the file's convention says.
+  std::optional<std::string> text = platform::readSmallFile("/etc/os-release", 64 << 10);
+  if (!text) text = platform::readSmallFile("/usr/lib/os-release", 64 << 10);
+  return room::util::operatingSystemName(text.value_or(""));
 }
 
 bool JPPTUtilHelper::isCurrentAdminUser() {

@@ -1,0 +1,57 @@
+// The partner's sign-in card's Google button in the whole room: a person's click (the scenario's
+// pointer event through the host's stand-in) sends the machine's browser to the partner's
+// authorisation page with Google chosen as the way in, the answer to come back to the application,
+// and a state of its own for each click, so an answer to an older click is not taken for this one.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "room/signin/login_main_view_controller.h"
+#include "tests/host/signin_roads_fixture.h"
+
+namespace room::test {
+namespace {
+
+class SignInPartnerGoogleTest : public SignInRoadsFixture {
+ protected:
+  // The browser pages of the engine's record that go to the partner's authorisation.
+  std::vector<std::string> authorisations() const {
+    std::vector<std::string> out;
+    for (const auto& command : engine_.record().uiCommands) {
+      if (command.find("/restapi/oauth/authorize?") != std::string::npos) out.push_back(command);
+    }
+    return out;
+  }
+  static std::string stateOf(const std::string& url) {
+    const size_t at = url.find("state=");
+    if (at == std::string::npos) return {};
+    const size_t end = url.find('&', at);
+    return url.substr(at + 6, end == std::string::npos ? std::string::npos : end - at - 6);
+  }
+};
+
+TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBrowserWithAStateOfItsOwn) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "googleButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "googleButton" } ])",
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
+  runUntil(2.5);
+  ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  EXPECT_TRUE(authorisations().empty());
+  runUntil(3.5);
+  ASSERT_EQ(authorisations().size(), 1u) << ::testing::PrintToString(engine_.record().uiCommands);
+  const std::string first = authorisations().front();
+  EXPECT_EQ(first.rfind("browser:", 0), 0u) << first;
+  EXPECT_NE(first.find("selected_entrance=google"), std::string::npos) << first;
+  EXPECT_NE(first.find("redirect_uri=vedire%3A%2F%2Fopen"), std::string::npos) << first;
+  EXPECT_FALSE(stateOf(first).empty()) << first;
+  runUntil(4.5);
+  ASSERT_EQ(authorisations().size(), 2u);
+  EXPECT_NE(stateOf(authorisations()[1]), stateOf(first));
+}
+
+}  // namespace
+}  // namespace room::test

@@ -1,0 +1,79 @@
+// The web portal switching the room's automatic login on, in the whole room (the real hub on the
+// simulated engine with the host's meeting window, on the manual clock, the daemon a scripted peer on
+// loopback): the portal's password for the machine's account goes to the system's password check,
+// which asks for it through its conversation, as the system's own password check does. A wrong
+// password is refused with its own answer and nothing reaches the daemon; the right one goes on to
+// the daemon.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "jovoroom_daemon.pb.h"
+#include "platform/system/daemon_paths.h"
+#include "room/core/util/system_checks.h"
+#include "room/daemonlink/daemon_helper.h"
+#include "room/operations/remote_management.h"
+#include "tests/room/daemonlink/scripted_daemon_peer.h"
+#include "tests/room/operations/portal_whole_room_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+using us::dova::jovoroom::daemon::JRRequestProto;
+
+class PortalSystemPasswordTest : public PortalWholeRoomFixture {};
+
+TEST_F(PortalSystemPasswordTest, TheSystemsCheckAsksForThePasswordAndOnlyTheRightOneGoesOn) {
+  // A PAM service of the test's own whose module reads the password through the conversation and
+  // accepts "open-sesame" alone.
+  TempFolder pam("portal-pam-ask");
+  const std::string check = pam.root() + "/check.sh";
+  std::ofstream(check) << "#!/bin/sh\nread -r given\n[ \"$given\" = open-sesame ]\n";
+  std::filesystem::permissions(check, std::filesystem::perms::owner_all);
+  std::ofstream(pam.root() + "/room-asks") << "auth required pam_exec.so expose_authtok quiet " << check << "\n";
+  room::util::passwordService() = {"room-asks", pam.root()};
+  struct ResetPasswordService {
+    ~ResetPasswordService() { room::util::passwordService() = {}; }
+  } resetPasswordService;
+  const std::string dataHome = folder_ + "/xdg";
+  std::filesystem::create_directories(dataHome + "/ViroDizazare/data");
+  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  struct ResetDataHome {
+    ~ResetDataHome() { ::unsetenv("XDG_DATA_HOME"); }
+  } resetDataHome;
+  ScriptedDaemonPeer daemon;
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
+  engine_.loadScenario(withEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "wrong", "answer": true,
+          "autoLogin": {"password": "guess", "passwordFileHex": "0a1b2c3d"}}},
+         {"at": "00:10", "type": "portalCommand", "request": {"id": "right", "answer": true,
+          "autoLogin": {"password": "open-sesame", "passwordFileHex": "0a1b2c3d"}}})"));
+  startRoom();
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(
+      ScriptedDaemonPeer::waitFor([&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }));
+
+  // The wrong password: refused by the system's check, answered as such, nothing sent on.
+  ASSERT_TRUE(waitForAnswer("wrong", 8s));
+  EXPECT_EQ(answer("wrong")->resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+  EXPECT_EQ(std::string(answer("wrong")->message), "username password not correct");
+  EXPECT_EQ(daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN), 0);
+
+  // The right one: accepted, and the switch goes to the daemon.
+  advance(5s);
+  EXPECT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
+  EXPECT_EQ(answer("right"), nullptr) << "the daemon has not answered yet";
+}
+
+}  // namespace
+}  // namespace room::test
