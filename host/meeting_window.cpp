@@ -822,8 +822,6 @@ void MeetingWindow::report(const MeetingEvent& e) {
 void MeetingWindow::onControllerConnected() {
   controllerConnected_ = true;
   WINDOW_LOG << "a controller connected";
-  // Someone came to the room with a controller: the window's preview wakes for them.
-  wakePreview("a controller connected");
 }
 
 void MeetingWindow::onControllerDisconnected() {

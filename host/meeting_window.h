@@ -175,7 +175,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // with a controller but signed out: nobody's account to invite from or to set).
   bool showsInviteAndSettings() const { return inviteAndSettings_; }
   // The window's camera preview: asleep while the room rests outside its operation hours, and not
-  // woken by a controller coming then.
+  // woken by a device coming to the screen-share receiver then.
   bool previewAwake() const { return previewAwake_; }
   // The room was told to hide its information area on the televisions while the meeting covers them.
   bool coversRoomInfo() const { return coversRoomInfo_; }
