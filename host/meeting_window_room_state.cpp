@@ -3,7 +3,11 @@
 // hours, a call it will accept, a direct presentation it joins, the share instructions a controller
 // preset for the meeting it started, the mirroring of a camera it shares, and the presentation
 // meeting it started for a laptop at its HDMI capture card. And what the window
-// tells the room of its own prompts (the room's UI availability).
+// tells the room of its own prompts (the room's UI availability). And what it asks of the room as a
+// meeting begins and ends, as it comes forward for a join and as a device comes while the room rests:
+// where to sit, whether the room still enters the meeting, has a phone call, joins meetings only or
+// rests outside its hours; and it tells the room when to hide and show its information on the
+// televisions and to check its default devices.
 
 #include <map>
 #include <optional>
