@@ -490,6 +490,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   meetingId_ = meeting && !meeting->meetingId.empty() ? meeting->meetingId : "sim-meeting-" + std::to_string(number);
   passwordAsked_ = false;
   shareInstruction_ = 0;
+  joining_ = false;
   model_.begin(meeting, number, roomName);
   applyRoomPreferences();
   comeToTheFront();
@@ -511,6 +512,7 @@ void MeetingWindow::conferenceLeft(int32_t endReason) {
   const bool wasRunning = model_.running();
   model_.end(endReason);
   if (wasRunning) releaseAudioDevices();
+  if (wasRunning) meetingOverOnRoom();
   audioOnHold_ = false;
   meetingType_ = 0;
   shareInstruction_ = 0;
@@ -577,6 +579,7 @@ void MeetingWindow::conferenceClosed() {
 
 void MeetingWindow::joiningConferenceClosed() {
   WINDOW_LOG << "the conference closed before it was ready";
+  joining_ = false;
   if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
     notify->notifyExitMeeting(MeetingModel::kExitLeft);
   }
@@ -622,10 +625,14 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
         WINDOW_LOG << "screen-render options: " << (renderOptions_ ? renderOptions_->renderOptionItems.size() : 0)
                    << " rules, mirrored " << (renderOptions_ && (renderOptions_->bitOptions & 1) ? 1 : 0);
       }
+      placeOnMainVideoScreen();
+      showMeetingControls();
       videoViews_.post();
+      coverRoomInfo(true);
       return;
     case MeetingChange::kExit:
       videoViews_.remove();
+      coverRoomInfo(false);
       return;
     case MeetingChange::kMyAudio:
       if (const MeetingParticipant* me = model_.me()) {
@@ -670,6 +677,8 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
 // Ready (first, or again after a reconnect), then the meeting's audio joins and its room-system
 // link comes up.
 void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
+  // The meeting's audio starts on hold while the room phone has a call, before it would come on.
+  holdAudioForRoomPhone();
   notify.notifyOnConfReady();
   // The room shows its top banner as it hears that the meeting is ready: the tiles go below it.
   videoViews_.followTopBanner();

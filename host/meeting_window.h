@@ -30,6 +30,7 @@
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
 #include "host/meeting_video_view.h"
+#include "platform/appkit/geometry.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/meeting_window_bridge.h"
 
@@ -163,6 +164,21 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
     bool importantRoomUI = false;  // what the room last heard of the window's prompts
   };
   const RoomState& roomState() const { return roomState_; }
+  // --- What the window asks the room's conference data at the moments of its own life ---
+  // Where the window sits: on the room's main video screen from the meeting's start (that
+  // screen's frame then), nowhere while no meeting runs.
+  const std::optional<appkit::Rect>& windowFrame() const { return windowFrame_; }
+  // The window shows "joining" while the room enters a meeting it came forward for, its idle
+  // look otherwise (and its meeting once the meeting runs).
+  bool showsJoining() const { return joining_ && !model_.running(); }
+  // The meeting's invite and settings controls: hidden while the room is in join-only mode (paired
+  // with a controller but signed out: nobody's account to invite from or to set).
+  bool showsInviteAndSettings() const { return inviteAndSettings_; }
+  // The window's camera preview: asleep while the room rests outside its operation hours, and not
+  // woken by a device coming to the screen-share receiver then.
+  bool previewAwake() const { return previewAwake_; }
+  // The room was told to hide its information area on the televisions while the meeting covers them.
+  bool coversRoomInfo() const { return coversRoomInfo_; }
   void adjustUIOnGoingToBeMeeting() override;
   void relayoutOtherWindows() override;
   void displayScreenChangedOnPT() override;
@@ -407,6 +423,18 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void endLaptopsOwnMeeting();
   void keepLaptopsMeetingAsNormal();
   RoomState roomState_;
+  // What the window asks the room as a meeting begins and ends (host/meeting_window_room_state.cpp).
+  void placeOnMainVideoScreen();
+  void showMeetingControls();
+  void holdAudioForRoomPhone();
+  void coverRoomInfo(bool cover);
+  void meetingOverOnRoom();
+  void wakePreview(const char* why);
+  std::optional<appkit::Rect> windowFrame_;
+  bool joining_ = false;
+  bool inviteAndSettings_ = true;
+  bool previewAwake_ = true;
+  bool coversRoomInfo_ = false;
 
   // The conference's life (see conferenceClosed()).
   void observeConferenceLife();

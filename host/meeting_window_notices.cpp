@@ -188,6 +188,7 @@ void MeetingWindow::receiverOrCaptureCardChanged() {
   if (receiverClient_ && !std::exchange(receiverClientSeen_, true)) {
     WINDOW_LOG << "a device at the receiver wakes the room's displays";
     data->dismissScreenSaver();
+    wakePreview("a device came to the screen-share receiver");
   }
   if (!receiverClient_) receiverClientSeen_ = false;
   const bool deviceThere = receiverClient_;

@@ -3,9 +3,14 @@
 // hours, a call it will accept, a direct presentation it joins, the share instructions a controller
 // preset for the meeting it started, the mirroring of a camera it shares, and the presentation
 // meeting it started for a laptop at its HDMI capture card. And what the window
-// tells the room of its own prompts (the room's UI availability).
+// tells the room of its own prompts (the room's UI availability). And what it asks of the room as a
+// meeting begins and ends, as it comes forward for a join and as a device comes while the room rests:
+// where to sit, whether the room still enters the meeting, has a phone call, joins meetings only or
+// rests outside its hours; and it tells the room when to hide and show its information on the
+// televisions and to check its default devices.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,9 +32,14 @@ JMPPTDataProtocol* roomConfData() {
 
 }  // namespace
 
+// The window comes forward; it shows "joining" only while the room is still entering the meeting (a
+// join the room gave up on already leaves it idle).
 void MeetingWindow::adjustUIOnGoingToBeMeeting() {
   ++roomState_.comingForward;
-  STATE_LOG << "adjustUIOnGoingToBeMeeting: the window comes forward for the meeting the room goes into";
+  JMPPTDataProtocol* data = roomConfData();
+  joining_ = data && data->isEnteringMeeting() && !model_.running();
+  STATE_LOG << "adjustUIOnGoingToBeMeeting: the window comes forward for the meeting the room goes into"
+            << (joining_ ? ", joining" : "");
 }
 
 // The room moved its own windows after a display change: the meeting's views go to the displays at
@@ -49,12 +59,78 @@ void MeetingWindow::displayScreenChangedOnPT() {
 
 void MeetingWindow::notifyEnteringIdleStatusOutofOperationTime() {
   roomState_.restingOutOfHours = true;
-  STATE_LOG << "the room rests outside its operation hours: the window keeps still";
+  previewAwake_ = false;
+  STATE_LOG << "the room rests outside its operation hours: the window keeps still, its preview asleep";
 }
 
 void MeetingWindow::notifyLeavingIdleStatusOutofOperationTime() {
   roomState_.restingOutOfHours = false;
   STATE_LOG << "the room is back from its rest outside the operation hours";
+  wakePreview("the room is back from its rest");
+}
+
+// The preview wakes for people in the room, but not while the room rests outside its hours: the
+// room itself says whether it does (it may rest before the window heard of it).
+void MeetingWindow::wakePreview(const char* why) {
+  JMPPTDataProtocol* data = roomConfData();
+  if (data && data->isJRIdleOutOfOperationTime()) {
+    STATE_LOG << why << ": the room rests outside its operation hours, the preview stays asleep";
+    previewAwake_ = false;
+    return;
+  }
+  if (!std::exchange(previewAwake_, true)) {
+    STATE_LOG << why << ": the preview wakes";
+  }
+}
+
+// As the meeting begins the window goes to the room's main video screen, whatever display the room
+// counts as its main one now.
+void MeetingWindow::placeOnMainVideoScreen() {
+  JMPPTDataProtocol* data = roomConfData();
+  const std::optional<appkit::Screen> screen = data ? data->getMainVideoScreen() : std::nullopt;
+  if (!screen) {
+    windowFrame_.reset();
+    STATE_LOG << "the room names no main video screen: the window stays where it is";
+    return;
+  }
+  windowFrame_ = screen->frame();
+  STATE_LOG << "the window sits on the main video screen at " << windowFrame_->x() << "," << windowFrame_->y() << " "
+            << windowFrame_->width() << "x" << windowFrame_->height();
+}
+
+// A room in join-only mode has nobody's account behind the meeting: no invite, no settings.
+void MeetingWindow::showMeetingControls() {
+  JMPPTDataProtocol* data = roomConfData();
+  inviteAndSettings_ = !(data && data->isJoinOnlyMode());
+  if (!inviteAndSettings_) {
+    STATE_LOG << "the room joins meetings only: the invite and settings controls are hidden";
+  }
+}
+
+// The room phone's call keeps the room's speaker and microphone: the meeting's audio waits for it.
+void MeetingWindow::holdAudioForRoomPhone() {
+  JMPPTDataProtocol* data = roomConfData();
+  if (!data || !data->isInSIPCall()) return;
+  audioOnHold_ = true;
+  STATE_LOG << "the room phone is in a call: the meeting's audio starts on hold";
+}
+
+// The meeting's views cover the televisions: the room's information area under them hides, and
+// shows again when the window closes.
+void MeetingWindow::coverRoomInfo(bool cover) {
+  if (!cover) windowFrame_.reset();
+  if (cover == coversRoomInfo_) return;
+  coversRoomInfo_ = cover;
+  STATE_LOG << (cover ? "the meeting covers the televisions: the room hides its information"
+                      : "the meeting window closed: the room shows its information again");
+  if (JMPPTDataProtocol* data = roomConfData()) data->wantsToShowPTInfo(!cover);
+}
+
+// The meeting let go of the room's devices: the room checks its default ones and warns of any gone.
+void MeetingWindow::meetingOverOnRoom() {
+  inviteAndSettings_ = true;
+  STATE_LOG << "the meeting is over: the room checks its default devices";
+  if (JMPPTDataProtocol* data = roomConfData()) data->checkAndShowWarningForAllDefaultDevices();
 }
 
 void MeetingWindow::notifyPTWillAcceptCall() {

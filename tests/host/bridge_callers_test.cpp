@@ -3,7 +3,8 @@
 // is a road that never runs. The sources are read as text: comments and string literals go, then a
 // caller is a use of the operation's name as a call or a member pointer in a file that reaches the
 // interface (it names the interface, its implementation or its bridge slot), outside the files of
-// the implementation itself. Declarations and out-of-line definitions are no callers.
+// the implementation itself and of the room's objects behind it (whose own operations carry the same
+// names). Declarations, out-of-line definitions and calls on a file's own host object are no callers.
 //
 // The operations the host stand-in has no use for yet are listed below with the reason; the test
 // also fails when one of them gains a caller, so the list stays true.
@@ -36,10 +37,17 @@ struct Interface {
   // How code reaches it besides its name: the bridge slot and the accessors that read it (the
   // room's own objects reach its notification object through the controller link's composer).
   std::vector<std::string> reachedBy;
+  // The files behind the implementation (path beginnings) besides those of the classes derived from
+  // the interface: the room's own objects the implementation asks, whose operations carry the same
+  // names, so a same-named call there is the room asking itself, never a caller of the interface.
+  std::vector<std::string> implementedBy = {};
 };
 
 const Interface kInterfaces[] = {
-    {"JMPPTDataProtocol", "room/core/conf_data/pt_data_protocol.h", {"jmPTData"}},
+    {"JMPPTDataProtocol",
+     "room/core/conf_data/pt_data_protocol.h",
+     {"jmPTData"},
+     {"room/core/conf_data/", "room/module/hub/room_conf_data_assembler", "room/module/hub/room_control_helper"}},
     {"JMRCCommonActionProtocol", "room/controller/meeting_window_bridge.h", {"jmRCCommonAction", "commonAction()"}},
     {"JMPRCConfActionProtocol", "room/controller/meeting_window_bridge.h", {"jmpRCConfAction", "confAction()"}},
     {"JMPMTDataProtocol", "room/controller/meeting_window_bridge.h", {"jmpMTData", "meetingData()"}},
@@ -53,10 +61,6 @@ const Interface kInterfaces[] = {
 // Operations without a caller, and why. The stand-in's meeting window brings no audio device of its
 // own, and the room does some of the work a conference window could ask of it by itself.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
-    // The room checks its default devices itself after each meeting and for each new controller, so a
-    // window asking it to would only repeat the check; the window hears the room's rest outside its
-    // hours as it begins and ends (the room's notices), so it has no question left to ask of it.
-    {"JMPPTDataProtocol", {"checkAndShowWarningForAllDefaultDevices", "isJRIdleOutOfOperationTime"}},
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.
@@ -183,6 +187,16 @@ bool callsOperation(const std::string& text, const std::string& name) {
       continue;                          // a definition
     }
     if (!followedByCall) continue;
+    // A call on the file's own host object (host_, host()) is the object asking its host, which has
+    // operations of the same names; the bridge's objects are never reached so.
+    if (endsWith("->") || endsWith(".")) {
+      size_t r = b - (endsWith("->") ? 2 : 1);
+      if (r >= 2 && text.compare(r - 2, 2, "()") == 0) r -= 2;
+      size_t q = r;
+      while (q > 0 && isWordChar(text[q - 1])) --q;
+      const std::string receiver = text.substr(q, r - q);
+      if (receiver == "host_" || receiver == "host") continue;
+    }
     if (endsWith("->") || endsWith(".") || endsWith("(") || endsWith(",") || endsWith("!") || endsWith("=") ||
         endsWith("&&") || endsWith("||") || endsWith("?") || (endsWith("return") && wordAt(before, before.size() - 6, "return"))) {
       return true;
@@ -204,7 +218,7 @@ std::map<std::string, std::set<std::string>> operationsWithoutCaller(const std::
     // Its implementations: the classes derived from it, and the files named like theirs.
     std::vector<std::string> tokens = iface.reachedBy;
     tokens.push_back(name);
-    std::vector<std::string> implementationStems;
+    std::vector<std::string> implementationStems = iface.implementedBy;
     for (const Source& s : sources) {
       for (size_t at = s.text.find("public " + name); at != std::string::npos;
            at = s.text.find("public " + name, at + 1)) {
@@ -265,6 +279,7 @@ TEST(BridgeCallersTest, TheScanTellsCallsFromDeclarations) {
   EXPECT_FALSE(scan("  // data->op();\n  /* x.op() */\n"));
   EXPECT_FALSE(scan("  LOG << \"[Window op()]\";\n  s = R\"(a->op())\";\n"));
   EXPECT_FALSE(scan("  data->operation();\n"));
+  EXPECT_FALSE(scan("  if (!host_.op()) return;\n  link_->host().op();\n"));
 }
 
 }  // namespace
