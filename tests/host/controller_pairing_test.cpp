@@ -19,6 +19,7 @@
 #include "jovobox_control.pb.h"
 #include "tests/host/demo_room_fixture.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/held_loopback_port.h"
 
 namespace {
 
@@ -93,24 +94,8 @@ class ControllerPairingTest : public room::test::DemoRoomHostFixture {
   // outgoing connections: no other test's listener or connection can take it between this check and
   // the host's bind (only a program that names fixed ports could). 0 when none was found.
   static uint16_t freePortOutsideTheSystemsRange() {
-    int low = 32768;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low;
-    const int first = 20000;
-    const int last = std::max(first + 100, low - 1);
-    std::random_device random;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      const int port = first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1));
-      if (port == 9091 || port == 9096) continue;
-      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(port));
-      const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      if (fd >= 0) ::close(fd);
-      if (free) return static_cast<uint16_t>(port);
-    }
-    return 0;
+    room::test::HeldLoopbackPort held;
+    return static_cast<uint16_t>(held.port());
   }
 
 };
