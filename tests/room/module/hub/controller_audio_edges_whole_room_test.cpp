@@ -32,6 +32,7 @@
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace controller_audio_edges {
@@ -199,11 +200,7 @@ TEST_F(ControllerAudioEdgesTest, AStartingCheckupDrawsItsTurningSpinner) {
 // and long before the tone would repeat by itself.
 TEST_F(ControllerAudioEdgesTest, APhoneCallPlacedDuringACheckupRingsBackAgainWhenTheCheckupEnds) {
   engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "line-secret";
-  s.sip.registerMs = 300;
+  giveRoomPhoneLine(s);
   s.sip.peers.push_back({"+15550130", {"noAnswer", 60000}});
   s.audio.ringMs = 30000;  // no repeat of a tone by itself while the test looks
   s.audioDiagTest.cases = {{1, "Speaker playback", 1, 5, 1, "", ""}};

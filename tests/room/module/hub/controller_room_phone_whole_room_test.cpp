@@ -21,6 +21,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace {
@@ -48,11 +49,7 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
   }
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
   }
   std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {

@@ -27,6 +27,7 @@
 #include "room/telephony/call_items.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test::telephony_tail {
 namespace {
@@ -49,11 +50,7 @@ class TelephonyTailTest : public ControllerInRoomFixture {
   // registrar.
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
   }
   static engine::sim::ScenarioEvent event(int64_t atSeconds, const std::string& type, const std::string& from) {

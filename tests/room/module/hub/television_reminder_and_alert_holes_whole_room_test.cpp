@@ -25,6 +25,7 @@
 #include "room/screens/overlays/room_unavailable_warning.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/rooms_login_button.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 // Named, not anonymous: the test program compiles its files in shared units.
@@ -61,11 +62,7 @@ class TelevisionReminderAndAlertTest : public ControllerInRoomFixture {
     booking.creatorEmail = "ravi@example.com";
     booking.meetingNumber = 85550001111;
     s.calendar = {booking};
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
   }
   // Runs the clock until `seconds` after the scenario was loaded.

@@ -20,6 +20,7 @@
 #include "engine/sim/sim_usage_log.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace {
@@ -53,11 +54,7 @@ class UnscheduledCheckInWholeRoomTest : public ControllerInRoomFixture {
     booking.creatorEmail = "ravi@example.com";
     booking.meetingNumber = 85550001111;
     s.calendar = {booking};
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
   }
   bool bookingCheckedIn() const {
