@@ -29,6 +29,7 @@
 #include "support/log_capture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 
@@ -153,6 +154,32 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     if (!controller_ || !controller_->send(ptRequest(code, fill))) return std::nullopt;
     advanceUntil([&] { return ptAnswerTo(code).has_value(); }, 5s);
     return ptAnswerTo(code);
+  }
+
+  // The signed-in room with check-in on (a booking is released `releaseSeconds` after its start
+  // without a check-in), the board review booked `startsInSeconds` after loading that nobody checks
+  // in to, the room phone's line and the scenario's `events` (a JSON list).
+  static engine::sim::Scenario uncheckedBookingWithLine(const std::string& events, int startsInSeconds,
+                                                        int releaseSeconds) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
+    s.events = parsed.events;
+    s.googleCalendar = true;
+    engine::sim::ScenarioCheckIn checkIn;
+    checkIn.releaseTime = releaseSeconds;
+    s.checkIn = checkIn;
+    engine::sim::ScenarioCalendarEvent booking;
+    booking.eventId = "board-review";
+    booking.summary = "Board review";
+    booking.startsInSeconds = startsInSeconds;
+    booking.durationMinutes = 30;
+    booking.creatorEmail = "ravi@example.com";
+    booking.meetingNumber = 85550001111;
+    s.calendar = {booking};
+    giveRoomPhoneLine(s);
+    return s;
   }
 
   // A failed test prints the room's log when ROOM_TEST_DUMP_LOG is set.

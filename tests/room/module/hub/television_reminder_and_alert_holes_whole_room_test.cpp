@@ -25,7 +25,6 @@
 #include "room/screens/overlays/room_unavailable_warning.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/rooms_login_button.h"
-#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 // Named, not anonymous: the test program compiles its files in shared units.
@@ -45,25 +44,7 @@ class TelevisionReminderAndAlertTest : public ControllerInRoomFixture {
   }
   // The signed-in room with check-in on, a booking nobody checks in to, a SIP line and `events`.
   static engine::sim::Scenario scenario(const std::string& events) {
-    engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
-    s.events = parsed.events;
-    s.googleCalendar = true;
-    engine::sim::ScenarioCheckIn checkIn;
-    checkIn.releaseTime = kRelease;
-    s.checkIn = checkIn;
-    engine::sim::ScenarioCalendarEvent booking;
-    booking.eventId = "board-review";
-    booking.summary = "Board review";
-    booking.startsInSeconds = kStartsIn;
-    booking.durationMinutes = 30;
-    booking.creatorEmail = "ravi@example.com";
-    booking.meetingNumber = 85550001111;
-    s.calendar = {booking};
-    giveRoomPhoneLine(s);
-    return s;
+    return uncheckedBookingWithLine(events, kStartsIn, kRelease);
   }
   // Runs the clock until `seconds` after the scenario was loaded.
   void runTo(int seconds) {
