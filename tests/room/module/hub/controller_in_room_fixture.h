@@ -21,6 +21,7 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_sip_call.h"
 #include "jovobox_control.pb.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
@@ -154,6 +155,34 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     if (!controller_ || !controller_->send(ptRequest(code, fill))) return std::nullopt;
     advanceUntil([&] { return ptAnswerTo(code).has_value(); }, 5s);
     return ptAnswerTo(code);
+  }
+
+  // Runs the room until its phone line is registered (at most 20 s); whether it was.
+  bool registered() {
+    using namespace std::chrono_literals;
+    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
+  }
+  // Sends a room-phone request the way `fill` makes it and runs the room until it is answered; the
+  // answer's result.
+  std::optional<int> sipRequest(const std::function<void(us::dova::virodizazare::SIPCallReq&)>& fill) {
+    using namespace std::chrono_literals;
+    forget();
+    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
+      return std::nullopt;
+    }
+    std::optional<int> result;
+    advanceUntil(
+        [&] {
+          hear();
+          for (const auto& e : heard_) {
+            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
+              result = e.ptresponse().sipcallres().result();
+            }
+          }
+          return result.has_value();
+        },
+        5s);
+    return result;
   }
 
   // The signed-in room with check-in on (a booking is released `releaseSeconds` after its start

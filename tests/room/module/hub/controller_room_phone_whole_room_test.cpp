@@ -52,25 +52,6 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     giveRoomPhoneLine(s);
     return s;
   }
-  std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {
-    forget();
-    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
-      return std::nullopt;
-    }
-    std::optional<int> result;
-    advanceUntil(
-        [&] {
-          hear();
-          for (const auto& e : heard_) {
-            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
-              result = e.ptresponse().sipcallres().result();
-            }
-          }
-          return result.has_value();
-        },
-        5s);
-    return result;
-  }
   std::vector<int> callStatuses() {
     std::vector<int> out;
     for (const auto& n : ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS)) {
@@ -81,9 +62,6 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
   bool heardStatus(int status) {
     const auto heard = callStatuses();
     return std::find(heard.begin(), heard.end(), status) != heard.end();
-  }
-  bool registered() {
-    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
   }
 };
 

@@ -60,28 +60,6 @@ class TelephonyTailTest : public ControllerInRoomFixture {
     e.from = from;
     return e;
   }
-  bool registered() {
-    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
-  }
-  std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {
-    forget();
-    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
-      return std::nullopt;
-    }
-    std::optional<int> result;
-    advanceUntil(
-        [&] {
-          hear();
-          for (const auto& e : heard_) {
-            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
-              result = e.ptresponse().sipcallres().result();
-            }
-          }
-          return result.has_value();
-        },
-        5s);
-    return result;
-  }
   std::optional<int> callPeer(const std::string& number, const std::string& callerNumber = "") {
     return sipRequest([&](pb::SIPCallReq& r) {
       r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
