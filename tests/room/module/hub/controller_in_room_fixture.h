@@ -27,6 +27,8 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/aux_video_controller.h"
 #include "support/log_capture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
@@ -155,6 +157,23 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     if (!controller_ || !controller_->send(ptRequest(code, fill))) return std::nullopt;
     advanceUntil([&] { return ptAnswerTo(code).has_value(); }, 5s);
     return ptAnswerTo(code);
+  }
+
+  // The second television's banners, null without one.
+  const JRCenterAlertWindowController* auxBanners() {
+    const auto* aux = hub().auxVideoControllers();
+    if (!aux || aux->empty() || !aux->front()) return nullptr;
+    return aux->front()->nextMeetingAlert();
+  }
+  // The second television shows `banner`.
+  bool auxShows(const appkit::View* banner) {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banner && banners->isShowing(banner);
+  }
+  // The second television's banner that the meeting's audio is on hold is showing.
+  bool auxShowsAudioOnHold() {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banners->isShowing(banners->audioOnHoldView());
   }
 
   // Runs the room until its phone line is registered (at most 20 s); whether it was.

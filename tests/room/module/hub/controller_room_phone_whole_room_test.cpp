@@ -37,16 +37,6 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     ControllerInRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
-  // The auxiliary television's banner that the meeting's audio is on hold, null without one.
-  const JRCenterAlertWindowController* auxBanners() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return nullptr;
-    return aux->front()->nextMeetingAlert();
-  }
-  bool auxShowsAudioOnHold() {
-    const JRCenterAlertWindowController* banners = auxBanners();
-    return banners && banners->isShowing(banners->audioOnHoldView());
-  }
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
     giveRoomPhoneLine(s);

@@ -110,13 +110,6 @@ class TelephonyTailTest : public ControllerInRoomFixture {
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
   }
   JMIncomingCallViewController& cards() { return *hub().incomingCallController(); }
-  // The auxiliary television's banner that the meeting's audio is on hold is showing.
-  bool auxShowsAudioOnHold() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return false;
-    const JRCenterAlertWindowController* banners = aux->front()->nextMeetingAlert();
-    return banners && banners->isShowing(banners->audioOnHoldView());
-  }
 };
 
 // ---- The room phone ----

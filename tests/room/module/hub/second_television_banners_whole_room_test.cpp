@@ -38,15 +38,6 @@ class SecondTelevisionBannersTest : public ControllerInRoomFixture {
     ControllerInRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
-  const JRCenterAlertWindowController* auxBanners() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return nullptr;
-    return aux->front()->nextMeetingAlert();
-  }
-  bool auxShows(const appkit::View* banner) {
-    const JRCenterAlertWindowController* banners = auxBanners();
-    return banners && banner && banners->isShowing(banner);
-  }
   // The text a banner draws.
   static std::string drawn(const appkit::View* shown) {
     auto* banner = const_cast<appkit::View*>(shown);
