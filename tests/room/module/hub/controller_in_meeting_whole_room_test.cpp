@@ -556,16 +556,6 @@ class ControllerRoomSystemCallsTest : public ControllerInMeetingTest {
       r.mutable_manualh323()->set_iscancel(cancel);
     });
   }
-  // The room systems the engine was asked to call, in order.
-  std::vector<std::string> called() const {
-    std::vector<std::string> out;
-    const std::string prefix = "[SimEngine] calling room system ";
-    for (const auto& line : log_.texts()) {
-      if (line.rfind(prefix, 0) != 0) continue;
-      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
-    }
-    return out;
-  }
   std::vector<int> statuses() {
     std::vector<int> out;
     for (const auto& n : notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM))
@@ -593,8 +583,8 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
   EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
   EXPECT_EQ(typedIn({"not an address at all!"}), 0);
   ASSERT_TRUE(joinByController());
-  ASSERT_TRUE(advanceUntil([&] { return !called().empty(); }, 10s));
-  EXPECT_EQ(called(), std::vector<std::string>{"10.0.4.20"});
+  ASSERT_TRUE(advanceUntil([&] { return !roomSystemsCalled().empty(); }, 10s));
+  EXPECT_EQ(roomSystemsCalled(), std::vector<std::string>{"10.0.4.20"});
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   const auto joined = notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo();
   EXPECT_EQ(joined.username(), "10.0.4.20");
@@ -604,20 +594,20 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
 
   // In the meeting: 21 rings; 22 and 23 asked for meanwhile wait for it.
   EXPECT_EQ(typedIn({"10.0.4.21"}), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 2; }, 5s));
   EXPECT_EQ(typedIn({"10.0.4.22", "10.0.4.23"}), 0);
   advance(5s);
-  EXPECT_EQ(called().size(), 2u) << "one call at a time";
+  EXPECT_EQ(roomSystemsCalled().size(), 2u) << "one call at a time";
   // 23 is no longer wanted, and 21 is cancelled while it rings: 22 follows.
   EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
   forget();
   EXPECT_EQ(typedIn({"10.0.4.21"}, true), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 3; }, 5s));
-  EXPECT_EQ(called().back(), "10.0.4.22");
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 3; }, 5s));
+  EXPECT_EQ(roomSystemsCalled().back(), "10.0.4.22");
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   EXPECT_EQ(notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo().username(), "10.0.4.22");
   advance(70s);
-  EXPECT_EQ(called(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
+  EXPECT_EQ(roomSystemsCalled(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
 }
 
 // Meetings a controller starts other than by number: the service's test meeting (for a room paired

@@ -159,6 +159,17 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     return ptAnswerTo(code);
   }
 
+  // The room systems the engine was asked to call, in order.
+  std::vector<std::string> roomSystemsCalled() const {
+    std::vector<std::string> out;
+    const std::string prefix = "[SimEngine] calling room system ";
+    for (const auto& line : log_.texts()) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
+    }
+    return out;
+  }
+
   // The second television's banners, null without one.
   const JRCenterAlertWindowController* auxBanners() {
     const auto* aux = hub().auxVideoControllers();

@@ -346,16 +346,6 @@ class RoomSystemCallsTailTest : public TelephonyTailTest {
       r.mutable_manualh323()->set_iscancel(cancel);
     });
   }
-  // The room systems the engine was asked to call, in order.
-  std::vector<std::string> called() const {
-    std::vector<std::string> out;
-    const std::string prefix = "[SimEngine] calling room system ";
-    for (const auto& line : log_.texts()) {
-      if (line.rfind(prefix, 0) != 0) continue;
-      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
-    }
-    return out;
-  }
 };
 
 // A room system of the meeting invited by its name is called, and the controller that typed in no
@@ -375,19 +365,19 @@ TEST_F(RoomSystemCallsTailTest, NamedSystemsAreCalledQuietlyAndSystemsTakenOffTh
   forget();
   EXPECT_EQ(
       askRoom(PtEvent::PT_INVITE_H323_ROOM, [](PtEvent& r) { r.mutable_inviteroom()->add_roomname("Boardroom"); }), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 1; }, 10s));
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 1; }, 10s));
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   EXPECT_TRUE(notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty()) << "no typed-in call's status";
 
   forget();
   EXPECT_EQ(typedIn({"10.0.5.20", "10.0.5.21"}), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
-  EXPECT_EQ(called().back(), "10.0.5.20");
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 2; }, 5s));
+  EXPECT_EQ(roomSystemsCalled().back(), "10.0.5.20");
   EXPECT_EQ(typedIn({"10.0.5.21"}, true), 0);
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty(); }, 10s))
       << "the typed-in call's progress is heard";
   advance(20s);
-  EXPECT_EQ(called(), (std::vector<std::string>{"Boardroom", "10.0.5.20"}));
+  EXPECT_EQ(roomSystemsCalled(), (std::vector<std::string>{"Boardroom", "10.0.5.20"}));
 }
 
 }  // namespace
