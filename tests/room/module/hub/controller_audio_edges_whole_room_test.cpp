@@ -44,16 +44,6 @@ constexpr int64_t kWeekly = 81234567890;
 
 class ControllerAudioEdgesTest : public ControllerInRoomFixture {
  protected:
-  // The room with the weekly meeting, whose people are Ann and Cy on the telephone.
-  static engine::sim::Scenario weekly() {
-    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    s.meetings[0].participants = {host::test::person(host::test::kAnn, "Ann"),
-                                  host::test::person(host::test::kCy, "Cy")};
-    s.meetings[0].participants[1].callIn = true;
-    s.meetings[0].participants[1].video = false;
-    return s;
-  }
-
   // The controller asks the room to join the scenario's first meeting; true once it runs.
   bool joinByController() {
     const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);

@@ -30,6 +30,7 @@
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "support/log_capture.h"
+#include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/sip_account_scenario.h"
@@ -213,6 +214,17 @@ class ControllerInRoomFixture : public WholeRoomFixture {
         },
         5s);
     return result;
+  }
+
+  // The signed-in room with the weekly meeting (81234567890), whose people are Ann (with video) and Cy
+  // on the telephone.
+  static engine::sim::Scenario weekly() {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.meetings[0].participants = {host::test::person(host::test::kAnn, "Ann"),
+                                  host::test::person(host::test::kCy, "Cy")};
+    s.meetings[0].participants[1].callIn = true;
+    s.meetings[0].participants[1].video = false;
+    return s;
   }
 
   // The signed-in room with check-in on (a booking is released `releaseSeconds` after its start
