@@ -94,12 +94,7 @@ TEST_F(BusyRoomPhoneCallAlertTest, ARoomPhoneCallIsToldItsCallEnds) {
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
-  JMIncomingCallViewController* cards = hub().incomingCallController();
-  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
-  cards->acceptsFirstCall();
-  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  ASSERT_NO_FATAL_FAILURE(takeFrontDeskCall());
 
   ASSERT_TRUE(advanceUntil(
       [&] { return log_.contains("[JMRoomControlHelper showEndingCurrentEventTime], minutes = 10"); }, 120s));

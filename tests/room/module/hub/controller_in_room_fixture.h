@@ -29,6 +29,8 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
 #include "support/log_capture.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
@@ -192,6 +194,17 @@ class ControllerInRoomFixture : public WholeRoomFixture {
   bool registered() {
     using namespace std::chrono_literals;
     return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
+  }
+  // Once the room phone's line is registered, the front desk calls it and the call is taken on the
+  // room's call card.
+  void takeFrontDeskCall() {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+    ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+    JMIncomingCallViewController* cards = hub().incomingCallController();
+    ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
+    cards->acceptsFirstCall();
+    ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
   }
   // Sends a room-phone request the way `fill` makes it and runs the room until it is answered; the
   // answer's result.
