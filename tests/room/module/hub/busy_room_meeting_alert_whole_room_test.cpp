@@ -36,10 +36,7 @@ class BusyRoomMeetingAlertTest : public WholeRoomFixture {
     engine::sim::Scenario parsed;
     std::string error;
     EXPECT_TRUE(engine::sim::parseScenario(R"({"events": [)" + busy + "]}", parsed, &error)) << error;
-    engine::sim::Scenario s = demoScenario();
-    for (auto& booking : s.calendar) {
-      if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-    }
+    engine::sim::Scenario s = demoWithStandUpIn(700);
     s.events = parsed.events;
     engine_.loadScenario(std::move(s));
     startRoom();
@@ -87,10 +84,7 @@ TEST_F(BusyRoomMeetingAlertTest, APhoneMirroringToTheIdleRoomIsToldItsShareEnds)
 class BusyRoomPhoneCallAlertTest : public ControllerInRoomFixture {};
 
 TEST_F(BusyRoomPhoneCallAlertTest, ARoomPhoneCallIsToldItsCallEnds) {
-  engine::sim::Scenario s = demoScenario();
-  for (auto& booking : s.calendar) {
-    if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-  }
+  engine::sim::Scenario s = demoWithStandUpIn(700);
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);

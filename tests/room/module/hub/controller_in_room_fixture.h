@@ -52,6 +52,15 @@ inline engine::sim::ScenarioContact scenarioContact(const std::string& id, const
   return c;
 }
 
+// The demo room with its stand-up booked `seconds` after the scenario is loaded.
+inline engine::sim::Scenario demoWithStandUpIn(int64_t seconds) {
+  engine::sim::Scenario s = demoScenario(ROOM_SOURCE_DIR);
+  for (auto& booking : s.calendar) {
+    if (booking.eventId == "demo-standup") booking.startsInSeconds = seconds;
+  }
+  return s;
+}
+
 class ControllerInRoomFixture : public WholeRoomFixture {
  protected:
   using Envelope = ControllerTestClient::Envelope;

@@ -61,10 +61,7 @@ class SecondTelevisionBannersTest : public ControllerInRoomFixture {
 };
 
 TEST_F(SecondTelevisionBannersTest, APhoneCallIntoTheNextBookingIsToldOnTheSecondTelevision) {
-  engine::sim::Scenario s = demoScenario();
-  for (auto& booking : s.calendar) {
-    if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-  }
+  engine::sim::Scenario s = demoWithStandUpIn(700);
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
