@@ -20,8 +20,8 @@
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
-#include "tests/room/module/hub/face_count_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/face_count_fixture.h"
 
 namespace room::test::face_count_option {
 namespace {
@@ -34,7 +34,6 @@ constexpr int64_t kMeetingB = 81234567891;
 
 class FaceCountOptionTest : public FaceCountHomeFixture {
  protected:
-
   // The room signed in with meetings A and B, face counting possible on the engine or not, the option
   // as given, and the scripted events (a JSON list's items).
   void load(bool supported, bool optionOn, const std::string& events) {

@@ -35,7 +35,6 @@ constexpr int64_t kWeekly = 81234567890;
 
 class SpeakerphoneAudioEdgesTest : public SpeakerphoneFixture {
  protected:
-
   // A controller's device request for the microphone; the room's answer (its Result), once heard.
   std::optional<int> micSetting(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id,
                                 const std::string& name = {}) {
@@ -77,7 +76,6 @@ class SpeakerphoneAudioEdgesTest : public SpeakerphoneFixture {
     if (!touch_ || micSetting(pb::MediaDeviceSetting::SELECT_DEVICE, "mic-usb", "Crestron Mercury") != 0) return false;
     return plugSpeakerphone();
   }
-
 };
 
 // The speakerphone's light for the mute state, as the room writes it.
