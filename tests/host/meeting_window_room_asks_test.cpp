@@ -161,12 +161,7 @@ TEST_F(MeetingWindowRoomAsksInRoomTest, AMeetingStartingDuringARoomPhoneCallStar
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
-  JMIncomingCallViewController* cards = hub().incomingCallController();
-  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
-  cards->acceptsFirstCall();
-  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  ASSERT_NO_FATAL_FAILURE(takeFrontDeskCall());
 
   LogCapture capture;
   ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kWeekly, ""));

@@ -6,6 +6,8 @@
 //   client.send(ptRequest(pb::PTRequestProto::PT_SET_DEVICE, [](auto& r) { r.mutable_setmedia(); }));
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "jovobox_control.pb.h"
 
@@ -29,6 +31,19 @@ inline us::dova::virodizazare::ViroDizazareMessage meetingRequest(
   e.mutable_meetingrequest()->set_meetingevent(event);
   if (fill) fill(*e.mutable_meetingrequest());
   return e;
+}
+
+// A controller's request to upload the room's logs for a support case (`caseId`, none without one),
+// from the IT desk about missing sound.
+inline us::dova::virodizazare::ViroDizazareMessage logUploadRequest(const std::optional<std::string>& caseId) {
+  return ptRequest(us::dova::virodizazare::PTRequestProto::PT_UPLOAD_DOVA_LOGS,
+                   [&](us::dova::virodizazare::PTRequestProto& r) {
+                     auto* request = r.mutable_uploadlogs();
+                     request->set_email("it@example.com");
+                     request->set_subject("No sound");
+                     request->set_body("details");
+                     if (caseId) request->set_caseid(*caseId);
+                   });
 }
 
 }  // namespace room::test

@@ -19,6 +19,7 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/meetings/auto_start_fixture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test::auto_start_switch {
@@ -27,18 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 
-class AutoStartSwitchTest : public WholeRoomFixture {
+class AutoStartSwitchTest : public AutoStartFixture {
  protected:
-  void runTo(double seconds) {
-    const auto target =
-        loadedAt_ + std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    while (platform::clock().wallNow() < target) advance(100ms);
-  }
-  size_t count(const std::string& part) const {
-    const auto texts = log_.texts();
-    return static_cast<size_t>(
-        std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.find(part) != std::string::npos; }));
-  }
   // A touch controller on loopback that shows the automatic start's countdown itself.
   std::unique_ptr<ControllerTestClient> pairController() {
     JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
@@ -59,9 +50,6 @@ class AutoStartSwitchTest : public WholeRoomFixture {
     if (!client->sendInitConnect(features)) return nullptr;
     return client;
   }
-
-  LogCapture log_;
-  platform::WallTime loadedAt_;
 };
 
 constexpr const char* kHidden = "[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 0";
@@ -70,18 +58,9 @@ constexpr const char* kCountdown = "[JMRoomMeetingsHost updateAutoStartRemaining
 
 TEST_F(AutoStartSwitchTest, ASecondControllerPutsTheAlertAwayAndThePortalSwitchesTheStartOff) {
   engine::sim::Scenario s = demoScenario();
-  engine::sim::ScenarioEvent off;
-  off.atMs = 33000;
-  off.type = "settingsChange";
-  off.accountOptionsB = 0;
-  s.events.push_back(off);
-  engine_.loadScenario(std::move(s));
-  loadedAt_ = platform::clock().wallNow();
-  startRoom();
-  runTo(20);
+  portalTurnsAutoStartOff(s, 33000);
+  ASSERT_NO_FATAL_FAILURE(startSignedInWithAutoStart(std::move(s)));
   JRMeetingAutoLauncher* launcher = hub().meetingAutoLauncher();
-  ASSERT_TRUE(hub().isRoomLoggedOn());
-  ASSERT_TRUE(launcher->isAutoStartMeetingEnabled());
   ASSERT_TRUE(launcher->isAutoEndMeetingEnabled());
   ASSERT_NE(launcher->nextMeetingForAutoStart(), nullptr);
 

@@ -16,6 +16,7 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/meetings/auto_start_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace room::test::auto_start_titles {
@@ -26,18 +27,8 @@ using namespace std::chrono_literals;
 constexpr const char* kShown = "[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 1, title = ";
 constexpr const char* kHidden = "[JMRoomMeetingsHost handleAutoStartMeetingAlert], phase = 0";
 
-class AutoStartTitlesTest : public WholeRoomFixture {
+class AutoStartTitlesTest : public AutoStartFixture {
  protected:
-  void runTo(double seconds) {
-    const auto target =
-        loadedAt_ + std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds));
-    while (platform::clock().wallNow() < target) advance(100ms);
-  }
-  size_t count(const std::string& part) const {
-    const auto texts = log_.texts();
-    return static_cast<size_t>(
-        std::count_if(texts.begin(), texts.end(), [&](const auto& t) { return t.find(part) != std::string::npos; }));
-  }
   static engine::sim::ScenarioCalendarEvent untitled(const char* id, int64_t number, int64_t startsInSeconds,
                                                      const char* creatorName, const char* creatorEmail) {
     engine::sim::ScenarioCalendarEvent e;
@@ -49,9 +40,6 @@ class AutoStartTitlesTest : public WholeRoomFixture {
     e.durationSeconds = 20;
     return e;
   }
-
-  LogCapture log_;
-  platform::WallTime loadedAt_;
 };
 
 TEST_F(AutoStartTitlesTest, UntitledBookingsAreNamedByTheirCreatorAndThePortalPutsTheAlertAway) {
@@ -62,18 +50,9 @@ TEST_F(AutoStartTitlesTest, UntitledBookingsAreNamedByTheirCreatorAndThePortalPu
                 untitled("by-mail", 81234567890, 400, "", "mei.chen@example.com"),
                 untitled("nobody", 85550001111, 900, "", "")};
   s.calendar.back().password = "4242";
-  engine::sim::ScenarioEvent off;
-  off.atMs = 520000;
-  off.type = "settingsChange";
-  off.accountOptionsB = 0;
-  s.events.push_back(off);
-  engine_.loadScenario(std::move(s));
-  loadedAt_ = platform::clock().wallNow();
-  startRoom();
-  runTo(20);
+  portalTurnsAutoStartOff(s, 520000);
+  ASSERT_NO_FATAL_FAILURE(startSignedInWithAutoStart(std::move(s)));
   JRMeetingAutoLauncher* launcher = hub().meetingAutoLauncher();
-  ASSERT_TRUE(hub().isRoomLoggedOn());
-  ASSERT_TRUE(launcher->isAutoStartMeetingEnabled());
 
   // The first booking, in its last minute: named by its creator.
   EXPECT_EQ(count(std::string(kShown) + "Dana Whitfield"), 1u);

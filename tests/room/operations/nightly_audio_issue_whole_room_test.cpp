@@ -26,6 +26,7 @@
 #include "room/operations/health_report_helper.h"
 #include "support/log_capture.h"
 #include "tests/room/controller/room_listener_controller.h"
+#include "tests/room/operations/nightly_restart_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/text_file.h"
 
@@ -37,38 +38,8 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kAudioIssueMeeting = 81234567890;
 
-class NightlyAudioIssueTest : public WholeRoomFixture {
+class NightlyAudioIssueTest : public NightlyRestartFixture {
  protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    terminations_ = 0;
-    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
-    // The computer has been up for a day.
-    writeTextFile(platform::sys::PathResolver::shared().machineRoot() + "/proc/uptime", "86400.00 170000.00\n");
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    appkit::Application::shared().setTerminateHandler(nullptr);
-  }
-
-  // The display manager signs `user` in by itself.
-  static void automaticSignInFor(const std::string& user) {
-    writeTextFile(
-        platform::sys::PathResolver::shared().root() + "/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf",
-        "[Seat:*]\nautologin-user=" + user + "\n");
-  }
-
-  static time_t localTime(int day, int hour, int minute) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return ::mktime(&t);
-  }
-
   // The values of the administrators' "system audio failed" report so far.
   std::vector<int32_t> audioFailedReports() {
     std::vector<int32_t> values;
@@ -89,8 +60,6 @@ class NightlyAudioIssueTest : public WholeRoomFixture {
     }
     return std::nullopt;
   }
-
-  int terminations_ = 0;
 };
 
 // One case a room: where it is when the audio breaks, and what it does about it. The administrators'

@@ -27,6 +27,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
 #include "tests/room/controller/room_listener_controller.h"
+#include "tests/room/operations/nightly_restart_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/text_file.h"
 
@@ -38,39 +39,13 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kNightlyMeeting = 81234567890;
 
-class NightlyMaintenanceTest : public WholeRoomFixture {
+class NightlyMaintenanceTest : public NightlyRestartFixture {
  protected:
-  void SetUp() override {
-    WholeRoomFixture::SetUp();
-    terminations_ = 0;
-    appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
-    // The computer has been up for a day: no restart by hand today.
-    writeTextFile(platform::sys::PathResolver::shared().machineRoot() + "/proc/uptime", "86400.00 170000.00\n");
-  }
-  void TearDown() override {
-    WholeRoomFixture::TearDown();
-    appkit::Application::shared().setTerminateHandler(nullptr);
-  }
-
   // The display manager signs the room's account in by itself.
   void enableAutomaticSignIn() {
     const auto account = platform::sys::lookupUser(::geteuid());
     ASSERT_TRUE(account.has_value());
-    writeTextFile(
-        platform::sys::PathResolver::shared().root() + "/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf",
-        "[Seat:*]\nautologin-user=" + account->name + "\n");
-  }
-
-  // The local time of a day in December 2026 at that hour, as the room's local clock reads it.
-  static time_t localTime(int day, int hour, int minute) {
-    tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_isdst = -1;
-    return ::mktime(&t);
+    automaticSignInFor(account->name);
   }
 
   // The room's answer to a controller's restart request (its result), once it came.
@@ -83,8 +58,6 @@ class NightlyMaintenanceTest : public WholeRoomFixture {
     }
     return std::nullopt;
   }
-
-  int terminations_ = 0;
 };
 
 // The recycling check comes 5 to 64 minutes after the start and every three hours. In the night's

@@ -197,16 +197,8 @@ TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThrough
   // the test's.
   TempFolder pam("portal-pam");
   std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
-  room::util::passwordService() = {"room-permit", pam.root()};
-  struct ResetPasswordService {
-    ~ResetPasswordService() { room::util::passwordService() = {}; }
-  } resetPasswordService;
-  const std::string dataHome = folder_ + "/xdg";
-  std::filesystem::create_directories(dataHome + "/ViroDizazare/data");
-  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  struct ResetDataHome {
-    ~ResetDataHome() { ::unsetenv("XDG_DATA_HOME"); }
-  } resetDataHome;
+  ScopedPasswordService passwordService("room-permit", pam.root());
+  ScopedDataHome dataHome(folder_ + "/xdg");
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(
@@ -242,7 +234,7 @@ TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThrough
   // refusal comes back with its code.
   advance(5s);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
-  const std::string passwordFile = dataHome + "/ViroDizazare/data/kcpassword";
+  const std::string passwordFile = dataHome.home() + "/ViroDizazare/data/kcpassword";
   EXPECT_EQ(readTextFile(passwordFile), std::string("\x0a\x1b\x2c\x3d"));
   struct stat st {};
   ASSERT_EQ(::stat(passwordFile.c_str(), &st), 0);

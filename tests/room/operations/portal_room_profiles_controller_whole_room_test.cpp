@@ -20,6 +20,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "tests/room/operations/portal_property_store_fixture.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
@@ -47,18 +48,11 @@ constexpr const char* kDevices = R"(
               "speakers": [{"id": "spk-1", "name": "Room Speaker"}, {"id": "spk-2", "name": "TV Speaker"}]},
     "video": {"cameras": [{"id": "cam-1", "name": "Front Camera"}, {"id": "cam-2", "name": "Wide Camera"}]})";
 
-class PortalRoomProfilesControllerTest : public PortalWholeRoomFixture {
+class PortalRoomProfilesControllerTest : public PortalPropertyStoreFixture {
  protected:
-  void SetUp() override {
-    PortalWholeRoomFixture::SetUp();
-    props_.emplace(folder_ + "/props.json");
-    Kit::SetDovaAppPropData(&*props_);
-  }
   void TearDown() override {
     controller_.reset();
-    PortalWholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-    props_.reset();
+    PortalPropertyStoreFixture::TearDown();
   }
   // The room with two of each device, the portal's profiles when `profiles` is given (a JSON list),
   // and the scripted events.
@@ -129,7 +123,6 @@ class PortalRoomProfilesControllerTest : public PortalWholeRoomFixture {
   JRRoomsProfilesHelper& profiles() { return *hub().roomsProfilesHelper(); }
   engine::sim::SimAudio& audio() { return engine_.audio(); }
 
-  std::optional<Kit::CDovaAppPropData> props_;
   std::unique_ptr<ControllerTestClient> controller_;
 };
 

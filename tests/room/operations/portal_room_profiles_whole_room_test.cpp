@@ -14,6 +14,7 @@
 #include "engine/sim/sim_video.h"
 #include "platform/commonkit/property_store.h"
 #include "room/devices/rooms_profiles_helper.h"
+#include "tests/room/operations/portal_property_store_fixture.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
 
 namespace room::test {
@@ -35,19 +36,8 @@ constexpr const char* kProfiles = R"([
      "camera": {"id": "cam-1", "name": "Front Camera"},
      "microphoneVolume": 55, "speakerVolume": 65, "aecDisabled": false, "hrrEnabled": false}])";
 
-class PortalRoomProfilesWholeRoomTest : public PortalWholeRoomFixture {
+class PortalRoomProfilesWholeRoomTest : public PortalPropertyStoreFixture {
  protected:
-  // The host's property store, where the room keeps its default devices, as the host installs it.
-  void SetUp() override {
-    PortalWholeRoomFixture::SetUp();
-    props_.emplace(folder_ + "/props.json");
-    Kit::SetDovaAppPropData(&*props_);
-  }
-  void TearDown() override {
-    PortalWholeRoomFixture::TearDown();
-    Kit::SetDovaAppPropData(nullptr);
-    props_.reset();
-  }
   // The room with two of each device and the portal's profiles, and the scripted events.
   static engine::sim::Scenario withProfiles(const std::string& events) {
     engine::sim::Scenario devices;
@@ -66,7 +56,6 @@ class PortalRoomProfilesWholeRoomTest : public PortalWholeRoomFixture {
   }
   JRRoomsProfilesHelper& profiles() { return *hub().roomsProfilesHelper(); }
   engine::sim::SimAudio& audio() { return engine_.audio(); }
-  std::optional<Kit::CDovaAppPropData> props_;
   bool hrr() {
     bool on = false;
     audio().GetHighReverberation(on);

@@ -40,16 +40,8 @@ TEST_F(PortalSystemPasswordTest, TheSystemsCheckAsksForThePasswordAndOnlyTheRigh
   std::ofstream(check) << "#!/bin/sh\nread -r given\n[ \"$given\" = open-sesame ]\n";
   std::filesystem::permissions(check, std::filesystem::perms::owner_all);
   std::ofstream(pam.root() + "/room-asks") << "auth required pam_exec.so expose_authtok quiet " << check << "\n";
-  room::util::passwordService() = {"room-asks", pam.root()};
-  struct ResetPasswordService {
-    ~ResetPasswordService() { room::util::passwordService() = {}; }
-  } resetPasswordService;
-  const std::string dataHome = folder_ + "/xdg";
-  std::filesystem::create_directories(dataHome + "/ViroDizazare/data");
-  ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  struct ResetDataHome {
-    ~ResetDataHome() { ::unsetenv("XDG_DATA_HOME"); }
-  } resetDataHome;
+  ScopedPasswordService passwordService("room-asks", pam.root());
+  ScopedDataHome dataHome(folder_ + "/xdg");
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(

@@ -7,14 +7,45 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
+#include "room/core/util/system_checks.h"
 #include "room/module/whole_room_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace room::test {
+
+// The system's password check goes through the PAM service `name` in `folder` while this lives.
+class ScopedPasswordService {
+ public:
+  ScopedPasswordService(const std::string& name, const std::string& folder) {
+    room::util::passwordService() = {name, folder};
+  }
+  ~ScopedPasswordService() { room::util::passwordService() = {}; }
+  ScopedPasswordService(const ScopedPasswordService&) = delete;
+  ScopedPasswordService& operator=(const ScopedPasswordService&) = delete;
+};
+
+// The room's data folder (ViroDizazare/data) lies below `home` (XDG_DATA_HOME) while this lives.
+class ScopedDataHome {
+ public:
+  explicit ScopedDataHome(std::string home) : home_(std::move(home)) {
+    std::filesystem::create_directories(home_ + "/ViroDizazare/data");
+    ::setenv("XDG_DATA_HOME", home_.c_str(), 1);
+  }
+  ~ScopedDataHome() { ::unsetenv("XDG_DATA_HOME"); }
+  ScopedDataHome(const ScopedDataHome&) = delete;
+  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
+  const std::string& home() const { return home_; }
+
+ private:
+  std::string home_;
+};
 
 // The scenario and answer helpers alone, for suites that read the room's log their own way.
 class PortalScenarioFixture : public WholeRoomFixture {

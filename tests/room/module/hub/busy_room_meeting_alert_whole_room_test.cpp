@@ -36,10 +36,7 @@ class BusyRoomMeetingAlertTest : public WholeRoomFixture {
     engine::sim::Scenario parsed;
     std::string error;
     EXPECT_TRUE(engine::sim::parseScenario(R"({"events": [)" + busy + "]}", parsed, &error)) << error;
-    engine::sim::Scenario s = demoScenario();
-    for (auto& booking : s.calendar) {
-      if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-    }
+    engine::sim::Scenario s = demoWithStandUpIn(700);
     s.events = parsed.events;
     engine_.loadScenario(std::move(s));
     startRoom();
@@ -87,19 +84,11 @@ TEST_F(BusyRoomMeetingAlertTest, APhoneMirroringToTheIdleRoomIsToldItsShareEnds)
 class BusyRoomPhoneCallAlertTest : public ControllerInRoomFixture {};
 
 TEST_F(BusyRoomPhoneCallAlertTest, ARoomPhoneCallIsToldItsCallEnds) {
-  engine::sim::Scenario s = demoScenario();
-  for (auto& booking : s.calendar) {
-    if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-  }
+  engine::sim::Scenario s = demoWithStandUpIn(700);
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
-  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
-  JMIncomingCallViewController* cards = hub().incomingCallController();
-  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
-  cards->acceptsFirstCall();
-  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  ASSERT_NO_FATAL_FAILURE(takeFrontDeskCall());
 
   ASSERT_TRUE(advanceUntil(
       [&] { return log_.contains("[JMRoomControlHelper showEndingCurrentEventTime], minutes = 10"); }, 120s));

@@ -32,6 +32,7 @@
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace controller_audio_edges {
@@ -43,16 +44,6 @@ constexpr int64_t kWeekly = 81234567890;
 
 class ControllerAudioEdgesTest : public ControllerInRoomFixture {
  protected:
-  // The room with the weekly meeting, whose people are Ann and Cy on the telephone.
-  static engine::sim::Scenario weekly() {
-    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    s.meetings[0].participants = {host::test::person(host::test::kAnn, "Ann"),
-                                  host::test::person(host::test::kCy, "Cy")};
-    s.meetings[0].participants[1].callIn = true;
-    s.meetings[0].participants[1].video = false;
-    return s;
-  }
-
   // The controller asks the room to join the scenario's first meeting; true once it runs.
   bool joinByController() {
     const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
@@ -199,11 +190,7 @@ TEST_F(ControllerAudioEdgesTest, AStartingCheckupDrawsItsTurningSpinner) {
 // and long before the tone would repeat by itself.
 TEST_F(ControllerAudioEdgesTest, APhoneCallPlacedDuringACheckupRingsBackAgainWhenTheCheckupEnds) {
   engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "line-secret";
-  s.sip.registerMs = 300;
+  giveRoomPhoneLine(s);
   s.sip.peers.push_back({"+15550130", {"noAnswer", 60000}});
   s.audio.ringMs = 30000;  // no repeat of a tone by itself while the test looks
   s.audioDiagTest.cases = {{1, "Speaker playback", 1, 5, 1, "", ""}};

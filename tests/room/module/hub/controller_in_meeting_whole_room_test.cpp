@@ -37,21 +37,11 @@ using Camera = pb::CameraControlActionReq;
 using host::test::kAnn;
 using host::test::kCy;
 
-constexpr int64_t kWeekly = 81234567890;
 constexpr int32_t kDovaLogTagControlType = 74;
 constexpr int32_t kDovaLogTagActionType = 23;
 
 class ControllerInMeetingTest : public ControllerInRoomFixture {
  protected:
-  // The room with the weekly meeting, whose people are Ann (with video) and Cy on the telephone.
-  static engine::sim::Scenario weekly() {
-    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    s.meetings[0].participants = {host::test::person(kAnn, "Ann"), host::test::person(kCy, "Cy")};
-    s.meetings[0].participants[1].callIn = true;
-    s.meetings[0].participants[1].video = false;
-    return s;
-  }
-
   // The controller asks the room to join the scenario's first meeting; true once it runs.
   bool joinByController() {
     const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
@@ -556,16 +546,6 @@ class ControllerRoomSystemCallsTest : public ControllerInMeetingTest {
       r.mutable_manualh323()->set_iscancel(cancel);
     });
   }
-  // The room systems the engine was asked to call, in order.
-  std::vector<std::string> called() const {
-    std::vector<std::string> out;
-    const std::string prefix = "[SimEngine] calling room system ";
-    for (const auto& line : log_.texts()) {
-      if (line.rfind(prefix, 0) != 0) continue;
-      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
-    }
-    return out;
-  }
   std::vector<int> statuses() {
     std::vector<int> out;
     for (const auto& n : notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM))
@@ -593,8 +573,8 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
   EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
   EXPECT_EQ(typedIn({"not an address at all!"}), 0);
   ASSERT_TRUE(joinByController());
-  ASSERT_TRUE(advanceUntil([&] { return !called().empty(); }, 10s));
-  EXPECT_EQ(called(), std::vector<std::string>{"10.0.4.20"});
+  ASSERT_TRUE(advanceUntil([&] { return !roomSystemsCalled().empty(); }, 10s));
+  EXPECT_EQ(roomSystemsCalled(), std::vector<std::string>{"10.0.4.20"});
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   const auto joined = notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo();
   EXPECT_EQ(joined.username(), "10.0.4.20");
@@ -604,20 +584,20 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
 
   // In the meeting: 21 rings; 22 and 23 asked for meanwhile wait for it.
   EXPECT_EQ(typedIn({"10.0.4.21"}), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 2; }, 5s));
   EXPECT_EQ(typedIn({"10.0.4.22", "10.0.4.23"}), 0);
   advance(5s);
-  EXPECT_EQ(called().size(), 2u) << "one call at a time";
+  EXPECT_EQ(roomSystemsCalled().size(), 2u) << "one call at a time";
   // 23 is no longer wanted, and 21 is cancelled while it rings: 22 follows.
   EXPECT_EQ(typedIn({"10.0.4.23"}, true), 0);
   forget();
   EXPECT_EQ(typedIn({"10.0.4.21"}, true), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 3; }, 5s));
-  EXPECT_EQ(called().back(), "10.0.4.22");
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 3; }, 5s));
+  EXPECT_EQ(roomSystemsCalled().back(), "10.0.4.22");
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   EXPECT_EQ(notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).front().h323userinfo().username(), "10.0.4.22");
   advance(70s);
-  EXPECT_EQ(called(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
+  EXPECT_EQ(roomSystemsCalled(), (std::vector<std::string>{"10.0.4.20", "10.0.4.21", "10.0.4.22"}));
 }
 
 // Meetings a controller starts other than by number: the service's test meeting (for a room paired

@@ -21,14 +21,21 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_messenger.h"
+#include "engine/sim/sim_sip_call.h"
 #include "jovobox_control.pb.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/screens/alerts/center_alert_window_controller.h"
+#include "room/screens/television/aux_video_controller.h"
+#include "room/telephony/incoming_call_controller.h"
+#include "room/telephony/sip_call_helper.h"
 #include "support/log_capture.h"
+#include "tests/host/meeting_test_scenarios.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 
@@ -43,6 +50,15 @@ inline engine::sim::ScenarioContact scenarioContact(const std::string& id, const
   c.lastName = last;
   c.online = true;
   return c;
+}
+
+// The demo room with its stand-up booked `seconds` after the scenario is loaded.
+inline engine::sim::Scenario demoWithStandUpIn(int64_t seconds) {
+  engine::sim::Scenario s = demoScenario(ROOM_SOURCE_DIR);
+  for (auto& booking : s.calendar) {
+    if (booking.eventId == "demo-standup") booking.startsInSeconds = seconds;
+  }
+  return s;
 }
 
 class ControllerInRoomFixture : public WholeRoomFixture {
@@ -153,6 +169,110 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     if (!controller_ || !controller_->send(ptRequest(code, fill))) return std::nullopt;
     advanceUntil([&] { return ptAnswerTo(code).has_value(); }, 5s);
     return ptAnswerTo(code);
+  }
+
+  // The room systems the engine was asked to call, in order.
+  std::vector<std::string> roomSystemsCalled() const {
+    std::vector<std::string> out;
+    const std::string prefix = "[SimEngine] calling room system ";
+    for (const auto& line : log_.texts()) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
+    }
+    return out;
+  }
+
+  // The second television's banners, null without one.
+  const JRCenterAlertWindowController* auxBanners() {
+    const auto* aux = hub().auxVideoControllers();
+    if (!aux || aux->empty() || !aux->front()) return nullptr;
+    return aux->front()->nextMeetingAlert();
+  }
+  // The second television shows `banner`.
+  bool auxShows(const appkit::View* banner) {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banner && banners->isShowing(banner);
+  }
+  // The second television's banner that the meeting's audio is on hold is showing.
+  bool auxShowsAudioOnHold() {
+    const JRCenterAlertWindowController* banners = auxBanners();
+    return banners && banners->isShowing(banners->audioOnHoldView());
+  }
+
+  // Runs the room until its phone line is registered (at most 20 s); whether it was.
+  bool registered() {
+    using namespace std::chrono_literals;
+    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
+  }
+  // Once the room phone's line is registered, the front desk calls it and the call is taken on the
+  // room's call card.
+  void takeFrontDeskCall() {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s));
+    ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+    JMIncomingCallViewController* cards = hub().incomingCallController();
+    ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
+    cards->acceptsFirstCall();
+    ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  }
+  // Sends a room-phone request the way `fill` makes it and runs the room until it is answered; the
+  // answer's result.
+  std::optional<int> sipRequest(const std::function<void(us::dova::virodizazare::SIPCallReq&)>& fill) {
+    using namespace std::chrono_literals;
+    forget();
+    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
+      return std::nullopt;
+    }
+    std::optional<int> result;
+    advanceUntil(
+        [&] {
+          hear();
+          for (const auto& e : heard_) {
+            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
+              result = e.ptresponse().sipcallres().result();
+            }
+          }
+          return result.has_value();
+        },
+        5s);
+    return result;
+  }
+
+  // The signed-in room with the weekly meeting (81234567890), whose people are Ann (with video) and Cy
+  // on the telephone.
+  static engine::sim::Scenario weekly() {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.meetings[0].participants = {host::test::person(host::test::kAnn, "Ann"),
+                                  host::test::person(host::test::kCy, "Cy")};
+    s.meetings[0].participants[1].callIn = true;
+    s.meetings[0].participants[1].video = false;
+    return s;
+  }
+
+  // The signed-in room with check-in on (a booking is released `releaseSeconds` after its start
+  // without a check-in), the board review booked `startsInSeconds` after loading that nobody checks
+  // in to, the room phone's line and the scenario's `events` (a JSON list).
+  static engine::sim::Scenario uncheckedBookingWithLine(const std::string& events, int startsInSeconds,
+                                                        int releaseSeconds) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
+    s.events = parsed.events;
+    s.googleCalendar = true;
+    engine::sim::ScenarioCheckIn checkIn;
+    checkIn.releaseTime = releaseSeconds;
+    s.checkIn = checkIn;
+    engine::sim::ScenarioCalendarEvent booking;
+    booking.eventId = "board-review";
+    booking.summary = "Board review";
+    booking.startsInSeconds = startsInSeconds;
+    booking.durationMinutes = 30;
+    booking.creatorEmail = "ravi@example.com";
+    booking.meetingNumber = 85550001111;
+    s.calendar = {booking};
+    giveRoomPhoneLine(s);
+    return s;
   }
 
   // A failed test prints the room's log when ROOM_TEST_DUMP_LOG is set.

@@ -21,6 +21,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace {
@@ -36,43 +37,10 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     ControllerInRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
-  // The auxiliary television's banner that the meeting's audio is on hold, null without one.
-  const JRCenterAlertWindowController* auxBanners() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return nullptr;
-    return aux->front()->nextMeetingAlert();
-  }
-  bool auxShowsAudioOnHold() {
-    const JRCenterAlertWindowController* banners = auxBanners();
-    return banners && banners->isShowing(banners->audioOnHoldView());
-  }
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
-  }
-  std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {
-    forget();
-    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
-      return std::nullopt;
-    }
-    std::optional<int> result;
-    advanceUntil(
-        [&] {
-          hear();
-          for (const auto& e : heard_) {
-            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
-              result = e.ptresponse().sipcallres().result();
-            }
-          }
-          return result.has_value();
-        },
-        5s);
-    return result;
   }
   std::vector<int> callStatuses() {
     std::vector<int> out;
@@ -84,9 +52,6 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
   bool heardStatus(int status) {
     const auto heard = callStatuses();
     return std::find(heard.begin(), heard.end(), status) != heard.end();
-  }
-  bool registered() {
-    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
   }
 };
 

@@ -27,6 +27,7 @@
 #include "room/telephony/call_items.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test::telephony_tail {
 namespace {
@@ -49,11 +50,7 @@ class TelephonyTailTest : public ControllerInRoomFixture {
   // registrar.
   static engine::sim::Scenario withLine() {
     engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
+    giveRoomPhoneLine(s);
     return s;
   }
   static engine::sim::ScenarioEvent event(int64_t atSeconds, const std::string& type, const std::string& from) {
@@ -62,28 +59,6 @@ class TelephonyTailTest : public ControllerInRoomFixture {
     e.type = type;
     e.from = from;
     return e;
-  }
-  bool registered() {
-    return advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 20s);
-  }
-  std::optional<int> sipRequest(const std::function<void(pb::SIPCallReq&)>& fill) {
-    forget();
-    if (!controller_->send(ptRequest(PtEvent::PT_SIP_CALL, [&](PtEvent& r) { fill(*r.mutable_sipcall()); }))) {
-      return std::nullopt;
-    }
-    std::optional<int> result;
-    advanceUntil(
-        [&] {
-          hear();
-          for (const auto& e : heard_) {
-            if (e.has_ptresponse() && e.ptresponse().eventtype() == PtEvent::PT_SIP_CALL) {
-              result = e.ptresponse().sipcallres().result();
-            }
-          }
-          return result.has_value();
-        },
-        5s);
-    return result;
   }
   std::optional<int> callPeer(const std::string& number, const std::string& callerNumber = "") {
     return sipRequest([&](pb::SIPCallReq& r) {
@@ -135,13 +110,6 @@ class TelephonyTailTest : public ControllerInRoomFixture {
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
   }
   JMIncomingCallViewController& cards() { return *hub().incomingCallController(); }
-  // The auxiliary television's banner that the meeting's audio is on hold is showing.
-  bool auxShowsAudioOnHold() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return false;
-    const JRCenterAlertWindowController* banners = aux->front()->nextMeetingAlert();
-    return banners && banners->isShowing(banners->audioOnHoldView());
-  }
 };
 
 // ---- The room phone ----
@@ -378,16 +346,6 @@ class RoomSystemCallsTailTest : public TelephonyTailTest {
       r.mutable_manualh323()->set_iscancel(cancel);
     });
   }
-  // The room systems the engine was asked to call, in order.
-  std::vector<std::string> called() const {
-    std::vector<std::string> out;
-    const std::string prefix = "[SimEngine] calling room system ";
-    for (const auto& line : log_.texts()) {
-      if (line.rfind(prefix, 0) != 0) continue;
-      out.push_back(line.substr(prefix.size(), line.find(',') - prefix.size()));
-    }
-    return out;
-  }
 };
 
 // A room system of the meeting invited by its name is called, and the controller that typed in no
@@ -407,19 +365,19 @@ TEST_F(RoomSystemCallsTailTest, NamedSystemsAreCalledQuietlyAndSystemsTakenOffTh
   forget();
   EXPECT_EQ(
       askRoom(PtEvent::PT_INVITE_H323_ROOM, [](PtEvent& r) { r.mutable_inviteroom()->add_roomname("Boardroom"); }), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 1; }, 10s));
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 1; }, 10s));
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_H323_ROOM_JOINED).empty(); }, 10s));
   EXPECT_TRUE(notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty()) << "no typed-in call's status";
 
   forget();
   EXPECT_EQ(typedIn({"10.0.5.20", "10.0.5.21"}), 0);
-  ASSERT_TRUE(advanceUntil([&] { return called().size() == 2; }, 5s));
-  EXPECT_EQ(called().back(), "10.0.5.20");
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 2; }, 5s));
+  EXPECT_EQ(roomSystemsCalled().back(), "10.0.5.20");
   EXPECT_EQ(typedIn({"10.0.5.21"}, true), 0);
   ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty(); }, 10s))
       << "the typed-in call's progress is heard";
   advance(20s);
-  EXPECT_EQ(called(), (std::vector<std::string>{"Boardroom", "10.0.5.20"}));
+  EXPECT_EQ(roomSystemsCalled(), (std::vector<std::string>{"Boardroom", "10.0.5.20"}));
 }
 
 }  // namespace

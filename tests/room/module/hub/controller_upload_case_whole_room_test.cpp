@@ -16,6 +16,7 @@
 #include "jovobox_control.pb.h"
 #include "room/module/whole_room_fixture.h"
 #include "tests/room/controller/room_listener_controller.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -26,17 +27,6 @@ using namespace std::chrono_literals;
 
 class ControllerUploadCaseTest : public WholeRoomFixture {
  protected:
-  static ControllerTestClient::Envelope uploadRequest(const std::optional<std::string>& caseId) {
-    ControllerTestClient::Envelope envelope;
-    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
-    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
-    request->set_email("it@example.com");
-    request->set_subject("No sound");
-    request->set_body("details");
-    if (caseId) request->set_caseid(*caseId);
-    return envelope;
-  }
   // The room's answer to the upload, once it came.
   static std::optional<int32_t> uploadAnswer(ControllerTestClient& controller) {
     controller.poll();
@@ -82,7 +72,7 @@ TEST_F(ControllerUploadCaseTest, AnUploadWithoutACaseIsNamedAfterTheRoomAndTheTi
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t before = engine_.record().reports.size();
-    ASSERT_TRUE(controller->send(uploadRequest(c.caseId)));
+    ASSERT_TRUE(controller->send(logUploadRequest(c.caseId)));
     std::optional<int32_t> answer;
     ASSERT_TRUE(advanceUntil([&] { return (answer = uploadAnswer(*controller)).has_value(); }, 10s));
     EXPECT_EQ(*answer, 0);

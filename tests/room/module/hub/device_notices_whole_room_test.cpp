@@ -69,16 +69,6 @@ class DeviceNoticesWholeRoomTest : public DeviceRoomFixture<> {
     advanceUntil([&] { return platform::clock().monotonic() - started_ >= at - 500ms; }, at);
   }
 
-  // Every value the portal heard for `key` from the `from`-th health alert on.
-  std::vector<int32_t> alertValues(int32_t key, size_t from) const {
-    const auto& alerts = engine_.record().alerts;
-    std::vector<int32_t> values;
-    for (size_t i = from; i < alerts.size(); ++i) {
-      if (alerts[i].key == key) values.push_back(alerts[i].intValue);
-    }
-    return values;
-  }
-
   // A controller on loopback picks the speaker, as a person does; the room keeps it as its default.
   std::unique_ptr<ControllerTestClient> pickSpeaker(const std::string& id) { return pickDevice(kSpeaker, id); }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_engine.h"
@@ -67,6 +68,15 @@ class DeviceRoomFixture : public Room {
       if (alerts[i].key == key) value = alerts[i].intValue;
     }
     return value;
+  }
+  // Every value the portal heard for `key` from the `from`-th health alert on.
+  std::vector<int32_t> alertValues(int32_t key, size_t from) const {
+    const auto& alerts = this->engine_.record().alerts;
+    std::vector<int32_t> values;
+    for (size_t i = from; i < alerts.size(); ++i) {
+      if (alerts[i].key == key) values.push_back(alerts[i].intValue);
+    }
+    return values;
   }
   // A controller on loopback picks the device of that type (the controller's device type), as a
   // person does; the room keeps it as its default.

@@ -50,15 +50,6 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class DevicesUnpluggedTogetherTest : public DeviceRoomFixture<>, public ::testing::WithParamInterface<Case> {
  protected:
   DevicesUnpluggedTogetherTest() : DeviceRoomFixture("devices-unplugged-together") {}
-
-  std::vector<int32_t> alertValues(int32_t key, size_t from) const {
-    const auto& alerts = engine_.record().alerts;
-    std::vector<int32_t> values;
-    for (size_t i = from; i < alerts.size(); ++i) {
-      if (alerts[i].key == key) values.push_back(alerts[i].intValue);
-    }
-    return values;
-  }
 };
 
 TEST_P(DevicesUnpluggedTogetherTest, ThePortalHearsOnlyWhatIsLeftOnceAllAreGone) {

@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +21,7 @@
 #include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/face_count_fixture.h"
 
 namespace room::test::face_count_option {
 namespace {
@@ -34,39 +32,8 @@ constexpr uint64_t kFaceCountOption = uint64_t{1} << 27;  // of the room's optio
 constexpr int64_t kMeetingA = 81234567890;
 constexpr int64_t kMeetingB = 81234567891;
 
-class FaceCountOptionTest : public WholeRoomFixture {
+class FaceCountOptionTest : public FaceCountHomeFixture {
  protected:
-  void SetUp() override {
-    struct statvfs fs {};
-    if (::statvfs("/dev/shm", &fs) != 0 || fs.f_blocks == 0 ||
-        static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks) <= 0.2) {
-      GTEST_SKIP() << "no file system in memory with room to spare";
-    }
-    char folder[] = "/dev/shm/face-count-option-home-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    home_ = folder;
-    if (const char* home = std::getenv("HOME")) savedHome_ = home;
-    ::setenv("HOME", home_->c_str(), 1);
-    WholeRoomFixture::SetUp();
-    engine_.setSystemSleepFollower([this](platform::Duration d) {
-      clock().setUptime(clock().uptime() + d);
-      clock().setWallNow(clock().wallNow() + d);
-    });
-  }
-  void TearDown() override {
-    if (!home_) return;
-    engine_.setSystemSleepFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    if (savedHome_) {
-      ::setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(*home_, ignored);
-    home_.reset();
-  }
-
   // The room signed in with meetings A and B, face counting possible on the engine or not, the option
   // as given, and the scripted events (a JSON list's items).
   void load(bool supported, bool optionOn, const std::string& events) {
@@ -109,8 +76,6 @@ class FaceCountOptionTest : public WholeRoomFixture {
   }
 
   LogCapture log_;
-  std::optional<std::string> savedHome_;
-  std::optional<std::string> home_;
   platform::Duration loadedAt_{};
 };
 

@@ -10,17 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/module/hub/face_count_fixture.h"
 
 namespace room::test::face_count {
 namespace {
@@ -36,38 +33,8 @@ struct FaceCountCase {
 };
 void PrintTo(const FaceCountCase& c, std::ostream* os) { *os << c.name; }
 
-class FaceCountWholeRoomTest : public WholeRoomFixture, public ::testing::WithParamInterface<FaceCountCase> {
+class FaceCountWholeRoomTest : public FaceCountHomeFixture, public ::testing::WithParamInterface<FaceCountCase> {
  protected:
-  void SetUp() override {
-    struct statvfs fs {};
-    if (::statvfs("/dev/shm", &fs) != 0 || fs.f_blocks == 0 ||
-        static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks) <= 0.2) {
-      GTEST_SKIP() << "no file system in memory with room to spare";
-    }
-    char folder[] = "/dev/shm/face-count-home-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    home_ = folder;
-    if (const char* home = std::getenv("HOME")) savedHome_ = home;
-    ::setenv("HOME", home_->c_str(), 1);
-    WholeRoomFixture::SetUp();
-    // The process clock's owner lets the slept time pass, as the host does.
-    engine_.setSystemSleepFollower([this](platform::Duration d) {
-      clock().setUptime(clock().uptime() + d);
-      clock().setWallNow(clock().wallNow() + d);
-    });
-  }
-  void TearDown() override {
-    if (!home_) return;
-    engine_.setSystemSleepFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    if (savedHome_) {
-      ::setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(*home_, ignored);
-  }
   std::optional<int32_t> countHanded() const {
     for (const auto& infos : engine_.record().roomInfos) {
       for (const auto& count : infos.peopleCounts) return count.count;
@@ -80,9 +47,6 @@ class FaceCountWholeRoomTest : public WholeRoomFixture, public ::testing::WithPa
     }
     return "";
   }
-
-  std::optional<std::string> savedHome_;
-  std::optional<std::string> home_;
 };
 
 TEST_P(FaceCountWholeRoomTest, TheFacesOfAMeetingAreCountedOnceTheRoomStandsIdle) {

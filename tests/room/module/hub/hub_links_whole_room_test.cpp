@@ -61,6 +61,7 @@
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/sip_call_screens.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/sip_account_scenario.h"
@@ -416,19 +417,6 @@ class ControllerLogUploadTest : public HubLinksTest {
     std::optional<int32_t> result;
     bool reportedBeforeTheAnswer = false;
   };
-  // A controller's request to upload the room's logs for a support case.
-  static ControllerTestClient::Envelope uploadRequest(const std::string& caseId) {
-    namespace pb = us::dova::virodizazare;
-    ControllerTestClient::Envelope envelope;
-    envelope.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    envelope.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_UPLOAD_DOVA_LOGS);
-    auto* request = envelope.mutable_ptrequest()->mutable_uploadlogs();
-    request->set_email("it@example.com");
-    request->set_subject("No sound");
-    request->set_body("details");
-    request->set_caseid(caseId);
-    return envelope;
-  }
   Outcome upload(const std::string& caseId) {
     namespace pb = us::dova::virodizazare;
     Outcome outcome;
@@ -437,7 +425,7 @@ class ControllerLogUploadTest : public HubLinksTest {
       ADD_FAILURE() << "no verified controller";
       return outcome;
     }
-    EXPECT_TRUE(controller->send(uploadRequest(caseId)));
+    EXPECT_TRUE(controller->send(logUploadRequest(caseId)));
     // The log flush is answered by the room's log assistant or ends after 3 s; the report follows.
     advanceUntil(
         [&] {
@@ -464,7 +452,7 @@ class ControllerLogUploadTest : public HubLinksTest {
       ADD_FAILURE() << "no verified controller";
       return results;
     }
-    for (const std::string& caseId : caseIds) EXPECT_TRUE(controller->send(uploadRequest(caseId)));
+    for (const std::string& caseId : caseIds) EXPECT_TRUE(controller->send(logUploadRequest(caseId)));
     advanceUntil(
         [&] {
           controller->poll();

@@ -27,6 +27,7 @@
 #include "room/shell/main_window_controller.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/incoming_call_main_view.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
 namespace {
@@ -264,11 +265,7 @@ class PhoneCallerContactTest : public MessengerByItselfFixture, public ::testing
 TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
   const CallerCase& c = GetParam();
   engine::sim::Scenario s = withContacts();
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "line-secret";
-  s.sip.registerMs = 300;
+  giveRoomPhoneLine(s);
   // Dana's own phone, and her cloud line's extension and direct number.
   s.contacts[0].phoneNumber = "+15550101";
   s.contacts[0].extension = "201";

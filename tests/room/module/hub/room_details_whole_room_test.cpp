@@ -28,6 +28,7 @@
 #include "room/screens/television/main_video_controller.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "support/log_capture.h"
+#include "tests/support/sip_account_scenario.h"
 
 namespace room::test::room_details {
 namespace {
@@ -128,11 +129,7 @@ TEST_F(RoomDetailsTest, OnACloudLineOnlyTheRoomsOwnCompanysExtensionsCount) {
   fay.directNumbers = {"+15559903"};
   auto gus = scenarioContact("gus", "Gus", "Orr");  // no telephone at all
   s.contacts = {dana, eli, fay, gus};
-  s.sip.present = true;
-  s.sip.server = "sip.example.com";
-  s.sip.userName = "1001";
-  s.sip.password = "line-secret";
-  s.sip.registerMs = 300;
+  giveRoomPhoneLine(s);
   engine::sim::ScenarioCloudPbx line;
   line.extension = "101";
   line.mainCompanyNumber = "+15550100";

@@ -38,15 +38,6 @@ class SecondTelevisionBannersTest : public ControllerInRoomFixture {
     ControllerInRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
-  const JRCenterAlertWindowController* auxBanners() {
-    const auto* aux = hub().auxVideoControllers();
-    if (!aux || aux->empty() || !aux->front()) return nullptr;
-    return aux->front()->nextMeetingAlert();
-  }
-  bool auxShows(const appkit::View* banner) {
-    const JRCenterAlertWindowController* banners = auxBanners();
-    return banners && banner && banners->isShowing(banner);
-  }
   // The text a banner draws.
   static std::string drawn(const appkit::View* shown) {
     auto* banner = const_cast<appkit::View*>(shown);
@@ -70,10 +61,7 @@ class SecondTelevisionBannersTest : public ControllerInRoomFixture {
 };
 
 TEST_F(SecondTelevisionBannersTest, APhoneCallIntoTheNextBookingIsToldOnTheSecondTelevision) {
-  engine::sim::Scenario s = demoScenario();
-  for (auto& booking : s.calendar) {
-    if (booking.eventId == "demo-standup") booking.startsInSeconds = 700;
-  }
+  engine::sim::Scenario s = demoWithStandUpIn(700);
   giveRoomSipAccount(s);
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);

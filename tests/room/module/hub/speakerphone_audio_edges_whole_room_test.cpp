@@ -22,6 +22,7 @@
 #include "room/devices/extention_helper.h"
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/hub/speakerphone_fixture.h"
 #include "tests/support/controller_requests.h"
 
 namespace room::test::speakerphone_audio_edges {
@@ -32,17 +33,8 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kWeekly = 81234567890;
 
-class SpeakerphoneAudioEdgesTest : public ControllerInRoomFixture {
+class SpeakerphoneAudioEdgesTest : public SpeakerphoneFixture {
  protected:
-  void SetUp() override {
-    ControllerInRoomFixture::SetUp();
-    platform::hid::setDefaultBackend(&hid_);
-  }
-  void TearDown() override {
-    ControllerInRoomFixture::TearDown();
-    platform::hid::setDefaultBackend(nullptr);
-  }
-
   // A controller's device request for the microphone; the room's answer (its Result), once heard.
   std::optional<int> micSetting(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id,
                                 const std::string& name = {}) {
@@ -82,28 +74,8 @@ class SpeakerphoneAudioEdgesTest : public ControllerInRoomFixture {
     s.audio.microphones = {{"mic-ceiling", "Ceiling Array"}, {"mic-usb", "Crestron Mercury"}};
     touch_ = startWithController(s);
     if (!touch_ || micSetting(pb::MediaDeviceSetting::SELECT_DEVICE, "mic-usb", "Crestron Mercury") != 0) return false;
-    advance(5s);
-    JRExtentionHelper* bridge = hub().extentionHelper();
-    if (!bridge) return false;
-    auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
-    platform::hid::ScriptedDeviceScript script;
-    script.info.vendorId = 0x14BE;
-    script.info.productId = 0x0001;
-    script.info.usages = {{0x0B, 0x05}};
-    speakerphone_ = hid_.plug(script);
-    return library && advanceUntil([&] { return library->IsActive(); }, 2s);
+    return plugSpeakerphone();
   }
-  // The speakerphone's mute button pressed and let go.
-  void pressMute() {
-    speakerphone_->sendInput({8, 3});
-    ASSERT_TRUE(speakerphone_->waitForInputTaken());
-    speakerphone_->sendInput({8, 2});
-    ASSERT_TRUE(speakerphone_->waitForInputTaken());
-  }
-
-  platform::hid::ScriptedHidBackend hid_;
-  std::unique_ptr<ControllerTestClient> touch_;
-  std::shared_ptr<platform::hid::ScriptedHidDevice> speakerphone_;
 };
 
 // The speakerphone's light for the mute state, as the room writes it.

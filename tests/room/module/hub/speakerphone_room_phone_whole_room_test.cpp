@@ -24,6 +24,7 @@
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/hub/speakerphone_fixture.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
@@ -36,16 +37,8 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kWeekly = 81234567890;
 
-class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
+class SpeakerphoneRoomPhoneTest : public SpeakerphoneFixture {
  protected:
-  void SetUp() override {
-    ControllerInRoomFixture::SetUp();
-    platform::hid::setDefaultBackend(&hid_);
-  }
-  void TearDown() override {
-    ControllerInRoomFixture::TearDown();
-    platform::hid::setDefaultBackend(nullptr);
-  }
   // The room with its own SIP line, a controller that answers its calls, and a speakerphone whose
   // mute button sends 3 on press and 2 on release, plugged in and chosen as the microphone; false
   // (with a failure) when that did not happen.
@@ -57,30 +50,11 @@ class SpeakerphoneRoomPhoneTest : public ControllerInRoomFixture {
     if (!touch_ || !advanceUntil([&] { return engine_.sip().GetRegistrationState() == 6; }, 30s)) return false;
     util_ = hub().remoteControlHelper()->utilHelper();
     if (!util_ || !util_->deviceHelper()->setDefaultDevice(0, "mic-usb", "Crestron Mercury", "")) return false;
-    advance(5s);
-    JRExtentionHelper* bridge = hub().extentionHelper();
-    if (!bridge) return false;
-    auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
-    platform::hid::ScriptedDeviceScript script;
-    script.info.vendorId = 0x14BE;
-    script.info.productId = 0x0001;
-    script.info.usages = {{0x0B, 0x05}};
-    speakerphone_ = hid_.plug(script);
-    return library && advanceUntil([&] { return library->IsActive(); }, 2s);
+    return plugSpeakerphone();
   }
   void endMeetingDuringCall(bool muted);
-  // The speakerphone's mute button pressed and let go.
-  void pressMute() {
-    speakerphone_->sendInput({8, 3});
-    ASSERT_TRUE(speakerphone_->waitForInputTaken());
-    speakerphone_->sendInput({8, 2});
-    ASSERT_TRUE(speakerphone_->waitForInputTaken());
-  }
 
-  platform::hid::ScriptedHidBackend hid_;
-  std::unique_ptr<ControllerTestClient> touch_;
   JPRemoteControlUtilHelper* util_ = nullptr;
-  std::shared_ptr<platform::hid::ScriptedHidDevice> speakerphone_;
 };
 
 // The call taken on the room's card: the mute button mutes it on the line and unmutes it again; the

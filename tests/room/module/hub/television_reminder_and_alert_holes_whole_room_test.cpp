@@ -44,29 +44,7 @@ class TelevisionReminderAndAlertTest : public ControllerInRoomFixture {
   }
   // The signed-in room with check-in on, a booking nobody checks in to, a SIP line and `events`.
   static engine::sim::Scenario scenario(const std::string& events) {
-    engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
-    s.events = parsed.events;
-    s.googleCalendar = true;
-    engine::sim::ScenarioCheckIn checkIn;
-    checkIn.releaseTime = kRelease;
-    s.checkIn = checkIn;
-    engine::sim::ScenarioCalendarEvent booking;
-    booking.eventId = "board-review";
-    booking.summary = "Board review";
-    booking.startsInSeconds = kStartsIn;
-    booking.durationMinutes = 30;
-    booking.creatorEmail = "ravi@example.com";
-    booking.meetingNumber = 85550001111;
-    s.calendar = {booking};
-    s.sip.present = true;
-    s.sip.server = "sip.example.com";
-    s.sip.userName = "1001";
-    s.sip.password = "line-secret";
-    s.sip.registerMs = 300;
-    return s;
+    return uncheckedBookingWithLine(events, kStartsIn, kRelease);
   }
   // Runs the clock until `seconds` after the scenario was loaded.
   void runTo(int seconds) {
