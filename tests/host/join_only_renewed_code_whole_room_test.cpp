@@ -47,12 +47,8 @@ TEST_F(JoinOnlyRenewedCodeTest, ACodeRenewedWhileThePersonSignsInStaysOffTheSign
   ASSERT_FALSE(hub().isRoomLoggedOn());
   const int queries = engine_.record().pairingQueries;
   ASSERT_EQ(queries, 1);
-  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-  ASSERT_TRUE(listener->isListening());
-  ControllerTestClient touch;
-  ASSERT_TRUE(touch.connect(listener->listeningPort(), 5s));
-  ASSERT_TRUE(touch.sendVerify(kToken, 1));
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); }, 5s));
+  auto touch = pairInJoinOnlyMode(kToken);
+  ASSERT_TRUE(touch);
   runUntil(4);
   ASSERT_FALSE(codeView().view()->isHidden());
   EXPECT_EQ(codeView().passcode().text(), "482913");
@@ -64,16 +60,16 @@ TEST_F(JoinOnlyRenewedCodeTest, ACodeRenewedWhileThePersonSignsInStaysOffTheSign
   EXPECT_TRUE(codeView().view()->isHidden());
 
   runUntil(75);
-  touch.poll();
-  touch.drain();
+  touch->poll();
+  touch->drain();
   ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
   ASSERT_EQ(engine_.record().pairingQueries, queries + 1) << "the code was renewed";
   EXPECT_TRUE(signInShows());
   EXPECT_TRUE(codeView().view()->isHidden()) << "the renewed code stays off the sign-in card";
 
   runUntil(82);
-  touch.poll();
-  touch.drain();
+  touch->poll();
+  touch->drain();
   EXPECT_FALSE(signInShows());
   EXPECT_FALSE(codeView().view()->isHidden()) << "cancelled, the join-only content shows the code again";
   EXPECT_EQ(codeView().passcode().text(), "482913");

@@ -41,14 +41,10 @@ class SignInJoinOnlyTest : public SignInRoadsFixture {
                       R"(" })");
   }
   // A touch controller pairs with the code: the room enters join-only mode.
+  // (A failed pairing, already a failure, leaves an unconnected client for the test to go on with.)
   std::unique_ptr<ControllerTestClient> pairTouchController() {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    EXPECT_TRUE(listener->isListening());
-    auto touch = std::make_unique<ControllerTestClient>();
-    EXPECT_TRUE(touch->connect(listener->listeningPort(), 5s));
-    EXPECT_TRUE(touch->sendVerify(kPairingToken, 1));
-    EXPECT_TRUE(platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); }, 5s));
-    return touch;
+    auto touch = pairInJoinOnlyMode(kPairingToken);
+    return touch ? std::move(touch) : std::make_unique<ControllerTestClient>();
   }
   // The controller goes away; the room hears its connection end.
   void unpair(std::unique_ptr<ControllerTestClient> touch) {

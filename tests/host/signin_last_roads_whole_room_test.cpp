@@ -229,12 +229,8 @@ TEST_F(SignInLastRoadsTest, ARenewedPairingCodeShowsOnTheTelevisionInJoinOnlyMod
   ASSERT_FALSE(hub().isRoomLoggedOn());
   const int queries = engine_.record().pairingQueries;
   ASSERT_EQ(queries, 1);
-  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-  ASSERT_TRUE(listener->isListening());
-  ControllerTestClient touch;
-  ASSERT_TRUE(touch.connect(listener->listeningPort(), 5s));
-  ASSERT_TRUE(touch.sendVerify(kToken, 1));
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); }, 5s));
+  auto touch = pairInJoinOnlyMode(kToken);
+  ASSERT_TRUE(touch);
   DirectPresentationPasscodeViewController& code = *television().directPresentationPasscodeViewController();
   runUntil(51);
   ASSERT_FALSE(code.view()->isHidden());
@@ -242,8 +238,8 @@ TEST_F(SignInLastRoadsTest, ARenewedPairingCodeShowsOnTheTelevisionInJoinOnlyMod
   EXPECT_FALSE(code.tip().text().empty());
   const int shown = logCount("[DirectPresentationPasscodeViewController wantsToShow], sharingCode = ");
   runUntil(70);
-  touch.poll();
-  touch.drain();
+  touch->poll();
+  touch->drain();
   ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
   EXPECT_EQ(engine_.record().pairingQueries, queries + 1);
   EXPECT_GT(logCount("[DirectPresentationPasscodeViewController wantsToShow], sharingCode = "), shown);

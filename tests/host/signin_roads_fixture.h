@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,12 +20,17 @@
 #include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
 #include "platform/commonkit/application_context.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/played_desktop.h"
+#include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/login_main_view_controller.h"
+#include "room/signin/new_setup_helper.h"
 #include "support/log_capture.h"
 #include "tests/host/scripted_room_fixture.h"
+#include "tests/support/controller_test_client.h"
 
 namespace room::test {
 
@@ -81,6 +87,26 @@ class SignInRoadsFixture : public ScriptedRoomFixture {
     int n = 0;
     for (const auto& line : log_.texts()) n += line.find(text) != std::string::npos ? 1 : 0;
     return n;
+  }
+  // A touch controller pairs on loopback with the pairing code's `token` while the room is signed
+  // out: the room enters join-only mode. Null, with a failure naming the step, when a step failed.
+  std::unique_ptr<ControllerTestClient> pairInJoinOnlyMode(const std::string& token) {
+    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+    if (!listener || !listener->isListening()) {
+      ADD_FAILURE() << "the room does not listen for controllers";
+      return nullptr;
+    }
+    auto touch = std::make_unique<ControllerTestClient>();
+    if (!touch->connect(listener->listeningPort(), std::chrono::seconds(5)) || !touch->sendVerify(token, 1)) {
+      ADD_FAILURE() << "the controller could not connect";
+      return nullptr;
+    }
+    if (!platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); },
+                                        std::chrono::seconds(5))) {
+      ADD_FAILURE() << "the room did not enter join-only mode";
+      return nullptr;
+    }
+    return touch;
   }
 
   std::unique_ptr<Kit::CKitAppContext> context_;

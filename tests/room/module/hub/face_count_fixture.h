@@ -9,11 +9,16 @@
 
 #include <sys/statvfs.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/api/engine_records.h"
+#include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
 
 namespace room::test {
@@ -52,8 +57,38 @@ class FaceCountHomeFixture : public WholeRoomFixture {
     home_.reset();
   }
 
+  // The scenario's scripted events from a JSON list's items.
+  static std::vector<engine::sim::ScenarioEvent> scriptedEvents(const std::string& events) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": [)" + events + "]}", parsed, &error)) << error;
+    return parsed.events;
+  }
+  // Loads the scenario and starts the room; runTo counts from here.
+  void startWith(engine::sim::Scenario s) {
+    engine_.loadScenario(std::move(s));
+    loadedAt_ = platform::clock().monotonic();
+    startRoom();
+  }
+  // Runs the room until `seconds` of the scenario's time have passed (the scenario's clock, like the
+  // room's timers, does not count the time the computer slept; the room's idle time does).
+  void runTo(int64_t seconds) {
+    while (platform::clock().monotonic() < loadedAt_ + std::chrono::seconds(seconds)) {
+      advance(std::chrono::milliseconds(100));
+    }
+  }
+  // The counts handed to the portal, with the meeting each is of.
+  std::vector<std::pair<std::string, int32_t>> counts() const {
+    std::vector<std::pair<std::string, int32_t>> out;
+    for (const auto& infos : engine_.record().roomInfos) {
+      for (const auto& count : infos.peopleCounts) out.emplace_back(count.meetingId.c_str(), count.count);
+    }
+    return out;
+  }
+
   std::optional<std::string> savedHome_;
   std::optional<std::string> home_;
+  platform::Duration loadedAt_{};
 };
 
 }  // namespace room::test

@@ -37,9 +37,6 @@ class FaceCountOptionTest : public FaceCountHomeFixture {
   // The room signed in with meetings A and B, face counting possible on the engine or not, the option
   // as given, and the scripted events (a JSON list's items).
   void load(bool supported, bool optionOn, const std::string& events) {
-    engine::sim::Scenario parsed;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [)" + events + "]}", parsed, &error)) << error;
     engine::sim::Scenario s = signedInWithMeeting(kMeetingA);
     s.meetings[0].meetingId = "meeting-a";
     engine::sim::ScenarioMeeting b;
@@ -51,23 +48,8 @@ class FaceCountOptionTest : public FaceCountHomeFixture {
     s.faceCount.supported = supported;
     s.faceCount.faces = {4, 6};
     s.faceCount.computeMs = 5000;
-    s.events = parsed.events;
-    engine_.loadScenario(std::move(s));
-    loadedAt_ = platform::clock().monotonic();
-    startRoom();
-  }
-  // Runs the room until `seconds` of the scenario's time have passed (the scenario's clock, like the
-  // room's timers, does not count the time the computer slept; the room's idle time does).
-  void runTo(int64_t seconds) {
-    while (platform::clock().monotonic() < loadedAt_ + std::chrono::seconds(seconds)) advance(100ms);
-  }
-  // The counts handed to the portal, with the meeting each is of.
-  std::vector<std::pair<std::string, int32_t>> counts() const {
-    std::vector<std::pair<std::string, int32_t>> out;
-    for (const auto& infos : engine_.record().roomInfos) {
-      for (const auto& count : infos.peopleCounts) out.emplace_back(count.meetingId.c_str(), count.count);
-    }
-    return out;
+    s.events = scriptedEvents(events);
+    startWith(std::move(s));
   }
   static std::string optionEvent(const char* at, bool on, uint64_t more = 0) {
     const uint64_t word = (on ? kFaceCountOption : 0) | more;
@@ -76,7 +58,6 @@ class FaceCountOptionTest : public FaceCountHomeFixture {
   }
 
   LogCapture log_;
-  platform::Duration loadedAt_{};
 };
 
 constexpr const char* kDisabled = "-[JRFaceCountHelper disableFaceCount]";

@@ -4,17 +4,11 @@
 // the meeting from portalCommand joins and leaves, the idle time from a systemSleep event whose time
 // the test lets pass on the process clock, as the host does.
 //
-// The room counts faces only with more than a fifth of its home folder's file system free, so the
-// test keeps the home folder in memory (/dev/shm) and skips where that is not possible.
+// The home folder lies in memory (face_count_fixture.h).
 
 #include <gtest/gtest.h>
 
-#include <sys/statvfs.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +17,7 @@
 #include "engine/sim/scenario.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/face_count_fixture.h"
 
 namespace room::test::face_count_switched_on {
 namespace {
@@ -33,71 +28,22 @@ constexpr uint64_t kFaceCountOption = uint64_t{1} << 27;  // of the room's optio
 constexpr int64_t kMeeting = 81234567890;
 constexpr const char* kDisabled = "-[JRFaceCountHelper disableFaceCount]";
 
-class FaceCountSwitchedOnTest : public WholeRoomFixture {
+class FaceCountSwitchedOnTest : public FaceCountHomeFixture {
  protected:
-  void SetUp() override {
-    struct statvfs fs {};
-    if (::statvfs("/dev/shm", &fs) != 0 || fs.f_blocks == 0 ||
-        static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks) <= 0.2) {
-      GTEST_SKIP() << "no file system in memory with room to spare";
-    }
-    char folder[] = "/dev/shm/face-count-on-home-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    home_ = folder;
-    if (const char* home = std::getenv("HOME")) savedHome_ = home;
-    ::setenv("HOME", home_->c_str(), 1);
-    WholeRoomFixture::SetUp();
-    engine_.setSystemSleepFollower([this](platform::Duration d) {
-      clock().setUptime(clock().uptime() + d);
-      clock().setWallNow(clock().wallNow() + d);
-    });
-  }
-  void TearDown() override {
-    if (!home_) return;
-    engine_.setSystemSleepFollower(nullptr);
-    WholeRoomFixture::TearDown();
-    if (savedHome_) {
-      ::setenv("HOME", savedHome_->c_str(), 1);
-    } else {
-      ::unsetenv("HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(*home_, ignored);
-    home_.reset();
-  }
-
   // The room signed in with the meeting, face counting possible on the engine, the option off, and
   // the scripted events (a JSON list's items).
   void load(const std::string& events) {
-    engine::sim::Scenario parsed;
-    std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [)" + events + "]}", parsed, &error)) << error;
     engine::sim::Scenario s = signedInWithMeeting(kMeeting);
     s.meetings[0].meetingId = "meeting-a";
     s.roomOptions &= ~kFaceCountOption;
     s.faceCount.supported = true;
     s.faceCount.faces = {5};
     s.faceCount.computeMs = 5000;
-    s.events = parsed.events;
-    engine_.loadScenario(std::move(s));
-    loadedAt_ = platform::clock().monotonic();
-    startRoom();
-  }
-  void runTo(int64_t seconds) {
-    while (platform::clock().monotonic() < loadedAt_ + std::chrono::seconds(seconds)) advance(100ms);
-  }
-  std::vector<std::pair<std::string, int32_t>> counts() const {
-    std::vector<std::pair<std::string, int32_t>> out;
-    for (const auto& infos : engine_.record().roomInfos) {
-      for (const auto& count : infos.peopleCounts) out.emplace_back(count.meetingId.c_str(), count.count);
-    }
-    return out;
+    s.events = scriptedEvents(events);
+    startWith(std::move(s));
   }
 
   LogCapture log_;
-  std::optional<std::string> savedHome_;
-  std::optional<std::string> home_;
-  platform::Duration loadedAt_{};
 };
 
 // Signed in with the option off, the room switches face counting off on the engine once. The portal
