@@ -23,6 +23,7 @@ constexpr uint32_t kCloseNormal = 0;
 constexpr uint32_t kCloseForRestart = 999;
 
 uid_t g_trustedDaemonUid = 0;
+std::string g_defaultServerPort = JRClient::kDefaultServerPort;
 
 // The port given in the environment (1..65535 in decimal digits), or empty.
 std::string portFromEnvironment() {
@@ -60,7 +61,7 @@ std::string serverPort() {
                        << reading.reason;
       break;
   }
-  return JRClient::kDefaultServerPort;
+  return g_defaultServerPort;
 }
 
 }  // namespace
@@ -76,6 +77,10 @@ std::string JRClient::serverAddress() { return std::string("tcp|pkg://") + kLoop
 uid_t JRClient::trustedDaemonUid() { return g_trustedDaemonUid; }
 
 void JRClient::setTrustedDaemonUidForTesting(uid_t uid) { g_trustedDaemonUid = uid; }
+
+void JRClient::setDefaultServerPortForTesting(const std::string& port) {
+  g_defaultServerPort = port.empty() ? std::string(kDefaultServerPort) : port;
+}
 
 bool JRClient::connect() {
   LOG_INFO_LINE << "[JRClient connect]";

@@ -63,6 +63,10 @@ class JRClient final : public JRDeamonSendDataProtocol {
   // it. Root in the product; a test that runs its own daemon stand-in names its own uid.
   static uid_t trustedDaemonUid();
   static void setTrustedDaemonUidForTesting(uid_t uid);
+  // The usual port the link falls back to when no port is given and the port file names none it
+  // trusts (kDefaultServerPort; empty restores it): a test's own port, so it never dials a daemon
+  // running on the machine.
+  static void setDefaultServerPortForTesting(const std::string& port);
 
  private:
   mvx::ref_ptr<mvx::async_socket_it> socket_;

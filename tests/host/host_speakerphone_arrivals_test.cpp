@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -137,9 +136,10 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
 
   // Microphone and speaker are one speakerphone the library knows to cancel its own echo: choosing
   // it turned the room's echo cancellation off for the pair.
-  static const std::regex aecOff(
-      R"(\[JRAudioAECStatusHelper onSetDefaultDevice\] areSelectedAllAudioDevices = [01], current AECValue = 0)");
-  EXPECT_TRUE(std::regex_search(log(), aecOff)) << log();
+  const std::string aecOff = "[JRAudioAECStatusHelper onSetDefaultDevice] areSelectedAllAudioDevices = ";
+  EXPECT_TRUE(log().find(aecOff + "0, current AECValue = 0") != std::string::npos ||
+              log().find(aecOff + "1, current AECValue = 0") != std::string::npos)
+      << log();
 
   // The room joins the meeting view-only and shows the call on the speakerphone.
   Envelope join;

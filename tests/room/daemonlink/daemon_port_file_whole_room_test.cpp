@@ -1,30 +1,25 @@
 // The daemon's port file as the whole room finds it when no port is given to it: the real hub on the
 // simulated engine with the host's meeting window, on the manual clock, below a root of the test's
 // own. A port file that anyone but root could have planted or changed is refused, logged with why,
-// and the room dials the daemon's usual port instead, never the port the file names. The room dials
-// that usual port, so the test runs in a network namespace of its own: the dial reaches nothing on
-// the machine.
+// and the room dials the daemon's usual port instead, never the port the file names. The usual port
+// is one the test holds (bound, nobody listening), so the dial reaches no daemon on the machine.
 
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "room/daemonlink/daemon_socket_client.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/support/held_loopback_port.h"
 #include "tests/support/text_file.h"
 
 namespace room::test {
@@ -33,40 +28,31 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// This process in a network namespace of its own with its loopback up; false when it cannot be had.
-bool ownNetworkNamespace() {
-  static const bool done = [] {
-    if (::unshare(CLONE_NEWNET) != 0) return false;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    ifreq request{};
-    std::snprintf(request.ifr_name, sizeof request.ifr_name, "lo");
-    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-    request.ifr_flags |= IFF_UP;
-    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
-    ::close(fd);
-    return up;
-  }();
-  // The room dials from this thread: it must be the namespace's, not the machine's.
-  std::error_code ec;
-  const auto own = fs::read_symlink("/proc/thread-self/ns/net", ec);
-  const auto machine = fs::read_symlink("/proc/1/ns/net", ec);
-  return done && !own.empty() && own != machine;
-}
-
 class DaemonPortFileWholeRoomTest : public WholeRoomFixture {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the port file's owner checks need root";
-    if (!ownNetworkNamespace()) GTEST_SKIP() << "no network namespace of the test's own";
     WholeRoomFixture::SetUp();
     // No port given: the room reads the daemon's port file below its root.
     ::unsetenv(platform::sys::kDaemonPortVariable);
+    usualPort_.emplace();
+    ASSERT_GT(usualPort_->port(), 0);
+    JRClient::setDefaultServerPortForTesting(std::to_string(usualPort_->port()));
+  }
+  void TearDown() override {
+    JRClient::setDefaultServerPortForTesting("");
+    WholeRoomFixture::TearDown();
+    usualPort_.reset();
   }
 
   static std::string portFile() {
     return platform::sys::PathResolver::shared().resolve(platform::sys::kDaemonPortFile);
   }
+  std::string usualPortAddress() const {
+    return "connect to tcp|pkg://127.0.0.1:" + std::to_string(usualPort_ ? usualPort_->port() : 0);
+  }
+
+  std::optional<HeldLoopbackPort> usualPort_;
 };
 
 TEST_F(DaemonPortFileWholeRoomTest, APortFileAnyoneButRootCouldHaveWrittenIsRefusedAndTheUsualPortDialled) {
@@ -114,7 +100,7 @@ TEST_F(DaemonPortFileWholeRoomTest, APortFileAnyoneButRootCouldHaveWrittenIsRefu
     advance(1s);
     if (*c.reason) {
       EXPECT_TRUE(capture.contains(std::string("read server port from file faild with error ") + c.reason));
-      EXPECT_TRUE(capture.contains("connect to tcp|pkg://127.0.0.1:9096"));
+      EXPECT_TRUE(capture.contains(usualPortAddress()));
       EXPECT_FALSE(capture.contains("127.0.0.1:45012"));
     } else {
       EXPECT_FALSE(capture.contains("read server port from file faild"));
