@@ -30,6 +30,7 @@
 #include "room/signin/new_setup_helper.h"
 #include "support/log_capture.h"
 #include "tests/host/scripted_room_fixture.h"
+#include "tests/room/controller/room_listener_controller.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -91,16 +92,8 @@ class SignInRoadsFixture : public ScriptedRoomFixture {
   // A touch controller pairs on loopback with the pairing code's `token` while the room is signed
   // out: the room enters join-only mode. Null, with a failure naming the step, when a step failed.
   std::unique_ptr<ControllerTestClient> pairInJoinOnlyMode(const std::string& token) {
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto touch = std::make_unique<ControllerTestClient>();
-    if (!touch->connect(listener->listeningPort(), std::chrono::seconds(5)) || !touch->sendVerify(token, 1)) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
+    auto touch = connectToRoomListener(hub(), token);
+    if (!touch) return nullptr;
     if (!platform::mainQueue().runUntil([&] { return hub().setupHelper()->isJoinOnlyMode(); },
                                         std::chrono::seconds(5))) {
       ADD_FAILURE() << "the room did not enter join-only mode";

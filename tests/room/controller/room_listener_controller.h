@@ -12,8 +12,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/sim/scenario.h"
+#include "jovobox_control.pb.h"
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
@@ -22,18 +24,26 @@
 
 namespace room::test {
 
-inline std::unique_ptr<ControllerTestClient> connectVerifiedController(JMRoomControlHelper& hub,
-                                                                       const engine::sim::Scenario& scenario) {
+// A test controller connected to the room's listener that has sent its verify request with `token`
+// (a touch controller's); null, with a failure naming the step, when it could not.
+inline std::unique_ptr<ControllerTestClient> connectToRoomListener(JMRoomControlHelper& hub, const std::string& token) {
   JMRemoteListener* listener = hub.remoteControlHelper()->jpListener();
   if (!listener || !listener->isListening()) {
     ADD_FAILURE() << "the room does not listen for controllers";
     return nullptr;
   }
   auto client = std::make_unique<ControllerTestClient>();
-  if (!client->connect(listener->listeningPort()) || !client->sendVerify(scenario.roomToken, 1)) {
+  if (!client->connect(listener->listeningPort()) || !client->sendVerify(token, 1)) {
     ADD_FAILURE() << "the controller could not connect";
     return nullptr;
   }
+  return client;
+}
+
+inline std::unique_ptr<ControllerTestClient> connectVerifiedController(JMRoomControlHelper& hub,
+                                                                       const engine::sim::Scenario& scenario) {
+  auto client = connectToRoomListener(hub, scenario.roomToken);
+  if (!client) return nullptr;
   std::optional<ControllerTestClient::Envelope> answer;
   platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); },
                                  std::chrono::seconds(5));

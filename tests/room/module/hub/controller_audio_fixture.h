@@ -19,6 +19,7 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
+#include "tests/room/controller/room_listener_controller.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -44,16 +45,8 @@ class ControllerAudioFixture : public WholeRoomFixture {
       ADD_FAILURE() << "the room did not sign in";
       return nullptr;
     }
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
+    auto client = connectToRoomListener(hub(), engine_.scenario().roomToken);
+    if (!client) return nullptr;
     if (how.awaitVerifyAnswer) {
       std::optional<ControllerTestClient::Envelope> answer;
       platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); },

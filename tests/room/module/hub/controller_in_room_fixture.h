@@ -33,6 +33,7 @@
 #include "room/telephony/sip_call_helper.h"
 #include "support/log_capture.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/controller/room_listener_controller.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/sip_account_scenario.h"
@@ -83,16 +84,8 @@ class ControllerInRoomFixture : public WholeRoomFixture {
   // Another verified controller on the room's listener; null (with a failure) when it was refused.
   std::unique_ptr<ControllerTestClient> connectController() {
     using namespace std::chrono_literals;
-    JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
-    if (!listener || !listener->isListening()) {
-      ADD_FAILURE() << "the room does not listen for controllers";
-      return nullptr;
-    }
-    auto client = std::make_unique<ControllerTestClient>();
-    if (!client->connect(listener->listeningPort()) || !client->sendVerify(engine_.scenario().roomToken, 1)) {
-      ADD_FAILURE() << "the controller could not connect";
-      return nullptr;
-    }
+    auto client = connectToRoomListener(hub(), engine_.scenario().roomToken);
+    if (!client) return nullptr;
     std::optional<Envelope> answer;
     platform::mainQueue().runUntil([&] { return (answer = client->tryReceive()).has_value() || !client->poll(); }, 5s);
     auto features = ControllerTestClient::fullFeatureList();
