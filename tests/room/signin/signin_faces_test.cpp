@@ -369,11 +369,12 @@ TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWh
     int asked = 0;
   } recorder;
   JMRoomLoginPTViewController page(&recorder);
-  JMGoogleSignInButton& button = page.loginButton();
+  JPSingleImageButton& button = page.loginButton();
   EXPECT_EQ(button.superview(), page.view());
   EXPECT_EQ(button.normalImage().name(), "login_google_1");
   EXPECT_EQ(button.highlightImage().name(), "login_google_2");
   EXPECT_EQ(button.paddingLeft(), 38);
+  EXPECT_TRUE(button.stretchImage());
   EXPECT_EQ(button.title(), JPBundleHelper::sharedInstance()->localizedString("LOGIN_WITH_GOOGLE", ""));
   EXPECT_FALSE(button.title().empty());
   for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{900.0, 1080.0}, std::pair{900.0, 400.0}}) {
@@ -388,6 +389,16 @@ TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWh
     EXPECT_GT(lightPixels(bitmap, frame.insetBy(10, 10)), frame.width() * frame.height() / 2) << "the white button";
     ASSERT_EQ(canvas.texts().size(), 1u);
     EXPECT_EQ(canvas.texts()[0], button.title());
+    // The title of the one-picture button: 12 points, grey 0.2, 38 points from the picture's left
+    // edge, centred up and down.
+    for (const auto& c : canvas.commands()) {
+      if (c.kind != appkit::DrawKind::Text) continue;
+      const appkit::TextStyle& style = c.text.runs().at(0).style;
+      EXPECT_EQ(style.font.size, 12);
+      EXPECT_EQ(style.color, appkit::Color::white(0.2));
+      EXPECT_EQ(c.rect.x(), frame.x() + 38);
+      EXPECT_NEAR(c.rect.y() + c.rect.height() / 2, frame.y() + frame.height() / 2, 0.5);
+    }
   }
   // The button's action is the page's loginWithGoogle:.
   EXPECT_TRUE(button.performClick());
