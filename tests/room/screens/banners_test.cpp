@@ -1,6 +1,10 @@
 // The stripe view, the meeting banners at the top of a television and the check-in reminder.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/appkit/layout_check.h"
+#include "platform/appkit/text.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
@@ -82,7 +86,7 @@ TEST_F(BannersTest, BannersStackAtTheTopCentreAndTheWindowHidesAfterTheLast) {
   EXPECT_EQ(banners.checkInAlertView()->frame().y(), top - 158 - 5);
   auto canvas = drawn(*w);
   EXPECT_TRUE(drewText(canvas, "This room is booked and will be occupied soon"));
-  EXPECT_TRUE(drewText(canvas, "Meeting audio is on hold during the phone call"));
+  EXPECT_TRUE(drewText(canvas, "Meeting audio is on hold during the call"));
   EXPECT_EQ(imagesNamed(canvas, "room_meeting_audio_onhold_alert").size(), 1u);
   banners.hideConfAudioOnHoldAlert();
   EXPECT_EQ(banners.checkInAlertView()->frame().y(), top);
@@ -164,6 +168,34 @@ TEST_F(BannersTest, TheCountdownStandsCentredOnItsBackgroundWithSixtyPointMargin
   EXPECT_NEAR(right[0].rect.maxX() - text->rect.maxX(), 60, 1);
   // Centred across the banner.
   EXPECT_NEAR(left[0].rect.x(), view->frame().width() - right[0].rect.maxX(), 1);
+  banners.cleanup();
+}
+
+// The audio-on-hold banner: its background 180 points wider than its text, the picture 70 points
+// in, the text 25 points after the picture, whole (no ellipsis) and inside the background.
+TEST_F(BannersTest, TheAudioOnHoldTextFitsWholeOnItsBanner) {
+  JRCenterAlertWindowController banners(host_, mainScreen());
+  banners.showConfAudioOnHoldAlert(mainScreen());
+  auto* view = banners.audioOnHoldView();
+  auto canvas = drawn(*view);
+  EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+  const appkit::DrawCommand* text = nullptr;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Text) text = &c;
+  }
+  ASSERT_NE(text, nullptr);
+  const auto left = imagesNamed(canvas, "jrInMeetingAlertBgLeft");
+  const auto right = imagesNamed(canvas, "jrInMeetingAlertBgRight");
+  const auto picture = imagesNamed(canvas, "room_meeting_audio_onhold_alert");
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_EQ(right.size(), 1u);
+  ASSERT_EQ(picture.size(), 1u);
+  const double whole = std::trunc(appkit::measureText(text->text).width);
+  EXPECT_EQ(text->rect.width(), whole) << "the text is drawn whole";
+  EXPECT_EQ(right[0].rect.maxX() - left[0].rect.x(), whole + 180);
+  EXPECT_EQ(picture[0].rect.x(), left[0].rect.x() + 70);
+  EXPECT_EQ(text->rect.x(), picture[0].rect.maxX() + 25);
+  EXPECT_LE(text->rect.maxX(), right[0].rect.maxX());
   banners.cleanup();
 }
 
