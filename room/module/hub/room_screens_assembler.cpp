@@ -292,9 +292,7 @@ bool JMRoomScreensAssembler::willThisMeetingBeAutoStarted(const std::string& tit
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
 std::optional<appkit::Rect> JMRoomScreensAssembler::shownTopBannerFrame() const {
-  JRMeetingTopBannerController* strip = meetingTopBannerHelper_ ? meetingTopBannerHelper_->topBannerWindow() : nullptr;
-  if (!strip || !strip->isShowing()) return std::nullopt;
-  return strip->window()->frame();
+  return meetingTopBannerHelper_ ? meetingTopBannerHelper_->shownFrame() : std::nullopt;
 }
 bool JMRoomScreensAssembler::isShowingUnavailableWarnings() const {
   return room_.roomWarningsHelper() && room_.roomWarningsHelper()->isShowingUnavailableWarnings();

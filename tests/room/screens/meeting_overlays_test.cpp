@@ -1,5 +1,5 @@
-// What the televisions show over a meeting: the in-meeting tips, the muted alert, the top banner and
-// the waiting-for-host window.
+// What the televisions show over a meeting: the in-meeting tips, the muted alert, the top banner,
+// the waiting-for-host window and the spinner of a webinar role change.
 #include <gtest/gtest.h>
 
 #include "platform/appkit/display.h"
@@ -12,6 +12,8 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
+#include "room/screens/progress_spinner_window_controller.h"
+#include "room/screens/screen_texts.h"
 #include "room/screens/screens_test_support.h"
 
 namespace {
@@ -191,6 +193,48 @@ TEST_F(MeetingOverlaysTest, ATipFitsLongTexts) {
   for (const std::string& p : appkit::checkWindow(*w)) problems += p + "\n";
   EXPECT_EQ(problems, "");
   bar.cleanup();
+}
+
+// The role-change spinner covers its display with the dark background picture; its label, in the
+// middle, reads in light letters over it, for either role and on any display.
+TEST_F(MeetingOverlaysTest, TheRoleChangeSpinnersLabelReadsOverItsBackground) {
+  for (const auto& [width, height] : {std::pair{1920.0, 1080.0}, std::pair{1280.0, 800.0}}) {
+    displays(1, width, height);
+    for (const int32_t type : {0, 1}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " type " + std::to_string(type));
+      ProgressSpinnerWindowController spinner(appkit::Screen::screens().front());
+      spinner.startAnimation(type);
+      appkit::Window* w = spinner.window();
+      ASSERT_TRUE(w->isVisible());
+      EXPECT_EQ(w->frame(), Rect::make(0, 0, width, height));
+      EXPECT_EQ(appkit::checkWindow(*w), std::vector<std::string>{});
+      const appkit::Canvas canvas = drawn(*w);
+      const appkit::DrawCommand* label = nullptr;
+      for (const auto& c : canvas.commands()) {
+        if (c.kind == appkit::DrawKind::Text) label = &c;
+      }
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text.plainText(),
+                room::screens::localized(type == 0 ? "webinar_rejoin_as_panelist" : "webinar_rejoin_as_attendee"));
+      // Light letters over the dark picture: the label's box holds light pixels, the picture beside
+      // it none.
+      const appkit::Bitmap picture = canvas.render().bitmap();
+      const auto lightIn = [&](const Rect& r) {
+        int n = 0;
+        for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
+          for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) {
+            const size_t i = (static_cast<size_t>(picture.height - 1 - y) * picture.width + static_cast<size_t>(x)) * 4;
+            n += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2] > 3 * 180;
+          }
+        }
+        return n;
+      };
+      const Rect text = appkit::drawnTextExtent(*label);
+      EXPECT_GT(lightIn(text), 200) << appkit::toString(text);
+      EXPECT_EQ(lightIn(Rect::make(text.x(), text.y() - 60, text.width(), 40)), 0);
+      spinner.close();
+    }
+  }
 }
 
 TEST_F(MeetingOverlaysTest, TheMutedAlertWaitsOutSilentModeAndShrinksAfterTwoSeconds) {

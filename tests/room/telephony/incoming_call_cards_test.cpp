@@ -103,6 +103,38 @@ TEST_F(IncomingCallCardsTest, DuringAMeetingOnlyTheSmallCardIsDrawn) {
   EXPECT_NE(text(canvas, room::screens::localized("JMBOX_INCOMING_MEETING_INVITATION_INFO")), nullptr);
 }
 
+// While the meeting's top banner holds the top edge, the small cards start 16 points below it; over
+// the black of a meeting's picture each card shows as a card: its panel stands out from the black
+// around it.
+TEST_F(IncomingCallCardsTest, DuringAMeetingTheSmallCardStandsBelowTheTopBannerOnAVisiblePanel) {
+  host_.inMeeting = true;
+  host_.topBanner = 60;
+  cards_->incomesACall(invitation("dana@example.com", "Dana Whitfield"));
+  ASSERT_EQ(cards_->displayingViews().size(), 1U);
+  const appkit::Rect frame = cards_->displayingViews()[0]->frame();
+  EXPECT_EQ(frame, appkit::Rect::make(1920 - 260 - 30, 1080 - 60 - 16 - 108, 260, 108));
+  appkit::Canvas canvas(host_.cardWindow.frame().size);
+  canvas.fillRect(appkit::Rect{{0, 0}, host_.cardWindow.frame().size}, appkit::Color::black());
+  host_.cardWindow.drawInto(canvas);
+  const appkit::Bitmap picture = canvas.render().bitmap();
+  const auto brightness = [&](const appkit::Rect& r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
+      for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) {
+        const size_t i = (static_cast<size_t>(picture.height - 1 - y) * picture.width + static_cast<size_t>(x)) * 4;
+        sum += (picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2]) / 3.0;
+        ++n;
+      }
+    }
+    return n ? sum / n : 0;
+  };
+  // The card's lower left, clear of its texts, against the black just left of the card.
+  const double inside = brightness(appkit::Rect::make(frame.x() + 12, frame.y() + 4, 30, 10));
+  const double outside = brightness(appkit::Rect::make(frame.x() - 40, frame.y() + 4, 30, 10));
+  EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
+}
+
 // The window goes with the last card: declining one of two redraws the rest, accepting closes all.
 TEST_F(IncomingCallCardsTest, TheCardWindowFollowsTheCallsAndCloses) {
   cards_->incomesACall(invitation("dana@example.com", "Dana Whitfield"));
