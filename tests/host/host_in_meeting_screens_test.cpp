@@ -3,8 +3,7 @@
 // room writes on SIGUSR1 (text and pictures) then show the meeting's video in place of the idle
 // screen (no meeting list, clock or sharing-key corner under it), the top banner with the room's
 // name, the clock and the sharing key, the you-are-muted panel on every display, and the tip the
-// meeting window raises when its script has someone join, above the muted panel and whole where it
-// stands over the black margin beside the meeting's tiles.
+// meeting window raises when its script has someone join, in the bottom right corner.
 #include <gtest/gtest.h>
 #include <signal.h>
 
