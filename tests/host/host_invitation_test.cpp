@@ -11,6 +11,7 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/appkit/image.h"
+#include "support/bitmap_areas.h"
 #include "support/controller_requests.h"
 #include "tests/host/demo_room_fixture.h"
 
@@ -128,24 +129,13 @@ TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBannerOnAPa
   EXPECT_EQ(window->y() + card->maxY(), strip->y() - 16) << ringing;
 
   // The card's panel shows over the black beside the meeting's tiles: its lower right corner, clear
-  // of its texts, is lighter than the black just right of it (rows from the picture's top).
+  // of its texts, is lighter than the black just right of it.
   const appkit::Image picture = appkit::Image::fromFile(folder_ + "/live/display-1.png");
   ASSERT_TRUE(picture.isValid());
   const appkit::Bitmap bitmap = picture.bitmap();
-  const auto brightness = [&](double x, double y, double w, double h) {
-    double sum = 0;
-    int n = 0;
-    for (int row = static_cast<int>(1080 - y - h); row < static_cast<int>(1080 - y); ++row) {
-      for (int col = static_cast<int>(x); col < static_cast<int>(x + w); ++col) {
-        const size_t i = (static_cast<size_t>(row) * bitmap.width + static_cast<size_t>(col)) * 4;
-        sum += (bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2]) / 3.0;
-        ++n;
-      }
-    }
-    return n ? sum / n : 0;
-  };
-  const double inside = brightness(card->maxX() - 42, window->y() + card->y() + 4, 30, 10);
-  const double outside = brightness(card->maxX() + 6, window->y() + card->y() + 4, 16, 10);
+  const double bottom = window->y() + card->y() + 4;
+  const double inside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() - 42, bottom, 30, 10));
+  const double outside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() + 6, bottom, 16, 10));
   EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
 }
 

@@ -15,6 +15,7 @@
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/screens_test_support.h"
+#include "support/bitmap_areas.h"
 
 namespace {
 
@@ -219,19 +220,9 @@ TEST_F(MeetingOverlaysTest, TheRoleChangeSpinnersLabelReadsOverItsBackground) {
       // Light letters over the dark picture: the label's box holds light pixels, the picture beside
       // it none.
       const appkit::Bitmap picture = canvas.render().bitmap();
-      const auto lightIn = [&](const Rect& r) {
-        int n = 0;
-        for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
-          for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) {
-            const size_t i = (static_cast<size_t>(picture.height - 1 - y) * picture.width + static_cast<size_t>(x)) * 4;
-            n += picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2] > 3 * 180;
-          }
-        }
-        return n;
-      };
       const Rect text = appkit::drawnTextExtent(*label);
-      EXPECT_GT(lightIn(text), 200) << appkit::toString(text);
-      EXPECT_EQ(lightIn(Rect::make(text.x(), text.y() - 60, text.width(), 40)), 0);
+      EXPECT_GT(room::test::lightPixels(picture, text), 200) << appkit::toString(text);
+      EXPECT_EQ(room::test::lightPixels(picture, Rect::make(text.x(), text.y() - 60, text.width(), 40)), 0);
       spinner.close();
     }
   }

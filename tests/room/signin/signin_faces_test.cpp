@@ -23,6 +23,7 @@
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "support/bitmap_areas.h"
 #include "support/manual_time.h"
 
 extern const char* const kRoomEnglishStrings;  // the built-in strings table
@@ -347,18 +348,7 @@ bool inside(const Rect& outer, const Rect& inner) {
 }
 
 // How many pixels of the rectangle (from the bottom left, as the views place things) are light.
-int lightPixels(const appkit::Bitmap& bitmap, const Rect& r) {
-  int n = 0;
-  for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
-    const int row = bitmap.height - 1 - y;
-    if (row < 0 || row >= bitmap.height) continue;
-    for (int x = std::max(0, static_cast<int>(r.x())); x < std::min(bitmap.width, static_cast<int>(r.maxX())); ++x) {
-      const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4;
-      n += bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2] > 3 * 180;
-    }
-  }
-  return n;
-}
+using room::test::lightPixels;
 
 TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWhichSignsIn) {
   struct Recorder : JMRoomPTLoginUtilsProtocol {

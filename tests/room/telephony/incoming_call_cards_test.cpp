@@ -16,6 +16,7 @@
 #include "room/screens/touch/invitation_intake.h"
 #include "room/telephony/incoming_call_main_view.h"
 #include "room_phone_fixture.h"
+#include "support/bitmap_areas.h"
 
 namespace {
 
@@ -117,21 +118,9 @@ TEST_F(IncomingCallCardsTest, DuringAMeetingTheSmallCardStandsBelowTheTopBannerO
   canvas.fillRect(appkit::Rect{{0, 0}, host_.cardWindow.frame().size}, appkit::Color::black());
   host_.cardWindow.drawInto(canvas);
   const appkit::Bitmap picture = canvas.render().bitmap();
-  const auto brightness = [&](const appkit::Rect& r) {
-    double sum = 0;
-    int n = 0;
-    for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
-      for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) {
-        const size_t i = (static_cast<size_t>(picture.height - 1 - y) * picture.width + static_cast<size_t>(x)) * 4;
-        sum += (picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2]) / 3.0;
-        ++n;
-      }
-    }
-    return n ? sum / n : 0;
-  };
   // The card's lower left, clear of its texts, against the black just left of the card.
-  const double inside = brightness(appkit::Rect::make(frame.x() + 12, frame.y() + 4, 30, 10));
-  const double outside = brightness(appkit::Rect::make(frame.x() - 40, frame.y() + 4, 30, 10));
+  const double inside = room::test::meanBrightness(picture, appkit::Rect::make(frame.x() + 12, frame.y() + 4, 30, 10));
+  const double outside = room::test::meanBrightness(picture, appkit::Rect::make(frame.x() - 40, frame.y() + 4, 30, 10));
   EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
 }
 
