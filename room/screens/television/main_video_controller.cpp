@@ -248,9 +248,8 @@ void JMRoomMainVideoController::layoutItems() {
   if (ptNotificationCenterWindowController_ && ptNotificationCenterWindowController_->isPTNotificationShowing() &&
       ptNotificationCenterWindowController_->checkInReminder()) {
     centreHalfWidth = std::max(
-        centreHalfWidth,
-        ptNotificationCenterWindowController_->checkInReminder()->checkInView().frame().width() / 2 +
-            kCheckInReminderGap);
+        centreHalfWidth, ptNotificationCenterWindowController_->checkInReminder()->checkInView().frame().width() / 2 +
+                             kCheckInReminderGap);
   }
   const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin;
   roomName_->setFrame(appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
@@ -494,7 +493,8 @@ void JMRoomMainVideoController::hideCheckInAlert() {
 }
 
 void JMRoomMainVideoController::followCheckInReminder() {
-  const bool up = ptNotificationCenterWindowController_ && ptNotificationCenterWindowController_->isPTNotificationShowing();
+  const bool up =
+      ptNotificationCenterWindowController_ && ptNotificationCenterWindowController_->isPTNotificationShowing();
   if (meetingListViewController_) meetingListViewController_->setClockCovered(up);
   layoutItems();
 }

@@ -138,8 +138,8 @@ TEST_P(TelevisionPicturesTest, TheCheckInReminderHidesNothingOfTheClockBehindIt)
   EXPECT_EQ(lookAt("check-in"), std::vector<std::string>{});
   // The box stands at the top centre in the clock's place; the room's name and the sharing key
   // stay in sight on either side of it.
-  const Rect box = reminder->checkInReminder()->checkInView().convertRectToRoot(
-      reminder->checkInReminder()->checkInView().bounds());
+  const Rect box =
+      reminder->checkInReminder()->checkInView().convertRectToRoot(reminder->checkInReminder()->checkInView().bounds());
   const Rect onScreen = Rect::make(reminder->window()->frame().x() + box.x(), reminder->window()->frame().y() + box.y(),
                                    box.width(), box.height());
   EXPECT_EQ(onScreen.maxY(), display().frame().height());

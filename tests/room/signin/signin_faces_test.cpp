@@ -511,8 +511,8 @@ TEST(ErrorPageTest, ShowsItsMessageOverARetryButtonThatSignsInAgain) {
     EXPECT_EQ(page.warningText().superview(), page.view());
     EXPECT_EQ(page.retryButton().superview(), page.view());
     EXPECT_EQ(page.retryButton().title(), textOf("JMROOM_PT_RETRY"));
-    for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{1920.0, 1080.0},
-                                        std::pair{1280.0, 800.0}, std::pair{900.0, 300.0}}) {
+    for (const auto& [width, height] :
+         {std::pair{900.0, 700.0}, std::pair{1920.0, 1080.0}, std::pair{1280.0, 800.0}, std::pair{900.0, 300.0}}) {
       const std::string size = std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height));
       SCOPED_TRACE(size + (longText ? " long" : ""));
       const appkit::Canvas canvas = drawPage(*page.view(), width, height, (longText ? "error-long-" : "error-") + size);
