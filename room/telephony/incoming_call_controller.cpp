@@ -130,11 +130,12 @@ void JMIncomingCallViewController::fillCards() {
     view_->updateUserWithName(first.getCallUserName(), first.getCallPhoneNumber(), std::move(avatar),
                               first.isVideoCall());
   }
-  // The next calls stand as small cards down the top right corner, the first 16 points below the top.
+  // The next calls stand as small cards down the top right corner, the first 16 points below the
+  // top, or below the meeting's top banner while it holds the top edge.
   const appkit::Size base = JMIncomingCallItemView::getViewBaseSize();
   const appkit::Size size = view_->bounds().size;
   const double x = std::trunc(size.width - base.width / 2 - 30);
-  double y = std::trunc(size.height - base.height / 2 - 16);
+  double y = std::trunc(size.height - host_.topBannerInset() - base.height / 2 - 16);
   const size_t end = std::min(displayingCalls_.size(), static_cast<size_t>(kMaxShownCards));
   for (size_t i = 1; i < end; ++i, y -= base.height + 10) {
     const JRCallItemProtocol& call = *displayingCalls_[i];
