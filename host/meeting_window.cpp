@@ -515,7 +515,9 @@ void MeetingWindow::conferenceLeft(int32_t endReason) {
   if (wasRunning) meetingOverOnRoom();
   audioOnHold_ = false;
   meetingType_ = 0;
+  // The instructions go with the meeting.
   shareInstruction_ = 0;
+  reportShareInstructionChange();
   passwordAsked_ = false;
 }
 
