@@ -112,7 +112,7 @@ enum class MeetingChange {
   kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
   kChat,              // value: index of the first message, value2: how many; flag: newly sent
   kChatDisplay,       // chat display settings
-  kAudioTroubleshooting,
+  kAudioTroubleshooting,  // flag: it ended by itself when its time was up
   kHostAsksUnmuteAudio,  // the host asks the room to unmute
   kHostAsksStartVideo,   // the host asks the room to start its video
   kShowAudioParticipants,

@@ -354,20 +354,22 @@ TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeet
 }
 
 // Each of these requests makes one change, and the controller hears of it once: the room tells the
-// change it asked the meeting window for, and the window does not tell it again.
+// change it asked the meeting window for, and the window does not tell it again; leaving the meeting
+// resets the meeting's generic settings, told in one notice.
 TEST_F(ControllerInMeetingTest, AChangeARequestMakesIsToldOnce) {
   struct Case {
     const char* what;
     MeetingEvent::MeetingEventEnum code;
     std::function<void(MeetingEvent&)> fill;
+    std::optional<PtEvent::PtEvent> roomNotice;  // a room-level notice the change sends besides its own
   };
   const Case cases[] = {
       {"start the audio troubleshooting", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
-       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }},
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }, std::nullopt},
       {"show the chat list on the television", MeetingEvent::MT_CHAT_DISPLAY_SETTINGS,
-       [](MeetingEvent& r) { r.mutable_chatdisplaysettings()->set_isshowchatlistonjr(true); }},
+       [](MeetingEvent& r) { r.mutable_chatdisplaysettings()->set_isshowchatlistonjr(true); }, std::nullopt},
       {"leave the meeting", MeetingEvent::MT_EXIT_MEETING,
-       [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(true); }},
+       [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(false); }, PtEvent::PT_GENERIC_SETTINGS},
   };
   auto touch = startWithController(weekly());
   ASSERT_TRUE(touch);
@@ -377,25 +379,28 @@ TEST_F(ControllerInMeetingTest, AChangeARequestMakesIsToldOnce) {
     EXPECT_EQ(ask(c.code, c.fill), 0);
     advance(5s);
     EXPECT_EQ(notificationsOf(c.code).size(), 1u);
-    for (const auto& e : heard_) std::fprintf(stderr, "HEARD %d pt=%d mt=%d\n", int(e.messagetype()), e.has_ptnotification() ? int(e.ptnotification().eventtype()) : e.has_ptresponse() ? 1000 + int(e.ptresponse().eventtype()) : -1, e.has_meetingnotification() ? int(e.meetingnotification().meetingevent()) : e.has_meetingresponse() ? 1000 + int(e.meetingresponse().meetingevent()) : -1);
+    if (c.roomNotice) {
+      EXPECT_EQ(ptNotificationsOf(*c.roomNotice).size(), 1u);
+    }
   }
   EXPECT_FALSE(window_.meeting().running());
 }
 
-TEST_F(ControllerInMeetingTest, ScratchExitWhileJoining) {
-  for (bool endAll : {true, false}) {
+// The audio troubleshooting a controller started ends by itself when its time is up: the controllers
+// hear that once, from the meeting window.
+TEST_F(ControllerInMeetingTest, TheTroubleshootingsOwnEndIsToldOnce) {
   auto touch = startWithController(weekly());
   ASSERT_TRUE(touch);
-  const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
-  ASSERT_EQ(askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }), 0);
-  EXPECT_EQ(ask(MeetingEvent::MT_EXIT_MEETING, [&](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(endAll); }), 0);
+  ASSERT_TRUE(joinByController());
+  EXPECT_EQ(ask(MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+                [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }),
+            0);
   advance(5s);
-  hear();
-  for (const auto& e : heard_) std::fprintf(stderr, "HEARD %d pt=%d mt=%d\n", int(e.messagetype()), e.has_ptnotification() ? int(e.ptnotification().eventtype()) : e.has_ptresponse() ? 1000 + int(e.ptresponse().eventtype()) : -1, e.has_meetingnotification() ? int(e.meetingnotification().meetingevent()) : e.has_meetingresponse() ? 1000 + int(e.meetingresponse().meetingevent()) : -1);
-  for (const auto& t : log_.texts()) if (t.find("notifyExitMeeting") != std::string::npos || t.find("notifyOnConfLeave") != std::string::npos || t.find("composeExitMeeting") != std::string::npos) std::fprintf(stderr, "LOG %s\n", t.c_str());
-  std::fprintf(stderr, "---- leave=%d generic=%d hide=%d opt=%d\n", log_.count("[JMRoomControlDelegate notifyOnConfLeave]"), log_.count("[JPComposeCmdHelper notifyPTGenericSettings]"), log_.count("hideSelfVideoForMeeting:], hide"), log_.count("[JMRoomControlDelegate disableOptimizeVideoSharing]"));
-  TearDown(); SetUp();
-  }
+  forget();
+  advance(60s);
+  const auto ended = notificationsOf(MeetingEvent::MT_AUDIO_TROUBLESHOOTING);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_FALSE(ended[0].audiotroubleshooting().status().isrecording());
 }
 
 // A view-only meeting: the room cannot invite anyone into it; in a normal meeting the same request
