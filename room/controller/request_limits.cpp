@@ -13,9 +13,14 @@ std::optional<int32_t> batteryLevel(int32_t level) {
 }
 
 std::optional<ScreenStep> screenStep(int32_t action, int32_t screen, int32_t position, int32_t quantity) {
-  if (action < 0 || action > 3) return std::nullopt;
-  if (screen < 0 || screen > 2 || position < 0 || position > 2) return std::nullopt;
-  if (quantity < 0 || quantity > 3) return std::nullopt;
+  constexpr int32_t kStart = 0;
+  constexpr int32_t kIdentify = 1;
+  constexpr int32_t kMaxScreens = 3;
+  if (action == kStart && (quantity < 0 || quantity > kMaxScreens)) return std::nullopt;
+  if (action == kIdentify) {
+    if (quantity < 2 || quantity > kMaxScreens) return std::nullopt;
+    if (screen < 1 || screen >= quantity || position < 1 || position > quantity) return std::nullopt;
+  }
   return ScreenStep{action, screen, position, quantity};
 }
 

@@ -20,8 +20,10 @@ std::optional<int32_t> meetingMinutes(int32_t minutes);
 // A battery level: 0 to 100.
 std::optional<int32_t> batteryLevel(int32_t level);
 
-// Screen arrangement numbers: the action 0 to 3, a screen index and a position 0 to 2 (the room has
-// at most three displays) and a quantity 0 to 3.
+// Screen arrangement numbers, checked where the step reads them (the room has at most three
+// displays): a start reads the quantity, 0 to 3; an identification reads the number shown, 1 or 2,
+// the position given to that screen, 1 to the quantity, and the quantity, 2 or 3. Confirm, cancel
+// and a step the room does not know read no number; the screens answer those themselves.
 struct ScreenStep {
   int32_t action = 0;
   int32_t screen = 0;
