@@ -1,10 +1,5 @@
 #include "room/controller/message_parser.h"
 
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/wire_format_lite.h>
-
-#include <optional>
-
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
@@ -32,26 +27,6 @@ std::string escaped(const std::string& text) { return room::escapedForLog(text);
 
 // AdjustScreensREQ's field 1, its step.
 constexpr int kAdjustScreensActionField = 1;
-
-// The number an enumeration field arrived with when the schema does not declare it (the reader keeps
-// such a field among the message's unknown fields); nullopt when the field did not come.
-std::optional<int32_t> undeclaredEnumNumber(const std::string& unknownFields, int field) {
-  using google::protobuf::internal::WireFormatLite;
-  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(unknownFields.data()),
-                                            static_cast<int>(unknownFields.size()));
-  std::optional<int32_t> found;
-  while (const uint32_t tag = in.ReadTag()) {
-    if (WireFormatLite::GetTagFieldNumber(tag) == field &&
-        WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_VARINT) {
-      uint64_t value = 0;
-      if (!in.ReadVarint64(&value)) break;
-      found = static_cast<int32_t>(static_cast<uint32_t>(value));
-    } else if (!WireFormatLite::SkipField(&in, tag)) {
-      break;
-    }
-  }
-  return found;
-}
 
 // Codes that never count as a person acting on the room.
 bool isNotManualOperation(int32_t code) {
@@ -492,7 +467,7 @@ bool JPMessageParser::parsePTRequestAdjustScreens(const pb::AdjustScreensREQ& re
   int32_t action = 0;
   if (request.has_action()) {
     action = request.action();
-  } else if (const auto undeclared = undeclaredEnumNumber(request.unknown_fields(), kAdjustScreensActionField)) {
+  } else if (const auto undeclared = room::limits::undeclaredEnumNumber(request.unknown_fields(), kAdjustScreensActionField)) {
     action = *undeclared;
   }
   const auto& d = request.data();

@@ -167,7 +167,7 @@ TEST_F(ThreeTelevisionsTest, TheControllerArrangesThreeScreensAndAnUndeclaredSte
   // Step 7: no such step; answered as refused, nothing shown.
   EXPECT_EQ(step([](pb::AdjustScreensREQ& r) {
               r.mutable_data()->set_quantityofscreens(3);
-              r.mutable_unknown_fields()->append({0x08, 0x07});
+              r.mutable_unknown_fields()->append({0x48, 0x01, 0x08, 0x07});  // field 9 (none), then step 7
             }),
             std::optional<int>(-1));
   EXPECT_FALSE(screens().isAdjustingScreens());
