@@ -584,19 +584,25 @@ void JPComposeCmdHelper::notifyPassLoginCredential(int32_t result, const Kit::CS
                                                    const Kit::CSensitiveString& googleRefreshToken,
                                                    const std::string& googleAppID,
                                                    const Kit::CSensitiveString& googleAppSecret,
-                                                   const Kit::CSensitiveString& roomToken,
-                                                   const IJPControlDataSink* requester) {
+                                                   const Kit::CSensitiveString& roomToken) {
   LOG_INFO_LINE << "notifyPassLoginCredential dovaToken=" << logging::MaskToken(dovaToken.view())
                 << ", roomEmail=" << roomEmail << ", roomToken=" << logging::MaskToken(roomToken.view());
-  if (!requester) {
-    LOG_WARNING_LINE << "notifyPassLoginCredential no controller asked for the credentials, not sent";
-    return;
-  }
   if (!ready()) return;
   pb::PTNotificationProto body;
-  if (ptNotify_->composePassLoginCredentialNotify(body, result, dovaToken, roomEmail, googleRefreshToken, googleAppID,
-                                                  googleAppSecret, roomToken)) {
-    msgComposer_->sendPTNotify(body, kJRCConnectionNone, requester);
+  if (!ptNotify_->composePassLoginCredentialNotify(body, result, dovaToken, roomEmail, googleRefreshToken, googleAppID,
+                                                   googleAppSecret, roomToken)) {
+    return;
+  }
+  if (result != 0) {
+    sendPTNotify(body);
+    return;
+  }
+  // Every verified touch controller and scheduling panel learns the room's token, so each can verify
+  // later connections with it; only encrypted, never to the automation controller.
+  const bool toControllers = msgComposer_->sendEncryptedPTNotify(body, kJRCConnectionController);
+  const bool toPanels = msgComposer_->sendEncryptedPTNotify(body, kJRCConnectionEventBoard);
+  if (!toControllers && !toPanels) {
+    LOG_INFO_LINE << "notifyPassLoginCredential not sent: no verified controller to send it to encrypted";
   }
 }
 

@@ -121,8 +121,8 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void notifyJAAPIOptionUpdate(const IJPControlDataSink* requester) override;
   void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
                                  const Kit::CSensitiveString& googleRefreshToken, const std::string& googleAppID,
-                                 const Kit::CSensitiveString& googleAppSecret, const Kit::CSensitiveString& roomToken,
-                                 const IJPControlDataSink* requester) override;
+                                 const Kit::CSensitiveString& googleAppSecret,
+                                 const Kit::CSensitiveString& roomToken) override;
   void notifyAudioCheckupStatus() override;
   void notifyFreeMeetingRemainTime(int32_t seconds) override;
   void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) override;

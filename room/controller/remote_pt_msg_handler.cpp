@@ -558,19 +558,19 @@ void JPRemotePTMsgHandler::requestUpdateJAAPIConnectStatus(bool connected, const
 bool JPRemotePTMsgHandler::requestPassLoginCredential(const Kit::CSensitiveString& token,
                                                       const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassLoginCredential], token = " << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, false, connection_);
+  return link_ && link_->host().loginWithToken(token, roomEmail, false);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], token = "
                 << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, true, connection_);
+  return link_ && link_->host().loginWithToken(token, roomEmail, true);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail, const std::string& appId,
                                                             const Kit::CSensitiveString& appSecret) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], Google sign-in without a token";
-  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret, connection_);
+  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret);
 }
