@@ -467,7 +467,8 @@ bool JPMessageParser::parsePTRequestAdjustScreens(const pb::AdjustScreensREQ& re
   int32_t action = 0;
   if (request.has_action()) {
     action = request.action();
-  } else if (const auto undeclared = room::limits::undeclaredEnumNumber(request.unknown_fields(), kAdjustScreensActionField)) {
+  } else if (const auto undeclared =
+                 room::limits::undeclaredEnumNumber(request.unknown_fields(), kAdjustScreensActionField)) {
     action = *undeclared;
   }
   const auto& d = request.data();

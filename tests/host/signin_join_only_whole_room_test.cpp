@@ -215,9 +215,10 @@ TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
 // account's token signs the room in, and once the service's settings are in the controller gets the
 // credentials with the account's e-mail (encrypted, as the room's connections are from then on).
 TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
-  start("[]", std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
-                  R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken +
-                  R"(" }, "profile": { "encryptedConnection": { "enabled": true, "key": "web-key", "iv": "web-iv" } })");
+  start("[]",
+        std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
+            R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken +
+            R"(" }, "profile": { "encryptedConnection": { "enabled": true, "key": "web-key", "iv": "web-iv" } })");
   runUntil(3);
   auto touch = pairTouchController();
   // A controller that says it encrypts, as the room's connections are encrypted once it signs in.
@@ -277,11 +278,12 @@ TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchContr
     SCOPED_TRACE(c.name);
     if (!first) restart();
     first = false;
-    startOn(std::string(R"({ "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "controllerToken": ")") +
-            kRoomToken + R"(" }, "autoLogin": false, "account": { "email": "desk@example.com", "token": ")" +
-            kAccountToken + R"(" }, "pairing": { "code": "482913", "token": ")" + kPairingToken +
-            R"(", "pairAfterSeconds": 6 }, "profile": { "encryptedConnection": { "enabled": )" +
-            (c.encrypted ? "true" : "false") + R"(, "key": "web-key", "iv": "web-iv" } }, "events": [] })");
+    startOn(
+        std::string(R"({ "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "controllerToken": ")") +
+        kRoomToken + R"(" }, "autoLogin": false, "account": { "email": "desk@example.com", "token": ")" +
+        kAccountToken + R"(" }, "pairing": { "code": "482913", "token": ")" + kPairingToken +
+        R"(", "pairAfterSeconds": 6 }, "profile": { "encryptedConnection": { "enabled": )" +
+        (c.encrypted ? "true" : "false") + R"(, "key": "web-key", "iv": "web-iv" } }, "events": [] })");
     runUntil(3);
     ASSERT_FALSE(hub().isRoomLoggedOn());
     auto touch = pairTouchController();

@@ -10,8 +10,8 @@
 
 #include "room/controller/refusal_limiter.h"
 #include "support/log_capture.h"
-#include "tests/support/controller_requests.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -199,11 +199,17 @@ TEST_F(UnverifiedPeerTest, ARefusedFrameIsToldForWhatItIsAndWhoseItIs) {
     const char* line;
   };
   const Case cases[] = {
-      {"an empty frame from a controller", true, {0, 0, 0, 0, 0},
+      {"an empty frame from a controller",
+       true,
+       {0, 0, 0, 0, 0},
        "refuse an empty frame from a verified controller, the connection is closed"},
-      {"an empty frame from a stranger", false, {0, 0, 0, 0, 0},
+      {"an empty frame from a stranger",
+       false,
+       {0, 0, 0, 0, 0},
        "refuse an empty frame from a connection that is not verified, the connection is closed"},
-      {"past the framing's limit from a controller", true, {0, 0, 0x40, 0, 1},
+      {"past the framing's limit from a controller",
+       true,
+       {0, 0, 0x40, 0, 1},
        "refuse a frame larger than 4194304 bytes from a verified controller, the connection is closed"},
   };
   int address = 10;

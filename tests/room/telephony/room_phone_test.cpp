@@ -218,8 +218,8 @@ TEST_F(RoomPhoneCallTest, OnlyTouchToneKeysReachTheEngineAndOnlyKeypadKeysPlayTh
   struct Case {
     const char* key;
     bool sent;
-  } cases[] = {{"5", true},   {"*", true},   {"#", true},   {"A", true},   {"D", true},
-               {"E", false},  {"a", false},  {"12", false}, {"", false},   {"%n", false}};
+  } cases[] = {{"5", true},  {"*", true},  {"#", true},   {"A", true}, {"D", true},
+               {"E", false}, {"a", false}, {"12", false}, {"", false}, {"%n", false}};
   for (const auto& c : cases) {
     line_->keys.clear();
     EXPECT_EQ(phone_->sendDTMF(id, c.key), c.sent) << c.key;
