@@ -404,7 +404,19 @@ void JMIncomingCallViewController::declineInvitationItem(JMIncomingCallItem& cal
 }
 
 void JMIncomingCallViewController::cancelInvitationItem(JMIncomingCallItem& call) {
-  host_.notifyTreatedCall(call, false);
-  const auto copy = std::make_shared<JMIncomingCallItem>(call);
-  onDeclinedCall(copy);
+  // Only a card still on screen is withdrawn: an invitation the room already dealt with (accepted,
+  // declined, or closed because the room joined its meeting) has been reported once and stays so.
+  const auto shown = std::find_if(displayingCalls_.begin(), displayingCalls_.end(), [&](const auto& item) {
+    const auto* card = dynamic_cast<const JMIncomingCallItem*>(item.get());
+    return card && card->callerJID == call.callerJID && card->meetingNumber == call.meetingNumber;
+  });
+  if (shown == displayingCalls_.end()) {
+    CARDS_LOG("cancelInvitationItem:") << " no card shows the withdrawn invitation, meetingNumber = "
+                                       << call.meetingNumber;
+    return;
+  }
+  // A copy: closing the card drops it from the list. The card's record is what the controllers heard.
+  const std::shared_ptr<JRCallItemProtocol> card = *shown;
+  host_.notifyTreatedCall(static_cast<const JMIncomingCallItem&>(*card), false);
+  onDeclinedCall(card);
 }

@@ -56,9 +56,6 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
   }
 };
 
-// The groups whose members administer a Linux machine, in place of the macOS "admin" group.
-constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
-
 std::string currentUserName() {
   passwd entry{};
   passwd* found = nullptr;
@@ -191,8 +188,7 @@ std::string JPPTUtilHelper::getOperatingSystemName() {
 
 bool JPPTUtilHelper::isCurrentAdminUser() {
   const std::string user = currentUserName();
-  bool admin = false;
-  for (const char* group : kAdminGroups) admin = admin || room::util::isUserInGroup(user, group);
+  const bool admin = room::util::isAdministrator(user);
   LOG_INFO_LINE << "[JPPTUtilHelper isCurrentAdminUser], user = " << user << ", admin = " << (admin ? 1 : 0);
   return admin;
 }

@@ -31,6 +31,15 @@ TEST(GroupMembershipTest, ReadsTheGroupDatabaseWithoutAShell) {
   EXPECT_FALSE(room::util::isUserInGroup("", "root"));
 }
 
+// The superuser administers the machine though no administrators' group lists it; a system account
+// in none of those groups does not, nor does an unknown user.
+TEST(GroupMembershipTest, TheSuperuserIsAnAdministrator) {
+  EXPECT_TRUE(room::util::isAdministrator("root"));
+  EXPECT_FALSE(room::util::isAdministrator("nobody"));
+  EXPECT_FALSE(room::util::isAdministrator("no-such-user-here"));
+  EXPECT_FALSE(room::util::isAdministrator(""));
+}
+
 class PasswordCheckTest : public FolderTest {
  protected:
   void SetUp() override {
