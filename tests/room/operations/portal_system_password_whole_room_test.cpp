@@ -67,5 +67,47 @@ TEST_F(PortalSystemPasswordTest, TheSystemsCheckAsksForThePasswordAndOnlyTheRigh
   EXPECT_EQ(answer("right"), nullptr) << "the daemon has not answered yet";
 }
 
+// The system's check is slow to answer (a wrong password costs its failure delay; here it waits for the
+// test): it runs beside the room, not on the room's main queue, so the room goes on meanwhile and answers
+// a second request at once, refused under its own ID while the first is checked. The first one's answer
+// comes when the system's does.
+TEST_F(PortalSystemPasswordTest, TheSystemsSlowCheckRunsBesideTheRoomOneAtATime) {
+  TempFolder pam("portal-pam-slow");
+  const std::string gate = pam.root() + "/gate";
+  const std::string check = pam.root() + "/check.sh";
+  // Waits for the gate at most 10 s, then answers as the system would.
+  std::ofstream(check) << "#!/bin/sh\nread -r given\ni=0\nwhile [ ! -e " << gate
+                       << " ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i+1)); done\n[ \"$given\" = open-sesame ]\n";
+  std::filesystem::permissions(check, std::filesystem::perms::owner_all);
+  std::ofstream(pam.root() + "/room-slow") << "auth required pam_exec.so expose_authtok quiet " << check << "\n";
+  ScopedPasswordService passwordService("room-slow", pam.root());
+  ScopedDataHome dataHome(folder_ + "/xdg");
+  ScriptedDaemonPeer daemon;
+  ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
+  engine_.loadScenario(withEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "first", "answer": true,
+          "autoLogin": {"password": "guess"}}},
+         {"at": "00:06", "type": "portalCommand", "request": {"id": "second", "answer": true,
+          "autoLogin": {"password": "guess"}}})"));
+  startRoom();
+  ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_INIT_CONNECT) == 1; }));
+  daemon.answer(JRRequestProto::JR_INIT_CONNECT, 0);
+  ASSERT_TRUE(
+      ScriptedDaemonPeer::waitFor([&] { return hub().daemonHelper() && hub().daemonHelper()->isConnecionVerified(); }));
+
+  // The manual clock moves on past both requests while the first one's check waits.
+  ASSERT_TRUE(advanceUntil([&] { return answer("second") != nullptr; }, 8s));
+  EXPECT_EQ(answer("second")->resultCode, JRRemoteManagementHelper::kResultBusy);
+  EXPECT_EQ(std::string(answer("second")->message), "a password check is under way");
+  EXPECT_EQ(answer("first"), nullptr) << "the first request's check is still under way";
+  EXPECT_TRUE(hub().remoteManagementHelper()->isCheckingPassword());
+
+  std::ofstream(gate) << "open";
+  ASSERT_TRUE(settlePasswordCheck());
+  ASSERT_NE(answer("first"), nullptr);
+  EXPECT_EQ(answer("first")->resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+  EXPECT_EQ(daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN), 0);
+}
+
 }  // namespace
 }  // namespace room::test
