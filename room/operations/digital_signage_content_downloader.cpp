@@ -176,19 +176,12 @@ void JRDigitalSignageContentDownloader::cleanup() {
   queuedURLs_.clear();
   failures_.clear();
   retryTimer_.cancel();
-  retryHandler_ = nullptr;
 }
 
 std::vector<std::string> JRDigitalSignageContentDownloader::downloadingURLs() const {
   std::vector<std::string> urls;
   for (const auto& running : running_) urls.push_back(running.url);
   return urls;
-}
-
-std::vector<std::string> JRDigitalSignageContentDownloader::downloadRequestIds() const {
-  std::vector<std::string> ids;
-  for (const auto& running : running_) ids.push_back(running.requestID);
-  return ids;
 }
 
 std::optional<std::string> JRDigitalSignageContentDownloader::getCachedPathWithURL(const std::string& url,

@@ -87,9 +87,8 @@ class JRDigitalSignageContentDownloader {
   // Whether the cache held its bound at the last look.
   bool cacheFull() const { return cacheBytes_ >= limits_.cacheBytes; }
 
+  // The URLs under way now.
   std::vector<std::string> downloadingURLs() const;
-  std::vector<std::string> downloadRequestIds() const;
-  size_t queued() const { return queue_.size(); }
   // Whether the URL waits after a failure now.
   bool isWaitingAfterFailure(const std::string& url) const;
 

@@ -531,7 +531,6 @@ void JRDigitalSignageManager::cleanup() {
   if (downloader_) {
     downloader_->cancelAllDownloadTask();
     downloader_->cleanup();
-    downloader_->setRetryHandler([this] { downloadContentInBackgroundIfNeeded(); });
   }
   if (player_) player_->diableApp();
 }

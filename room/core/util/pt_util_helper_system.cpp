@@ -210,14 +210,6 @@ std::function<bool()> JPPTUtilHelper::machinePasswordCheck(const std::string& us
   };
 }
 
-bool JPPTUtilHelper::verifyMachineUserName(const std::string& userName, const std::string& password) {
-  if (userName.empty()) return false;
-  const bool accepted = machinePasswordCheck(userName, Kit::CSensitiveString(password))();
-  LOG_INFO_LINE << "[JPPTUtilHelper verifyMachineUserName], user = " << userName
-                << ", password = " << logging::kMaskedSecret << ", accepted = " << (accepted ? 1 : 0);
-  return accepted;
-}
-
 bool JPPTUtilHelper::isDiskEncrypted() {
   static std::once_flag once;
   static bool encrypted = false;

@@ -204,6 +204,8 @@ TEST_F(PortalSignageWholeRoomTest, ContentThatFailsIsAskedForAgainOnlyAfterAWait
   };
   auto waiting = [&] { return signage() && signage()->downloader().isWaitingAfterFailure(url); };
   ASSERT_TRUE(advanceUntil([&] { return requests() == 1 && waiting(); }, 30s, 200ms));
+  // The failed download holds no place meanwhile.
+  EXPECT_TRUE(signage()->downloader().downloadingURLs().empty());
   const auto wait = signage()->downloader().limits().firstRetryWait;
   // The list's passes (every 10 s) within the wait ask for nothing.
   EXPECT_FALSE(advanceUntil([&] { return requests() > 1; }, wait - 2s, 1s));
