@@ -249,7 +249,8 @@ std::vector<uint8_t> encryptedFrame(const pb::ViroDizazareMessage& request) {
   return mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::vector<uint8_t> encryptedVerifyFrame(pb::VerifyConnectREQ::JRCConnectionType type = pb::VerifyConnectREQ::JRC_AS_JR_PANEL) {
+std::vector<uint8_t> encryptedVerifyFrame(
+    pb::VerifyConnectREQ::JRCConnectionType type = pb::VerifyConnectREQ::JRC_AS_JR_PANEL) {
   pb::ViroDizazareMessage request;
   request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
   request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);

@@ -12,9 +12,9 @@
 //   bench_portal_guesses [GUESSES=40] [EVERY_MS=250] [SECONDS=120]
 //
 // Printed: the controller's round trips from the first guess to the end of the run (how many took over a
-// second, median, 99th percentile, longest; goal: longest under 100 ms), the longest time between two heartbeats (goal: at
-// most the 10 s period and a little), and how the room answered the guesses (checked and refused as
-// wrong, or refused as too early, from its log).
+// second, median, 99th percentile, longest; goal: longest under 100 ms), the longest time between two heartbeats (goal:
+// at most the 10 s period and a little), and how the room answered the guesses (checked and refused as wrong, or
+// refused as too early, from its log).
 //
 // The host keeps its files below a temporary folder.
 #include <arpa/inet.h>
@@ -139,7 +139,8 @@ class DaemonStandIn {
         answer.mutable_jrresponse()->mutable_commonres()->set_result(0);
         const std::string bytes = answer.SerializeAsString();
         const auto frame = mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) verified_ = true;
+        if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()))
+          verified_ = true;
       });
     }
   }
@@ -184,9 +185,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < guesses; ++i) {
     char at[32];
     std::snprintf(at, sizeof at, "%.3f", kFirstGuessAt + i * everyMs / 1000.0);
-    events += std::string(i ? "," : "") + R"({"at": )" + at + R"(, "type": "portalCommand", "request": {"id": "guess-)" +
-              std::to_string(i) + R"(", "answer": true, "autoLogin": {"password": "not-the-password-)" +
-              std::to_string(i) + R"("}}})";
+    events += std::string(i ? "," : "") + R"({"at": )" + at +
+              R"(, "type": "portalCommand", "request": {"id": "guess-)" + std::to_string(i) +
+              R"(", "answer": true, "autoLogin": {"password": "not-the-password-)" + std::to_string(i) + R"("}}})";
   }
   const std::string scenario = folder + "/scenario.json";
   std::ofstream(scenario) << R"({"autoLogin": true, "room": {"controllerToken": ")" << kControllerToken
@@ -194,9 +195,18 @@ int main(int argc, char** argv) {
   ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
   ::setenv("HOME", (folder + "/home").c_str(), 1);
   const std::string logs = folder + "/logs";
-  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME), "--log-dir", logs, "--root",
-                                   folder + "/root", "--daemon-port", std::to_string(daemon.port()),
-                                   "--controller-port", "0", "--no-assistant", "--scenario", scenario};
+  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
+                                   "--log-dir",
+                                   logs,
+                                   "--root",
+                                   folder + "/root",
+                                   "--daemon-port",
+                                   std::to_string(daemon.port()),
+                                   "--controller-port",
+                                   "0",
+                                   "--no-assistant",
+                                   "--scenario",
+                                   scenario};
   std::vector<char*> argvHost;
   for (auto& a : args) argvHost.push_back(a.data());
   argvHost.push_back(nullptr);
@@ -237,7 +247,8 @@ int main(int argc, char** argv) {
       bool answered = false;
       if (paired && controller->send(info)) {
         for (auto end = sent + 5s; !answered && Clock::now() < end;) {
-          const auto envelope = controller->receive(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
+          const auto envelope =
+              controller->receive(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()));
           if (!envelope) break;
           answered = envelope->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
                      envelope->ptresponse().eventtype() == pb::PTRequestProto::PT_CONTROLLER_INFO;
@@ -262,15 +273,18 @@ int main(int argc, char** argv) {
     const std::string log = readText(logs + "/ViroDizazare.log");
     std::printf("%d wrong automatic-login passwords %d ms apart from %.0f s on, %.0f s in all (daemon link %s):\n",
                 guesses, everyMs, kFirstGuessAt, seconds, daemon.verified() ? "verified" : "NOT verified");
-    std::printf("  controller round trips from the first guess on: %zu, %zu of them over 1 s; median %.1f ms, 99th "
-                "percentile %.1f ms, longest %.1f ms (goal < 100)\n",
-                roundTrips.size(),
-                static_cast<size_t>(std::count_if(roundTrips.begin(), roundTrips.end(), [](double ms) { return ms > 1000; })), percentile(roundTrips, 0.5), percentile(roundTrips, 0.99), longest);
+    std::printf(
+        "  controller round trips from the first guess on: %zu, %zu of them over 1 s; median %.1f ms, 99th "
+        "percentile %.1f ms, longest %.1f ms (goal < 100)\n",
+        roundTrips.size(),
+        static_cast<size_t>(std::count_if(roundTrips.begin(), roundTrips.end(), [](double ms) { return ms > 1000; })),
+        percentile(roundTrips, 0.5), percentile(roundTrips, 0.99), longest);
     std::printf("  heartbeats: %zu, the longest time between two %.1f s, %.1f s since the last (goal <= 11)\n",
                 beats.size(), longestGap, sinceLast);
-    std::printf("  the room's answers: %zu checked and wrong, %zu refused while a check ran, %zu refused as too early\n",
-                occurrences(log, "Fail, Password not correct!"), occurrences(log, "refused, a password check is under way"),
-                occurrences(log, "wrong passwords in a row, the next check in"));
+    std::printf(
+        "  the room's answers: %zu checked and wrong, %zu refused while a check ran, %zu refused as too early\n",
+        occurrences(log, "Fail, Password not correct!"), occurrences(log, "refused, a password check is under way"),
+        occurrences(log, "wrong passwords in a row, the next check in"));
     result = 0;
   }
   ::kill(host, SIGTERM);

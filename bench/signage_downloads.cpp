@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     std::vector<char> bytes(static_cast<size_t>(sizeKiB) * 1024);
     std::mt19937 random(7);
     for (char& b : bytes) b = static_cast<char>(random());
-    std::ofstream(content + "/poster.png", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(content + "/poster.png", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   std::string playlist;
   for (int i = 0; i < items; ++i) {
@@ -131,9 +132,18 @@ int main(int argc, char** argv) {
   ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
   ::setenv("HOME", (folder + "/home").c_str(), 1);
   const std::string logs = folder + "/logs";
-  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME), "--log-dir", logs, "--root",
-                                   folder + "/root", "--daemon-port", std::to_string(daemonPort.port()),
-                                   "--controller-port", "0", "--no-assistant", "--scenario", scenario};
+  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
+                                   "--log-dir",
+                                   logs,
+                                   "--root",
+                                   folder + "/root",
+                                   "--daemon-port",
+                                   std::to_string(daemonPort.port()),
+                                   "--controller-port",
+                                   "0",
+                                   "--no-assistant",
+                                   "--scenario",
+                                   scenario};
   std::vector<char*> argvHost;
   for (auto& a : args) argvHost.push_back(a.data());
   argvHost.push_back(nullptr);
@@ -203,14 +213,17 @@ int main(int argc, char** argv) {
       ++files;
       bytes += it->file_size(ec);
     }
-    std::printf("a signage playlist of %d pictures of %d KiB on the room's service, %.0f s:\n", items, sizeKiB, seconds);
-    std::printf("  pairings: %d of %d succeeded (%.0f%%), %.0f%% in the worst 10 s (goal >= 90%%), the longest "
-                "verify round trip %.0f ms\n",
-                paired, tried, tried ? 100.0 * paired / tried : 0.0, worst, longest);
-    std::printf("  host: threads %ld at start, at most %ld; descriptors %ld at start, at most %ld; resident %.0f MB "
-                "at start, at most %.0f MB\n",
-                first.threads, most.threads, first.descriptors, most.descriptors, first.residentKiB / 1024.0,
-                most.residentKiB / 1024.0);
+    std::printf("a signage playlist of %d pictures of %d KiB on the room's service, %.0f s:\n", items, sizeKiB,
+                seconds);
+    std::printf(
+        "  pairings: %d of %d succeeded (%.0f%%), %.0f%% in the worst 10 s (goal >= 90%%), the longest "
+        "verify round trip %.0f ms\n",
+        paired, tried, tried ? 100.0 * paired / tried : 0.0, worst, longest);
+    std::printf(
+        "  host: threads %ld at start, at most %ld; descriptors %ld at start, at most %ld; resident %.0f MB "
+        "at start, at most %.0f MB\n",
+        first.threads, most.threads, first.descriptors, most.descriptors, first.residentKiB / 1024.0,
+        most.residentKiB / 1024.0);
     std::printf("  content cache at the end: %ju files, %.1f MB\n", files, static_cast<double>(bytes) / 1e6);
     result = 0;
   }

@@ -57,8 +57,9 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
 bool JRDigitalSignageContentDownloader::start(const std::string& url) {
   const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
   const std::string requestID =
-      folder.empty() ? std::string()
-                     : host_.downloadDigitalSignage(url, folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(url));
+      folder.empty()
+          ? std::string()
+          : host_.downloadDigitalSignage(url, folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(url));
   if (requestID.empty()) {
     failed(url, folder.empty() ? "there is no cache folder" : "the engine refused the download");
     return false;
@@ -66,7 +67,8 @@ bool JRDigitalSignageContentDownloader::start(const std::string& url) {
   Running running{url, requestID, {}};
   // A download that never ends (a body that trickles for ever) would hold its place for good.
   running.deadline = platform::mainQueue().scheduleAfter(limits_.longestDownload, [this, requestID] {
-    auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
+    auto it =
+        std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
     if (it == running_.end()) return;
     const std::string url = it->url;
     host_.cancelDownloadDigitalSignage(requestID);

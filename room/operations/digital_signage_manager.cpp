@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -86,8 +86,8 @@ JRDigitalSignageManager::PlayList itemsOfArray(const Json::Value& array) {
     if (items.size() == JRDigitalSignageManager::kMaxPlaylistItems) {
       // Every item may be content the room downloads and keeps: a list beyond the bound is cut, once.
       LOG_WARNING_LINE << "-[JRDigitalSignageManager] a playlist of " << array.size() << " elements: only the first "
-                       << JRDigitalSignageManager::kMaxPlaylistItems << " items are kept, "
-                       << array.size() - index << " elements refused";
+                       << JRDigitalSignageManager::kMaxPlaylistItems << " items are kept, " << array.size() - index
+                       << " elements refused";
       break;
     }
     if (!element.isObject()) continue;

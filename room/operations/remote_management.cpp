@@ -575,8 +575,8 @@ void JRRemoteManagementHelper::onPasswordChecked(bool accepted, const std::strin
     for (int i = 1; i < wrongPasswords_ && wait < kLongestPasswordWait; ++i) wait *= 2;
     wait = std::min<std::chrono::seconds>(wait, kLongestPasswordWait);
     nextPasswordCheck_ = platform::clock().monotonic() + wait;
-    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Password not correct! "
-                  << wrongPasswords_ << " in a row, the next check in " << wait.count() << " s";
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Password not correct! " << wrongPasswords_
+                  << " in a row, the next check in " << wait.count() << " s";
     sendResponse(Kind::setAutoLogin, kResultPasswordWrong, "username password not correct");
     deleteFileAtPath(getKcpasswordFullPath());
     return;

@@ -221,7 +221,7 @@ bool JMRoomRemoteManagementAssembler::isDaemonConnectionVerified() const {
 bool JMRoomRemoteManagementAssembler::isDiskEncrypted() { return util()->isDiskEncrypted(); }
 
 std::function<bool()> JMRoomRemoteManagementAssembler::machinePasswordCheck(const std::string& userName,
-                                                                           const Kit::CSensitiveString& password) {
+                                                                            const Kit::CSensitiveString& password) {
   return JPPTUtilHelper::machinePasswordCheck(userName, password);
 }
 

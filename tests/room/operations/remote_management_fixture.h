@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/api/engine_records.h"
-#include "room/operations/remote_management.h"
 #include "platform/foundation/main_queue.h"
+#include "room/operations/remote_management.h"
 #include "support/fake_remote_management_host.h"
 #include "support/real_time_wait.h"
 #include "tests/room/operations/operations_fixture.h"

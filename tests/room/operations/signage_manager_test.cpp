@@ -3,12 +3,12 @@
 // schedules, and the player is relaunched and ended as the room needs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
-#include <signal.h>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
@@ -379,7 +379,8 @@ std::string pictures(int count, const std::string& prefix = "i") {
   std::string list = "[";
   for (int i = 0; i < count; ++i) {
     list += std::string(i ? "," : "") + R"({"contentId":")" + prefix + std::to_string(i) +
-            R"(","contentUrl":"https://cdn.example.com/)" + prefix + std::to_string(i) + R"(.png","type":0,"duration":10})";
+            R"(","contentUrl":"https://cdn.example.com/)" + prefix + std::to_string(i) +
+            R"(.png","type":0,"duration":10})";
   }
   return list + "]";
 }
