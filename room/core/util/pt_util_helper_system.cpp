@@ -193,15 +193,17 @@ bool JPPTUtilHelper::isCurrentAdminUser() {
   return admin;
 }
 
-bool JPPTUtilHelper::verifyMachineUserName(const std::string& userName, const std::string& password) {
-  if (userName.empty()) return false;
+std::function<bool()> JPPTUtilHelper::machinePasswordCheck(const std::string& userName,
+                                                           const Kit::CSensitiveString& password) {
   // Every account, the guest account included, is checked by the system: an account that takes no
   // password is accepted there, and only there.
-  const auto& service = room::util::passwordService();
-  const bool accepted = room::util::verifyPasswordWithPam(service.service, userName, password, service.configFolder);
-  LOG_INFO_LINE << "[JPPTUtilHelper verifyMachineUserName], user = " << userName
-                << ", password = " << logging::kMaskedSecret << ", accepted = " << (accepted ? 1 : 0);
-  return accepted;
+  return [service = room::util::passwordService(), userName, password] {
+    if (userName.empty()) return false;
+    std::string text = password.copyText();
+    const bool accepted = room::util::verifyPasswordWithPam(service.service, userName, text, service.configFolder);
+    Kit::detail::wipeBytes(text.data(), text.size());
+    return accepted;
+  };
 }
 
 bool JPPTUtilHelper::isDiskEncrypted() {
