@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kShareNowTopic = "Share Now";
 constexpr int32_t kLocalPresentationScheduleType = 2;
-constexpr int64_t kLaptopShareScheduleOption = int64_t{1} << 33;
 
 JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
@@ -347,7 +346,7 @@ void JPPTUtilHelper::initShareNowMeetingItem(const JPMeetingItemAdapter& item, i
   item.setScheduleType(kLocalPresentationScheduleType);
   if (forLaptopShare) {
     item.turnOffVideoForHost(true);
-    item.setScheduleOption(item.getScheduleOption() | kLaptopShareScheduleOption);
+    item.setScheduleOption(item.getScheduleOption() | room::schedule_options::kLaptopShare);
   }
 }
 

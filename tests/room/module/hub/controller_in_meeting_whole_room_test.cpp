@@ -15,6 +15,7 @@
 
 #include "engine/api/conf_api.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
@@ -330,6 +331,71 @@ TEST_F(ControllerInMeetingTest, EachRequestActsOnTheRunningMeeting) {
     const auto& events = engine_.usageLog().events();
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.subEvent == c.usage; }))
         << "no usage event " << c.usage;
+  }
+}
+
+// A controller turns the meeting it started to share a laptop, or to call phones, into a normal
+// meeting, and the service keeps it as one: a 1430-minute share is cut to the 1400 minutes a normal
+// meeting may last (its booking in the room's calendar with it) and loses the laptop share's mark;
+// a call-out meeting loses the call-out marks. The room hears the service's answer.
+TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheService) {
+  constexpr int64_t kLaptopShare = int64_t{1} << 33;
+  constexpr int64_t kCallOut = (int64_t{1} << 15) | (int64_t{1} << 35);
+  for (const bool callOut : {false, true}) {
+    SCOPED_TRACE(callOut ? "a phone call-out meeting" : "a share-now meeting for a laptop");
+    if (callOut) {
+      TearDown();
+      SetUp();
+    }
+    auto touch = startWithController(signedInWithMeeting(81234567890));
+    ASSERT_TRUE(touch);
+    if (callOut) {
+      ASSERT_EQ(askRoom(PtEvent::PT_START_PMI,
+                        [](PtEvent& r) { r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT); }),
+                0);
+    } else {
+      ASSERT_EQ(askRoom(PtEvent::PT_START_LOCAL_PRESENT_MEETING,
+                        [](PtEvent& r) {
+                          r.mutable_sharenow()->set_duration(1430);
+                          r.mutable_sharenow()->set_forsharelaptop(true);
+                        }),
+                0);
+    }
+    ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s));
+    IMXMeetingItem* active = engine_.GetActiveMeetingItem();
+    ASSERT_NE(active, nullptr);
+    const int64_t number = active->GetMeetingNumber();
+    const int64_t marks = callOut ? kCallOut : kLaptopShare;
+    ASSERT_EQ(active->GetScheduleOption() & marks, marks);
+    // The service's own record of the meeting: the share is scheduled, the call-out is the one in progress.
+    IMXMeetingItem* kept = callOut ? active : engine_.GetMeetingHelper()->GetMeetingItemByNO(number);
+    ASSERT_NE(kept, nullptr);
+    if (!callOut) {
+      ASSERT_EQ(kept->GetDurationInMinutes(), 1430u);
+    }
+
+    const int updates = log_.count("JPPTSinkScheduleEventWrapper::sinkEventUpdateMeeting, result = 0");
+    if (callOut) {
+      EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                    [](MeetingEvent& r) { r.mutable_pstncallout()->set_isswithtonormalmeeting(true); }),
+                1);
+    } else {
+      EXPECT_EQ(ask(MeetingEvent::MT_TOGGLE_SHARE_INSTRUCTION,
+                    [](MeetingEvent& r) { r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true); }),
+                0);
+    }
+    ASSERT_TRUE(advanceUntil(
+        [&] { return log_.count("JPPTSinkScheduleEventWrapper::sinkEventUpdateMeeting, result = 0") > updates; }, 5s))
+        << "the service reports the update";
+    EXPECT_EQ(kept->GetScheduleOption() & marks, 0);
+    EXPECT_EQ(engine_.GetActiveMeetingItem()->GetScheduleOption() & marks, 0);
+    if (callOut) continue;
+    EXPECT_EQ(kept->GetDurationInMinutes(), 1400u);
+    bool rebooked = false;
+    for (const auto& booking : engine_.calendar().events()) {
+      if (booking.record._meetNo == number) rebooked = booking.end - booking.start == 1400 * 60;
+    }
+    EXPECT_TRUE(rebooked) << "the room's calendar keeps the meeting's new length";
   }
 }
 
