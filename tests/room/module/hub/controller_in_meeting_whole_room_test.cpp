@@ -25,6 +25,8 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -397,6 +399,44 @@ TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheS
     }
     EXPECT_TRUE(rebooked) << "the room's calendar keeps the meeting's new length";
   }
+}
+
+// The meeting's host puts the room into the waiting room and admits it later (the script's
+// enterWaitingRoom and admit): while the room waits, the television shows the window that says it
+// waits to be admitted, and neither the top banner nor the muted panel stands over it; admitted, both
+// come back.
+TEST_F(ControllerInMeetingTest, TheHostsWaitingRoomHidesTheBannerAndTheMutedPanelUntilTheRoomIsAdmitted) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].script = {{10, "enterWaitingRoom", 0, "", {}, 0, 0}, {40, "admit", 0, "", {}, 0, 0}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  EXPECT_EQ(ask(MeetingEvent::MT_DISPLAY_TOP_BANNER,
+                [](MeetingEvent& r) { r.mutable_displaytopbanner()->set_isdisplaytopbanner(true); }),
+            0);
+  EXPECT_EQ(ask(MeetingEvent::MT_UPDATE_MY_AUDIO,
+                [](MeetingEvent& r) {
+                  r.mutable_updatemyaudio()->mutable_status()->set_type(pb::MeetingAudioStatus::AUDIO_VOIP);
+                  r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_MUTED);
+                }),
+            0);
+  JRMeetingTopBannerHelper* banner = hub().meetingTopBannerHelpler();
+  JRUserMutedAlertHelper* muted = hub().userMutedAlertHelper();
+  JRMeetingWaitingHelper* waiting = hub().meetingWaitingHelpler();
+  ASSERT_TRUE(banner && muted && waiting);
+  const auto bannerShows = [&] { return banner->topBannerWindow() && banner->topBannerWindow()->isShowing(); };
+  ASSERT_TRUE(advanceUntil([&] { return bannerShows() && muted->isShowingSelfMutedAlert(); }, 5s));
+
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().inWaitingRoom(); }, 15s));
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 3; }, 2s)) << "the room waits to be admitted";
+  advance(10s);
+  EXPECT_FALSE(bannerShows());
+  EXPECT_FALSE(muted->isShowingSelfMutedAlert());
+  EXPECT_EQ(waiting->viewType(), 3);
+
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().inWaitingRoom(); }, 40s));
+  EXPECT_TRUE(advanceUntil(
+      [&] { return bannerShows() && muted->isShowingSelfMutedAlert() && waiting->viewType() == 0; }, 5s));
 }
 
 // A meeting whose host is still in another meeting: the room waits in it and shows why; the
