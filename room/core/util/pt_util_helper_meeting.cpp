@@ -340,8 +340,9 @@ void JPPTUtilHelper::initShareNowMeetingItem(const JPMeetingItemAdapter& item, i
   item.setMeetingTopic(kShareNowTopic);
   item.setHasPassword(true);
   item.setMeetingPassword(password);
-  // A negative duration is no duration.
-  item.setDurationInMinutes(minutes > 0 ? static_cast<uint32_t>(minutes) : 0);
+  // Without a length the meeting would be booked to end as it starts, and the automatic end of booked
+  // meetings would close it at once.
+  item.setDurationInMinutes(static_cast<uint32_t>(minutes > 0 ? minutes : kDefaultLocalPresentationMinutes));
   item.setCanJoinBeforeHost(false);
   item.setScheduleType(kLocalPresentationScheduleType);
   if (forLaptopShare) {

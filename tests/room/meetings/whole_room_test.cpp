@@ -173,4 +173,36 @@ TEST_F(OwnBookingTest, AShareNowMeetingAndAnInstantMeetingInItsBookingRunOn) {
   EXPECT_EQ(capture.count("[SimEngine] joining meeting " + std::to_string(shareNumber)), 1);
 }
 
+// A controller's share-now that names no length is booked for the half hour a presentation runs:
+// booked to end as it starts, the automatic end of booked meetings would close it at once.
+TEST_F(OwnBookingTest, AShareNowWithoutALengthIsBookedForHalfAnHourAndRunsOn) {
+  engine_.loadScenario(demoWithoutBookings());
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(22);
+  ASSERT_TRUE(engine_.record().signedIn);
+  ASSERT_TRUE(hub().meetingAutoLauncher()->isAutoStartEndMeetingEnabled());
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING,
+                                                [](auto& r) { r.mutable_sharenow()->set_forsharelaptop(true); })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress() && booked("Share Now");
+      },
+      3min));
+  const int64_t shareNumber = engine_.record().activeMeetingNumber;
+  int64_t bookedSeconds = 0;
+  for (const auto& booking : engine_.calendar().events()) {
+    if (booking.record._meetNo == shareNumber) bookedSeconds = booking.end - booking.start;
+  }
+  EXPECT_EQ(bookedSeconds, 30 * 60);
+  runFor(90s, *touch);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, shareNumber);
+  EXPECT_TRUE(hub().isMeetingInProgress());
+}
+
 }  // namespace
