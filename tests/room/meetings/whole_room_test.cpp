@@ -80,6 +80,32 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   EXPECT_EQ(launcher->nextMeetingForAutoStart()->getSummary(), "Weekly product sync");
 }
 
+// A laptop shares its screen to the idle room through the screen-share receiver when the demo's
+// stand-up starts by itself: the room stops the receiver's sharing, and the laptop's share ends and
+// it leaves the receiver, so the booked meeting is not left under the laptop's picture.
+TEST_F(WholeRoomTest, TheAutomaticStartEndsADevicesShareToTheRoom) {
+  engine::sim::Scenario s = demoScenario();
+  engine::sim::Scenario device;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:30", "type": "shareReceiver", "action": "connect"},
+                                                        {"at": "00:32", "type": "shareReceiver", "action": "share"}]})",
+                                         device, &error))
+      << error;
+  s.events.insert(s.events.end(), device.events.begin(), device.events.end());
+  engine_.loadScenario(s);
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(34);
+  ASSERT_TRUE(window_.shareReceiverClientConnected());
+  ASSERT_TRUE(engine_.isLocalSharing());
+  ASSERT_EQ(engine_.record().callStatus, 0u);
+
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().callStatus != 0; }, 30s)) << "the stand-up starts";
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_EQ(window_.shareReceiverSharing(), 0);
+  EXPECT_FALSE(engine_.isLocalSharing());
+}
+
 // The room's own bookings while automatic start is on: a controller's share-now meeting is booked in
 // the room's calendar by the service as it starts, and an instant meeting started while that booking
 // is still open. Neither is left for the booking: the running meeting's booking is no next meeting.
