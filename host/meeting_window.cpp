@@ -288,6 +288,19 @@ void MeetingWindow::dropReceiverClient() {
   if (shareReceiverEvent(leave)) receiverOrCaptureCardChanged();
 }
 
+void MeetingWindow::shareRoomCamera(const std::string& deviceId) {
+  if (engine_) {
+    std::vector<MediaDevice> cameras;
+    engine_->video().GetCameraList(cameras);
+    const bool known = std::any_of(cameras.begin(), cameras.end(), [&](const auto& c) { return c.deviceId == deviceId; });
+    if (!known) {
+      WINDOW_LOG << "no camera " << platform::printableText(deviceId) << " to share: refused";
+      return;
+    }
+  }
+  model_.shareCamera(true, deviceId);
+}
+
 void MeetingWindow::publishAirPlay(bool publish) {
   WINDOW_LOG << "screen-share receiver " << (publish ? "published" : "not published");
   receiverPublished_ = publish;

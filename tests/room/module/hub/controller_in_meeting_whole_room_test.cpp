@@ -439,6 +439,29 @@ TEST_F(ControllerInMeetingTest, TheHostsWaitingRoomHidesTheBannerAndTheMutedPane
       [&] { return bannerShows() && muted->isShowingSelfMutedAlert() && waiting->viewType() == 0; }, 5s));
 }
 
+// A controller asks to share a camera the room does not have: the room answers at once, as it does
+// every share-camera request, but the meeting window shares nothing and the controllers hear of no
+// camera share; the room's own camera is then shared as asked.
+TEST_F(ControllerInMeetingTest, ACameraTheRoomDoesNotHaveIsNotShared) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto share = [&](const std::string& camera) {
+    return ask(MeetingEvent::MT_SHARE_CAMERA, [&](MeetingEvent& r) {
+      r.mutable_sharecamera()->set_isstart(true);
+      r.mutable_sharecamera()->set_deviceid(camera);
+    });
+  };
+  EXPECT_EQ(share("no-such-camera"), 0);
+  advance(2s);
+  EXPECT_FALSE(window_.meeting().isSharingCamera());
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_SHARE_CAMERA).empty());
+
+  EXPECT_EQ(share("sim-camera-1"), 0);
+  EXPECT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_SHARE_CAMERA).empty(); }, 5s));
+  EXPECT_EQ(window_.meeting().sharedCameraId(), "sim-camera-1");
+}
+
 // A meeting whose host is still in another meeting: the room waits in it and shows why; the
 // controller hears that it waits and cancels the wait, which leaves the meeting.
 TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeeting) {
