@@ -43,6 +43,7 @@ class RecordingSetupHost : public JRNewSetupHost {
     testMeetingTokens.push_back(std::string(token.view()));
     return true;
   }
+  void leaveMeeting() override { ++meetingLeaves; }
 
   struct Credentials {
     int32_t result;
@@ -52,6 +53,7 @@ class RecordingSetupHost : public JRNewSetupHost {
   bool loggedOn = false;
   bool internet = true;
   int listens = 0;
+  int meetingLeaves = 0;
   std::optional<Kit::CSensitiveString> joinOnlyKey;
   std::vector<std::string> shownCodes;
   std::vector<std::string> events;

@@ -763,7 +763,13 @@ TEST_F(ControllerInMeetingTest, TheTestMeetingIsJoinedAtAControllersRequest) {
   EXPECT_EQ(askRoom(PtEvent::PT_JOIN_TEST_MEETNG, [](PtEvent& r) { r.mutable_jointestmeeting(); }), 0);
   ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
   EXPECT_EQ(engine_.record().activeMeetingNumber, 1000000001);
+
+  // The controller goes away: nothing at the room that is not signed in could leave the test meeting,
+  // so the room leaves it and is back at its sign-in card.
   controller_ = nullptr;
+  touch.closeAbruptly();
+  EXPECT_TRUE(advanceUntil([&] { return !window_.meeting().running() && engine_.record().callStatus == 0; }, 20s));
+  EXPECT_TRUE(advanceUntil([&] { return !hub().isEnteringOrEnteredMeeting(); }, 10s));
 }
 
 TEST_F(ControllerInMeetingTest, AShareMeetingStartsWithTheRoomsContactsOnly) {
