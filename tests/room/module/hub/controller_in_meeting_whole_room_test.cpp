@@ -351,6 +351,16 @@ TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheS
     }
     auto touch = startWithController(signedInWithMeeting(81234567890));
     ASSERT_TRUE(touch);
+    const auto switchedUsage = [&] {
+      const auto& events = engine_.usageLog().events();
+      return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.subEvent == "From Share Laptop"; });
+    };
+    if (!callOut) {
+      // Outside a meeting there is nothing to update, and no switch is reported.
+      ask(MeetingEvent::MT_TOGGLE_SHARE_INSTRUCTION,
+          [](MeetingEvent& r) { r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true); });
+      EXPECT_EQ(switchedUsage(), 0);
+    }
     if (callOut) {
       ASSERT_EQ(askRoom(PtEvent::PT_START_PMI,
                         [](PtEvent& r) { r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT); }),
@@ -392,6 +402,7 @@ TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheS
     EXPECT_EQ(kept->GetScheduleOption() & marks, 0);
     EXPECT_EQ(engine_.GetActiveMeetingItem()->GetScheduleOption() & marks, 0);
     if (callOut) continue;
+    EXPECT_EQ(switchedUsage(), 1);
     EXPECT_EQ(kept->GetDurationInMinutes(), 1400u);
     bool rebooked = false;
     for (const auto& booking : engine_.calendar().events()) {
