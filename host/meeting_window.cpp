@@ -292,7 +292,8 @@ void MeetingWindow::shareRoomCamera(const std::string& deviceId) {
   if (engine_) {
     std::vector<MediaDevice> cameras;
     engine_->video().GetCameraList(cameras);
-    const bool known = std::any_of(cameras.begin(), cameras.end(), [&](const auto& c) { return c.deviceId == deviceId; });
+    const bool known =
+        std::any_of(cameras.begin(), cameras.end(), [&](const auto& c) { return c.deviceId == deviceId; });
     if (!known) {
       WINDOW_LOG << "no camera " << platform::printableText(deviceId) << " to share: refused";
       return;

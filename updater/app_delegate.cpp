@@ -181,7 +181,8 @@ class Updater {
       LOG_WARNING_LINE << kLog << "checkPackage], not a package of the room";
       return false;
     }
-    if (!env_.installedVersion.empty() && sys::isOlderPackageVersion(env_.runner, fields->version, env_.installedVersion)) {
+    if (!env_.installedVersion.empty() &&
+        sys::isOlderPackageVersion(env_.runner, fields->version, env_.installedVersion)) {
       LOG_ERROR_LINE << kLog << "checkPackage], refused: " << platform::printableText(fields->version)
                      << " is older than the installed " << env_.installedVersion;
       return false;
@@ -379,9 +380,10 @@ const char* const kUsage =
     "Installs an update package of the room when no daemon can. Before it ends anything it checks that\n"
     "PACKAGE.deb.sig verifies the package against the pinned keyring (/etc/zeduzad-rooms/update-keyring.gpg),\n"
     "that the package is zeduzad-rooms and not older than the room this updater came with, that this user\n"
-    "can replace the installed application and that the tool that starts the room again is there. Then it ends the guard, the screen-share receiver and\n"
-    "the room application, unpacks the package beside the installed application, swaps it in by rename\n"
-    "(the old one stays on any failure) and starts the room application again.\n"
+    "can replace the installed application and that the tool that starts the room again is there.\n"
+    "Then it ends the guard, the screen-share receiver and the room application, unpacks the package\n"
+    "beside the installed application, swaps it in by rename (the old one stays on any failure) and\n"
+    "starts the room application again.\n"
     "\n"
     "  --check   run the checks only; change and end nothing\n"
     "\n"

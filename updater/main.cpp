@@ -9,8 +9,8 @@
 // unpacks the package beside the installed application, swaps it in by rename (the old one stays on
 // any failure), starts the room application again and exits with the outcome: 0 when installed and
 // started, 255 when the request or the package is refused (nothing ended or changed), another status
-// when the installation or the start failed. $ZEDUZAD_ROOMS_PATH_ROOT (set by a room started with --root) places every folder below
-// that root.
+// when the installation or the start failed. $ZEDUZAD_ROOMS_PATH_ROOT (set by a room started with
+// --root) places every folder below that root.
 
 #include <pwd.h>
 #include <unistd.h>

@@ -246,8 +246,8 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
     active->scheduleOption2 = target->scheduleOption2;
   }
   if (target->duration != oldDuration) engine_.calendar().rebook(number, target->duration);
-  LOG_INFO_LINE << "[SimEngine] meeting " << number << " updated: " << target->duration
-                << " minutes, schedule option " << target->scheduleOption;
+  LOG_INFO_LINE << "[SimEngine] meeting " << number << " updated: " << target->duration << " minutes, schedule option "
+                << target->scheduleOption;
   // The personal meeting's settings are answered apart from the other meetings'.
   const PT_MEETING_EVENT answer = target->personal ? kEventPersonalInfoUpdated : kEventUpdated;
   const int32_t result = engine_.scenario_.scheduleResult;

@@ -322,8 +322,8 @@ class JPPTUtilHelper {
   bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
                                 bool supportPresetShareInstructionType, int32_t shareInstructionType);
   // Fills item as a local presentation: topic "Share Now", a required password, the duration (the
-  // default length when none above 0 is given), joining before the host not allowed, schedule type 2, and for a laptop share the host's video
-  // off and bit 33 added to the schedule options.
+  // default length when none above 0 is given), joining before the host not allowed, schedule type 2,
+  // and for a laptop share the host's video off and bit 33 added to the schedule options.
   static void initShareNowMeetingItem(const JPMeetingItemAdapter& item, int32_t minutes, const std::string& password,
                                       bool forLaptopShare);
   void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);

@@ -43,7 +43,7 @@ class RecordingSetupHost : public JRNewSetupHost {
     testMeetingTokens.push_back(std::string(token.view()));
     return true;
   }
-  void leaveMeeting() override { ++meetingLeaves; }
+  void leaveMeeting() override {}
 
   struct Credentials {
     int32_t result;
@@ -53,7 +53,6 @@ class RecordingSetupHost : public JRNewSetupHost {
   bool loggedOn = false;
   bool internet = true;
   int listens = 0;
-  int meetingLeaves = 0;
   std::optional<Kit::CSensitiveString> joinOnlyKey;
   std::vector<std::string> shownCodes;
   std::vector<std::string> events;

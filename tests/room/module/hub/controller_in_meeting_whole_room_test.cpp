@@ -15,8 +15,8 @@
 
 #include "engine/api/conf_api.h"
 #include "engine/sim/scenario.h"
-#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_usage_log.h"
@@ -25,9 +25,9 @@
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
+#include "room/module/hub/controller_in_room_fixture.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
-#include "room/module/hub/controller_in_room_fixture.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
 
@@ -353,7 +353,8 @@ TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheS
     ASSERT_TRUE(touch);
     const auto switchedUsage = [&] {
       const auto& events = engine_.usageLog().events();
-      return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.subEvent == "From Share Laptop"; });
+      return std::count_if(events.begin(), events.end(),
+                           [](const auto& e) { return e.subEvent == "From Share Laptop"; });
     };
     if (!callOut) {
       // Outside a meeting there is nothing to update, and no switch is reported.
@@ -362,9 +363,10 @@ TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheS
       EXPECT_EQ(switchedUsage(), 0);
     }
     if (callOut) {
-      ASSERT_EQ(askRoom(PtEvent::PT_START_PMI,
-                        [](PtEvent& r) { r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT); }),
-                0);
+      ASSERT_EQ(
+          askRoom(PtEvent::PT_START_PMI,
+                  [](PtEvent& r) { r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT); }),
+          0);
     } else {
       ASSERT_EQ(askRoom(PtEvent::PT_START_LOCAL_PRESENT_MEETING,
                         [](PtEvent& r) {
@@ -446,8 +448,8 @@ TEST_F(ControllerInMeetingTest, TheHostsWaitingRoomHidesTheBannerAndTheMutedPane
   EXPECT_EQ(waiting->viewType(), 3);
 
   ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().inWaitingRoom(); }, 40s));
-  EXPECT_TRUE(advanceUntil(
-      [&] { return bannerShows() && muted->isShowingSelfMutedAlert() && waiting->viewType() == 0; }, 5s));
+  EXPECT_TRUE(
+      advanceUntil([&] { return bannerShows() && muted->isShowingSelfMutedAlert() && waiting->viewType() == 0; }, 5s));
 }
 
 // A controller asks to share a camera the room does not have: the room answers at once, as it does
