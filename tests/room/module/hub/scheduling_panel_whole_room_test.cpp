@@ -147,8 +147,8 @@ class CalendarPasswordTest : public SchedulingPanelTest {
  protected:
   static constexpr const char* kPassword = "cal-pw-58Zq";
   // Where `heard` carried the booking or its meeting, each with the password it held there ("" when
-  // absent): the init-connection answer's list, the calendar list, and the ready meeting's details
-  // and calendar item.
+  // absent): the init-connection answer's list, the calendar list, the ready meeting's details and
+  // calendar item, and the meeting's details a controller asks for.
   static std::set<std::string> passwordsIn(const std::vector<pb::ViroDizazareMessage>& heard) {
     std::set<std::string> out;
     const auto items = [&](const char* where, const pb::PTMeetingList& list) {
@@ -167,6 +167,9 @@ class CalendarPasswordTest : public SchedulingPanelTest {
         const auto& info = e.meetingnotification().onconfready().meetinginfos().meetinginfo();
         out.insert("meeting:" + info.meetingpassword());
         out.insert("item:" + info.meetinglistitem().meetingpassword());
+      }
+      if (e.has_meetingresponse() && e.meetingresponse().has_allinfosres()) {
+        out.insert("asked:" + e.meetingresponse().allinfosres().meetinginfos().meetinginfo().meetingpassword());
       }
     }
     return out;
@@ -237,9 +240,14 @@ TEST_F(CalendarPasswordTest, TheAutomationControllerHearsNoMeetingPassword) {
       << ::testing::PrintToString(passwordsIn(automationHeard));
   std::set<std::string> touchHeard = passwordsIn(heard_);
   touchHeard.insert(touchBefore.begin(), touchBefore.end());
+  ASSERT_EQ(ask(MeetingEvent::MT_GET_ALL_MEETING_INFOS, [](MeetingEvent& r) { r.mutable_allmeetinginfos(); }), -1);
+  ASSERT_TRUE(advanceUntil([&] { return heardBoth({"asked:"}); }, 5s));
+  const auto asked = passwordsIn(heard_);
+  touchHeard.insert(asked.begin(), asked.end());
   const std::string pw = kPassword;
-  EXPECT_EQ(touchHeard, (std::set<std::string>{"init:" + pw, "list:" + pw, "meeting:" + pw, "item:" + pw}));
-  EXPECT_EQ(passwordsIn(automationHeard), (std::set<std::string>{"init:", "list:", "meeting:", "item:"}));
+  EXPECT_EQ(touchHeard,
+            (std::set<std::string>{"init:" + pw, "list:" + pw, "meeting:" + pw, "item:" + pw, "asked:" + pw}));
+  EXPECT_EQ(passwordsIn(automationHeard), (std::set<std::string>{"init:", "list:", "meeting:", "item:", "asked:"}));
 }
 
 }  // namespace
