@@ -104,12 +104,12 @@ bool JPMessageComposer::sendBytes(const std::string& bytes, JRC_CONNECTION_TYPE 
 
 bool JPMessageComposer::sendMsgBytes(const pb::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE target,
                                      const IJPControlDataSink* connection) {
-  if (target == kJRCConnectionAutomation) return sendPlainMsgBytes(envelope, target, connection);
   pb::ViroDizazareMessage copy(envelope);
   const EncryptOutcome outcome = handleEncryptMsgData(copy, target);
   if (outcome == EncryptOutcome::kDropAll) return false;
   if (target != kJRCConnectionNone) {
     if (outcome == EncryptOutcome::kNotEncrypted) return false;
+    if (target == kJRCConnectionAutomation) return sendPlainMsgBytes(copy, target, connection);
     const auto bytes = serialize(copy);
     if (!bytes) {
       LOG_ERROR_LINE << "JPMessageComposer::sendMsgBytes(), convert failed!";
