@@ -89,6 +89,22 @@ TEST_F(HostProcessTest, TheRunningRoomKeepsTheComputerFromIdleSleep) {
   EXPECT_TRUE(waitUntil([&] { return !logind.held(*held); }, 30s));
 }
 
+// The computer about to power off, as the login manager announces it on the system bus, reaches the
+// running room: an idle room asks the daemon to stop watching it and quits by itself.
+TEST_F(HostProcessTest, TheLoginManagersPowerOffNoticeQuitsTheIdleRoom) {
+  room::test::PrivateSessionBus systemBus;
+  ASSERT_FALSE(systemBus.address().empty());
+  room::test::FakeLoginManager logind(systemBus.address());
+  ASSERT_TRUE(logind.ready());
+  pid_t pid = start({}, nullptr, {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 60s)) << log();
+  logind.announceShutdown();
+  ASSERT_TRUE(waitForLog("[JPPTSystemHelper onSystemWillShutDown]", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[JRDaemonHelper killJRByDaemon]", 30s)) << log();
+  EXPECT_EQ(wait(pid), 0) << log();
+}
+
 TEST_F(HostProcessTest, AHostRemovesThePrivateFoldersAHostThatWasKilledLeftBehind) {
   const std::string tmp = folder_ + "/tmp";
   std::filesystem::create_directories(tmp);

@@ -3,12 +3,14 @@
 // The system's login manager (org.freedesktop.login1) of the test's own, on a private bus, served from
 // a thread of its own: it answers Inhibit as the login manager does, with the writing end of a pipe
 // whose lock lasts until every copy of that end is closed, and keeps the reading ends, so a test sees
-// which inhibitors were taken and whether each is still held.
+// which inhibitors were taken and whether each is still held. It announces that the computer is
+// about to power off (PrepareForShutdown) when the test says so.
 //
 //   room::test::PrivateSessionBus bus;                      // the test's system bus
 //   room::test::FakeLoginManager logind(bus.address());
 //   ... the program under test runs with DBUS_SYSTEM_BUS_ADDRESS = bus.address() ...
 //   logind.inhibitors()[0].why; logind.held(0);
+//   logind.announceShutdown();          // the computer is about to power off
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,6 +46,13 @@ class FakeLoginManager {
     ready_ = true;
     thread_ = std::thread([this] {
       while (!stop_) {
+        // The bus belongs to this thread: announcements the test asks for go out from here.
+        if (toAnnounce_.exchange(false)) {
+          sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForShutdown",
+                             "b", 1);
+          sd_bus_flush(bus_);
+          ++announced_;
+        }
         if (sd_bus_process(bus_, nullptr) > 0) continue;
         sd_bus_wait(bus_, 20'000);
       }
@@ -60,6 +69,8 @@ class FakeLoginManager {
     std::lock_guard lock(mutex_);
     return inhibitors_;
   }
+  void announceShutdown() { toAnnounce_ = true; }
+  int announced() const { return announced_; }
   // Whether the i-th inhibitor is still held: some copy of its writing end is open.
   bool held(size_t i) {
     std::lock_guard lock(mutex_);
@@ -98,6 +109,8 @@ class FakeLoginManager {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<Inhibitor> inhibitors_;
+  std::atomic<bool> toAnnounce_{false};
+  std::atomic<int> announced_{0};
 };
 
 }  // namespace room::test
