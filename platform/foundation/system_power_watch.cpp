@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <asio/posix/stream_descriptor.hpp>
+#include <chrono>
 
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
@@ -24,6 +25,8 @@ struct SystemPowerWatch::State {
 };
 
 namespace {
+
+constexpr std::chrono::microseconds kBusAnswerTimeout{500'000};
 
 int onPrepareForShutdown(sd_bus_message* message, void*, sd_bus_error*) {
   int starting = 0;
@@ -58,6 +61,9 @@ bool SystemPowerWatch::start() {
   stop();
   auto state = std::make_shared<State>(mainQueue().io());
   if (sd_bus_open_system(&state->bus) < 0) return false;
+  // The subscription is answered while the room starts, on the main thread: a bus that does not answer
+  // soon is given up rather than waited for.
+  sd_bus_set_method_call_timeout(state->bus, kBusAnswerTimeout.count());
   if (sd_bus_match_signal(state->bus, &state->slot, "org.freedesktop.login1", "/org/freedesktop/login1",
                           "org.freedesktop.login1.Manager", "PrepareForShutdown", onPrepareForShutdown, nullptr) < 0) {
     return false;
