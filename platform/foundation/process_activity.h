@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,9 +11,12 @@
 namespace platform {
 
 // A declared stretch of work during which the process must not be idled or suspended by the
-// system. On Linux nothing throttles a foreground process, so an activity is only recorded; the
-// options and reason are kept for tests. The lines the process writes to the system log about it go
-// to the process log like every other line.
+// system. On Linux nothing throttles a foreground process or ends an idle one, so those options are
+// only recorded (with the reason, for tests). Idle system sleep is the login manager's: an activity
+// that disables it holds the login manager's idle and sleep inhibitor (org.freedesktop.login1 on the
+// system bus, DBUS_SYSTEM_BUS_ADDRESS when set) until it ends or the process does; a system without
+// one is logged and the activity goes on without it. The lines the process writes to the system log
+// about it go to the process log like every other line.
 //
 // Keeping the computer itself awake past the life of this process (while it is replaced) takes a
 // process of its own that holds the system's inhibitor: holdBeyondProcess starts one.
@@ -21,6 +25,10 @@ class ProcessActivity {
   static constexpr uint64_t kIdleSystemSleepDisabled = 0x100000;
   static constexpr uint64_t kSuddenTerminationDisabled = 0x4000;
   static constexpr uint64_t kAutomaticTerminationDisabled = 0x8000;
+  // Who holds the inhibitor, as the login manager lists it (systemd-inhibit --list).
+  static constexpr const char* kInhibitorWho = "Zeduzad Rooms";
+  // The longest the login manager's answer is waited for, on the calling (main) thread.
+  static constexpr std::chrono::milliseconds kLoginManagerTimeout{500};
 
   // Returns a token (never 0).
   static uint64_t begin(uint64_t options, const std::string& reason);

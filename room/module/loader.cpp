@@ -100,6 +100,9 @@ JPLoader::JPLoader() {
   if (!systemClockWatch_.start()) {
     LOG_WARNING_LINE << "[JPLoader] the system's clock and time zone cannot be watched";
   }
+  if (!systemPowerWatch_.start()) {
+    LOG_INFO_LINE << "[JPLoader] no system bus: the computer's power-off is not heard";
+  }
   // The device access authorization object comes last; it reaches the room through the hub's host.
   deviceAccessAuthorizationHelper_ = std::make_unique<JRDeviceAccessAuthorizationHelper>(
       [this] { return roomControlHelper_ ? roomControlHelper_->peripheralsHost() : nullptr; });
@@ -269,6 +272,7 @@ void JPLoader::cleanUp() {
   JRMinuteClockTimerHelper::unInitJRMinuteClockTimerHelper();
   JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
   systemClockWatch_.stop();
+  systemPowerWatch_.stop();
 }
 
 appkit::Rect JPLoader::calcWindowInitialRect(const appkit::Window* window) const {

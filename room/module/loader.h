@@ -8,6 +8,7 @@
 #include "platform/appkit/geometry.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/system_clock_watch.h"
+#include "platform/foundation/system_power_watch.h"
 
 namespace appkit {
 class Window;
@@ -144,4 +145,6 @@ class JPLoader {
   platform::TimerHandle idleTimer_;
   // Tells the room's objects when the system's clock is set or its time zone changes.
   platform::SystemClockWatch systemClockWatch_;
+  // The login manager's notice that the computer powers off, for the system object.
+  platform::SystemPowerWatch systemPowerWatch_;
 };

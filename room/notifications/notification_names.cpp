@@ -1,5 +1,7 @@
 #include "room/notifications/notification_names.h"
 
+#include "platform/foundation/system_power_watch.h"
+
 // Definitions follow the declaration order of the headers. Values that differ from the constant's
 // name are the spellings peers and stored defaults already use; they must not be "corrected".
 
@@ -130,7 +132,8 @@ const char* const kNoti_Webinar_Role_Changed = "Noti_Webinar_Role_Changed";
 const char* const kNoti_Zeduzad_APIServer_Failure = "Noti_Zeduzad_APIServer_Failure";
 const char* const kNoti_hvLogoutFinishedNotification = "Noti_hvLogoutFinishedNotification";
 const char* const kNoti_Zeduzad_CountryInfo_Ready = "Noti_Zeduzad_CountryInfo_Ready";
-const char* const kWorkspaceWillPowerOffNotification = "NSWorkspaceWillPowerOffNotification";
+// The system announces it (the platform's power watch posts it): one name for the poster and the room.
+const char* const kWorkspaceWillPowerOffNotification = platform::kWorkspaceWillPowerOffNotification;
 const char* const kActivateMainVideoWindow = "kActivateMainVideoWindow";
 const char* const kFriendRequestRemoveNotification = "FriendRequestRemoveNotification";
 

@@ -4,11 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/commonkit/ipc_channel.h"
+#include "support/fake_login_manager.h"
 #include "support/host_process.h"
 #include "support/live_input_writer.h"
+#include "support/private_session_bus.h"
 
 namespace {
 
@@ -58,6 +61,48 @@ TEST_F(HostProcessTest, StartsTheRoomAndEndsCleanlyOnSigterm) {
   auto steps = kStartUp;
   steps.insert(steps.end(), kTearDown.begin(), kTearDown.end());
   EXPECT_TRUE(inOrder(steps)) << log();
+}
+
+// While the room runs, the computer does not idle to sleep: the running room holds the login
+// manager's idle and sleep inhibitor, named by what it does, and lets it go when it ends.
+TEST_F(HostProcessTest, TheRunningRoomKeepsTheComputerFromIdleSleep) {
+  room::test::PrivateSessionBus systemBus;
+  ASSERT_FALSE(systemBus.address().empty());
+  room::test::FakeLoginManager logind(systemBus.address());
+  ASSERT_TRUE(logind.ready());
+  pid_t pid = start({}, nullptr, {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}});
+  ASSERT_GT(pid, 0);
+  std::optional<size_t> held;
+  const bool taken = waitUntil(
+      [&] {
+        const auto inhibitors = logind.inhibitors();
+        for (size_t i = 0; i < inhibitors.size(); ++i) {
+          if (inhibitors[i].why == "receiving OSC messages" && inhibitors[i].what == "idle:sleep") held = i;
+        }
+        return held.has_value();
+      },
+      30s);
+  ASSERT_TRUE(taken) << log();
+  EXPECT_TRUE(logind.held(*held));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(waitUntil([&] { return !logind.held(*held); }, 30s));
+}
+
+// The computer about to power off, as the login manager announces it on the system bus, reaches the
+// running room: an idle room asks the daemon to stop watching it and quits by itself.
+TEST_F(HostProcessTest, TheLoginManagersPowerOffNoticeQuitsTheIdleRoom) {
+  room::test::PrivateSessionBus systemBus;
+  ASSERT_FALSE(systemBus.address().empty());
+  room::test::FakeLoginManager logind(systemBus.address());
+  ASSERT_TRUE(logind.ready());
+  pid_t pid = start({}, nullptr, {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 60s)) << log();
+  logind.announceShutdown();
+  ASSERT_TRUE(waitForLog("[JPPTSystemHelper onSystemWillShutDown]", 30s)) << log();
+  EXPECT_TRUE(waitForLog("[JRDaemonHelper killJRByDaemon]", 30s)) << log();
+  EXPECT_EQ(wait(pid), 0) << log();
 }
 
 TEST_F(HostProcessTest, AHostRemovesThePrivateFoldersAHostThatWasKilledLeftBehind) {

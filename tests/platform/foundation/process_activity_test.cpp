@@ -14,6 +14,8 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/fake_login_manager.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
@@ -72,6 +74,63 @@ TEST(ProcessActivity, AHoldThatEndsAtOnceIsLogged) {
       std::chrono::seconds(20));
   platform::ProcessActivity::setLineWriter(nullptr);
   EXPECT_TRUE(logged) << testing::PrintToString(g_lines);
+}
+
+// The test's own bus stands for the system bus while the object lives.
+class SystemBusIs {
+ public:
+  explicit SystemBusIs(const std::string& address) { ::setenv("DBUS_SYSTEM_BUS_ADDRESS", address.c_str(), 1); }
+  ~SystemBusIs() { ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS"); }
+};
+
+// An activity that keeps the computer from idle sleep holds the login manager's idle and sleep
+// inhibitor, named by the activity's reason, until it ends; one that asks only what Linux has no
+// counterpart of takes none.
+TEST(ProcessActivity, IdleSleepIsHeldOffByTheLoginManagerUntilTheActivityEnds) {
+  using Activity = platform::ProcessActivity;
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  room::test::FakeLoginManager logind(bus.address());
+  ASSERT_TRUE(logind.ready());
+  SystemBusIs systemBus(bus.address());
+
+  const uint64_t other = Activity::begin(Activity::kSuddenTerminationDisabled, "saving");
+  EXPECT_TRUE(logind.inhibitors().empty());
+  Activity::end(other);
+
+  const uint64_t token = Activity::begin(Activity::kIdleSystemSleepDisabled | Activity::kSuddenTerminationDisabled,
+                                         "receiving OSC messages");
+  const auto taken = logind.inhibitors();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].what, "idle:sleep");
+  EXPECT_EQ(taken[0].who, "Zeduzad Rooms");
+  EXPECT_EQ(taken[0].why, "receiving OSC messages");
+  EXPECT_EQ(taken[0].mode, "block");
+  EXPECT_TRUE(logind.held(0));
+  Activity::end(token);
+  EXPECT_TRUE(room::test::waitInRealTime([&] { return !logind.held(0); }, std::chrono::seconds(5)));
+}
+
+// Without a login manager the activity still begins and ends; that the computer may sleep is logged.
+TEST(ProcessActivity, WithoutALoginManagerTheActivityGoesOnAndSaysSo) {
+  using Activity = platform::ProcessActivity;
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  SystemBusIs systemBus(bus.address());
+  {
+    std::lock_guard lock(g_linesMutex);
+    g_lines.clear();
+  }
+  Activity::setLineWriter(&keepLine);
+  const uint64_t token = Activity::begin(Activity::kIdleSystemSleepDisabled, "receiving OSC messages");
+  Activity::setLineWriter(nullptr);
+  EXPECT_TRUE(Activity::active(token));
+  Activity::end(token);
+  EXPECT_FALSE(Activity::active(token));
+  const std::string said = "the login manager keeps no inhibitor, the computer may idle to sleep";
+  std::lock_guard lock(g_linesMutex);
+  const auto saysIt = [&](const std::string& line) { return line.find(said) != std::string::npos; };
+  EXPECT_TRUE(std::any_of(g_lines.begin(), g_lines.end(), saysIt)) << testing::PrintToString(g_lines);
 }
 
 TEST(ProcessActivity, AHoldNeedsAnAbsoluteProgram) {

@@ -1,0 +1,116 @@
+#pragma once
+
+// The system's login manager (org.freedesktop.login1) of the test's own, on a private bus, served from
+// a thread of its own: it answers Inhibit as the login manager does, with the writing end of a pipe
+// whose lock lasts until every copy of that end is closed, and keeps the reading ends, so a test sees
+// which inhibitors were taken and whether each is still held. It announces that the computer is
+// about to power off (PrepareForShutdown) when the test says so.
+//
+//   room::test::PrivateSessionBus bus;                      // the test's system bus
+//   room::test::FakeLoginManager logind(bus.address());
+//   ... the program under test runs with DBUS_SYSTEM_BUS_ADDRESS = bus.address() ...
+//   logind.inhibitors()[0].why; logind.held(0);
+//   logind.announceShutdown();          // the computer is about to power off
+
+#include <fcntl.h>
+#include <poll.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace room::test {
+
+class FakeLoginManager {
+ public:
+  struct Inhibitor {
+    std::string what, who, why, mode;
+    int readEnd = -1;
+  };
+
+  explicit FakeLoginManager(const std::string& address) {
+    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
+        sd_bus_start(bus_) < 0) {
+      return;
+    }
+    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", kVtable,
+                                 this) < 0 ||
+        sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0) {
+      return;
+    }
+    ready_ = true;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        // The bus belongs to this thread: announcements the test asks for go out from here.
+        if (toAnnounce_.exchange(false)) {
+          sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForShutdown",
+                             "b", 1);
+          sd_bus_flush(bus_);
+          ++announced_;
+        }
+        if (sd_bus_process(bus_, nullptr) > 0) continue;
+        sd_bus_wait(bus_, 20'000);
+      }
+    });
+  }
+  ~FakeLoginManager() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    sd_bus_flush_close_unref(bus_);
+    for (const Inhibitor& i : inhibitors_) ::close(i.readEnd);
+  }
+  bool ready() const { return ready_; }
+  std::vector<Inhibitor> inhibitors() {
+    std::lock_guard lock(mutex_);
+    return inhibitors_;
+  }
+  void announceShutdown() { toAnnounce_ = true; }
+  int announced() const { return announced_; }
+  // Whether the i-th inhibitor is still held: some copy of its writing end is open.
+  bool held(size_t i) {
+    std::lock_guard lock(mutex_);
+    if (i >= inhibitors_.size()) return false;
+    pollfd p{inhibitors_[i].readEnd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+  }
+
+ private:
+  static int inhibit(sd_bus_message* m, void* data, sd_bus_error*) {
+    auto* self = static_cast<FakeLoginManager*>(data);
+    const char* what = nullptr;
+    const char* who = nullptr;
+    const char* why = nullptr;
+    const char* mode = nullptr;
+    if (sd_bus_message_read(m, "ssss", &what, &who, &why, &mode) < 0) return -EINVAL;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -errno;
+    {
+      // Kept before the answer goes: whoever hears the answer finds the inhibitor listed.
+      std::lock_guard lock(self->mutex_);
+      self->inhibitors_.push_back({what, who, why, mode, ends[0]});
+    }
+    // The answer carries a copy of the writing end; the manager keeps none of its own.
+    const int r = sd_bus_reply_method_return(m, "h", ends[1]);
+    ::close(ends[1]);
+    return r;
+  }
+  static constexpr sd_bus_vtable kVtable[] = {
+      SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Inhibit", "ssss", "h", inhibit, SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_VTABLE_END};
+
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<Inhibitor> inhibitors_;
+  std::atomic<bool> toAnnounce_{false};
+  std::atomic<int> announced_{0};
+};
+
+}  // namespace room::test
