@@ -215,6 +215,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*service, "local", "service.", s.localService);
     r.text(*service, "content", "service.", s.localServiceContent);
     r.integer(*service, "feedbackResult", "service.", s.feedbackResult);
+    r.integer(*service, "serverInfoResult", "service.", s.serverInfoResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
@@ -623,6 +624,13 @@ void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*checkIn, "notify", "checkIn.", c.notify);
     r.flag(*checkIn, "deleteRecurring", "checkIn.", c.deleteRecurring);
     r.integer(*checkIn, "releaseCount", "checkIn.", c.releaseCount);
+    r.textList(*checkIn, "absent", "checkIn.", c.absent);
+    static const std::set<std::string> kFields = {"enabled", "priorTime", "releaseTime", "notify"};
+    for (const std::string& field : c.absent) {
+      if (r.ok() && !kFields.count(field)) {
+        r.fail("\"checkIn.absent\" may only name \"enabled\", \"priorTime\", \"releaseTime\" or \"notify\"");
+      }
+    }
     s.checkIn = c;
   }
   static const std::set<std::string> kOperations = {"list", "insert", "delete", "property", "properties"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -159,6 +160,10 @@ struct ScenarioCheckIn {
   bool notify = false;
   bool deleteRecurring = false;
   int32_t releaseCount = 0;
+  // The fields the portal left out of the options ("enabled", "priorTime", "releaseTime", "notify"):
+  // their presence flags are clear.
+  std::vector<std::string> absent;
+  bool has(const char* field) const { return std::find(absent.begin(), absent.end(), field) == absent.end(); }
 };
 
 // An answer the calendar service gives to the next requests of one operation ("list", "insert",
@@ -675,6 +680,10 @@ struct Scenario {
   int32_t scheduleResult = 0;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
+  // The web service's answer to the room's report of its controller endpoint: 0 accepted (with the
+  // endpoint it sees and the room's controller token), another value the error it failed with (no
+  // endpoint, no token).
+  int32_t serverInfoResult = 0;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 

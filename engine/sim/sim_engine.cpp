@@ -925,9 +925,13 @@ bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_
   record_.controllerAddress = "tcp://" +
                               (scenario_.localAddress.empty() ? std::string("127.0.0.1") : scenario_.localAddress) +
                               ":" + std::to_string(port);
-  const std::string reported = record_.controllerAddress;
-  const Kit::CSensitiveString token(scenario_.roomToken);
-  schedule(0, [reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(0, reported, token); });
+  // A failed answer carries neither the endpoint nor the token.
+  const uint32_t result = static_cast<uint32_t>(scenario_.serverInfoResult);
+  const std::string reported = result == 0 ? record_.controllerAddress : "";
+  const Kit::CSensitiveString token(result == 0 ? scenario_.roomToken : "");
+  schedule(0, [result, reported, token](IMXPTAppSink& sink) {
+    sink.ViroDizazare_OnUpdateAddress(result, reported, token);
+  });
   return true;
 }
 

@@ -361,7 +361,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t GetPTLoginType() override { return record_.loginType; }
   bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
   bool IsAuthenticating() override { return record_.signingIn; }
-  bool CanAccessDovaWebservice() override { return record_.signedIn; }
+  // A signed-in room stays signed in through an outage but cannot reach the web service meanwhile.
+  bool CanAccessDovaWebservice() override { return record_.signedIn && !inOutage(); }
   bool PingWeb() override;
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
