@@ -198,6 +198,11 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "googleAuthCode", "account.", s.googleAuthCode);
+    r.text(*account, "googleAuthAnswer", "account.", s.googleAuthAnswer);
+    if (r.ok() && s.googleAuthAnswer != "code" && s.googleAuthAnswer != "tokens") {
+      r.fail("\"account.googleAuthAnswer\" must be \"code\" or \"tokens\"");
+    }
+    r.text(*account, "facebookToken", "account.", s.facebookToken);
     r.text(*account, "domain", "account.", s.domain);
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
@@ -1133,7 +1138,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "speakerAdded",       "speakerRemoved",      "deviceFault",
                                                "presence",           "contactInvitation",   "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",          "systemSleep",
+                                               "calendarSwitch",     "newVersion",          "releaseNote",         "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",

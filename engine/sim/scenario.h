@@ -485,7 +485,8 @@ struct ScenarioEvent {
   // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
   // presenceExpiry: jids and code (the expiry type)
   std::vector<std::string> jids{};
-  // newVersion: the portal announces a newer room version with its release note and package address
+  // newVersion: the portal announces a newer room version with its release note and package address;
+  // releaseNote: an older service announces it through its release-note callback (version and note)
   std::string version{};
   std::string releaseNote{};
   std::string packageURL{};
@@ -667,6 +668,13 @@ struct Scenario {
   // application when the person signs in there ("": the person declines, and Google answers
   // "access_denied").
   std::string googleAuthCode;
+  // How the engine hands Google's answer to the room: "code" (the authorisation code itself) or
+  // "tokens" (the engine exchanges the code with Google and hands over the access token and the
+  // account's refresh token, googleRefreshToken).
+  std::string googleAuthAnswer = "code";
+  // The account's Facebook sign-in that the engine keeps ("": the account has none, and a Facebook
+  // sign-in fails).
+  std::string facebookToken;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";

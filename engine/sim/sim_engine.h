@@ -561,6 +561,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   uint64_t idleTicks_ = 0;
   bool started_ = false;
   bool addressReported_ = false;
+  // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
+  uint64_t googleAccessTokens_ = 0;
   // Whether the scenario's web service is unreachable now.
   bool inOutage() const;
   // A sign-in with the stored token that an outage made fail: the engine's automatic sign-in tries it
