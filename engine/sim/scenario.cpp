@@ -692,6 +692,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     };
     readDevices("microphones", s.audio.microphones);
     readDevices("speakers", s.audio.speakers);
+    r.flag(*audio, "virtualDeviceInstalled", "audio.", s.audio.virtualDeviceInstalled);
     int64_t micVolume = static_cast<int64_t>(s.audio.microphoneVolume);
     int64_t speakerVolume = static_cast<int64_t>(s.audio.speakerVolume);
     r.duration(*audio, "microphoneVolume", "audio.", micVolume, 255);

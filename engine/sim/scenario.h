@@ -301,6 +301,9 @@ struct ScenarioAudio {
   int64_t speakerTestMs = 3000;  // how long the speaker test sound plays
   int64_t ringMs = 4000;         // how long one ring or ring-back tone plays
   int64_t toneMs = 300;          // how long a touch tone plays
+  // The computer's virtual audio device, which carries a shared screen's sound into the meeting, is
+  // installed (without it the host's meeting window asks the room to have the daemon install it).
+  bool virtualDeviceInstalled = true;
 };
 
 // One case of the audio diagnostic test.
