@@ -554,6 +554,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The join that became a failure: the conference reports it and the call goes back to none.
   void failJoin(const JoinFailure& failure);
   void logUICommand(const char* window, int32_t code);
+  // The web's answer to the room's controller endpoint: where it sees the machine, on that port.
+  void answerControllerEndpoint(int32_t port);
 
   Scenario scenario_;
   int32_t privacyNoticeResult_ = 0;
@@ -563,6 +565,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool addressReported_ = false;
   // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
   uint64_t googleAccessTokens_ = 0;
+  // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
+  // the web answers again with the endpoint at the machine's new address when that changes.
+  std::optional<int32_t> controllerPort_;
   // Whether the scenario's web service is unreachable now.
   bool inOutage() const;
   // A sign-in with the stored token that an outage made fail: the engine's automatic sign-in tries it
