@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,8 +14,13 @@
 
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/window.h"
+#include "room/module/loader.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/screens/overlays/conf_notification_bar.h"
+#include "room/screens/progress_spinner_window_controller.h"
+#include "room/screens/screen_texts.h"
 #include "room/screens/television/main_video_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/module/hub/controller_in_room_fixture.h"
@@ -209,7 +215,8 @@ TEST_F(MeetingAsksControllersTest, TheHostsRequestToUnmuteIsAnsweredByTheControl
 }
 
 // The webinar changes the room's role (the engine's application event 24): being promoted and demoted
-// show the waiting spinners, the change done closes them, and every change reaches the controller.
+// show the waiting spinners (a window on each display saying what the room does), the change done
+// closes them, and every change reaches the controller.
 TEST_F(MeetingAsksControllersTest, TheWebinarsRoleChangesReachTheController) {
   engine::sim::Scenario s = weekly();
   s.meetings[0].webinar = true;
@@ -224,7 +231,21 @@ TEST_F(MeetingAsksControllersTest, TheWebinarsRoleChangesReachTheController) {
   auto touch = startWithController(s);
   ASSERT_TRUE(touch);
   ASSERT_TRUE(joinByController());
-  advance(45s);
+  // Promoted: a spinner window covers each display, drawn with what the room is doing.
+  const auto& spinners = JPLoader::sharedInstance()->waitingPromoteWindowList();
+  ASSERT_TRUE(advanceUntil([&] { return !spinners.empty(); }, 45s));
+  const std::string rejoining = room::screens::localized("webinar_rejoin_as_panelist");
+  for (const auto& spinner : spinners) {
+    ASSERT_TRUE(spinner->isWindowLoaded());
+    EXPECT_TRUE(spinner->isAnimating());
+    appkit::Window& w = *spinner->window();
+    EXPECT_TRUE(w.isVisible());
+    appkit::Canvas canvas(w.frame().size);
+    w.contentView().drawHierarchy(canvas);
+    const auto texts = canvas.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), rejoining), texts.end()) << rejoining;
+  }
+  advance(5s);
   std::vector<int> states;
   for (const auto& n : ptNotificationsOf(PtEvent::PT_WEBINAR_ROLE_CHANGED)) {
     states.push_back(n.webinarrolechanged().changerolestate());
