@@ -47,7 +47,7 @@ room_collect_libraries(${PROJECT_SOURCE_DIR} MODULE_LIBRARY ROOM_LOADABLE_MODULE
 
 set(room_app_programs)
 foreach(program ViroDizazare ZeduzadRoomsHelper ZeduzadRoomsLogAssistant ZeduzadRoomsDigitalSignage
-                ZeduzadRoomsAssistant ZeduzadRoomsUpdater ZeduzadRoomsAutomation)
+                ZeduzadRoomsAssistant ZeduzadRoomsUpdater ZeduzadRoomsAutomation Transcode)
   if(TARGET ${program})
     list(APPEND room_app_programs ${program})
   endif()

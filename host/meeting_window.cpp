@@ -99,18 +99,28 @@ JMPPTDataProtocol* roomData() {
   return static_cast<JMPPTDataProtocol*>(JMUIInterfaceBridge::sharedInstance()->jmPTData());
 }
 
-// The kinds of tip the window raises on the room's main television (the notification bar): both
-// draw the information icon, and each kind keeps its own place on the bar.
+// The kinds of tip the window raises on the room's main television (the notification bar). Each kind
+// keeps its own place on the bar, a newer tip of a kind taking the older one's, except the tall one.
+// The room's own trouble draws the warning icon: its network (0), its computer (1), and a change the
+// host made to it or asks of it (2).
+constexpr int32_t kTipNetworkWarning = 0;
+constexpr int32_t kTipHighCpu = 1;
+constexpr int32_t kTipHostRequest = 2;
+// The meeting's people draw the information icon.
 constexpr int32_t kTipChatMessage = 3;
 constexpr int32_t kTipParticipantJoined = 4;
-// A change the host made to the room itself draws the warning icon.
-constexpr int32_t kTipVideoStopped = 2;
+// Good news for the room draws the success icon.
+constexpr int32_t kTipBecameHost = 11;
+// Someone waiting to be let in: the tall tip, one per person (the bar keeps the latest three).
+constexpr int32_t kTipWaitingToJoin = 14;
 
-// Raises a tip on the room's screens, as the meeting window's pop-up request.
-void raiseTip(const std::string& name, const std::string& message, int32_t type) {
+// Raises a tip on the room's screens, as the meeting window's pop-up request; a hint is a dimmed line
+// under the message (what to do about it).
+void raiseTip(const std::string& name, const std::string& message, int32_t type, const std::string& hint = "") {
   platform::Dictionary info;
   info[kParam_ConfPoppingUpTipName] = platform::Value(name);
   info[kParam_ConfPoppingUpTipMessage] = platform::Value(message);
+  if (!hint.empty()) info[kParam_ConfPoppingUpTipMessageTipMsg] = platform::Value(hint);
   info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(type));
   platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
 }
@@ -171,15 +181,28 @@ MeetingWindow::~MeetingWindow() {
 void MeetingWindow::registerWithBridge() {
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
   bridge->setJmRCCommonAction(static_cast<JMRCCommonActionProtocol*>(this));
-  bridge->setJmpRCConfAction(static_cast<JMPRCConfActionProtocol*>(this));
   bridge->setJmpMTData(static_cast<JMPMTDataProtocol*>(this));
+  registered_ = true;
+  // The in-meeting actions are the ready meeting's: a meeting still joining has none to take.
+  if (model_.running()) offerMeetingActions(true);
 }
 
 void MeetingWindow::unregisterFromBridge() {
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
   if (bridge->jmRCCommonAction() == static_cast<JMRCCommonActionProtocol*>(this)) bridge->setJmRCCommonAction(nullptr);
-  if (bridge->jmpRCConfAction() == static_cast<JMPRCConfActionProtocol*>(this)) bridge->setJmpRCConfAction(nullptr);
+  offerMeetingActions(false);
   if (bridge->jmpMTData() == static_cast<JMPMTDataProtocol*>(this)) bridge->setJmpMTData(nullptr);
+  registered_ = false;
+}
+
+void MeetingWindow::offerMeetingActions(bool offer) {
+  auto* bridge = JMUIInterfaceBridge::sharedInstance();
+  auto* mine = static_cast<JMPRCConfActionProtocol*>(this);
+  if (offer && registered_) {
+    bridge->setJmpRCConfAction(mine);
+  } else if (!offer && bridge->jmpRCConfAction() == mine) {
+    bridge->setJmpRCConfAction(nullptr);
+  }
 }
 
 // --- Following the conference ---
@@ -511,6 +534,8 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   passwordAsked_ = false;
   shareInstruction_ = 0;
   joining_ = false;
+  // The window is ready: the room's in-meeting requests reach it from now until the meeting is over.
+  offerMeetingActions(true);
   model_.begin(meeting, number, roomName);
   applyRoomPreferences();
   comeToTheFront();
@@ -539,6 +564,7 @@ void MeetingWindow::conferenceLeft(int32_t endReason) {
   shareInstruction_ = 0;
   reportShareInstructionChange();
   passwordAsked_ = false;
+  offerMeetingActions(false);
 }
 
 void MeetingWindow::leaveThroughEngine() {
@@ -671,7 +697,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       JMPPTDataProtocol* data = roomData();
       if (!e.flag || !data || data->doesJRCSupportMuteVideoByOther()) return;
       WINDOW_LOG << "the host stopped the room's video: told on the television";
-      raiseTip("The host", "stopped the room's video", kTipVideoStopped);
+      raiseTip("The host", "stopped the room's video", kTipHostRequest);
       return;
     }
     case MeetingChange::kChat: {
@@ -686,10 +712,33 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       }
       return;
     }
-    case MeetingChange::kUserChanged:
-      if (e.value == 0 && e.userId != MeetingModel::kRoomUserId && !e.userName.empty()) {
-        raiseTip(e.userName, "joined the meeting", kTipParticipantJoined);
+    case MeetingChange::kUserChanged: {
+      if (e.value != 0 || e.userId == MeetingModel::kRoomUserId || e.userName.empty()) return;
+      // Someone who comes into the waiting room waits for the host (or a co-host) to let them in: a
+      // room that can do so is told who waits, each on a panel of their own.
+      const MeetingParticipant* p = model_.participant(e.userId);
+      const MeetingParticipant* me = model_.me();
+      if (p && p->isInSilentMode) {
+        if (me && (me->isHost || me->isCoHost)) {
+          raiseTip(e.userName, "is waiting in the waiting room", kTipWaitingToJoin,
+                   "Admit them from the room's controller");
+        }
+        return;
       }
+      raiseTip(e.userName, "joined the meeting", kTipParticipantJoined);
+      return;
+    }
+    case MeetingChange::kHostChanged:
+      if (e.userId == MeetingModel::kRoomUserId) raiseTip("The room", "is now the meeting's host", kTipBecameHost);
+      return;
+    case MeetingChange::kHostAsksUnmuteAudio:
+      raiseTip("The host", "asks the room to unmute", kTipHostRequest, "Unmute from the room's controller");
+      return;
+    case MeetingChange::kNetworkWarning:
+      raiseTip("Network", "The room's connection is poor: video and audio may stall", kTipNetworkWarning);
+      return;
+    case MeetingChange::kHighCpu:
+      raiseTip("Computer", "The room's computer is overloaded: video may stall", kTipHighCpu);
       return;
     default:
       return;
@@ -708,6 +757,17 @@ void MeetingWindow::reportConfReady(JMPRemoteControlMTNotifyProtocol& notify) {
     again->notifyOnConfAudioReady();
     again->notifyConfH323DeviceReady();
   }
+  askForVirtualAudioDevice();
+}
+
+// A shared screen's sound reaches the meeting through the computer's virtual audio device; while it
+// is not installed, the window asks the room to have its daemon install it, once per meeting.
+void MeetingWindow::askForVirtualAudioDevice() {
+  if (!engine_ || engine_->scenario().audio.virtualDeviceInstalled) return;
+  JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify();
+  if (!notify) return;
+  const bool asked = notify->notifyInstallAudioDeviceByDaemon();
+  WINDOW_LOG << "the virtual audio device is missing: the room " << (asked ? "has it installed" : "cannot install it");
 }
 
 // Every change of the meeting, as the room's in-meeting notifications.

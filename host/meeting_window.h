@@ -49,6 +49,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   MeetingWindow(const MeetingWindow&) = delete;
   MeetingWindow& operator=(const MeetingWindow&) = delete;
 
+  // The window's common actions and meeting data go on the bridge at once; its in-meeting actions only
+  // while a meeting is ready in it (the room finds none while a meeting is still joining).
   void registerWithBridge();
   void unregisterFromBridge();
 
@@ -446,6 +448,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // Reports one change of the meeting to the room.
   void report(const MeetingEvent& event);
   void reportConfReady(JMPRemoteControlMTNotifyProtocol& notify);
+  void askForVirtualAudioDevice();
+  // Puts the window's in-meeting actions on the bridge (a ready meeting) or takes them off.
+  void offerMeetingActions(bool offer);
+  bool registered_ = false;
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
   void comeToTheFront();

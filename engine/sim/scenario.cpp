@@ -198,6 +198,11 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "googleAuthCode", "account.", s.googleAuthCode);
+    r.text(*account, "googleAuthAnswer", "account.", s.googleAuthAnswer);
+    if (r.ok() && s.googleAuthAnswer != "code" && s.googleAuthAnswer != "tokens") {
+      r.fail("\"account.googleAuthAnswer\" must be \"code\" or \"tokens\"");
+    }
+    r.text(*account, "facebookToken", "account.", s.facebookToken);
     r.text(*account, "domain", "account.", s.domain);
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
@@ -215,6 +220,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*service, "local", "service.", s.localService);
     r.text(*service, "content", "service.", s.localServiceContent);
     r.integer(*service, "feedbackResult", "service.", s.feedbackResult);
+    r.integer(*service, "serverInfoResult", "service.", s.serverInfoResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
@@ -623,6 +629,13 @@ void readCalendarService(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*checkIn, "notify", "checkIn.", c.notify);
     r.flag(*checkIn, "deleteRecurring", "checkIn.", c.deleteRecurring);
     r.integer(*checkIn, "releaseCount", "checkIn.", c.releaseCount);
+    r.textList(*checkIn, "absent", "checkIn.", c.absent);
+    static const std::set<std::string> kFields = {"enabled", "priorTime", "releaseTime", "notify"};
+    for (const std::string& field : c.absent) {
+      if (r.ok() && !kFields.count(field)) {
+        r.fail("\"checkIn.absent\" may only name \"enabled\", \"priorTime\", \"releaseTime\" or \"notify\"");
+      }
+    }
     s.checkIn = c;
   }
   static const std::set<std::string> kOperations = {"list", "insert", "delete", "property", "properties"};
@@ -679,6 +692,7 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     };
     readDevices("microphones", s.audio.microphones);
     readDevices("speakers", s.audio.speakers);
+    r.flag(*audio, "virtualDeviceInstalled", "audio.", s.audio.virtualDeviceInstalled);
     int64_t micVolume = static_cast<int64_t>(s.audio.microphoneVolume);
     int64_t speakerVolume = static_cast<int64_t>(s.audio.speakerVolume);
     r.duration(*audio, "microphoneVolume", "audio.", micVolume, 255);
@@ -1192,7 +1206,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "speakerAdded",       "speakerRemoved",      "deviceFault",
                                                "presence",           "contactInvitation",   "contactCallCancelled",
                                                "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",          "systemSleep",
+                                               "calendarSwitch",     "newVersion",          "releaseNote",         "systemSleep",
                                                "portalCommand",      "portalSettings",      "displayAdded",
                                                "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
                                                "hostNotice",         "sipTransfer",         "cecServiceStopped",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -159,6 +160,10 @@ struct ScenarioCheckIn {
   bool notify = false;
   bool deleteRecurring = false;
   int32_t releaseCount = 0;
+  // The fields the portal left out of the options ("enabled", "priorTime", "releaseTime", "notify"):
+  // their presence flags are clear.
+  std::vector<std::string> absent;
+  bool has(const char* field) const { return std::find(absent.begin(), absent.end(), field) == absent.end(); }
 };
 
 // An answer the calendar service gives to the next requests of one operation ("list", "insert",
@@ -296,6 +301,9 @@ struct ScenarioAudio {
   int64_t speakerTestMs = 3000;  // how long the speaker test sound plays
   int64_t ringMs = 4000;         // how long one ring or ring-back tone plays
   int64_t toneMs = 300;          // how long a touch tone plays
+  // The computer's virtual audio device, which carries a shared screen's sound into the meeting, is
+  // installed (without it the host's meeting window asks the room to have the daemon install it).
+  bool virtualDeviceInstalled = true;
 };
 
 // One case of the audio diagnostic test.
@@ -483,7 +491,8 @@ struct ScenarioEvent {
   // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
   // presenceExpiry: jids and code (the expiry type)
   std::vector<std::string> jids{};
-  // newVersion: the portal announces a newer room version with its release note and package address
+  // newVersion: the portal announces a newer room version with its release note and package address;
+  // releaseNote: an older service announces it through its release-note callback (version and note)
   std::string version{};
   std::string releaseNote{};
   std::string packageURL{};
@@ -703,6 +712,13 @@ struct Scenario {
   // application when the person signs in there ("": the person declines, and Google answers
   // "access_denied").
   std::string googleAuthCode;
+  // How the engine hands Google's answer to the room: "code" (the authorisation code itself) or
+  // "tokens" (the engine exchanges the code with Google and hands over the access token and the
+  // account's refresh token, googleRefreshToken).
+  std::string googleAuthAnswer = "code";
+  // The account's Facebook sign-in that the engine keeps ("": the account has none, and a Facebook
+  // sign-in fails).
+  std::string facebookToken;
   std::string resourceEmail = "demo-room@example.com";
   std::string passcode;
   std::string roomToken = "sim-controller-token-0123456789";
@@ -716,6 +732,10 @@ struct Scenario {
   int32_t scheduleResult = 0;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
+  // The web service's answer to the room's report of its controller endpoint: 0 accepted (with the
+  // endpoint it sees and the room's controller token), another value the error it failed with (no
+  // endpoint, no token).
+  int32_t serverInfoResult = 0;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
 

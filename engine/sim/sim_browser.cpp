@@ -49,6 +49,23 @@ bool SimEngine::handleApplicationURL(const std::string& url) {
   const std::string error = code.empty() ? (item("error").empty() ? "invalid_response" : item("error")) : "";
   LOG_INFO_LINE << "[SimEngine] Google's sign-in returned " << (code.empty() ? "the error " + error : "a code");
   // Google's answer reaches the room from the idle processing, as every sink callback does.
+  if (scenario_.googleAuthAnswer == "tokens") {
+    // The engine exchanges the code with Google itself and hands over the account's tokens: a fresh
+    // access token and the refresh token Google keeps for the account, a fresh one for an account that
+    // has none yet (neither when the person declined).
+    Kit::CSensitiveString access;
+    Kit::CSensitiveString refresh;
+    if (!code.empty()) {
+      const std::string n = std::to_string(++googleAccessTokens_);
+      access = Kit::CSensitiveString("sim-google-access-" + n);
+      refresh = Kit::CSensitiveString(scenario_.googleRefreshToken.empty() ? "sim-google-refresh-" + n
+                                                                           : scenario_.googleRefreshToken);
+    }
+    schedule(0, [access, refresh, code, error](IMXPTAppSink& sink) {
+      sink.OnGoogleAuthReturn(access, refresh, code.empty() ? kGoogleAuthDeclined : 0, Kit::CString(error));
+    });
+    return true;
+  }
   schedule(0, [code, error](IMXPTAppSink& sink) {
     sink.OnGoogleAuthReturn(Kit::CString(code), code.empty() ? kGoogleAuthDeclined : 0, Kit::CString(error));
   });

@@ -86,6 +86,7 @@ constexpr int32_t kWrongCredentials = 1006;
 constexpr int32_t kNotConfigured = 1009;
 // The sign-in type of the room's own account (e-mail and password, or its token).
 constexpr int32_t kOwnAccountLogin = 100;
+constexpr int32_t kFacebookLogin = 0;
 constexpr int32_t kNetworkFailure = -1;
 // The number of deliveries one idle tick makes at most, so that callbacks that keep queueing new
 // ones cannot hold the main thread.
@@ -377,6 +378,11 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     info.releaseNote = event.releaseNote;
     info.downloadUrl = event.packageURL;
     schedule(0, [info](IMXPTAppSink& sink) { sink.OnNewVersionFound(info); });
+  } else if (event.type == "releaseNote") {
+    // An older service announces the version through its release-note callback, without the package.
+    const std::string version = event.version;
+    const std::string note = event.releaseNote;
+    schedule(0, [version, note](IMXPTAppSink& sink) { sink.NotifyReleaseNoteForLatestVersion(version, note); });
   } else if (event.type == "portalCommand" && event.portalRequest) {
     // The meeting service passes a portal command on as the portal sent it.
     const auto request = event.portalRequest;
@@ -746,11 +752,14 @@ int32_t SimEngine::LoginWithEmail(const Kit::CString& email, const Kit::CSensiti
 }
 
 int32_t SimEngine::LoginFacebookWithLocalToken(int32_t, int32_t) {
-  return beginSignIn(0, false, kNotConfigured, false);
+  // The Facebook sign-in the engine keeps for the account, if the account has one.
+  return beginSignIn(kFacebookLogin, !scenario_.facebookToken.empty(), kNotConfigured, false);
 }
 
-int32_t SimEngine::LoginFacebookWithUserIDAndToken(const std::string&, const Kit::CSensitiveString&, int32_t, int32_t) {
-  return beginSignIn(0, false, kNotConfigured, false);
+int32_t SimEngine::LoginFacebookWithUserIDAndToken(const std::string&, const Kit::CSensitiveString& token, int32_t,
+                                                   int32_t) {
+  const bool ok = !scenario_.facebookToken.empty() && token == Kit::CSensitiveString(scenario_.facebookToken);
+  return beginSignIn(kFacebookLogin, ok, scenario_.facebookToken.empty() ? kNotConfigured : kWrongCredentials, false);
 }
 
 int32_t SimEngine::LoginWithSSOToken(const Kit::CSensitiveString& token) {
@@ -954,9 +963,13 @@ void SimEngine::answerControllerEndpoint(int32_t port) {
   record_.controllerAddress = "tcp://" +
                               (scenario_.localAddress.empty() ? std::string("127.0.0.1") : scenario_.localAddress) +
                               ":" + std::to_string(port);
-  const std::string reported = record_.controllerAddress;
-  const Kit::CSensitiveString token(scenario_.roomToken);
-  schedule(0, [reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(0, reported, token); });
+  // A failed answer carries neither the endpoint nor the token.
+  const uint32_t result = static_cast<uint32_t>(scenario_.serverInfoResult);
+  const std::string reported = result == 0 ? record_.controllerAddress : "";
+  const Kit::CSensitiveString token(result == 0 ? scenario_.roomToken : "");
+  schedule(0, [result, reported, token](IMXPTAppSink& sink) {
+    sink.ViroDizazare_OnUpdateAddress(result, reported, token);
+  });
 }
 
 // The service answers a room's choice as a sign-in: the computer is signed in as the chosen room, or

@@ -361,7 +361,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t GetPTLoginType() override { return record_.loginType; }
   bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
   bool IsAuthenticating() override { return record_.signingIn; }
-  bool CanAccessDovaWebservice() override { return record_.signedIn; }
+  // A signed-in room stays signed in through an outage but cannot reach the web service meanwhile.
+  bool CanAccessDovaWebservice() override { return record_.signedIn && !inOutage(); }
   bool PingWeb() override;
   Kit::CString GetDovaDomain(int32_t) override { return scenario_.domain; }
   Kit::CString GetJRDeviceId() override { return scenario_.deviceId; }
@@ -562,6 +563,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   uint64_t idleTicks_ = 0;
   bool started_ = false;
   bool addressReported_ = false;
+  // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
+  uint64_t googleAccessTokens_ = 0;
   // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
   // the web answers again with the endpoint at the machine's new address when that changes.
   std::optional<int32_t> controllerPort_;

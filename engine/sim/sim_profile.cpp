@@ -73,7 +73,10 @@ void SimUserProfile::reset() {
   checkIn_ = CheckInOptions_s{};
   if (s.checkIn) {
     checkIn_.present = true;
-    checkIn_.has_enabled = checkIn_.has_priorTime = checkIn_.has_releaseTime = checkIn_.has_notify = true;
+    checkIn_.has_enabled = s.checkIn->has("enabled");
+    checkIn_.has_priorTime = s.checkIn->has("priorTime");
+    checkIn_.has_releaseTime = s.checkIn->has("releaseTime");
+    checkIn_.has_notify = s.checkIn->has("notify");
     checkIn_.enabled = s.checkIn->enabled;
     checkIn_.priorTime = s.checkIn->priorTime;
     checkIn_.releaseTime = s.checkIn->releaseTime;

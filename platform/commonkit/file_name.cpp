@@ -46,6 +46,8 @@ LogFileSet CFileName::AssistantLogSet() { return {GetDovaAssistantLogPrefixName(
 
 LogFileSet CFileName::AutomationLogSet() { return {GetAutomationLogPrefixName(), 10, int64_t{2} << 20, 31457280}; }
 
+LogFileSet CFileName::TranscodeLogSet() { return {"Transcode", 1, int64_t{1} << 20, 2097152}; }
+
 std::string LogFileSet::currentFile(const std::string& folder) const { return folder + "/" + prefix + ".log"; }
 
 std::string LogFileSet::oldFile(const std::string& folder, int32_t n) const {

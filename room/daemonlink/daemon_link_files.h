@@ -11,8 +11,9 @@ namespace room {
 // The room module's update record under /tmp. It is a different file from the daemon's update
 // record; the room only deletes it at start.
 inline constexpr const char* kRoomUpdateRecord = "/tmp/us.dova.zeduzadrooms.JRUpdateRecord";
-// The service definition that installs the daemon as a system launch daemon.
-inline constexpr const char* kDaemonLaunchJobFile = "/Library/LaunchDaemons/us.dova.zeduzadrooms.daemon.plist";
+// The service definition that installs the daemon as a system service: the unit the package installs
+// (cmake/Packaging.cmake), which the room takes as the daemon being registered on this computer.
+inline constexpr const char* kDaemonLaunchJobFile = "/lib/systemd/system/zeduzad-rooms-daemon.service";
 
 std::string daemonPortFilePath();
 std::string roomUpdateRecordPath();

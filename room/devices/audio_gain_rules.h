@@ -6,8 +6,8 @@
 // last gain-control choice and microphone volume a controller or the web portal made are kept in the
 // user defaults ("kJRAudioSpecialProcessAGCValue", "JRAudioSpecialProcessMicVolume").
 //
-// The customer's domain is fixed when the room is built (ROOM_AGC_CUSTOMER_DOMAIN); an empty domain
-// means no room is such a customer's.
+// The customer's domain is fixed when the room is built (the build setting ROOM_AGC_CUSTOMER_EMAIL_DOMAIN,
+// customer.example.com unless set); an empty domain means no room is such a customer's.
 
 #include <cstdint>
 #include <string>

@@ -58,15 +58,13 @@ const Interface kInterfaces[] = {
      {"jmpRCMTNotify", "meetingNotify()"}},
 };
 
-// Operations without a caller, and why. The stand-in's meeting window brings no audio device of its
-// own, and the room does some of the work a conference window could ask of it by itself.
+// Operations without a caller, and why: the room does some of the work a conference window could ask
+// of it by itself.
 const std::map<std::string, std::set<std::string>> kWithoutCaller = {
     // The room sends its meeting's room systems itself, from inside its notification object, when the
     // window reports the meeting's room devices ready; the room's answers to a meeting the window
     // starts or joins are empty, so nothing could tell such a call from none.
     {"JMPRemoteControlPTNotifyProtocol", {"notifyConfH323RoomInfos", "notifyJoinMeeting", "notifyStartMeeting"}},
-    // The stand-in's conference brings no audio device of its own that the daemon would install.
-    {"JMPRemoteControlMTNotifyProtocol", {"notifyInstallAudioDeviceByDaemon"}},
 };
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

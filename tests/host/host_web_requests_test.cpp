@@ -13,7 +13,9 @@
 #include <string>
 
 #include "jovobox_control.pb.h"
+#include "platform/commonkit/file_name.h"
 #include "support/controller_requests.h"
+#include "support/text_file.h"
 #include "tests/host/demo_room_fixture.h"
 
 namespace {
@@ -89,11 +91,21 @@ TEST_F(HostWebRequestsTest, TheWebsTheProxysAndTheMeetingWindowsRequestsReachThe
                        "[JPPTEventsHelper authenticateProxyOnMainThread], port = 3128",
                        "[JPPTEventsHelper authenticateProxyOnMainThread], description = Corporate proxy",
                        "JPPTAppSinkWrapper::startRecordConverter, path=" + recording,
-                       "[PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:shouldPlay:], transcode application",
+                       "[PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:shouldPlay:], file = " + recording,
                        "[JPPTEventsHelper onWebStartNeedForceUpdate]",
                        "[JPLoginWindowController inviteBuddyFromConferenceNotification:], meetingNumber = 81234567890",
                        "[JPLoginWindowController Noti_Conf_Close_Invite]"}))
       << log();
+  // The transcoder installed beside the room got the recording with its command line: the room reaches
+  // the web service, converts (does not play) recording 77, recordings are not shared, and the file.
+  const std::string transcodeLog = Kit::CFileName::TranscodeLogSet().currentFile(folder_ + "/logs");
+  EXPECT_TRUE(waitUntil([&] { return room::test::readTextFile(transcodeLog).find("[Transcode] file ") != std::string::npos; },
+                        10s));
+  const std::string transcoder = room::test::readTextFile(transcodeLog);
+  EXPECT_NE(transcoder.find("[Transcode] asked to convert recording 77 of 1 files, web service = 1, share = 0"),
+            std::string::npos)
+      << transcoder;
+  EXPECT_NE(transcoder.find("[Transcode] file " + recording + "\n"), std::string::npos) << transcoder;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }

@@ -19,14 +19,17 @@ class MeetingWindowFixture : public room::test::ManualTimeTest {
     ManualTimeTest::SetUp();
     JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(static_cast<JMPRemoteControlMTNotifyProtocol*>(&notify_));
     window_.registerWithBridge();
+    current_ = &window_;
   }
   void TearDown() override {
+    current_ = nullptr;
     window_.unregisterFromBridge();
     JMUIInterfaceBridge::sharedInstance()->setJmpRCMTNotify(nullptr);
     ManualTimeTest::TearDown();
   }
-  // The room's three host-side objects, as the room reaches them.
-  static JMPRCConfActionProtocol& action() { return *JRMeetingWindowBridge::confAction(); }
+  // The room's three host-side objects, as the room reaches them (the in-meeting actions the window's
+  // own: the bridge holds them only while a meeting is ready).
+  static JMPRCConfActionProtocol& action() { return *current_; }
   static JMRCCommonActionProtocol& common() { return *JRMeetingWindowBridge::commonAction(); }
   static JMPMTDataProtocol& data() { return *JRMeetingWindowBridge::meetingData(); }
 
@@ -38,6 +41,7 @@ class MeetingWindowFixture : public room::test::ManualTimeTest {
   engine::sim::ScenarioMeeting meeting_;
   RecordingMeetingNotify notify_;
   MeetingWindow window_;
+  inline static MeetingWindow* current_ = nullptr;
 };
 
 }  // namespace host::test

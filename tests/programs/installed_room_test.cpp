@@ -24,6 +24,7 @@
 #include "platform/system/daemon_paths.h"
 #include "platform/system/process_lookup.h"
 #include "room/daemonlink/auto_update_helper.h"
+#include "room/daemonlink/daemon_link_files.h"
 #include "support/built_paths.h"
 #include "support/fake_auto_update_host.h"
 #include "support/host_process.h"
@@ -151,6 +152,12 @@ TEST_F(InstalledRoomTest, TheLayoutHoldsWhatTheProgramsLoadAndNoTestDouble) {
   // The daemon's folder holds the libraries it loads (the room's programs run from theirs below).
   const std::string daemon = prefix_->root() + "/usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon";
   EXPECT_EQ(std::system(("'" + daemon + "' --help >/dev/null 2>&1").c_str()), 0);
+}
+
+// The room takes its daemon as installed on the computer by the daemon's service unit, which the
+// package installs where the room looks for it.
+TEST_F(InstalledRoomTest, TheDaemonsServiceUnitLiesWhereTheRoomLooksForIt) {
+  EXPECT_TRUE(fs::is_regular_file(prefix_->root() + room::kDaemonLaunchJobFile)) << room::kDaemonLaunchJobFile;
 }
 
 // The installed host draws every display with the installed images (no placeholder), its assistant

@@ -120,7 +120,11 @@ void JMRoomControllerLinkAssembler::onConfH323DeviceReady() {
 
 bool JMRoomControllerLinkAssembler::installAudioDeviceByDaemon() {
   room::JRDaemonHelper* daemon = context_.daemonHelper();
-  return daemon && daemon->installAudioDeviceByDaemon();
+  if (!daemon || !daemon->isDaemonRegistered()) return false;
+  if (daemon->isConnecionVerified()) return daemon->installAudioDeviceByDaemon();
+  // The daemon link installs it as soon as it is verified.
+  daemon->setNeedInstallAudioDevice(true);
+  return true;
 }
 
 void JMRoomControllerLinkAssembler::reportNetworkStatus(int32_t result) {

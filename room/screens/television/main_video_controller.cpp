@@ -730,7 +730,9 @@ void JMRoomMainVideoController::onExitViroDizazare() {
   const bool passcodeDisabled = host_.webOptions().disablePasscodeToExitApp;
   LOG_INFO_LINE << "[JMRoomMainVideoController onExitViroDizazare], isLoggedOn = " << isLoggedOn
                 << ", hasPasscode = " << hasPasscode << ", isDisablePasscodeToExitApp = " << passcodeDisabled;
-  if (hasPasscode && isLoggedOn && !passcodeDisabled) {
+  // The passcode guards the exit whenever the room holds one: a room signed in that cannot reach the
+  // web service for a while (a cable pulled) still knows it, and must not quit for anyone who asks.
+  if (hasPasscode && !passcodeDisabled) {
     host_.showTerminateAppWarning();
     return;
   }
