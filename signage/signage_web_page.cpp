@@ -357,7 +357,7 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     g_bytes_unref(bytes);
   }
   r.bus = gst_element_get_bus(r.pipeline);
-  if (gst_element_set_state(r.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_set_state(r.pipeline, paused_ ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     fail("the web engine does not start");
     return;
   }
@@ -414,13 +414,22 @@ void JRSignageWebPage::setMuted(bool muted) {
   for (GstElement* v : running_->volumes) g_object_set(v, "mute", muted ? TRUE : FALSE, nullptr);
 }
 
+void JRSignageWebPage::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  // A page that has not drawn yet gets its full time again from the moment it runs.
+  if (!paused && frames_ == 0) engineStartedAt_ = platform::clock().monotonic();
+  if (!running_ || !running_->pipeline) return;
+  gst_element_set_state(running_->pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+}
+
 void JRSignageWebPage::runScript(const std::string& script) {
   if (!running_ || !running_->source) return;
   g_signal_emit_by_name(running_->source, "run-javascript", script.c_str());
 }
 
 void JRSignageWebPage::pump() {
-  if (!running_ || !running_->pipeline) return;
+  if (!running_ || !running_->pipeline || paused_) return;
   Running& r = *running_;
   while (GstMessage* m = gst_bus_pop_filtered(r.bus, GST_MESSAGE_ERROR)) {
     GError* error = nullptr;
@@ -506,6 +515,7 @@ void JRSignageWebPage::fail(const std::string& reason) {
 }
 void JRSignageWebPage::stop() {}
 void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
+void JRSignageWebPage::setPaused(bool paused) { paused_ = paused; }
 void JRSignageWebPage::runScript(const std::string&) {}
 void JRSignageWebPage::pump() {}
 

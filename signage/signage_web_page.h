@@ -78,6 +78,12 @@ class JRSignageWebPage {
   void stop();
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
+  // A paused page keeps its engine, its document and its last picture, and draws nothing more until
+  // it is resumed: the player keeps the pages of its list so while signage is stopped (a meeting), and
+  // a page's next turn shows it at once instead of paying an engine's start of seconds again. The time
+  // limits for a first picture count only the time the page ran.
+  void setPaused(bool paused);
+  bool isPaused() const { return paused_; }
   // Runs a script in the page (the engine's own; nothing when no page runs).
   void runScript(const std::string& script);
   void pump();
@@ -103,6 +109,7 @@ class JRSignageWebPage {
   appkit::Image frame_;
   uint64_t frames_ = 0;
   bool muted_ = false;
+  bool paused_ = false;
   std::string failure_;
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;
