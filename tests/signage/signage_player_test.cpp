@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -332,6 +334,35 @@ TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
     EXPECT_EQ(log.contains("too much web content: " + std::to_string(c.processes) + ", screens: 2"), c.logged);
     endStrays();
   }
+}
+
+// The engine draws a page without a background of its own, so its frames are empty until the page
+// paints: an empty frame is no picture of the page (no white frame shows before it), a painted one is
+// laid over white as a browser shows a page, and a page that stays empty shows as it is once its grace
+// has passed.
+TEST_F(SignagePlayerTest, EmptyFramesAreNoPictureOfAPageAndItsPicturesLieOverWhite) {
+  constexpr int kWidth = 3, kHeight = 1;
+  const std::vector<uint8_t> empty(kWidth * kHeight * 4, 0);
+  // Blue, green, red, alpha: the page's green, a black at half cover, and nothing.
+  const std::vector<uint8_t> painted = {0x66, 0xaa, 0x22, 0xff, 0, 0, 0, 0x80, 0, 0, 0, 0};
+  JRSignageWebPage page;
+  page.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  EXPECT_EQ(page.framesReceived(), 1u);
+  EXPECT_FALSE(page.hasPicture());
+  page.takeFrame(kWidth, kHeight, painted.data(), painted.size());
+  ASSERT_TRUE(page.hasPicture());
+  EXPECT_EQ(page.currentFrame().bitmap().rgba,
+            (std::vector<uint8_t>{0x22, 0xaa, 0x66, 255, 0x7f, 0x7f, 0x7f, 255, 255, 255, 255, 255}));
+
+  JRSignageWebPage blank;
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  seconds(std::chrono::duration<double>(JRSignageWebPage::kEmptyPageGrace).count() - 1);
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  EXPECT_FALSE(blank.hasPicture());
+  seconds(1);
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  ASSERT_TRUE(blank.hasPicture());
+  EXPECT_EQ(blank.currentFrame().bitmap().rgba, std::vector<uint8_t>(kWidth * kHeight * 4, 255));
 }
 
 // The room stops signage while a page is still coming up: that is the room's stop, not the page's time
