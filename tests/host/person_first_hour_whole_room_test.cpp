@@ -110,5 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(, "pairing": { "code": "482915", "pairAfterSeconds": 4 })", false, true}),
     [](const ::testing::TestParamInfo<CountryMenuExit>& info) { return std::string(info.param.name); });
 
+// ---- The partner card after a sign-in ----
+
+class FirstHourTest : public FirstHourFixture {};
+
+// After a sign-in by e-mail and the room's sign-out, the card shows the e-mail account it keeps (its
+// address, and the mask that stands for its token), and the phone form nothing that nobody typed: no
+// password dots, and its sign-in button off.
+TEST_F(FirstHourTest, AfterAnEMailSignInThePhoneFormHoldsNothingNobodyTyped) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "emailField" },
+             { "at": 4.5, "type": "keys", "text": "desk@example.com" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "emailPasswordField" },
+             { "at": 5.5, "type": "keys", "text": "partner-pw" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "loginInButton" },
+             { "at": 10, "type": "signOut" },
+             { "at": 20, "type": "pointer", "action": "click", "view": "emailPhoneButton" } ])json",
+        R"("autoLogin": false, "partner": { "email": "desk@example.com", "phone": "7700900123", "country": "HK",
+                                          "password": "partner-pw" })");
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn() && partnerCard().isLoginState(); },
+                           std::chrono::seconds(10)));
+  ASSERT_FALSE(partnerCard().isPhoneLogin());
+  EXPECT_EQ(partnerCard().card().field(Field::Email).text(), "desk@example.com");
+  EXPECT_TRUE(partnerCard().isLoginButtonEnabled()) << "the kept e-mail account signs in with its token";
+  runUntil(21);
+  ASSERT_TRUE(partnerCard().isPhoneLogin());
+  EXPECT_EQ(partnerCard().card().field(Field::PhoneNumber).text(), "Phone Number");
+  EXPECT_EQ(partnerCard().card().field(Field::PhonePassword).text(), "Password") << "no password dots";
+  EXPECT_FALSE(partnerCard().isLoginButtonEnabled());
+}
+
 }  // namespace
 }  // namespace room::test
