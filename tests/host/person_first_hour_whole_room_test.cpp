@@ -7,6 +7,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
@@ -21,7 +23,9 @@ namespace {
 
 using Field = JMZeduzadLoginCard::Field;
 
-class FirstHourFixture : public PersonRoomFixture {
+// With the host's application-context store installed, as the host does: the partner's addresses come
+// from it.
+class FirstHourFixture : public SettingsRoomFixture {
  protected:
   JMRoomMainVideoController& television() { return *hub().mainVideoController(); }
   JMZeduzadLoginViewCtr& partnerCard() { return *television().loginMainController()->zeduzadLoginController(); }
@@ -109,6 +113,48 @@ INSTANTIATE_TEST_SUITE_P(
                         R"json({ "at": 8, "type": "signOut" })json",
                         R"(, "pairing": { "code": "482915", "pairAfterSeconds": 4 })", false, true}),
     [](const ::testing::TestParamInfo<CountryMenuExit>& info) { return std::string(info.param.name); });
+
+// ---- The forgot-password page ----
+
+// One answer of the partner's service to its password-reset page, and what the page then shows at two
+// moments after "Forgot Password?" (clicked at 3 s): its parts as the window dump lists them.
+struct ResetPageAnswer {
+  const char* name;
+  const char* partner;  // more of the scenario's partner account
+  std::vector<std::pair<double, std::vector<std::string>>> shows;
+};
+
+void PrintTo(const ResetPageAnswer& answer, std::ostream* out) { *out << answer.name; }
+
+class ForgotPasswordPageTest : public FirstHourFixture, public ::testing::WithParamInterface<ResetPageAnswer> {};
+
+// The page tells what it is doing: while it loads, a spinner, whose page it is and how long it is given;
+// once the service has answered, what its page says; when the service never answers, the time-out.
+TEST_P(ForgotPasswordPageTest, ThePageShowsWhatItIsDoing) {
+  const ResetPageAnswer& answer = GetParam();
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+                 { "at": 3, "type": "pointer", "action": "click", "view": "forgotPasswordButton" } ])json",
+        std::string(R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "pw")") +
+            answer.partner + " }");
+  for (const auto& [at, parts] : answer.shows) {
+    runUntil(at);
+    const std::string dump = television().window()->describe();
+    for (const std::string& part : parts) EXPECT_NE(dump.find(part), std::string::npos) << at << " s: " << part << "\n" << dump;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ForgotPasswordPageTest,
+    ::testing::Values(
+        ResetPageAnswer{"TheServiceAnswers", "",
+                        {{4, {"webView {137, 180, 626, 660} \"Reset your password. On the partner's service this page asks "
+                              "for the phone number"}}}},
+        ResetPageAnswer{"TheServiceNeverAnswers", R"(, "authorizationUnreachable": true)",
+                        {{4, {"pageLoadSpinner", "pageLoadText {40, 290, 546, 56} \"Loading the page of api.zeduzad.us\u2026\"",
+                              "\"The page has 30 s to answer.\""}},
+                         {34, {"\"The page could not be loaded: The request timed out.\"",
+                               "\"Go back and try again.\""}}}}),
+    [](const ::testing::TestParamInfo<ResetPageAnswer>& info) { return std::string(info.param.name); });
 
 // ---- The partner card after a sign-in ----
 
