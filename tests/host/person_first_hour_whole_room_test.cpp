@@ -12,7 +12,12 @@
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/operations/digital_signage_manager.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/shell/about_window_controller.h"
+#include "room/shell/login_window_controller.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "support/log_capture.h"
@@ -186,6 +191,28 @@ TEST_F(FirstHourTest, AfterAnEMailSignInThePhoneFormHoldsNothingNobodyTyped) {
   EXPECT_EQ(partnerCard().card().field(Field::PhoneNumber).text(), "Phone Number");
   EXPECT_EQ(partnerCard().card().field(Field::PhonePassword).text(), "Password") << "no password dots";
   EXPECT_FALSE(partnerCard().isLoginButtonEnabled());
+}
+
+// ---- Signage and the menu bar ----
+
+// A menu choice is use of the room, as a key or a pointer move is: signage playing on the idle room
+// stops, so the window chosen ("About Dova") is not left under it.
+TEST_F(FirstHourTest, AMenuChoiceWhileSignagePlaysStopsTheSignage) {
+  start(R"([ { "at": 20, "type": "menu", "item": "About Dova" } ])",
+        R"("autoLogin": true, "webSettings": { "digital_signage_settings": { "ai": 5, "do": 3 },
+             "digital_signage_playlist": [ { "contentId": "p1", "contentUrl": "https://signage.example.com/a",
+                                              "type": 2, "duration": 20 } ] })");
+  JRDigitalSignageManager* signage = hub().digitalSignageManager();
+  ASSERT_NE(signage, nullptr);
+  runUntil(19.5);
+  ASSERT_TRUE(signage->isPlaying());
+  runUntil(21.5);
+  EXPECT_TRUE(log_.contains("[ViroDizazare input] menu \"Dova\", item \"About Dova\": action about:, acted"));
+  EXPECT_FALSE(signage->isPlaying());
+  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+  JPAboutWindowController* about = shell ? shell->aboutWindowController() : nullptr;
+  ASSERT_TRUE(about && about->isWindowLoaded());
+  EXPECT_TRUE(about->window()->isVisible());
 }
 
 }  // namespace
