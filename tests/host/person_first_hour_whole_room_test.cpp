@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/sim/scenario.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "room/module/hub/room_control_helper.h"
@@ -213,6 +217,35 @@ TEST_F(FirstHourTest, AMenuChoiceWhileSignagePlaysStopsTheSignage) {
   JPAboutWindowController* about = shell ? shell->aboutWindowController() : nullptr;
   ASSERT_TRUE(about && about->isWindowLoaded());
   EXPECT_TRUE(about->window()->isVisible());
+}
+
+// ---- The About box over the meeting-start countdown ----
+
+// The About box that a person opens while the television shows a booking's countdown stands in front
+// of the countdown's dimmed layer, not under it.
+TEST_F(FirstHourTest, TheAboutBoxStandsInFrontOfTheMeetingCountdown) {
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  std::stringstream demo;
+  demo << in.rdbuf();
+  std::string text = demo.str();
+  const size_t events = text.find("\"events\": [");
+  ASSERT_NE(events, std::string::npos);
+  text.insert(events + std::string("\"events\": [").size(), R"json(
+      { "at": 15, "type": "menu", "item": "About Dova" },)json");
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  runUntil(15.5);
+  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+  JPAboutWindowController* about = shell ? shell->aboutWindowController() : nullptr;
+  ASSERT_TRUE(about && about->isWindowLoaded() && about->window()->isVisible());
+  const auto stacked = appkit::Window::windowsInStackingOrder();
+  const auto countdown = std::find_if(stacked.begin(), stacked.end(),
+                                      [](const appkit::Window* w) { return w->title() == "Meeting alert"; });
+  ASSERT_NE(countdown, stacked.end()) << "the booking's countdown shows";
+  EXPECT_NE(std::find(countdown, stacked.end(), about->window()), stacked.end()) << "the About box is in front of it";
 }
 
 }  // namespace
