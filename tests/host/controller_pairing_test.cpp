@@ -122,7 +122,7 @@ TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
   // A plain request from that peer is rejected: the room closes the connection.
   touch.usePlain();
   ASSERT_TRUE(touch.sendEmptyRequest(pb::PTRequestProto::PT_LIST_MEETING));
-  EXPECT_TRUE(touch.waitForClose(10s).closed);
+  EXPECT_TRUE(touch.waitForClose(room::test::realTimeLimit(10s)).closed);
 }
 
 TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
@@ -138,7 +138,7 @@ TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
   ControllerTestClient intruder;
   ASSERT_TRUE(intruder.connect(port, 5s, "127.0.0.2"));
   ASSERT_TRUE(intruder.sendVerify("not-the-token", 1));
-  EXPECT_TRUE(intruder.waitForClose(10s).closed);
+  EXPECT_TRUE(intruder.waitForClose(room::test::realTimeLimit(10s)).closed);
   EXPECT_TRUE(intruder.history().empty());
 }
 
@@ -195,7 +195,11 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
   ASSERT_NE(port, 0) << log();
   ControllerTestClient touch;
   ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
-  ASSERT_TRUE(pair(touch, kPairingToken, 1).has_value()) << log();
+  const auto init = pair(touch, kPairingToken, 1);
+  ASSERT_TRUE(init.has_value()) << log();
+  // The controller knows the room by the default name a room in join-only mode has.
+  const std::string name = init->ptinitinfos().roominfo().roomname();
+  EXPECT_FALSE(name.empty());
   ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 10s)) << log();
 
   ::kill(pid_, SIGUSR1);
@@ -204,6 +208,12 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
   const size_t dump = text.find("[ViroDizazare] screens:");
   ASSERT_NE(dump, std::string::npos);
   EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "482915"})) << text.substr(dump);
+  // The television shows the room's name, the same as the controller's.
+  const size_t television = text.find("Window \"Main television\"", dump);
+  const size_t label = text.find(" roomName {", television);
+  ASSERT_NE(label, std::string::npos) << text.substr(dump);
+  const std::string line = text.substr(label, text.find('\n', label) - label);
+  EXPECT_TRUE(line.ends_with("} \"" + name + "\"")) << line;
   // The pictures of the displays, the main television's among them.
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/live")) {
