@@ -50,6 +50,7 @@
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/file_name.h"
+#include "platform/commonkit/ipc_channel.h"
 #include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
@@ -248,8 +249,10 @@ int main(int argc, char** argv) {
   // The companions the room and the host start (the guard, the log assistant, the assistant) log
   // into the host's log folder.
   ::setenv("ROOM_LOG_DIR", logFolder.c_str(), 1);
-  // A host that crashed left its engine's private folders (the service's certificate among them).
+  // A host that crashed left its engine's private folders (the service's certificate among them), and
+  // the channels it served for its companions.
   engine::sim::removeFoldersOfEndedHosts(engine::sim::temporaryFolder());
+  mvx_ipc::RemoveChannelsOfEndedProcesses(mvx_ipc::ChannelFolder());
 
   // The host's settings stores live beside its user defaults.
   const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
@@ -444,6 +447,8 @@ int main(int argc, char** argv) {
     assistant.setMessageObserver(nullptr);
     sipLine.reset();
     assistant.stop();
+    // Whatever an earlier, crashed run of this room left behind goes with the room's end as well.
+    mvx_ipc::RemoveChannelsOfEndedProcesses(mvx_ipc::ChannelFolder());
     queue.stop();
   };
 

@@ -188,11 +188,11 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   const double unit = cardW / 36;
   const appkit::AttributedText title(laptop ? "Share your laptop screen" : "Share from your phone or tablet",
                                      overlayStyle(unit * 1.6, Color::rgb255(30, 34, 42), 0.3));
-  const std::string page = overlay_->shareAddress.empty() ? "the sharing page" : overlay_->shareAddress;
-  const appkit::AttributedText how(
-      laptop ? "Open " + page + " in your browser and enter this sharing key:"
-             : "Open screen mirroring on your device and choose this room:",
-      overlayStyle(unit, Color::rgb255(80, 86, 98)));
+  // The room's service is simulated: nothing answers at the sharing page the room names, so the card
+  // tells how a laptop's share comes to this room instead of sending people to an address.
+  const appkit::AttributedText how(laptop ? MeetingOverlay::kNoSharingPage
+                                          : "Open screen mirroring on your device and choose this room:",
+                                   overlayStyle(unit, Color::rgb255(80, 86, 98)));
   const std::string keyText = laptop ? overlay_->shareKey : overlay_->roomName;
   const appkit::AttributedText key(keyText, overlayStyle(unit * 2.4, Color::rgb255(45, 108, 223), 0.3));
   // The room's own words on its HDMI cable, under the laptop instructions.

@@ -34,13 +34,19 @@ namespace host {
 // What the meeting window shows over the meeting on the main television, apart from the meeting's
 // video: the share instructions a controller asked for, a card in the middle.
 struct MeetingOverlay {
+  // What the laptop instructions say in the place of the sharing page's address.
+  static constexpr const char* kNoSharingPage =
+      "This room's service is simulated and plays no sharing page to open: a laptop's share comes from the "
+      "scenario's shareReceiver events, with this sharing key:";
   static constexpr int32_t kNoInstructions = 0;
   static constexpr int32_t kLaptopInstructions = 1;
   static constexpr int32_t kPhoneInstructions = 2;
 
   int32_t shareInstructions = kNoInstructions;
   std::string shareKey;      // the sharing key the laptop instructions give, as shown
-  std::string shareAddress;  // the sharing page the laptop instructions send people to; none: not said
+  // The sharing page the room names for laptops. The card does not send people there: the simulated
+  // service plays no sharing page, and the card says so in its place.
+  std::string shareAddress;
   std::string roomName;      // the name the phone instructions tell people to pick
   std::string hdmiText;      // the room's own words on its HDMI cable, under the laptop instructions
 };

@@ -242,10 +242,16 @@ bool deliverKeys(const engine::sim::ScenarioEvent& event) {
   return true;
 }
 
-// A person chooses an item in the application's menu bar. The menu is brought up first, which asks
-// its target about each item (enabled, and its title now, as the sign-in item's), as opening a menu
-// does; then the item of that title is chosen, and its action goes to the menu's target, or, for the
-// application's own actions that the target does not have (quit, hide), to the application.
+// Where the pointer stands in the menu bar: this far in from the display's left edge, a quarter of it
+// below the top.
+constexpr double kMenuBarPointer = 40;
+
+// A person chooses an item in the application's menu bar. The pointer goes up to the menu bar first
+// (at the top of the first display), so the room sees the mouse used, as it sees every choice a person
+// makes with it. The menu is brought up, which asks its target about each item (enabled, and its title
+// now, as the sign-in item's), as opening a menu does; then the item of that title is chosen, and its
+// action goes to the menu's target, or, for the application's own actions that the target does not
+// have (quit, hide), to the application.
 bool deliverMenu(const engine::sim::ScenarioEvent& event) {
   const std::string what =
       "menu item \"" + event.item + "\"" + (event.menu.empty() ? "" : " of \"" + event.menu + "\"");
@@ -253,6 +259,10 @@ bool deliverMenu(const engine::sim::ScenarioEvent& event) {
   if (!bar) {
     INPUT_REFUSAL << what << " refused: the application shows no menu";
     return false;
+  }
+  if (const auto screens = appkit::Screen::screens(); !screens.empty()) {
+    const appkit::Rect& main = screens.front().frame();
+    appkit::PersonInput::moveMouse({main.x() + kMenuBarPointer, main.maxY() - kMenuBarPointer / 4});
   }
   appkit::MenuTarget* target = bar->target();
   for (appkit::MenuItem& top : bar->items()) {

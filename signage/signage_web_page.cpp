@@ -349,6 +349,10 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     return;
   }
   g_signal_connect(r.source, "pad-added", G_CALLBACK(&Running::onPadAdded), &r);
+  // No background of the engine's own: frames stay empty until the page paints (see kEmptyPageGrace).
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(r.source), "draw-background"))
+    g_object_set(r.source, "draw-background", FALSE, nullptr);
+  emptySince_.reset();
   if (document.empty()) {
     g_object_set(r.source, "location", url_.c_str(), nullptr);
   } else {
@@ -357,7 +361,7 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     g_bytes_unref(bytes);
   }
   r.bus = gst_element_get_bus(r.pipeline);
-  if (gst_element_set_state(r.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  if (gst_element_set_state(r.pipeline, paused_ ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     fail("the web engine does not start");
     return;
   }
@@ -414,13 +418,22 @@ void JRSignageWebPage::setMuted(bool muted) {
   for (GstElement* v : running_->volumes) g_object_set(v, "mute", muted ? TRUE : FALSE, nullptr);
 }
 
+void JRSignageWebPage::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  // A page that has not drawn yet gets its full time again from the moment it runs.
+  if (!paused && frames_ == 0) engineStartedAt_ = platform::clock().monotonic();
+  if (!running_ || !running_->pipeline) return;
+  gst_element_set_state(running_->pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+}
+
 void JRSignageWebPage::runScript(const std::string& script) {
   if (!running_ || !running_->source) return;
   g_signal_emit_by_name(running_->source, "run-javascript", script.c_str());
 }
 
 void JRSignageWebPage::pump() {
-  if (!running_ || !running_->pipeline) return;
+  if (!running_ || !running_->pipeline || paused_) return;
   Running& r = *running_;
   while (GstMessage* m = gst_bus_pop_filtered(r.bus, GST_MESSAGE_ERROR)) {
     GError* error = nullptr;
@@ -455,31 +468,8 @@ void JRSignageWebPage::pump() {
   }
   GstBuffer* buffer = gst_sample_get_buffer(newest);
   GstMapInfo map;
-  const size_t stride = static_cast<size_t>(width_) * 4;
   if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    if (map.size >= stride * static_cast<size_t>(height_)) {
-      appkit::Bitmap bitmap;
-      bitmap.width = width_;
-      bitmap.height = height_;
-      bitmap.rgba.resize(stride * static_cast<size_t>(height_));
-      // BGRA from the engine, RGBA for the window.
-      for (size_t i = 0; i < bitmap.rgba.size(); i += 4) {
-        bitmap.rgba[i] = map.data[i + 2];
-        bitmap.rgba[i + 1] = map.data[i + 1];
-        bitmap.rgba[i + 2] = map.data[i];
-        bitmap.rgba[i + 3] = map.data[i + 3];
-      }
-      frame_ = appkit::Image::fromBitmap(bitmap);
-      if (frames_++ == 0) {
-        // How long the engine took to its first picture: what a start on a busy machine costs.
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
-                                                                                  engineStartedAt_);
-        // A process whose engine thread was not waited for may lose its first view (see the guard).
-        const bool waitedForThread = JRWebEngineThreadGuard::engineThreadsWaitedFor() > 0;
-        PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started"
-                 << (waitedForThread ? "" : " (the engine's thread was not waited for)");
-      }
-    }
+    takeFrame(width_, height_, map.data, map.size);
     gst_buffer_unmap(buffer, &map);
   }
   gst_sample_unref(newest);
@@ -506,10 +496,49 @@ void JRSignageWebPage::fail(const std::string& reason) {
 }
 void JRSignageWebPage::stop() {}
 void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
+void JRSignageWebPage::setPaused(bool paused) { paused_ = paused; }
 void JRSignageWebPage::runScript(const std::string&) {}
 void JRSignageWebPage::pump() {}
 
 #endif
+
+void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, size_t size) {
+  if (width <= 0 || height <= 0) return;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (size < bytes) return;
+  ++framesReceived_;
+  bool painted = frames_ > 0;
+  for (size_t i = 3; !painted && i < bytes; i += 4) painted = bgra[i] != 0;
+  if (!painted) {
+    const platform::Duration now = platform::clock().monotonic();
+    if (!emptySince_) emptySince_ = now;
+    if (now - *emptySince_ < kEmptyPageGrace) return;
+  }
+  appkit::Bitmap bitmap;
+  bitmap.width = width;
+  bitmap.height = height;
+  bitmap.rgba.resize(bytes);
+  // BGRA from the engine (its colours multiplied by their alpha), laid over white as RGBA for the
+  // window: what the page leaves clear is white, as in a browser.
+  for (size_t i = 0; i < bytes; i += 4) {
+    const int clear = 255 - bgra[i + 3];
+    bitmap.rgba[i] = static_cast<uint8_t>(std::min(255, bgra[i + 2] + clear));
+    bitmap.rgba[i + 1] = static_cast<uint8_t>(std::min(255, bgra[i + 1] + clear));
+    bitmap.rgba[i + 2] = static_cast<uint8_t>(std::min(255, bgra[i] + clear));
+    bitmap.rgba[i + 3] = 255;
+  }
+  frame_ = appkit::Image::fromBitmap(bitmap);
+  if (frames_++ == 0) {
+    // How long the engine took to its first picture: what a start on a busy machine costs.
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - engineStartedAt_);
+    // A process whose engine thread was not waited for may lose its first view (see the guard).
+    const bool waitedForThread = JRWebEngineThreadGuard::engineThreadsWaitedFor() > 0;
+    PAGE_LOG << url_ << ": first picture " << waited.count() << " ms after the engine started"
+             << (painted ? "" : " (an empty page)")
+             << (waitedForThread ? "" : " (the engine's thread was not waited for)");
+  }
+}
 
 bool JRSignageWebPage::waitForEndings(std::chrono::milliseconds limit) {
   PageEndings& endings = pageEndings();

@@ -20,8 +20,10 @@
 // reason. Main thread only.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,11 @@ class JRSignageWebPage {
   // took 14 s to its first picture with two displays on a busy machine, so a shorter limit would end
   // engines that were about to draw and start the same work again.
   static constexpr std::chrono::seconds kEngineRestartLimit{45};
+  // The engine draws pages without a background of its own, so until the page has painted anything
+  // its frames are empty (fully transparent): those are not the page's picture (a white frame would
+  // flash before the page). Frames are shown over white, as a browser shows a page without a
+  // background. A page that stays empty this long after its first frame is shown as it is: blank.
+  static constexpr std::chrono::seconds kEmptyPageGrace{10};
 
   struct Load {
     std::string url;
@@ -78,6 +85,12 @@ class JRSignageWebPage {
   void stop();
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
+  // A paused page keeps its engine, its document and its last picture, and draws nothing more until
+  // it is resumed: the player keeps the pages of its list so while signage is stopped (a meeting), and
+  // a page's next turn shows it at once instead of paying an engine's start of seconds again. The time
+  // limits for a first picture count only the time the page ran.
+  void setPaused(bool paused);
+  bool isPaused() const { return paused_; }
   // Runs a script in the page (the engine's own; nothing when no page runs).
   void runScript(const std::string& script);
   void pump();
@@ -87,6 +100,12 @@ class JRSignageWebPage {
   bool hasPicture() const { return frames_ > 0; }
   const appkit::Image& currentFrame() const { return frame_; }
   uint64_t framesShown() const { return frames_; }
+  // Every frame the engine gave, the empty ones before the page painted included.
+  uint64_t framesReceived() const { return framesReceived_; }
+  // One frame of the engine, width x height in BGRA with its colours multiplied by their alpha (as
+  // pump() takes them from the engine; tests hand frames in directly). An empty frame (nothing painted
+  // yet) is not the page's picture until kEmptyPageGrace has passed; the picture is laid over white.
+  void takeFrame(int width, int height, const uint8_t* bgra, size_t size);
   // Why the page is not shown ("" while it loads or shows).
   const std::string& failure() const { return failure_; }
 
@@ -102,7 +121,10 @@ class JRSignageWebPage {
   int width_ = 0, height_ = 0;
   appkit::Image frame_;
   uint64_t frames_ = 0;
+  uint64_t framesReceived_ = 0;
+  std::optional<platform::Duration> emptySince_;
   bool muted_ = false;
+  bool paused_ = false;
   std::string failure_;
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;

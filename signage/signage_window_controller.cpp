@@ -294,6 +294,7 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
     if (it->key != key) continue;
     if (it->page->failure().empty()) {
       it->lastNeeded = now;
+      it->page->setPaused(false);
       return it->page.get();
     }
     // A page the engine could not show is tried again when it comes round.
@@ -349,14 +350,25 @@ void JRDigitalSignageWindowController::keepPagesOf(const std::vector<JRDigitalSi
   });
 }
 
-void JRDigitalSignageWindowController::leavePage() {
+size_t JRDigitalSignageWindowController::pausedPageEngines() const {
+  return static_cast<size_t>(
+      std::count_if(pages_.begin(), pages_.end(), [](const PageEngine& engine) { return engine.page->isPaused(); }));
+}
+
+void JRDigitalSignageWindowController::leavePage(bool turnEnded) {
   if (!webPage_) return;
   if (!pageTurnDrawn_ && webPage_->failure().empty()) {
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - pageTurnStartedAt_);
-    LOG_WARNING_LINE << "[JRDigitalSignageWindowController] position " << screenGeographicalPos_ << " "
-                     << webPage_->url() << ": the page's time ended before its first picture (" << waited.count()
-                     << " ms after its turn)";
+    if (turnEnded) {
+      LOG_WARNING_LINE << "[JRDigitalSignageWindowController] position " << screenGeographicalPos_ << " "
+                       << webPage_->url() << ": the page's time ended before its first picture (" << waited.count()
+                       << " ms after its turn)";
+    } else {
+      WINDOW_LOG("stopPlaying") << "position " << screenGeographicalPos_ << " " << webPage_->url()
+                                << ": signage stopped " << waited.count() << " ms after the page's turn, before its "
+                                << "first picture";
+    }
   }
   webPage_->setMuted(true);
   webPage_ = nullptr;
@@ -482,7 +494,7 @@ void JRDigitalSignageWindowController::unloadVideo() {
   }
 }
 
-void JRDigitalSignageWindowController::unloadWebViewContent() {
+void JRDigitalSignageWindowController::unloadWebViewContent(bool turnEnded) {
   if (!wkWebView_) {
     if (webContainer_) webContainer_->setHidden(true);
     return;
@@ -490,7 +502,7 @@ void JRDigitalSignageWindowController::unloadWebViewContent() {
   wkWebView_->setHidden(true);
   wkWebView_->loadRequest({.url = "about:blank"});
   // The page's engine is kept for its next turn, silent.
-  leavePage();
+  leavePage(turnEnded);
   webPicture_->setHidden(true);
   webPicture_->setImage(appkit::Image());
   webAddress_->setHidden(false);
@@ -572,10 +584,12 @@ void JRDigitalSignageWindowController::stopPlaying() {
   if (!isWindowLoaded()) return;
   loadingContent_->setHidden(true);
   removeImage();
-  unloadWebViewContent();
+  unloadWebViewContent(false);
   unloadVideo();
-  // Nothing plays any more: the kept engines end.
-  endPageEngines();
+  // The engines of the list's pages are kept, paused, for the room's next start of signage (after a
+  // meeting, a person at the displays): that start shows its page at once rather than after an engine's
+  // start of seconds. A new list ends the engines it does not name; the player's end ends them all.
+  for (auto& engine : pages_) engine.page->setPaused(true);
   currentPlayingItem_.reset();
   close();
 }

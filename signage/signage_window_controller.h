@@ -74,8 +74,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void preparePage(const JRDigitalSignageContentItem& item);
   // Ends the engines of pages that are not in the list (a new list arrived).
   void keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list);
-  // The page engines this window holds.
+  // The page engines this window holds, and those of them that are paused (signage stopped).
   size_t pageEngines() const { return pages_.size(); }
+  size_t pausedPageEngines() const;
   // How long the shown page took from its turn to its first picture on this turn, and whether its
   // engine was started for this turn (a first play) or ahead of it; nullopt until it has drawn.
   struct PageTurn {
@@ -129,7 +130,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void showPlaceholderIfNeeded(const std::string& reason);
   void removeImage();
   void unloadVideo();
-  void unloadWebViewContent();
+  // The page leaves the screen; `turnEnded`: its time ended (not the room's stop of signage).
+  void unloadWebViewContent(bool turnEnded = true);
   void mutePlayerViewIfNeeded();
   void muteWebViewIfNeeded();
   void layoutViews();
@@ -139,9 +141,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started);
   void notePageTurnDrawn();
   void endPageEngines();
-  // The shown page is left: its engine goes on, muted; a turn that ended before its first picture is
-  // logged.
-  void leavePage();
+  // The shown page is left: its engine goes on, muted; a turn whose time ended before its first
+  // picture is logged as a warning (a stop of signage by the room is only noted).
+  void leavePage(bool turnEnded = true);
 
   JRDigitalSignageWindowOwner& helper_;
   int32_t screenGeographicalPos_;

@@ -163,9 +163,11 @@ void SimEngine::restartProcess() {
   const int32_t type = record_.storedLoginType;
   std::string userName = savedUserName_;
   Kit::CSensitiveString password = savedPassword_;
+  std::optional<tagZeduzadLoginParam> partner = savedPartner_;
   loadScenario(scenario_);
   record_.storedToken = token;
   record_.storedLoginType = type;
+  savedPartner_ = std::move(partner);
   savedUserName_ = std::move(userName);
   savedPassword_ = std::move(password);
 }
@@ -179,6 +181,8 @@ void SimEngine::loadScenario(Scenario scenario) {
   usageLog_.clear();
   savedUserName_.clear();
   savedPassword_.clear();
+  savedPartner_.reset();
+  pendingPartner_.reset();
   if (scenario_.autoLogin) {
     record_.storedToken = scenario_.token;
     // The stored sign-in is the account's: the application keeps its name with it.
@@ -689,7 +693,10 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
   ++record_.signInAttempts;
   record_.signingIn = true;
   const uint64_t attempt = ++signInGeneration_;
-  schedule(scenario_.signInMs, [this, loginType, credentialsOk, failure, rememberToken, attempt](IMXPTAppSink& sink) {
+  // The partner account of a sign-in with credentials, kept with the token when it is remembered.
+  std::optional<tagZeduzadLoginParam> partner = std::exchange(pendingPartner_, std::nullopt);
+  schedule(scenario_.signInMs, [this, loginType, credentialsOk, failure, rememberToken, attempt,
+                                partner = std::move(partner)](IMXPTAppSink& sink) {
     if (attempt != signInGeneration_) return;  // a later attempt or a sign-out replaced it
     record_.signingIn = false;
     if (!credentialsOk) {
@@ -701,6 +708,7 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     if (rememberToken) {
       record_.storedToken = scenario_.token;
       record_.storedLoginType = loginType;
+      if (partner) savedPartner_ = partner;
       // A sign-in of the account's own kind keeps the account's name beside its token, as an e-mail
       // sign-in that is remembered does.
       if (loginType == kOwnAccountLogin && savedUserName_.empty()) savedUserName_ = scenario_.email;
@@ -870,6 +878,18 @@ int32_t SimEngine::LoginZeduzad(const tagZeduzadLoginParam& param) {
     ok = !scenario_.partnerEmail.empty() && param.email == scenario_.partnerEmail && param.password == password;
   }
   setPartnerError(ok ? 0 : 1);
+  // The account the engine keeps beside the token is the one signed in with: its kind and its number
+  // or address, never its password.
+  tagZeduzadLoginParam kept;
+  kept.kind = param.kind;
+  if (param.kind == 0) {
+    kept.phoneNumber = param.phoneNumber;
+    kept.extension = param.extension;
+    kept.countryCode = param.countryCode;
+  } else {
+    kept.email = param.email;
+  }
+  pendingPartner_ = kept;
   return beginSignIn(98, ok, kWrongCredentials, ok && param.remember != 0);
 }
 
@@ -881,6 +901,13 @@ int32_t SimEngine::LoginZeduzadWithAuthCode(const Kit::CString& code, const Kit:
 
 int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) {
   if (record_.storedToken.empty() || record_.storedLoginType != 98) return 1;
+  if (savedPartner_) {
+    param = *savedPartner_;
+    return 0;
+  }
+  // A token kept from a sign-in without credentials (a web flow): the scenario's partner account, by
+  // its number when it has one, else by its address.
+  param.kind = scenario_.partnerPhone.empty() ? 1 : 0;
   param.phoneNumber = scenario_.partnerPhone;
   param.countryCode = scenario_.partnerCountry;
   param.email = scenario_.partnerEmail;

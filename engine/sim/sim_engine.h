@@ -602,6 +602,10 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The rooms the service offered last (a roomList event), with its answer to each choice.
   std::vector<ScenarioEvent::Room> offeredRooms_;
   std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;
+  // The partner account a remembered sign-in with credentials kept beside the stored token (its kind
+  // and number or address, never the password), and the one of the sign-in under way.
+  std::optional<tagZeduzadLoginParam> savedPartner_;
+  std::optional<tagZeduzadLoginParam> pendingPartner_;
   bool localSharing_ = false;
   std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered
   uint64_t nextCallOut_ = 0;

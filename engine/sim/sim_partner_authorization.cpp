@@ -33,7 +33,7 @@ SimPartnerAuthorization::SimPartnerAuthorization(SimEngine& engine) : engine_(en
   appkit::WebView::setPageServer([this](appkit::WebView& view, const appkit::URLRequest& request) {
     if (request.url.find(kAuthorizePath) == std::string::npos) return;
     if (engine_.scenario().partnerAuthorizationUnreachable) return;  // the web view times out
-    view.finishLoad();
+    view.finishLoad(pageText(request.url));
     // The page's links that open windows of their own: followed by the person, or opened by the page.
     for (const Scenario::PageWindow& window : engine_.scenario().partnerPageWindows) {
       const bool opened = view.requestNewWindow(window.url, window.byPerson);
@@ -45,6 +45,23 @@ SimPartnerAuthorization::SimPartnerAuthorization(SimEngine& engine) : engine_(en
 }
 
 SimPartnerAuthorization::~SimPartnerAuthorization() { appkit::WebView::setPageServer(nullptr); }
+
+std::string SimPartnerAuthorization::pageText(const std::string& url) {
+  std::string entrance;
+  if (const auto items = queryOf(url)) {
+    const auto it = items->find("selected_entrance");
+    if (it != items->end()) entrance = it->second;
+  }
+  if (entrance.rfind("forgot_password", 0) == 0) {
+    const bool byNumber = entrance == "forgot_password_by_number";
+    return std::string("Reset your password. On the partner's service this page asks for the ") +
+           (byNumber ? "phone number" : "e-mail address") +
+           " of the account and sends it a code to choose a new password. This simulated service resets no "
+           "password: go back and sign in with the scenario's partner password.";
+  }
+  return "Single sign-on. On the partner's service you sign in here with your organisation's account, and the "
+         "service hands the room its answer.";
+}
 
 std::optional<std::map<std::string, std::string>> SimPartnerAuthorization::queryOf(const std::string& url) {
   const size_t mark = url.find('?');

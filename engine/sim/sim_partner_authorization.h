@@ -5,7 +5,8 @@
 // opened in the default browser, ends as the partner's service ends it: the page finishes loading
 // and the host hands the room the redirect to the request's redirect URI, carrying the scenario's
 // authorisation code (`partner.authCode`) and the request's state, or "error=access_denied" when
-// the scenario has no code. The password-reset entrances only finish loading. With
+// the scenario has no code. The password-reset entrances only finish loading. Each page finishes with
+// a text that stands in its place (what the partner's page asks for there). With
 // `partner.authorizationUnreachable` set, the page never answers, so the web view times out.
 
 #include <map>
@@ -37,6 +38,9 @@ class SimPartnerAuthorization {
   static std::optional<std::map<std::string, std::string>> queryOf(const std::string& url);
   // A text as a URL query value (letters, digits and "-_.~" as they are, every other byte %XX).
   static std::string encoded(const std::string& text);
+  // What stands in the room's web view for the authorisation page of the URL (a password reset by
+  // phone number or e-mail, or the sign-on).
+  static std::string pageText(const std::string& url);
 
  private:
   void postRedirect(const std::string& redirect) const;

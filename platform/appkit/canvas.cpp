@@ -65,8 +65,11 @@ DrawCommand Canvas::begin(DrawKind kind, const Path& path) const {
 
 void Canvas::fillRect(const Rect& r, const Color& color) { fillPath(Path::rect(r), color); }
 
-void Canvas::clearRect(const Rect& r) {
-  DrawCommand c = begin(DrawKind::Fill, Path::rect(r));
+void Canvas::clearRect(const Rect& r) { clearPath(Path::rect(r)); }
+
+void Canvas::clearPath(const Path& path) {
+  if (path.isEmpty()) return;
+  DrawCommand c = begin(DrawKind::Fill, path);
   c.color = Color::clear();
   c.compositing = Compositing::Clear;
   c.shadow.reset();

@@ -76,8 +76,9 @@ class Canvas {
   void setCompositing(Compositing c) { state_.compositing = c; }
 
   void fillRect(const Rect& r, const Color& color);
-  // Makes the rectangle fully transparent.
+  // Makes the rectangle, or the inside of the path, fully transparent (a hole in a veil).
   void clearRect(const Rect& r);
+  void clearPath(const Path& path);
   void fillPath(const Path& path, const Color& color);
   void strokePath(const Path& path, const Color& color, double lineWidth = 1);
   void strokeLine(const Point& from, const Point& to, const Color& color, double lineWidth = 1);

@@ -1,5 +1,8 @@
 #include "platform/appkit/web_view.h"
 
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/text.h"
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -39,6 +42,8 @@ void WebView::loadRequest(const URLRequest& request) {
   if (loading_) failLoad({WebError::kCancelled, "cancelled"}, true);
   loads_.push_back(request);
   loading_ = true;
+  lastError_.reset();
+  setText("");
   timeout_ = platform::mainQueue().scheduleAfter(request.timeout, [this] {
     failLoad({WebError::kTimedOut, "The request timed out."}, true);
   });
@@ -52,18 +57,33 @@ void WebView::loadRequest(const URLRequest& request) {
   });
 }
 
-void WebView::finishLoad() {
+void WebView::finishLoad(std::string pageText) {
   if (!loading_) return;
   loading_ = false;
   timeout_.cancel();
+  setText(std::move(pageText));
   if (delegate_) delegate_->didFinishLoad(*this, loads_.back().url);
 }
 
 void WebView::failLoad(const WebError& error, bool provisional) {
   if (!loading_) return;
   loading_ = false;
+  lastError_ = error;
   timeout_.cancel();
   if (delegate_) delegate_->didFailLoad(*this, error, provisional);
+}
+
+void WebView::draw(Canvas& canvas) {
+  if (text().empty()) return;
+  constexpr double kMargin = 40;
+  TextStyle style;
+  style.font = Font::system(17);
+  style.color = Color::white(0.2);
+  style.lineBreak = LineBreak::WordWrap;
+  const double width = std::max(0.0, bounds().width() - 2 * kMargin);
+  const AttributedText page(text(), style);
+  const double height = std::min(measureText(page, width).height, std::max(0.0, bounds().height() - 2 * kMargin));
+  canvas.drawText(page, Rect::make(kMargin, bounds().height() - kMargin - height, width, height), true);
 }
 
 bool WebView::requestNewWindow(const std::string& url, bool byUserAction) {

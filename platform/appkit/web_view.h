@@ -8,7 +8,9 @@
 // cancels the one in progress, which reports the cancelled error as a real web view does.
 //
 // One process-wide page server (the simulated engine) may answer loads: it is called on the main
-// queue after each load request, never from the caller's stack. Main thread only.
+// queue after each load request, never from the caller's stack. A page server that finishes a load
+// with the page's text stands in for the page: the view draws that text (and the window dump shows
+// it) until the next load. Main thread only.
 
 #include <functional>
 #include <map>
@@ -68,11 +70,15 @@ class WebView : public View {
   const std::vector<URLRequest>& loads() const { return loads_; }
   bool isLoading() const { return loading_; }
   std::optional<std::string> currentURL() const;
+  // How the last load ended: its error, when it failed (a cancelled one included); none while it runs
+  // or when it finished.
+  const std::optional<WebError>& lastError() const { return lastError_; }
   // New windows the page was allowed to open.
   const std::vector<std::string>& openedWindows() const { return openedWindows_; }
 
-  // What the outside world does to the page (the page server or a test).
-  void finishLoad();
+  // What the outside world does to the page (the page server or a test). `pageText`: what the page
+  // says, drawn in its place.
+  void finishLoad(std::string pageText = {});
   void failLoad(const WebError& error, bool provisional = true);
   // Answers whether the delegate let the page open the window.
   bool requestNewWindow(const std::string& url, bool byUserAction);
@@ -80,10 +86,14 @@ class WebView : public View {
   // The process's page server, or none; installing one replaces the last.
   static void setPageServer(PageServer server);
 
+  // The page's text, when the page server gave one, wrapped from the view's top left.
+  void draw(Canvas& canvas) override;
+
  private:
   WebViewDelegate* delegate_ = nullptr;
   bool showsContextMenu_ = true;
   bool loading_ = false;
+  std::optional<WebError> lastError_;
   std::vector<URLRequest> loads_;
   std::vector<std::string> openedWindows_;
   platform::TimerHandle timeout_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,9 +18,11 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/files.h"
 
 namespace mvx_ipc {
 
@@ -174,6 +177,37 @@ void ReleaseChannelFolder(const std::string& folder) {
   // Fails harmlessly while another socket of the room is still in it; the last one out removes it. A
   // program about to bind there meanwhile makes the folder again (see BindInChannelFolder()).
   ::rmdir(folder.c_str());
+}
+
+size_t RemoveChannelsOfEndedProcesses(const std::string& folder) {
+  constexpr std::string_view kNamePrefix = "com.dova.ipc.";
+  // The paths of every bound Unix socket, as the kernel lists them (the path is a line's last field).
+  const auto table = platform::readSmallFile("/proc/net/unix", 16 << 20);
+  if (!table) return 0;
+  const auto bound = [&](const std::string& path) {
+    const std::string tail = " " + path + "\n";
+    return table->find(tail) != std::string::npos;
+  };
+  size_t removed = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const size_t mark = name.rfind('_');
+    if (name.compare(0, kNamePrefix.size(), kNamePrefix) != 0 || mark == std::string::npos) continue;
+    const std::string digits = name.substr(mark + 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    struct stat info {};
+    const std::string path = entry.path().string();
+    if (pid <= 0 || ::lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (bound(path)) continue;
+    if (::unlink(path.c_str()) == 0) {
+      ++removed;
+      LOG_INFO_LINE << "[IPC] removed the channel " << name << " that an ended process left";
+    }
+  }
+  return removed;
 }
 
 bool TellSocketFailureOnce(const std::string& text) {

@@ -98,6 +98,13 @@ void ReleaseChannelFolder(const std::string& folder);
 // is made again and the bind tried once more. False with errno set otherwise.
 bool BindInChannelFolder(int fd, const sockaddr_un& address, const std::string& folder);
 
+// Removes from the channel folder the channels a process of the room left behind when it ended without
+// closing them (a crash, a kill): a channel named after a client process (GenChannelName: a
+// "com.dova.ipc." name ending in "_" and the process id) whose process has ended and to whose socket no
+// socket is bound any more (the kernel's table of Unix sockets). A channel of a running process, or one
+// still bound (another room's, or one whose server waits on), stays. Answers how many went.
+size_t RemoveChannelsOfEndedProcesses(const std::string& folder);
+
 // Says a socket that cannot open, with its reason, once per process however often it is tried again:
 // in the log (an error) and on standard error, where a person starting the room looks. Answers
 // whether it was said now.

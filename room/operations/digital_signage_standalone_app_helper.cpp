@@ -165,7 +165,10 @@ void JRDigitalSignageStandaloneAppHelper::playWithList(const std::vector<JRDigit
 void JRDigitalSignageStandaloneAppHelper::stopPlaying() {
   PLAYER_LOG("stopPlaying");
   if (appRunning_) send({{"cmd", "s"}});
-  scheduleIdleKill();
+  // A player that has played keeps the pages of its list, paused, for the next start of signage (the
+  // end of a meeting, a person leaving the displays): it is not ended for idleness, or that start would
+  // wait seconds for a new player's web engine. One that never got a list is still ended 60 s after
+  // its launch; the daily relaunch renews the player.
 }
 
 void JRDigitalSignageStandaloneAppHelper::updateInfo() {

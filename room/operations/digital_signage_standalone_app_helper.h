@@ -7,9 +7,10 @@
 //   ends it (SIGKILL) and every timer, and resets the exit count.
 // - A player that ends by itself is counted and started again 5 s later, up to 300 exits (1500 in a
 //   signage-only room); the daily relaunch, a screen change and disableApp reset the count.
-// - A player that has had nothing to play for 60 s (after its launch or a stop command) is ended;
-//   the next play command starts it again. An exit the room caused is neither counted nor followed
-//   by a relaunch.
+// - A player that has had nothing to play for 60 s after its launch is ended; the next play command
+//   starts it again. A stop command does not end it: it keeps its list's pages, paused, so the next
+//   start of signage shows them at once. An exit the room caused is neither counted nor followed by a
+//   relaunch.
 // - Commands: play ("p" with the valid items and the interface settings), stop ("s") and the room
 //   information ("i": room name, sharing code, signage token). A play command while the player does
 //   not run only starts it; the list follows when the player reports that it is ready.

@@ -60,7 +60,9 @@ void JPAboutWindowController::windowDidLoad() {
                                                       version));
   legalNoticeText_.setText(texts->localizedString("ABOUT_LEGAL_NOTICE"));
   appkit::Window* w = window();
-  w->setLevel(JPPTUtilHelper::sharedHelper()->getPopUpWindowLevel());
+  // A person opened it: it stands above the television's full-screen alerts (the meeting-start
+  // countdown dims the television one level above pop-ups), not under their dimming.
+  w->setLevel(JPPTUtilHelper::sharedHelper()->getFloatingPopUpMenuLevel());
   // The window must not stay over a meeting or the televisions once the room's own activity takes
   // the front, nor outlive a person's wish to close it.
   w->setHidesOnDeactivate(true);

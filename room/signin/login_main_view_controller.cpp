@@ -170,6 +170,7 @@ void JMLoginMainViewController::selectContentTab(const std::string& identifier) 
   if (identifier == selectedTab_ && identifier != kTabGoogle) selectedTab_ = kTabGoogle;
   selectedTab_ = identifier;
   for (size_t i = 0; i < pages_.size(); ++i) pages_[i]->setHidden(tabs_[i] != identifier);
+  if (identifier != kTabZeduzad && zeduzadLoginController_) zeduzadLoginController_->closeCountryMenu();
   LOG_INFO_LINE << "[JMLoginMainViewController selectContentTab:] " << identifier;
 }
 
@@ -219,6 +220,7 @@ bool JMLoginMainViewController::isShowingLoginVoduzo() const {
 void JMLoginMainViewController::showLoginUI() { view_.setHidden(false); }
 
 void JMLoginMainViewController::hideLoginUI() {
+  if (zeduzadLoginController_) zeduzadLoginController_->closeCountryMenu();
   if (zeduzadLoginController_) zeduzadLoginController_->stopConnectingView();
   if (ssoLoginController_) ssoLoginController_->hideConnectView();
   view_.setHidden(true);

@@ -17,6 +17,10 @@ class JMRoomsLoginButton : public appkit::Button {
     setFont(appkit::Font::system(24));
   }
 
+  // The button's shape in a frame: the capsule it is drawn as (an overlay that keeps the button in
+  // sight cuts its hole in this shape, so nothing of the television shows around the capsule).
+  static appkit::Path shape(const appkit::Rect& frame) { return appkit::Path::capsule(frame); }
+
   bool isInAlert() const { return isInAlert_; }
   void setIsInAlert(bool inAlert) { isInAlert_ = inAlert; }
 
@@ -40,7 +44,7 @@ class JMRoomsLoginButton : public appkit::Button {
   void draw(appkit::Canvas& canvas) override {
     const auto b = bounds();
     if (isInAlert_) canvas.fillRect(b, appkit::Color::black().withAlpha(0.9));
-    const auto capsule = appkit::Path::capsule(b.insetBy(0.5, 0.5));
+    const auto capsule = shape(b.insetBy(0.5, 0.5));
     const appkit::Color blue = appkit::Color::rgb255(6, 132, 189);
     if (!isEnabled()) {
       canvas.fillPath(capsule, blue.withAlpha(0.4));

@@ -1,7 +1,12 @@
 // Runs the real host executable, which loads the real room module, and reads its log.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -137,6 +142,56 @@ TEST_F(HostProcessTest, AHostRemovesThePrivateFoldersAHostThatWasKilledLeftBehin
   EXPECT_TRUE(std::filesystem::is_directory(running));
   ::kill(next, SIGTERM);
   EXPECT_EQ(wait(next), 0);
+}
+
+// A room that was killed leaves the channels it served for its companions in its run folder: the next
+// host of the room removes them, and keeps a channel named after a process that still runs.
+TEST_F(HostProcessTest, AHostRemovesTheChannelsAKilledRoomLeftBehind) {
+  const std::string channels = mvx_ipc::SocketFolderFor(rootFolder() + "/run/zeduzad-rooms-ipc");
+  // The companions' channels of a room, each named after its companion's process.
+  auto companionChannels = [&] {
+    std::vector<std::pair<std::string, pid_t>> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(channels, ec)) {
+      const std::string name = entry.path().filename().string();
+      const size_t mark = name.rfind('_');
+      if (name.rfind("com.dova.ipc.", 0) != 0 || mark == std::string::npos || !entry.is_socket()) continue;
+      found.emplace_back(entry.path().string(), static_cast<pid_t>(std::atoi(name.c_str() + mark + 1)));
+    }
+    return found;
+  };
+  pid_t killed = start({});
+  ASSERT_GT(killed, 0);
+  ASSERT_TRUE(waitUntil([&] { return !companionChannels().empty(); }, 30s)) << log();
+  ::kill(killed, SIGKILL);
+  EXPECT_EQ(wait(killed), 128 + SIGKILL);
+  const auto left = companionChannels();
+  ASSERT_FALSE(left.empty());
+  // The killed room's companions end after it.
+  EXPECT_TRUE(waitUntil(
+      [&] { return std::all_of(left.begin(), left.end(), [](const auto& c) { return ::kill(c.second, 0) != 0; }); },
+      30s));
+  // A channel of a process that still runs (this test's own) stays, though nothing is bound to it.
+  const std::string running = channels + "/com.dova.ipc.logservice_" + std::to_string(::getpid());
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    ASSERT_TRUE(mvx_ipc::FillSocketAddress(running, address));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    ::close(fd);
+  }
+
+  pid_t next = start({});
+  ASSERT_GT(next, 0);
+  EXPECT_TRUE(waitForLog("[IPC] removed the channel " + std::filesystem::path(left.front().first).filename().string() +
+                             " that an ended process left",
+                         30s))
+      << log();
+  ASSERT_TRUE(waitForLog("create source timer success", 30s)) << log();
+  ::kill(next, SIGTERM);
+  EXPECT_EQ(wait(next), 0);
+  for (const auto& [path, pid] : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST_F(HostProcessTest, SigintEndsItTooAndABadScenarioIsRefused) {

@@ -1,7 +1,7 @@
 // The real host on the demo scenario, its signage playing the shipped page: the web engine's processes
 // below the signage player (its page and network processes) end with the player on every road the
-// room takes: something killing the player (kill -9), the room's idle kill 60 s after a meeting stopped
-// the playback, and the host's own end. Before each road the test stops every one of those processes,
+// room takes: something killing the player (kill -9), the room ending the player at a sign-out (after a
+// meeting stopped the playback, which the player outlives with its page kept), and the host's own end. Before each road the test stops every one of those processes,
 // as the engine stops a page process it keeps for later (a stopped process never notices that its
 // player is gone), and counts them; after the road none of them may be left.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "jovobox_control.pb.h"
 #include "signage/signage_web_page.h"
+#include "support/controller_requests.h"
 #include "support/private_session_bus.h"
 #include "support/process_tree.h"
 #include "tests/host/demo_room_fixture.h"
@@ -101,7 +102,7 @@ std::string HostSignageHelpersTest::scenario() {
   });
 }
 
-TEST_F(HostSignageHelpersTest, TheyEndWhenThePlayerIsKilledAndWhenTheRoomEndsItForIdleness) {
+TEST_F(HostSignageHelpersTest, TheyEndWhenThePlayerIsKilledAndWhenTheRoomEndsIt) {
   if (const std::string why = whyNot(); !why.empty()) GTEST_SKIP() << why;
   const pid_t pid = startRoom();
   ASSERT_GT(pid, 0);
@@ -115,8 +116,8 @@ TEST_F(HostSignageHelpersTest, TheyEndWhenThePlayerIsKilledAndWhenTheRoomEndsItF
   ::kill(killed, SIGKILL);
   EXPECT_EQ(leftAfter(helpers, 20s), 0u) << "after kill -9 of the player, of " << helpers.size();
 
-  // The room starts the player again; a meeting stops the playback, and 60 s later the room ends the
-  // player that has had nothing to play.
+  // The room starts the player again; a meeting stops the playback (the player stays, its page kept
+  // for the next start), and the room, signed out from the controller, ends the player.
   helpers = stoppedHelpersOfTheLatestPlayer(killed);
   ASSERT_GE(helpers.size(), 2u) << log() << playerLog();
   auto touch = pairTouchController();
@@ -127,8 +128,11 @@ TEST_F(HostSignageHelpersTest, TheyEndWhenThePlayerIsKilledAndWhenTheRoomEndsItF
   startPMI.mutable_ptrequest()->mutable_startpmi()->set_duration(30);
   ASSERT_TRUE(touch->send(startPMI));
   ASSERT_TRUE(waitForLog("-[JRDigitalSignageManager stop]", 30s)) << log();
-  ASSERT_TRUE(waitForLog("-[JRDigitalSignageStandaloneAppHelper killAppOnLongTimeIdle]", 120s)) << log();
-  EXPECT_EQ(leftAfter(helpers, 20s), 0u) << "after the idle kill, of " << helpers.size();
+  EXPECT_EQ(::kill(player_, 0), 0) << "the player outlives the stop";
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_LOGOUT,
+                                                [](pb::PTRequestProto& r) { r.mutable_logoutout(); })));
+  ASSERT_TRUE(waitForLog("-[JRDigitalSignageStandaloneAppHelper diableApp]", 60s)) << log();
+  EXPECT_EQ(leftAfter(helpers, 20s), 0u) << "after the room ended the player, of " << helpers.size();
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }

@@ -14,6 +14,7 @@
 
 #include "engine/sim/sim_audio.h"
 #include "host/meeting_window.h"
+#include "platform/appkit/canvas.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/jcommonui/ui_bridge.h"
 #include "room/controller/remote_control_util_helper.h"
@@ -416,6 +417,26 @@ TEST_F(MeetingWindowNoticesTest, TheLaptopInstructionsNameTheRoomAsALaptopReache
   const std::string tail = ":56027/share";
   ASSERT_GT(page.size(), tail.size()) << page;
   EXPECT_EQ(page.substr(page.size() - tail.size()), tail) << page;
+}
+
+// The simulated service plays no sharing page: the laptop card on the television says so in the place
+// of an address, and sends nobody to one where nothing answers.
+TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysTheSimulatedServicePlaysNoSharingPage) {
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) { s.domain = "https://localhost:56027"; });
+  ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  })));
+  read(*touch);
+  std::vector<std::string> texts;
+  for (const auto& view : window_.videoViews().views()) {
+    appkit::Canvas canvas(view->bounds().size);
+    view->draw(canvas);
+    for (const auto& t : canvas.texts()) texts.push_back(t);
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), host::MeetingOverlay::kNoSharingPage), texts.end())
+      << ::testing::PrintToString(texts);
+  for (const auto& t : texts) EXPECT_EQ(t.find("/share"), std::string::npos) << t;
 }
 
 // The meeting over, the window lets go of the room's speaker.

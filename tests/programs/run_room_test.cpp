@@ -4,9 +4,11 @@
 // application is killed also when neither the guard nor the daemon is there to start it again. The
 // terminal gets run-room's own lines only: where the logs are and the host's pid at every start.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,6 +326,45 @@ TEST(RunRoomTest, StoppingOneRunRoomLeavesAnotherRoomOfTheSameBuildRunning) {
   EXPECT_EQ(second.waitForEnd(std::chrono::seconds(90)), 0) << second.terminal();
   EXPECT_TRUE(processesOf(host).empty());
   EXPECT_TRUE(waitInRealTime([&] { return processesOf(guard).empty(); }, std::chrono::seconds(30)));
+}
+
+// A run-room waits while another run-room of the same build folder configures, builds or lays it out
+// (here the test holds that turn), and starts its room once the turn is over: two run-rooms started at
+// once neither configure the build beside each other (which configures it again, aloud) nor lay out
+// half-built programs.
+TEST(RunRoomTest, ARunRoomWaitsForAnotherRunRoomsBuildOfTheSameFolder) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  TempFolder folder("room-run-turn");
+  ReservedPort daemonPort;  // bound, not listening: a daemon (run-room as root) cannot take it
+  const std::string lockPath = fs::weakly_canonical(ROOM_BUILD_DIR).string() + "/.run-room.lock";
+  const int lock = ::open(lockPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0) << lockPath;
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  RunRoomProcess run(preset, folder.path("run"),
+                     {"--root", folder.path("run/root"), "--log-dir", folder.path("run/logs"), "--settings",
+                      folder.path("run/settings"), "--controller-port", "0", "--daemon-port",
+                      std::to_string(daemonPort.port()), "--no-assistant", "--input", folder.path("run/input")},
+                     {{"ROOM_DAEMON_OPTIONS", "--dry-run"}});
+  const bool waited = waitInRealTime(
+      [&] { return run.said("run-room: waiting for another run-room's build of build/" + preset + "\n"); },
+      std::chrono::seconds(60));
+  EXPECT_TRUE(waited) << run.terminal();
+  if (waited) {
+    EXPECT_EQ(run.host(), 0) << run.terminal();
+  }
+  ::flock(lock, LOCK_UN);
+  ::close(lock);
+  ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
+  // The room is up (its host has started its main queue's timer) before run-room stops it.
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        return readTextFile(folder.path("run/logs/ViroDizazare.log")).find("create source timer success") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(60)));
+  ::kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal();
 }
 
 // A person quits the room with its passcode (through the live input, as scripts/room-input sends it):

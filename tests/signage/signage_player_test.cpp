@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -334,12 +336,71 @@ TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
   }
 }
 
-// A page keeps its engine while another item shows: when it comes round again its picture is there at
-// once, with no second start of the engine. The page is one of the room's service (fetched by the
+// The engine draws a page without a background of its own, so its frames are empty until the page
+// paints: an empty frame is no picture of the page (no white frame shows before it), a painted one is
+// laid over white as a browser shows a page, and a page that stays empty shows as it is once its grace
+// has passed.
+TEST_F(SignagePlayerTest, EmptyFramesAreNoPictureOfAPageAndItsPicturesLieOverWhite) {
+  constexpr int kWidth = 3, kHeight = 1;
+  const std::vector<uint8_t> empty(kWidth * kHeight * 4, 0);
+  // Blue, green, red, alpha: the page's green, a black at half cover, and nothing.
+  const std::vector<uint8_t> painted = {0x66, 0xaa, 0x22, 0xff, 0, 0, 0, 0x80, 0, 0, 0, 0};
+  JRSignageWebPage page;
+  page.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  EXPECT_EQ(page.framesReceived(), 1u);
+  EXPECT_FALSE(page.hasPicture());
+  page.takeFrame(kWidth, kHeight, painted.data(), painted.size());
+  ASSERT_TRUE(page.hasPicture());
+  EXPECT_EQ(page.currentFrame().bitmap().rgba,
+            (std::vector<uint8_t>{0x22, 0xaa, 0x66, 255, 0x7f, 0x7f, 0x7f, 255, 255, 255, 255, 255}));
+
+  JRSignageWebPage blank;
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  seconds(std::chrono::duration<double>(JRSignageWebPage::kEmptyPageGrace).count() - 1);
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  EXPECT_FALSE(blank.hasPicture());
+  seconds(1);
+  blank.takeFrame(kWidth, kHeight, empty.data(), empty.size());
+  ASSERT_TRUE(blank.hasPicture());
+  EXPECT_EQ(blank.currentFrame().bitmap().rgba, std::vector<uint8_t>(kWidth * kHeight * 4, 255));
+}
+
+// The room stops signage while a page is still coming up: that is the room's stop, not the page's time
+// running out before its first picture, and the log says so without a warning.
+TEST_F(SignagePlayerTest, TheRoomsStopBeforeAPagesFirstPictureIsNotLoggedAsItsTimeRunningOut) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  ::setenv("NO_AT_BRIDGE", "1", 1);
+  LocalHttpsServer server(temp_->root() + "/service");
+  ASSERT_TRUE(server.running());
+  std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
+  helper_.reset();
+  appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
+  helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
+      .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
+  helper_->setup();
+  const std::string origin = server.url("");
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
+  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600)});
+  auto& window = *helper_->windows()[0];
+  seconds(0.2);
+  ASSERT_EQ(window.showing(), "web");
+  ASSERT_NE(window.webPage(), nullptr);
+  ASSERT_FALSE(window.lastPageTurn().has_value()) << "the page drew before the room's stop";
+  LogCapture log;
+  helper_->onJRSentCommand({{"cmd", "s"}});
+  EXPECT_FALSE(log.contains("the page's time ended before its first picture")) << ::testing::PrintToString(log.texts());
+  EXPECT_TRUE(log.contains("signage stopped")) << ::testing::PrintToString(log.texts());
+  helper_.reset();
+  JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
+}
+
+// A page keeps its engine while another item shows, and while the room has stopped signage: when it
+// comes round again, or signage starts again, its picture is there at once, with no second start of
+// the engine. The page is one of the room's service (fetched by the
 // player, then drawn by the real engine); the engine runs in real time, the playlist on the manual clock.
 // It is the first page of the test's process, so its engine is the first of the process: it draws
 // without the fresh engine that a view lost at the engine's start would need.
-TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItComesRound) {
+TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndStopsAndShowsAtOnceWhenItComesRound) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   // As in the player: the engine's accessibility bridge stays off.
   ::setenv("NO_AT_BRIDGE", "1", 1);
@@ -385,6 +446,20 @@ TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItCome
   ASSERT_TRUE(window.lastPageTurn().has_value());
   EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
   EXPECT_EQ(window.lastPageTurn()->toFirstPicture, std::chrono::milliseconds(0));
+  // The room stops signage for a meeting: the page's engine stays, paused, and when signage starts
+  // again the page is there at once.
+  helper_->onJRSentCommand({{"cmd", "s"}});
+  EXPECT_EQ(window.showing(), "");
+  EXPECT_EQ(window.pageEngines(), 1u);
+  EXPECT_EQ(window.pausedPageEngines(), 1u);
+  seconds(45 * 60);
+  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600), Item("img-1", Item::kTypeImage, picture, 5)});
+  for (int s = 0; s < 10 && window.showing() != "web"; ++s) seconds(0.1);
+  EXPECT_EQ(window.showing(), "web");
+  ASSERT_TRUE(window.lastPageTurn().has_value());
+  EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
+  EXPECT_EQ(window.lastPageTurn()->toFirstPicture, std::chrono::milliseconds(0));
+  EXPECT_EQ(window.pausedPageEngines(), 0u);
   helper_.reset();
   JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }

@@ -10,6 +10,7 @@
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/screens_host.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/usage/usage_event_center.h"
@@ -67,10 +68,14 @@ std::string JRMeetingAlertView::autoStartPrompt() const {
 void JRMeetingAlertView::draw(appkit::Canvas& canvas) {
   const auto b = bounds();
   canvas.fillRect(b, appkit::Color::black().withAlpha(0.75));
-  // The main television's visible buttons stay reachable through holes in the layer.
+  // The main television's visible buttons stay reachable through holes in the layer, each cut in the
+  // button's own shape: the layer dims the television right up to the capsule, with no lighter square
+  // of the television around it.
   if (JMRoomMainVideoController* main = host_.mainVideoController()) {
-    if (!main->isExitViroDizazareHidden()) canvas.clearRect(main->frameOfExitButton());
-    if (!main->isSignOutViroDizazareHidden()) canvas.clearRect(main->frameOfSignOutButton());
+    if (!main->isExitViroDizazareHidden()) canvas.clearPath(JMRoomsLoginButton::shape(main->frameOfExitButton()));
+    if (!main->isSignOutViroDizazareHidden()) {
+      canvas.clearPath(JMRoomsLoginButton::shape(main->frameOfSignOutButton()));
+    }
   }
   // The texts stand in a column as wide as the screen less a margin on each side: 320 points on a
   // 1920-point screen, a sixth of the width on a narrower one, so that the automatic-start line

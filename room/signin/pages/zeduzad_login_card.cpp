@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/window.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/signin/engine_access.h"
 
@@ -26,6 +28,23 @@ constexpr double kRoundButtonY = 44;  // their bottom, above their captions
 constexpr double kButtonRowHeight = 142;
 
 using room::signin::text;
+
+// A country's flag in the box, or, for a country without a flag picture, its two-letter code in a
+// frame of the flag's size.
+void drawFlag(appkit::Canvas& canvas, const Rect& box, const appkit::Image& flag, const std::string& code) {
+  if (flag.isValid()) {
+    canvas.drawImage(flag, appkit::placeImage(flag.size(), box, appkit::ImageScaling::ProportionallyUpOrDown));
+  } else if (!code.empty()) {
+    canvas.strokePath(appkit::Path::roundedRect(box.insetBy(0.5, 0.5), 3), kSeparatorGrey, 1);
+    appkit::TextStyle style;
+    style.font = appkit::Font::system(10);
+    style.color = kCaptionGrey;
+    style.alignment = appkit::TextAlignment::Center;
+    const appkit::Size size = appkit::measureText(code, style);
+    canvas.drawText(appkit::AttributedText(code, style),
+                    Rect::make(box.x(), box.y() + (box.height() - size.height) / 2, box.width(), size.height));
+  }
+}
 
 // The password field's dots.
 std::string dots(size_t count) {
@@ -79,18 +98,7 @@ void JMCountryButton::draw(appkit::Canvas& canvas) {
   canvas.save();
   if (!isEnabled()) canvas.multiplyAlpha(0.5);
   const Rect box = flagRect();
-  if (flag_.isValid()) {
-    canvas.drawImage(flag_, appkit::placeImage(flag_.size(), box, appkit::ImageScaling::ProportionallyUpOrDown));
-  } else if (!code_.empty()) {
-    canvas.strokePath(appkit::Path::roundedRect(box.insetBy(0.5, 0.5), 3), kSeparatorGrey, 1);
-    appkit::TextStyle style;
-    style.font = appkit::Font::system(10);
-    style.color = kCaptionGrey;
-    style.alignment = appkit::TextAlignment::Center;
-    const appkit::Size size = appkit::measureText(code_, style);
-    canvas.drawText(appkit::AttributedText(code_, style),
-                    Rect::make(box.x(), box.y() + (box.height() - size.height) / 2, box.width(), size.height));
-  }
+  drawFlag(canvas, box, flag_, code_);
   if (!title().empty()) {
     appkit::TextStyle style;
     style.font = font();
@@ -102,6 +110,29 @@ void JMCountryButton::draw(appkit::Canvas& canvas) {
                     Rect::make(x, (bounds().height() - size.height) / 2, std::max(0.0, bounds().width() - x), size.height));
   }
   canvas.restore();
+}
+
+JMCountryMenuItem::JMCountryMenuItem(std::string name, appkit::Rect frame, appkit::Image flag, std::string code,
+                                     std::string title)
+    : Button(std::move(name), frame), flag_(std::move(flag)), code_(std::move(code)) {
+  setBordered(false);
+  setTitle(std::move(title));
+}
+
+void JMCountryMenuItem::draw(appkit::Canvas& canvas) {
+  const Rect b = bounds();
+  const Rect box = Rect::make(0, (b.height() - JMCountryButton::kFlagHeight) / 2, JMCountryButton::kFlagWidth,
+                              JMCountryButton::kFlagHeight);
+  drawFlag(canvas, box, flag_, code_);
+  appkit::TextStyle style;
+  style.font = appkit::Font::system(15);
+  style.color = Color::black();
+  style.alignment = appkit::TextAlignment::Left;
+  style.lineBreak = appkit::LineBreak::TruncateTail;
+  const double x = box.maxX() + 10;
+  const appkit::Size size = appkit::measureText(title(), style);
+  canvas.drawText(appkit::AttributedText(title(), style),
+                  Rect::make(x, (b.height() - size.height) / 2, std::max(0.0, b.width() - x), size.height));
 }
 
 JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
@@ -293,7 +324,12 @@ JMZeduzadLoginCard::JMZeduzadLoginCard(bool ostraEdition)
   setTexts("", "", 0, "", 0);
 }
 
-JMZeduzadLoginCard::~JMZeduzadLoginCard() = default;
+JMZeduzadLoginCard::~JMZeduzadLoginCard() { appkit::EventMonitors::removeMonitor(std::exchange(menuMonitor_, 0)); }
+
+void JMZeduzadLoginCard::setCardShown(bool shown) {
+  card_.setHidden(!shown);
+  if (!shown) hideCountryMenu();
+}
 
 void JMZeduzadLoginCard::setUpField(Field which) {
   appkit::TextField& field = fieldView(which);
@@ -342,6 +378,8 @@ void JMZeduzadLoginCard::layoutPage() {
 }
 
 void JMZeduzadLoginCard::showForm(bool phone) {
+  // The menu belongs to the phone form: a change of form closes it.
+  hideCountryMenu();
   appkit::View& form = phone ? phoneLoginView_ : emailLoginView_;
   (phone ? emailLoginView_ : phoneLoginView_).removeFromSuperview();
   loginButtonView_.removeFromSuperview();
@@ -381,6 +419,7 @@ void JMZeduzadLoginCard::setError(const std::optional<std::string>& message) {
 }
 
 void JMZeduzadLoginCard::setConnecting(bool connecting) {
+  if (connecting) hideCountryMenu();
   connectingView_.setHidden(!connecting);
   if (connecting) {
     indicator_.startAnimation();
@@ -460,18 +499,18 @@ void JMZeduzadLoginCard::startDrawTextfieldLine(Field edited) {
   for (Field field : form) lineOf(field).setIsResponder(field == edited);
 }
 
-void JMZeduzadLoginCard::showCountryMenu(const std::vector<std::string>& titles, size_t chosen) {
+void JMZeduzadLoginCard::showCountryMenu(const std::vector<CountryMenuEntry>& entries, size_t chosen) {
   for (auto& item : menuItems_) item->removeFromSuperview();
   menuItems_.clear();
-  if (titles.empty()) return;
+  if (entries.empty()) return;
   // A window of the menu's rows with the chosen one in it, as a scrolled menu shows.
-  const size_t rows = std::min(titles.size(), kMenuRows);
-  const size_t first = std::min(chosen >= rows / 2 ? chosen - rows / 2 : 0, titles.size() - rows);
+  const size_t rows = std::min(entries.size(), kMenuRows);
+  const size_t first = std::min(chosen >= rows / 2 ? chosen - rows / 2 : 0, entries.size() - rows);
   const double height = static_cast<double>(rows) * kMenuRowHeight + 8;
   menu_.setFrame(Rect::make(0, 0, kMenuWidth, height));
   menuHighlight_.setHidden(true);
   for (size_t i = 0; i < rows; ++i) {
-    const std::string& title = titles[first + i];
+    const CountryMenuEntry& entry = entries[first + i];
     const Rect row =
         Rect::make(4, height - 4 - static_cast<double>(i + 1) * kMenuRowHeight, kMenuWidth - 8, kMenuRowHeight);
     if (first + i == chosen) {
@@ -479,15 +518,11 @@ void JMZeduzadLoginCard::showCountryMenu(const std::vector<std::string>& titles,
       menuHighlight_.setFrame(row);
       menuHighlight_.setHidden(false);
     }
-    auto item = std::make_unique<appkit::Button>("countryMenuItem", row.insetBy(8, 0));
-    item->setBordered(false);
-    item->setTitle(title);
-    appkit::TextStyle style;
-    style.font = appkit::Font::system(15);
-    style.alignment = appkit::TextAlignment::Left;
-    style.lineBreak = appkit::LineBreak::TruncateTail;
-    item->setAttributedTitle(appkit::AttributedText(title, style));
-    item->setAction([this, title](appkit::Button&) {
+    appkit::Image flag = appkit::Image::named(entry.flagImageName);
+    auto item = std::make_unique<JMCountryMenuItem>("countryMenuItem", row.insetBy(8, 0),
+                                                    flag.isValid() ? std::move(flag) : appkit::Image(), entry.code,
+                                                    entry.title);
+    item->setAction([this, title = entry.title](appkit::Button&) {
       hideCountryMenu();
       if (actions_.chooseCountry) actions_.chooseCountry(title);
     });
@@ -496,6 +531,36 @@ void JMZeduzadLoginCard::showCountryMenu(const std::vector<std::string>& titles,
   }
   menu_.setHidden(false);
   placeCountryMenu();
+  if (menuMonitor_ != 0) return;
+  // As a menu does, the open menu hears the person first: Escape closes it (and goes no further), a
+  // press outside it closes it and goes on to what it was aimed at.
+  const appkit::EventMask watched =
+      appkit::eventMaskFor(appkit::EventType::KeyDown) | appkit::eventMaskFor(appkit::EventType::LeftMouseDown) |
+      appkit::eventMaskFor(appkit::EventType::RightMouseDown) | appkit::eventMaskFor(appkit::EventType::OtherMouseDown);
+  menuMonitor_ = appkit::EventMonitors::addLocalMonitor(watched, [this](const appkit::Event& event) {
+    if (event.type == appkit::EventType::KeyDown) {
+      if (appkit::keys::commandForKey(event.characters) != "cancelOperation:") return std::optional<appkit::Event>(event);
+      const bool seen = menu_.window() && !menu_.isHiddenOrHasHiddenAncestor();
+      hideCountryMenu();
+      return seen ? std::nullopt : std::optional<appkit::Event>(event);
+    }
+    if (!countryMenuTakesScreenPoint(event.location)) hideCountryMenu();
+    return std::optional<appkit::Event>(event);
+  });
+}
+
+void JMZeduzadLoginCard::hideCountryMenu() {
+  menu_.setHidden(true);
+  appkit::EventMonitors::removeMonitor(std::exchange(menuMonitor_, 0));
+}
+
+bool JMZeduzadLoginCard::countryMenuTakesScreenPoint(const appkit::Point& screen) const {
+  const appkit::Window* window = menu_.window();
+  if (!window || !window->isVisible() || menu_.isHiddenOrHasHiddenAncestor()) return false;
+  const Rect inWindow = menu_.convertRectToRoot(menu_.bounds());
+  return Rect::make(window->frame().x() + inWindow.x(), window->frame().y() + inWindow.y(), inWindow.width(),
+                    inWindow.height())
+      .contains(screen);
 }
 
 void JMZeduzadLoginCard::placeCountryMenu() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/appkit/controls.h"
+#include "platform/appkit/events.h"
 #include "platform/appkit/progress_indicator.h"
 #include "room/signin/rooms_login_button.h"
 #include "room/signin/zeduzad_background_view.h"
@@ -85,6 +86,19 @@ class JMCountryButton : public appkit::Button {
   std::string code_;
 };
 
+// An item of the country menu: the country's flag as the country button shows it (or its code in the
+// flag's place), then its title "Name (+dial code)".
+class JMCountryMenuItem : public appkit::Button {
+ public:
+  JMCountryMenuItem(std::string name, appkit::Rect frame, appkit::Image flag, std::string code, std::string title);
+  const appkit::Image& flag() const { return flag_; }
+  void draw(appkit::Canvas& canvas) override;
+
+ private:
+  appkit::Image flag_;
+  std::string code_;
+};
+
 class JMZeduzadLoginCard {
  public:
   enum class Field { PhoneNumber, Extension, PhonePassword, Email, EmailPassword };
@@ -112,7 +126,7 @@ class JMZeduzadLoginCard {
   void setActions(Actions actions) { actions_ = std::move(actions); }
 
   // ---- What the controller shows ----
-  void setCardShown(bool shown) { card_.setHidden(!shown); }
+  void setCardShown(bool shown);
   bool isCardShown() const { return !card_.isHidden(); }
   // Puts the form of the mode into the card under the heading line, the button row under it, and
   // names the other mode on the mode button.
@@ -127,9 +141,18 @@ class JMZeduzadLoginCard {
   void setCountry(const std::string& flagImageName, const std::string& code, const std::string& dialCode);
   // Highlights the underline of the field being edited and clears the others of its form.
   void startDrawTextfieldLine(Field edited);
-  // The country menu over the card, from the arrow beside the flag, with the chosen item in view.
-  void showCountryMenu(const std::vector<std::string>& titles, size_t chosen);
-  void hideCountryMenu() { menu_.setHidden(true); }
+  // An item of the country menu: its title, and the flag picture and code the country button shows
+  // for the country.
+  struct CountryMenuEntry {
+    std::string title;
+    std::string flagImageName;
+    std::string code;
+  };
+  // The country menu over the card, from the arrow beside the flag, with the chosen item in view. It
+  // closes as a menu does: on Escape, and on a press anywhere outside it (the press goes on to what
+  // it was aimed at), besides a choice, a change of form and the card going away.
+  void showCountryMenu(const std::vector<CountryMenuEntry>& entries, size_t chosen);
+  void hideCountryMenu();
   bool isCountryMenuShown() const { return !menu_.isHidden(); }
 
   // ---- The views, for the controller's tests ----
@@ -158,6 +181,8 @@ class JMZeduzadLoginCard {
   void layoutPage();
   void layoutSeparator();
   void placeCountryMenu();
+  // Whether a press at the point of the screen lands on the country menu as it shows.
+  bool countryMenuTakesScreenPoint(const appkit::Point& screen) const;
   JMZeduzadInputLine& lineOf(Field field);
   void setUpField(Field which);
   void addRow(appkit::View& form, int row, Field which, JMZeduzadInputLine& line, double fieldX);
@@ -188,6 +213,8 @@ class JMZeduzadLoginCard {
   ProgressIndicatorNotRead indicator_;
   appkit::Box menu_;
   appkit::Box menuHighlight_;
-  std::vector<std::unique_ptr<appkit::Button>> menuItems_;
+  std::vector<std::unique_ptr<JMCountryMenuItem>> menuItems_;
+  // Watches the person's keys and presses while the country menu shows.
+  appkit::EventMonitors::Token menuMonitor_ = 0;
   std::vector<std::string> placeholders_;
 };

@@ -156,13 +156,16 @@ void JMZeduzadLoginViewCtr::updateZeduzadFlag(const std::string& flag, const std
 
 void JMZeduzadLoginViewCtr::onCountrySelectButtonClicked() {
   size_t chosen = 0;
-  const auto& table = codeHelper_.countryTable();
-  for (size_t i = 0, item = 0; i < table.size(); ++i) {
-    if (table[i].countryName.empty() || table[i].dialcode.empty()) continue;
-    if (table[i].countryCode == selectCountryCode_) chosen = item;
-    ++item;
+  std::vector<JMZeduzadLoginCard::CountryMenuEntry> entries;
+  // The menu's items, in table order, each with the flag the country button would show for it.
+  for (const auto& row : codeHelper_.countryTable()) {
+    if (row.countryName.empty() || row.dialcode.empty()) continue;
+    if (row.countryCode == selectCountryCode_) chosen = entries.size();
+    entries.push_back({.title = row.countryName + " (+" + row.dialcode + ")",
+                       .flagImageName = row.flag.empty() ? std::string() : row.flag + "_Zeduzad",
+                       .code = row.flag});
   }
-  card_.showCountryMenu(countryMenu_, chosen);
+  card_.showCountryMenu(entries, chosen);
 }
 
 void JMZeduzadLoginViewCtr::onBackButtonClicked() {

@@ -81,6 +81,8 @@ class JMZeduzadLoginViewCtr {
   void onCountrySelectButtonClicked();
   // A country menu item, by its title "Name (+dial code)".
   void onCountrySelected(const std::string& title);
+  // The page is left (another sign-in page, the room signed in): its country menu closes.
+  void closeCountryMenu() { card_.hideCountryMenu(); }
 
   // ---- The host's redirect ----
   void onDovaHVProtocolCalled(const std::string& url);

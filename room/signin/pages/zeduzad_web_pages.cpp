@@ -61,7 +61,11 @@ JMRZeduzadWebPage::JMRZeduzadWebPage(JMRoomPTLoginActionsProtocol* actionMgr, st
       barView_("titleBar", appkit::Rect::make(0, web.height, web.width, barHeight)),
       backButton_("backButton", appkit::Rect::make(0, (barHeight - 40) / 2, kBackButtonWidth, 40)),
       titleLabel_("titleLabel"),
-      seperateLine_("seperateLine", appkit::Rect::make(0, web.height, web.width, 1)) {
+      seperateLine_("seperateLine", appkit::Rect::make(0, web.height, web.width, 1)),
+      loadState_("pageLoadState", appkit::Rect::make(0, 0, web.width, web.height)),
+      loadSpinner_("pageLoadSpinner", appkit::Rect::make((web.width - 48) / 2, web.height / 2 + 30, 48, 48)),
+      loadText_("pageLoadText", appkit::Rect::make(40, web.height / 2 - 40, web.width - 80, 56)),
+      loadDetail_("pageLoadDetail", appkit::Rect::make(40, web.height / 2 - 100, web.width - 80, 48)) {
   webView_.setDelegate(this);
   // The page shows no context menu of its own.
   webView_.setShowsContextMenu(false);
@@ -83,6 +87,20 @@ JMRZeduzadWebPage::JMRZeduzadWebPage(JMRoomPTLoginActionsProtocol* actionMgr, st
   seperateLine_.setFillColor(appkit::Color::white(0.85));
   barView_.addSubview(&backButton_);
   barView_.addSubview(&titleLabel_);
+  for (appkit::TextField* field : {&loadText_, &loadDetail_}) {
+    field->setAlignment(appkit::TextAlignment::Center);
+    field->setLineBreakMode(appkit::LineBreak::WordWrap);
+  }
+  loadText_.setFont(appkit::Font::system(18));
+  loadText_.setTextColor(appkit::Color::white(0.2));
+  loadDetail_.setFont(appkit::Font::system(14));
+  loadDetail_.setTextColor(appkit::Color::white(0.45));
+  loadSpinner_.setColor(appkit::Color::white(0.45));
+  loadState_.addSubview(&loadSpinner_);
+  loadState_.addSubview(&loadText_);
+  loadState_.addSubview(&loadDetail_);
+  loadState_.setHidden(true);
+  webView_.addSubview(&loadState_);
   view_->addSubview(&webView_);
   view_->addSubview(&barView_);
   view_->addSubview(&seperateLine_);
@@ -105,8 +123,25 @@ bool JMRZeduzadWebPage::loadPageWithFullURL(const std::string& url) {
   if (url.empty()) return false;
   webView_.setHidden(false);
   webView_.loadRequest({url, appkit::URLRequest::CachePolicy::ReloadIgnoringLocalCacheData, kLoadTimeout});
+  // Only the address's host is shown: its query carries the flow's state.
+  const size_t start = url.find("://") == std::string::npos ? 0 : url.find("://") + 3;
+  const std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+  showLoadState("Loading the page of " + host + "\u2026",
+                "The page has " + std::to_string(kLoadTimeout.count()) + " s to answer.", true);
   adjustItemsLayout();
   return true;
+}
+
+void JMRZeduzadWebPage::showLoadState(const std::string& text, const std::string& detail, bool spinning) {
+  loadText_.setText(text);
+  loadDetail_.setText(detail);
+  loadSpinner_.setHidden(!spinning);
+  if (spinning) {
+    loadSpinner_.startAnimation();
+  } else {
+    loadSpinner_.stopAnimation();
+  }
+  loadState_.setHidden(false);
 }
 
 void JMRZeduzadWebPage::onCancelButtonClick() {
@@ -116,12 +151,15 @@ void JMRZeduzadWebPage::onCancelButtonClick() {
 void JMRZeduzadWebPage::didFinishLoad(appkit::WebView&, const std::string& url) {
   // Only the host is logged: the query carries the flow's state.
   LOG_INFO_LINE << "[" << view_->name() << " didFinishLoadForFrame:], " << url.substr(0, url.find('?'));
+  loadSpinner_.stopAnimation();
+  loadState_.setHidden(true);
 }
 
 void JMRZeduzadWebPage::didFailLoad(appkit::WebView&, const appkit::WebError& error, bool provisional) {
   LOG_WARNING_LINE << "[" << view_->name() << " didFail" << (provisional ? "Provisional" : "") << "LoadWithError:], "
                    << error.localizedDescription << ", code = " << error.code;
   if (error.code == appkit::WebError::kCancelled) return;
+  showLoadState("The page could not be loaded: " + error.localizedDescription, "Go back and try again.", false);
   onLoadFailed(error);
 }
 

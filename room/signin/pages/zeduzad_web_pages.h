@@ -43,6 +43,9 @@ class JMRZeduzadWebPage : public appkit::WebViewDelegate {
   const appkit::TextField& titleLabel() const { return titleLabel_; }
   appkit::Button& backButton() { return backButton_; }
   const appkit::View& separatorLine() const { return seperateLine_; }
+  // Over the web view while its page loads or after it failed: a spinner and what the page is doing
+  // (whose page loads, how long it is given), or why it did not load. Hidden once the page is there.
+  const appkit::View& loadStateView() const { return loadState_; }
   // The web view's mask: its lower corners curved, the upper ones square.
   static appkit::Path webViewMask(appkit::Size size);
   void cleanup() { actionMgr_ = nullptr; }
@@ -65,6 +68,7 @@ class JMRZeduzadWebPage : public appkit::WebViewDelegate {
   JMRoomPTLoginActionsProtocol* actionMgr() const { return actionMgr_; }
 
  private:
+  void showLoadState(const std::string& text, const std::string& detail, bool spinning);
   JMRoomPTLoginActionsProtocol* actionMgr_;
   appkit::Size card_;
   std::unique_ptr<appkit::LayoutView> view_;
@@ -73,6 +77,10 @@ class JMRZeduzadWebPage : public appkit::WebViewDelegate {
   appkit::Button backButton_;
   appkit::TextField titleLabel_;
   appkit::Box seperateLine_;
+  appkit::View loadState_;
+  ProgressIndicatorNotRead loadSpinner_;
+  appkit::TextField loadText_;
+  appkit::TextField loadDetail_;
 };
 
 class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {

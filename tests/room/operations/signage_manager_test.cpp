@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -617,6 +619,26 @@ TEST_F(SignageManagerTest, APlayerWithNothingToPlayIsEndedAfterSixtySeconds) {
   host_.idle = true;
   seconds(1);
   EXPECT_EQ(player_.launches.size(), 2u);
+}
+
+// A player that has played keeps its list's pages for the next start of signage: a meeting of any
+// length stops the playback without ending the player, and the room plays the list again in the same
+// player once it is idle.
+TEST_F(SignageManagerTest, AStoppedPlayerIsKeptForTheNextStart) {
+  playing();
+  host_.idle = false;  // a meeting
+  seconds(1);
+  ASSERT_FALSE(manager_->isPlaying());
+  ASSERT_EQ(player_.commands().back(), "s");
+  const size_t stoppedAt = player_.commands().size();
+  seconds(45 * 60);
+  EXPECT_TRUE(player_.signals.empty());
+  host_.idle = true;
+  seconds(11);
+  EXPECT_TRUE(manager_->isPlaying());
+  EXPECT_EQ(player_.launches.size(), 1u);
+  const auto sent = player_.commands();
+  EXPECT_NE(std::find(sent.begin() + static_cast<std::ptrdiff_t>(stoppedAt), sent.end(), "p"), sent.end());
 }
 
 TEST_F(SignageManagerTest, ARunningPlayerIsRelaunchedAtThreeInTheMorningAndAfterAScreenChange) {

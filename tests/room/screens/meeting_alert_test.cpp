@@ -123,6 +123,32 @@ TEST_F(MeetingAlertTest, TheMainWindowsVisibleButtonsStayReachableThroughHoles) 
   main.cleanup();
 }
 
+// A hole takes the button's own shape: the layer dims the television right up to the button's capsule,
+// so around it, in the corners of its frame, no lighter square of the undimmed television shows.
+TEST_F(MeetingAlertTest, TheHolesTakeTheButtonsShapeWithNoLighterSquareAroundThem) {
+  JMRoomMainVideoController main(host_);
+  host_.main = &main;
+  main.showVideoWindow();
+  main.onMouseStartMoving();
+  ASSERT_FALSE(main.isExitViroDizazareHidden());
+  alert_.handleUpcomingMeetingAlert(1, "Design review", "10:00 AM", "");
+  alert_.showMeetingAlert();
+  const appkit::Bitmap layer = alertWindow()->render().bitmap();
+  ASSERT_GT(layer.width, 0);
+  const auto alphaAt = [&](double x, double y) {
+    // Rows from the top of the picture; the frame's y from the bottom.
+    const int row = layer.height - 1 - static_cast<int>(y);
+    return layer.rgba[(static_cast<size_t>(row) * static_cast<size_t>(layer.width) + static_cast<size_t>(x)) * 4 + 3];
+  };
+  const appkit::Rect exit = main.frameOfExitButton();
+  EXPECT_EQ(alphaAt((exit.x() + exit.width() / 2), (exit.y() + exit.height() / 2)), 0) << "the button shows through";
+  for (const double y : {exit.y() + 2, exit.maxY() - 3}) {
+    EXPECT_EQ(alphaAt(exit.x() + 2, y), alphaAt(exit.x() - 20, (exit.y() + exit.height() / 2))) << "a corner of the frame is dimmed";
+    EXPECT_EQ(alphaAt(exit.maxX() - 3, y), alphaAt(exit.x() - 20, (exit.y() + exit.height() / 2))) << "a corner of the frame is dimmed";
+  }
+  main.cleanup();
+}
+
 // A two-line title, the automatic-start line and the voice prompt each keep their own room on every
 // display size: none is drawn over another or cut off, the automatic-start line keeps its minutes,
 // and the start time stays below the band where the television's clock shows through the layer.

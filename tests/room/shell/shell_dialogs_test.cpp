@@ -162,7 +162,8 @@ TEST_F(ShellDialogsTest, TheAboutWindowShowsTheVersionAndStandsWhereTheRoomPlace
   about.showAbout();
   EXPECT_TRUE(about.window()->isVisible());
   EXPECT_EQ(about.window()->frame().origin, (appkit::Point{760, 410}));
-  EXPECT_EQ(about.window()->level(), 104);
+  // Above the television's full-screen alerts (105), which a person's window is not left under.
+  EXPECT_EQ(about.window()->level(), 106);
   EXPECT_EQ(about.versionText().text().rfind("Version ", 0), 0u) << about.versionText().text();
   EXPECT_GT(about.versionText().text().size(), std::string("Version ").size());
   EXPECT_FALSE(about.legalNoticeText().text().empty());

@@ -129,8 +129,12 @@ TEST(ZeduzadLoginCardTest, TheCountryMenuPopsUpFromTheArrowWithTheChosenCountryA
   card.setCardShown(true);
   card.pageView()->setFrame(Rect::make(0, 0, 900, 1080));
   std::vector<std::string> titles;
-  for (int i = 0; i < 30; ++i) titles.push_back("Country " + std::to_string(i) + " (+" + std::to_string(i) + ")");
-  card.showCountryMenu(titles, 20);
+  std::vector<JMZeduzadLoginCard::CountryMenuEntry> entries;
+  for (int i = 0; i < 30; ++i) {
+    titles.push_back("Country " + std::to_string(i) + " (+" + std::to_string(i) + ")");
+    entries.push_back({.title = titles.back(), .flagImageName = "", .code = ""});
+  }
+  card.showCountryMenu(entries, 20);
   ASSERT_TRUE(card.isCountryMenuShown());
   const appkit::View& menu = card.countryMenu();
   // The chosen item is among the rows shown, on the highlight.
@@ -625,8 +629,11 @@ INSTANTIATE_TEST_SUITE_P(
                            card->showForm(true);
                            card->setCardShown(true);
                            card->pageView()->setFrame(Rect::make(0, 0, 900, 800));
-                           card->showCountryMenu({"Germany (+49)", "Hong Kong (+852)", "Myanmar (Burma) (+95)",
-                                                  "United Kingdom (+44)", "United States (+1)"},
+                           card->showCountryMenu({{"Germany (+49)", "DE_Zeduzad", "DE"},
+                                                  {"Hong Kong (+852)", "HK_Zeduzad", "HK"},
+                                                  {"Myanmar (Burma) (+95)", "MM_Zeduzad", "MM"},
+                                                  {"United Kingdom (+44)", "GB_Zeduzad", "GB"},
+                                                  {"United States (+1)", "US_Zeduzad", "US"}},
                                                  2);
                            return card->pageView();
                          }},
