@@ -201,6 +201,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   pairingToken_.clear();
   invitations_.clear();
   webStartMeeting_.reset();
+  webStartNeedsUpdate_ = false;
   activeItem_.reset();
   setPartnerError(0);
   offeredRooms_.clear();
@@ -507,7 +508,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (event.needsUpdate) {
       requestWebStartUpdate();
     } else {
-      requestWebStart(event.meetingNumber);
+      requestWebStart(event.meetingNumber, event.launchNeedsUpdate);
     }
   } else if (event.type == "claimHost") {
     requestClaimHost(event.loginType);

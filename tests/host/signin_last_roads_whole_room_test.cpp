@@ -151,6 +151,24 @@ TEST_F(SignInLastRoadsTest, TheServicesShellEventsShowTheMainWindowAndSignOutInT
   EXPECT_EQ(server.requests().size(), 2u);
 }
 
+// A meeting started from the web that the service finds this room too old for only when the room,
+// once signed in, launches it: the launch answers that the room must update first, and the room
+// shows its update view instead of joining.
+TEST_F(SignInLastRoadsTest, AWebStartRefusedAtItsLaunchShowsTheUpdateView) {
+  start(R"([ { "at": 1, "type": "webStart", "meetingNumber": 81234567890, "launchNeedsUpdate": true } ])",
+        std::string(R"("autoLogin": false, "pairing": { "code": "482915", "pairAfterSeconds": 3 }, )") + kMeetings);
+  runUntil(2);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JPLoginWindowController onIPCWebStartAutoLogin:], canAccessDovaWebservice = 0"));
+  EXPECT_FALSE(log_.contains("[JMTouchWindowController showUpgradeView]"));
+  runUntil(10);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JPLoginWindowController onIPCWebStartLaunchCall:], needDoWebStart = 1"));
+  EXPECT_TRUE(log_.contains("[JMTouchWindowController showUpgradeView]"));
+  EXPECT_FALSE(log_.contains("[SimEngine] joining meeting 81234567890"));
+  EXPECT_EQ(engine_.record().callStatus, 0);
+}
+
 // With the screen reader on, the signed-in television puts its sign-out and exit buttons up at once
 // and keeps them when the pointer stops (a screen reader's user has no pointer to bring them back);
 // with it off they come with the pointer and go when it stops.
