@@ -445,7 +445,7 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
-  // appEvent
+  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed)
   int32_t code = 0;
   int32_t result = 0;
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")

@@ -319,7 +319,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const int32_t result = event.result;
     schedule(0, [code, result](IMXPTAppSink& sink) { sink.SinkAppEvent(code, result); });
   } else if (event.type == "meetingListChanged") {
-    meetingHelper_->ListMeetingUpcoming(true);
+    meetingHelper_->listUpcoming(event.result);
   } else if (event.type == "localAddress") {
     const std::string address = event.text;
     const std::string previous = scenario_.localAddress;

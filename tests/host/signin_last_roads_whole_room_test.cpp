@@ -26,6 +26,8 @@
 #include "room/screens/television/code_views.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
+#include "room/shell/main_window_controller.h"
+#include "room/shell/meeting_list_window.h"
 #include "room/shell/proxy_authentication_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -167,6 +169,22 @@ TEST_F(SignInLastRoadsTest, AWebStartRefusedAtItsLaunchShowsTheUpdateView) {
   EXPECT_TRUE(log_.contains("[JMTouchWindowController showUpgradeView]"));
   EXPECT_FALSE(log_.contains("[SimEngine] joining meeting 81234567890"));
   EXPECT_EQ(engine_.record().callStatus, 0);
+}
+
+// The service fails to list the account's meetings (a time-out): the desktop meeting list, which the
+// legacy main window holds while the room is signed in, turns to its error page.
+TEST_F(SignInLastRoadsTest, AMeetingListTheServiceFailsToGiveTurnsTheDesktopListToItsErrorPage) {
+  start(R"([ { "at": 5, "type": "meetingListChanged", "result": 5003 } ])",
+        std::string(R"("autoLogin": true, )") + kMeetings);
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(shell().mainWindowController(), nullptr);
+  JPMeetingListMainController* list = shell().mainWindowController()->meetingListPage();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->selectedPage(), "Error");
+  runUntil(7);
+  EXPECT_TRUE(log_.contains("[JPMeetingListHelper onListMeeting], result = 5003"));
+  EXPECT_EQ(list->selectedPage(), "Error");
 }
 
 // With the screen reader on, the signed-in television puts its sign-out and exit buttons up at once
