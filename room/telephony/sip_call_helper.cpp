@@ -52,6 +52,12 @@ std::optional<std::pair<std::string, int32_t>> dtmfTone(const std::string& key) 
   return std::nullopt;
 }
 
+// The sixteen keys a telephone line carries as touch tones: the twelve of a keypad, which the room
+// also plays, and the letters A to D, which it only sends.
+bool isTouchToneKey(const std::string& key) {
+  return dtmfTone(key).has_value() || (key.size() == 1 && key[0] >= 'A' && key[0] <= 'D');
+}
+
 }  // namespace
 
 JRSIPCallHelper::JRSIPCallHelper(room::JRTelephonyHost& host)
@@ -224,15 +230,16 @@ bool JRSIPCallHelper::sendDTMF(const std::optional<std::string>& callId, const s
     PHONE_LOG("sendDTMF:key:") << " invalid callID";
     return false;
   }
-  // Only the twelve keys of a telephone keypad reach the engine.
-  if (!dtmfTone(key)) {
+  // Only a key the line carries as a touch tone reaches the engine.
+  if (!isTouchToneKey(key)) {
     PHONE_LOG("sendDTMF:key:") << " error input key = " << room::escapedForLog(key);
     return false;
   }
   ISIPCallAPI* api = sipApi();
   if (!api) return false;
   const bool ok = api->SendDTMF(*callId, key) != 0;
-  if (ok) playDtmfSound(key);
+  // A letter key has no tone of its own in the room: it is sent, not played.
+  if (ok && dtmfTone(key)) playDtmfSound(key);
   if (auto* u = usage()) u->LogSIPCallDTMF(activeCallItem_->getCallID(), key);
   return ok;
 }
