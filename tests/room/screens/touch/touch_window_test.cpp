@@ -303,8 +303,10 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
   for (const auto& c : cases) {
     card.updateUserWithName(c.name, {}, c.video);
     const appkit::Canvas canvas = drawn(card);
-    ASSERT_FALSE(canvas.commands().empty());
-    EXPECT_EQ(canvas.commands().front().kind, appkit::DrawKind::Gradient);
+    // An opaque panel under the shading, so the card reads the same over any picture behind it.
+    ASSERT_GE(canvas.commands().size(), 2u);
+    EXPECT_EQ(canvas.commands()[0].kind, appkit::DrawKind::Fill);
+    EXPECT_EQ(canvas.commands()[1].kind, appkit::DrawKind::Gradient);
     EXPECT_EQ(canvas.texts(), c.texts);
     EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
                             [](const appkit::DrawCommand& d) { return d.kind == appkit::DrawKind::Text; }),
