@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,39 @@ TEST_F(UsageEventsWholeRoomTest, AControllersLayoutChangesAreEachOneWallViewEven
     EXPECT_EQ(usage("Update Wall View Style"), expected);
   }
 }
+
+
+// The conference's end is recorded with the id of the meeting it ends, as its start was, whether the
+// room leaves (a controller's exit) or the meeting's host ends it: the receiver of the usage log pairs
+// the two by that id.
+struct ConfEndCase {
+  const char* name;
+  const char* script;
+  bool controllerExits;
+};
+void PrintTo(const ConfEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfEndUsageWholeRoomTest : public UsageEventsWholeRoomTest, public testing::WithParamInterface<ConfEndCase> {};
+
+TEST_P(ConfEndUsageWholeRoomTest, TheConferencesEndCarriesTheIdOfTheMeetingItEnds) {
+  auto touch = startInMeeting(GetParam().script);
+  const std::optional<std::string> id = window_.getMeetingID();
+  ASSERT_TRUE(id.has_value() && !id->empty());
+  if (GetParam().controllerExits) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_EXIT_MEETING,
+                                           [](Request& r) { r.mutable_exitmeeting()->set_endmeeting(false); })));
+  }
+  for (int i = 0; i < 90 && usage("Conf Status Changed").empty(); ++i) advance(1s);
+  const auto& events = engine_.usageLog().events();
+  const auto end = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.subEvent == "Conf End"; });
+  ASSERT_NE(end, events.end());
+  EXPECT_EQ(end->tag(11), *id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ConfEndUsageWholeRoomTest,
+                         testing::Values(ConfEndCase{"RoomLeaves", "[]", true},
+                                         ConfEndCase{"HostEnds", R"([{"atSeconds": 30, "action": "end"}])", false}),
+                         [](const testing::TestParamInfo<ConfEndCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test
