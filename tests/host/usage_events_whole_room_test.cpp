@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/sim_usage_log.h"
 #include "host/meeting_window.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -142,6 +143,58 @@ INSTANTIATE_TEST_SUITE_P(Ends, ConfEndUsageWholeRoomTest,
                          testing::Values(ConfEndCase{"RoomLeaves", "[]", true},
                                          ConfEndCase{"HostEnds", R"([{"atSeconds": 30, "action": "end"}])", false}),
                          [](const testing::TestParamInfo<ConfEndCase>& info) { return std::string(info.param.name); });
+
+// A controller of each kind coming (verifying its connection; the automation controller when it reports
+// its outside client online) and then closing its connection is recorded as its kind's sign-in and
+// sign-out; only the paired controller's carry its kind as the source.
+struct ControllerKindCase {
+  const char* name;
+  int32_t type;  // the verify request's controller type
+  const char* event;
+  const char* login;
+  const char* logout;
+  const char* source;
+};
+void PrintTo(const ControllerKindCase& c, std::ostream* os) { *os << c.name; }
+
+class ControllerConnectUsageWholeRoomTest : public MeetingWindowRoomFixture,
+                                            public testing::WithParamInterface<ControllerKindCase> {
+ protected:
+  const engine::sim::SimUsageEvent* find(const std::string& sub) const {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == GetParam().event && e.subEvent == sub) return &e;
+    }
+    return nullptr;
+  }
+};
+
+TEST_P(ControllerConnectUsageWholeRoomTest, AControllersConnectionIsRecordedAsItsSignInAndSignOut) {
+  const ControllerKindCase& c = GetParam();
+  startRoom(signedInScenario());
+  auto controller = connectController();
+  ASSERT_TRUE(verify(*controller, kRoomToken, c.type));
+  if (c.type == 3) {
+    ASSERT_TRUE(controller->send(ptRequest(pb::PTRequestProto::PT_JAAPI_STATUS, [](pb::PTRequestProto& r) {
+      r.mutable_jaapistatus()->set_isconnectedexternal(true);
+      r.mutable_jaapistatus()->set_appversion("2.1");
+      r.mutable_jaapistatus()->set_devicesystem("Linux");
+    })));
+  }
+  ASSERT_TRUE(runUntil([&] { return find(c.login) != nullptr; }));
+  EXPECT_EQ(find(c.login)->location, "Pre Meeting");
+  EXPECT_EQ(find(c.login)->source(), c.source);
+  EXPECT_EQ(find(c.logout), nullptr);
+  controller.reset();
+  ASSERT_TRUE(runUntil([&] { return find(c.logout) != nullptr; }));
+  EXPECT_EQ(find(c.logout)->source(), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ControllerConnectUsageWholeRoomTest,
+    testing::Values(ControllerKindCase{"PairedController", 1, "JRC CONNECT", "JRC Login", "JRC Logout", "JRC"},
+                    ControllerKindCase{"SchedulingPanel", 2, "JRP Connect", "JRP Login", "JRP Logout", ""},
+                    ControllerKindCase{"AutomationController", 3, "JRA Connect", "JRA Login", "JRA Logout", ""}),
+    [](const testing::TestParamInfo<ControllerKindCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test
