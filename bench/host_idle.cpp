@@ -30,11 +30,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "platform/foundation/main_queue.h"
 
 extern char** environ;
 
 namespace {
+
+using bench::besideThisProgram;
+using bench::readText;
+using bench::spawn;
 
 using namespace std::chrono_literals;
 
@@ -67,13 +72,6 @@ long long fieldOf(const std::string& statusText, const std::string& name) {
   return 0;
 }
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::optional<Usage> usageOf(pid_t pid) {
   Usage usage;
   usage.at = std::chrono::steady_clock::now();
@@ -89,20 +87,6 @@ std::optional<Usage> usageOf(pid_t pid) {
   ::closedir(tasks);
   usage.residentKiB = fieldOf(readText(base + "/status"), "VmRSS");
   return usage;
-}
-
-// The path of a file the build puts beside this program.
-std::string besideThisProgram(const std::string& name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-pid_t spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
 }
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "jovobox_control.pb.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/held_loopback_port.h"
@@ -41,22 +42,14 @@ extern char** environ;
 
 namespace {
 
+using bench::besideThisProgram;
+using bench::readText;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace pb = us::dova::virodizazare;
 
 constexpr const char* kControllerToken = "bench-signage-controller-token";
-
-std::string besideThisProgram(const std::string& name) {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct ProcessSample {
   long threads = 0;
@@ -144,19 +137,10 @@ int main(int argc, char** argv) {
                                    "--no-assistant",
                                    "--scenario",
                                    scenario};
-  std::vector<char*> argvHost;
-  for (auto& a : args) argvHost.push_back(a.data());
-  argvHost.push_back(nullptr);
-  pid_t host = 0;
-  if (::posix_spawn(&host, argvHost[0], nullptr, nullptr, argvHost.data(), environ) != 0) return 1;
+  const pid_t host = bench::spawn(args);
+  if (host < 0) return 1;
 
-  static const std::regex listening(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))");
-  uint16_t port = 0;
-  for (const auto end = Clock::now() + 60s; port == 0 && Clock::now() < end; std::this_thread::sleep_for(100ms)) {
-    std::smatch m;
-    const std::string text = readText(logs + "/ViroDizazare.log");
-    if (std::regex_search(text, m, listening)) port = static_cast<uint16_t>(std::stoi(m[1]));
-  }
+  const uint16_t port = bench::controllerPortFromLog(logs + "/ViroDizazare.log");
   int result = 1;
   if (port == 0) {
     std::fprintf(stderr, "bench_signage_downloads: the room did not listen\n");

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "daemon/start_sequence.h"
 #include "platform/baseutil/printable_text.h"
@@ -574,24 +573,15 @@ bool JRDaemonUtilHelper::validateJRPkgCodeSign(const std::string& packagePath, s
 }
 
 bool JRDaemonUtilHelper::refusesPackage(const std::string& stagedPackage) {
-  // The package's own name and version, then the installed version of the room's package. These are
-  // Linux steps of the package check with no macOS tool behind them, so they are run by name.
-  sys::CommandOptions capture;
-  capture.captureOutput = true;
-  capture.maxOutput = 4096;
-  auto fields = env_.runner->run({"dpkg-deb", "--field", stagedPackage, "Package", "Version"}, capture);
-  std::string name;
-  std::string version;
-  std::istringstream lines(fields.output);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Package: ", 0) == 0) name = line.substr(9);
-    if (line.rfind("Version: ", 0) == 0) version = line.substr(9);
-  }
-  if (!fields.ok() || name.empty() || version.empty()) {
+  // The package's own name and version, then the installed version of the room's package.
+  const std::optional<sys::PackageFields> fields = sys::readPackageFields(*env_.runner, stagedPackage);
+  if (!fields) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: the package's name and version cannot "
                       "be read";
     return true;
   }
+  const std::string& name = fields->name;
+  const std::string& version = fields->version;
   // A key that signs the room's packages may sign others too; only the room's own is installed here,
   // and its version is compared with the installed room's, not with whatever carries the other name.
   if (name != sys::kRoomPackageName) {
@@ -599,9 +589,12 @@ bool JRDaemonUtilHelper::refusesPackage(const std::string& stagedPackage) {
                    << platform::printableText(name) << " is not the room's " << sys::kRoomPackageName;
     return true;
   }
+  sys::CommandOptions capture;
+  capture.captureOutput = true;
+  capture.maxOutput = 4096;
   auto installed = env_.runner->run({"dpkg-query", "--show", "--showformat=${Version}", "--", name}, capture);
   if (!installed.ok() || installed.output.empty()) return false;  // not installed: anything is newer
-  const bool older = env_.runner->run({"dpkg", "--compare-versions", version, "lt", installed.output}).ok();
+  const bool older = sys::isOlderPackageVersion(*env_.runner, version, installed.output);
   if (older) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper validateJRPkgCodeSign], refused: " << platform::printableText(name) << " "
                    << platform::printableText(version) << " is older than the installed "

@@ -229,6 +229,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // --- engine::sim::SimConferenceMeeting: the conference's claim of the host role ---
   bool takesHostClaim() const override { return running_ && !viewOnly_; }
   void verifyHostKey(std::string_view hostKey) override { claimHost(hostKey); }
+  // The conference's silent mode and waiting meeting follow the meeting's own waits.
+  bool roomWaitsForHost() const override { return running_ && waitingForHost_; }
+  bool roomInWaitingRoom() const override { return running_ && inWaitingRoom_; }
 
   // --- Waiting: password, host, waiting room ---
   bool inputPassword(std::string_view password, bool cancel);

@@ -279,7 +279,8 @@ std::optional<std::string> MeetingWindow::getDiraZarPassword() {
   return receiverCode_;
 }
 
-// A receiver turned off lets its device go: the room hears that its share ended and it left.
+// A receiver turned off, or whose sharing the room stops, lets its device go: the room hears that its
+// share ended and it left.
 void MeetingWindow::dropReceiverClient() {
   if (!receiverClient_ || !receiverEnabled_) return;
   engine::sim::ScenarioEvent leave;
@@ -287,12 +288,31 @@ void MeetingWindow::dropReceiverClient() {
   if (shareReceiverEvent(leave)) receiverOrCaptureCardChanged();
 }
 
+void MeetingWindow::shareRoomCamera(const std::string& deviceId) {
+  if (engine_) {
+    std::vector<MediaDevice> cameras;
+    engine_->video().GetCameraList(cameras);
+    const bool known =
+        std::any_of(cameras.begin(), cameras.end(), [&](const auto& c) { return c.deviceId == deviceId; });
+    if (!known) {
+      WINDOW_LOG << "no camera " << platform::printableText(deviceId) << " to share: refused";
+      return;
+    }
+  }
+  model_.shareCamera(true, deviceId);
+}
+
 void MeetingWindow::publishAirPlay(bool publish) {
   WINDOW_LOG << "screen-share receiver " << (publish ? "published" : "not published");
   receiverPublished_ = publish;
 }
 
-void MeetingWindow::stopAirPlay() { WINDOW_LOG << "screen sharing stopped"; }
+// The room stops the receiver's screen sharing (a booked meeting starts by itself, another sign-in
+// took the room): as a real receiver ends the session, the device's share ends and the device goes.
+void MeetingWindow::stopAirPlay() {
+  WINDOW_LOG << "screen sharing stopped";
+  dropReceiverClient();
+}
 
 void MeetingWindow::onDovaLogoutFinished() {
   WINDOW_LOG << "signed out: screen-share receiver off";

@@ -121,8 +121,9 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void exitMeetingBeforeMeetingReady() override;
   bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;
   void consentRecording(bool agreed) override { model_.consentRecording(agreed); }
-  void startShareCamera(const std::string& deviceId) override { model_.shareCamera(true, deviceId); }
-  void switchShareCameraTo(const std::string& deviceId) override { model_.shareCamera(true, deviceId); }
+  // A camera the computer does not have is refused, logged, and nothing is shared.
+  void startShareCamera(const std::string& deviceId) override { shareRoomCamera(deviceId); }
+  void switchShareCameraTo(const std::string& deviceId) override { shareRoomCamera(deviceId); }
   void stopShareCamera() override { model_.shareCamera(false, {}); }
   void pinVideoUserID(int32_t userId, bool toControlCamera) override;
   void silentModeAction(bool putOut, const std::vector<int32_t>& userIds) override {
@@ -457,6 +458,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int32_t wallViewStyle() const;
   void endReportedShares();
   void dropReceiverClient();
+  // Shares the camera into the meeting when the engine followed has it (any camera without one).
+  void shareRoomCamera(const std::string& deviceId);
   void drawReceiverCode();
   // The capture card's share ended by itself (its input went, the room's share ended).
   void captureCardShareEnded();

@@ -101,8 +101,8 @@ class Updater {
     LOG_INFO_LINE << kLog << "applicationDidFinishLaunching], starts now...";
     if (!isValidUpdateRequest()) return 255;
     // Nothing is ended or changed until every check has passed: the package is signed with the
-    // pinned key, it is the room's, the application can be replaced by this user and the room can be
-    // started again afterwards. A refusal leaves the running room alone.
+    // pinned key, it is the room's and not older than the room it replaces, the application can be
+    // replaced by this user and the room can be started again afterwards. A refusal leaves the running room alone.
     const std::string given = getUpgradeFile();
     if (given.empty()) return 255;
     PrivateCopy copy(env_.temporaryFolder);
@@ -172,16 +172,22 @@ class Updater {
     return true;
   }
 
+  // The room's package, and not older than the room it would replace: whatever the announcement said
+  // (or left out), the package's own version is what gets installed.
   bool checkPackage(const std::string& package) {
-    platform::sys::CommandOptions options;
-    options.captureOutput = true;
-    options.maxOutput = 4096;
-    const auto r = env_.runner.run({"dpkg-deb", "--field", package, "Package"}, options);
-    std::string name = r.output;
-    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-    if (r.ok() && name == platform::sys::kRoomPackageName) return true;
-    LOG_WARNING_LINE << kLog << "checkPackage], not a package of the room, result = " << r.status;
-    return false;
+    namespace sys = platform::sys;
+    const std::optional<sys::PackageFields> fields = sys::readPackageFields(env_.runner, package);
+    if (!fields || fields->name != sys::kRoomPackageName) {
+      LOG_WARNING_LINE << kLog << "checkPackage], not a package of the room";
+      return false;
+    }
+    if (!env_.installedVersion.empty() &&
+        sys::isOlderPackageVersion(env_.runner, fields->version, env_.installedVersion)) {
+      LOG_ERROR_LINE << kLog << "checkPackage], refused: " << platform::printableText(fields->version)
+                     << " is older than the installed " << env_.installedVersion;
+      return false;
+    }
+    return true;
   }
 
   // The swap renames inside the folder that holds the application, so this user must be able to
@@ -373,10 +379,11 @@ const char* const kUsage =
     "\n"
     "Installs an update package of the room when no daemon can. Before it ends anything it checks that\n"
     "PACKAGE.deb.sig verifies the package against the pinned keyring (/etc/zeduzad-rooms/update-keyring.gpg),\n"
-    "that the package is zeduzad-rooms, that this user can replace the installed application and that\n"
-    "the tool that starts the room again is there. Then it ends the guard, the screen-share receiver and\n"
-    "the room application, unpacks the package beside the installed application, swaps it in by rename\n"
-    "(the old one stays on any failure) and starts the room application again.\n"
+    "that the package is zeduzad-rooms and not older than the room this updater came with, that this user\n"
+    "can replace the installed application and that the tool that starts the room again is there.\n"
+    "Then it ends the guard, the screen-share receiver and the room application, unpacks the package\n"
+    "beside the installed application, swaps it in by rename (the old one stays on any failure) and\n"
+    "starts the room application again.\n"
     "\n"
     "  --check   run the checks only; change and end nothing\n"
     "\n"

@@ -3,14 +3,14 @@
 //   ZeduzadRoomsUpdater PACKAGE.deb
 //   ZeduzadRoomsUpdater --check PACKAGE.deb     (the checks only)
 //
-// It checks the package (its signature against the pinned keyring, its name), that the installed
-// application can be replaced and that the room can be started again; only then it ends the guard,
-// the screen-share receiver and the room application, unpacks the package beside the installed
-// application, swaps it in by rename (the old one stays on any failure), starts the room application
-// again and exits with the outcome: 0 when installed and started, 255 when the request or the
-// package is refused (nothing ended or changed), another status when the installation or the start
-// failed. $ZEDUZAD_ROOMS_PATH_ROOT (set by a room started with --root) places every folder below
-// that root.
+// It checks the package (its signature against the pinned keyring, its name, its version against the
+// room it came with), that the installed application can be replaced and that the room can be
+// started again; only then it ends the guard, the screen-share receiver and the room application,
+// unpacks the package beside the installed application, swaps it in by rename (the old one stays on
+// any failure), starts the room application again and exits with the outcome: 0 when installed and
+// started, 255 when the request or the package is refused (nothing ended or changed), another status
+// when the installation or the start failed. $ZEDUZAD_ROOMS_PATH_ROOT (set by a room started with
+// --root) places every folder below that root.
 
 #include <pwd.h>
 #include <unistd.h>
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   env.session = ::getsid(0);
   std::error_code ec;
   env.temporaryFolder = std::filesystem::temp_directory_path(ec).string();
+  env.installedVersion = ROOM_VERSION;
   // The updater has no event loop: it is one pass that waits where it must.
   env.sleep = [](platform::Duration d) { std::this_thread::sleep_for(d); };
 

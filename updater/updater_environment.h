@@ -56,6 +56,9 @@ struct UpdaterEnvironment {
   std::optional<pid_t> session;
   // Where the private copy of the package is made (a folder of the updater's own is created in it).
   std::string temporaryFolder;
+  // The version of the room the package would replace (the updater's own: the room copies the
+  // updater it runs with); a package older than it is refused. Empty: nothing is compared.
+  std::string installedVersion;
   // Waits while the host application goes away.
   std::function<void(platform::Duration)> sleep;
 };

@@ -208,6 +208,17 @@ std::string SimCalendar::book(const std::string& summary, int64_t start, int64_t
   return id;
 }
 
+bool SimCalendar::rebook(int64_t meetingNumber, int64_t minutes) {
+  for (Event& event : events_) {
+    if (event.record._scheduled_from != 1 || event.record._meetNo != meetingNumber) continue;
+    if (event.record._event_id.rfind("sim-booked-", 0) != 0) continue;
+    event.end = event.start + minutes * 60;
+    ++event.version;
+    return true;
+  }
+  return false;
+}
+
 // --- Scripting ---
 
 void SimCalendar::failNext(Operation operation, int32_t result, int32_t count) {

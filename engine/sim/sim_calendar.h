@@ -68,6 +68,9 @@ class SimCalendar {
 
   // Adds an event the service booked itself (a share-now meeting); answers its id.
   std::string book(const std::string& summary, int64_t start, int64_t end, int64_t meetingNumber, bool checkedIn);
+  // The service's own booking of that meeting follows a new length of the meeting: it now ends
+  // `minutes` after its start. False when the service booked nothing for the meeting.
+  bool rebook(int64_t meetingNumber, int64_t minutes);
 
   // --- What a test scripts ---
   // The next `count` requests of the operation are answered with `result` (not 0: a failure).

@@ -41,21 +41,27 @@ bool SimConference::withinSecondsOfReady(int64_t seconds) const {
 
 // The room waits for the meeting while its host has not started it and while it sits in the
 // meeting's waiting room; the waiting item is the meeting it waits for.
+bool SimConference::roomWaitsForHost() const {
+  if (const SimConferenceMeeting* meeting = meetingInConference()) return meeting->roomWaitsForHost();
+  const ScenarioMeeting* listed = meetingInProgress();
+  return listed && listed->waitForHostSeconds && withinSecondsOfReady(*listed->waitForHostSeconds);
+}
+
+bool SimConference::roomInWaitingRoom() const {
+  if (const SimConferenceMeeting* meeting = meetingInConference()) return meeting->roomInWaitingRoom();
+  const ScenarioMeeting* listed = meetingInProgress();
+  return listed && listed->waitingRoomSeconds && withinSecondsOfReady(*listed->waitingRoomSeconds);
+}
+
 IMXMeetingItem* SimConference::GetWaitingMeetingItem() {
-  const ScenarioMeeting* meeting = meetingInProgress();
-  if (!meeting || !engine_.activeItem_) return nullptr;
-  const bool waitsForHost = meeting->waitForHostSeconds && withinSecondsOfReady(*meeting->waitForHostSeconds);
-  const bool inWaitingRoom = meeting->waitingRoomSeconds && withinSecondsOfReady(*meeting->waitingRoomSeconds);
-  if (!waitsForHost && !inWaitingRoom) return nullptr;
+  if (!inMeeting() || !engine_.activeItem_ || (!roomWaitsForHost() && !roomInWaitingRoom())) return nullptr;
+  const ScenarioMeeting* listed = meetingInProgress();
   waiting_ = *engine_.activeItem_;
-  waiting_.multiMeetingInProgress = meeting->hostInAnotherMeeting;
+  waiting_.multiMeetingInProgress = listed && listed->hostInAnotherMeeting;
   return &waiting_;
 }
 
-bool SimConference::IsInSilentMode() {
-  const ScenarioMeeting* meeting = meetingInProgress();
-  return meeting && meeting->waitingRoomSeconds && withinSecondsOfReady(*meeting->waitingRoomSeconds);
-}
+bool SimConference::IsInSilentMode() { return roomInWaitingRoom(); }
 
 int32_t SimConference::SendDTMFKey(char16_t key, uint32_t userId) {
   if (!inMeeting() || users_.find(userId) == users_.end() || key == 0) return 0;

@@ -45,6 +45,10 @@ class SimConferenceMeeting {
   virtual bool startVideoLater(uint32_t nodeId) = 0;
   // Whether the room may start its own video: not while the meeting's host keeps it stopped.
   virtual bool canUnmuteMyVideo() const = 0;
+  // Whether the room waits for the host to start the meeting, and whether it sits in the meeting's
+  // waiting room, whatever put it there (the meeting's own waits, its script, its host).
+  virtual bool roomWaitsForHost() const = 0;
+  virtual bool roomInWaitingRoom() const = 0;
 };
 
 // The conference module of the simulated engine: its context, status object, dial tones, the
@@ -52,9 +56,11 @@ class SimConferenceMeeting {
 // host-control commands, which act on the meeting behind the conference (SimConferenceMeeting).
 //
 // Once a meeting is ready the room may wait for its host (the scenario meeting's
-// waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds); the
-// context answers from the time since the meeting became ready, and hands out the meeting as the
-// waiting meeting item during either wait.
+// waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds, or the
+// script's enterWaitingRoom until admit); the context answers as the meeting behind the conference
+// keeps that state, and hands out the meeting as the waiting meeting item during either wait. Without
+// a meeting behind it (no meeting window follows the engine) it answers from the scenario meeting's
+// times since the meeting became ready.
 class SimConference : public IKitConfContext, public IKitConfStatus {
  public:
   static constexpr uint32_t kRoomUserId = 16778240;
@@ -101,6 +107,10 @@ class SimConference : public IKitConfContext, public IKitConfStatus {
 
   // The meeting behind the conference while the conference is in a meeting; null otherwise.
   SimConferenceMeeting* meetingInConference() const;
+  // The room's two waits, as the meeting behind the conference keeps them (the scenario's times
+  // without one).
+  bool roomWaitsForHost() const;
+  bool roomInWaitingRoom() const;
 
   SimEngine& engine_;
   SimConferenceMeeting* meeting_ = nullptr;

@@ -41,6 +41,10 @@ constexpr int64_t kCallOutJoinMs = 500;
 constexpr int64_t kTestMeetingNumber = 1000000001;
 // The numbers of instant meetings the simulated service hands out.
 constexpr int64_t kInstantMeetingBase = 8100000000;
+// A group call of this kind is the service's phone call-out meeting, which it marks in the meeting's
+// schedule option (bits 15 and 35) until the meeting becomes a normal one.
+constexpr int32_t kGroupAudioCall = 6;
+constexpr int64_t kPhoneCallOutOptions = (int64_t{1} << 15) | (int64_t{1} << 35);
 // Join errors.
 constexpr int32_t kJoinBusy = 3;
 constexpr int32_t kJoinNoMeeting = 1;
@@ -321,7 +325,9 @@ int32_t SimEngine::StartGroupCallByJIDs(const std::vector<Kit::CString>& jids, c
   const int64_t number =
       scenario_.roomMeetingId > 0 ? scenario_.roomMeetingId : kInstantMeetingBase + static_cast<int64_t>(++counter_);
   int32_t error = 0;
-  return beginJoin(error, number, scenario_.shortName(), "") ? kAccepted : kRefused;
+  if (!beginJoin(error, number, scenario_.shortName(), "")) return kRefused;
+  if (kind == kGroupAudioCall) activeItem_->scheduleOption |= kPhoneCallOutOptions;
+  return kAccepted;
 }
 
 int32_t SimEngine::StartGroupCall(const std::vector<IMVXBuddyItem*>& buddies, const std::vector<Kit::CString>& emails,

@@ -213,10 +213,18 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   return true;
 }
 
+// A meeting of the list, or the one the room is in (an instant or call-out meeting is on no list).
+SimMeetingItem* SimMeetingHelper::findKnown(int64_t number) const {
+  if (SimMeetingItem* listed = find(number)) return listed;
+  SimMeetingItem* active = engine_.activeItem_.get();
+  return active && engine_.record_.callStatus != 0 && active->number == number ? active : nullptr;
+}
+
 bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& timeZone, const Kit::CString&) {
   if (!item) return false;
-  SimMeetingItem* target = find(item->GetMeetingNumber());
+  SimMeetingItem* target = findKnown(item->GetMeetingNumber());
   if (!target) return false;
+  const uint32_t oldDuration = target->duration;
   if (target != item) {
     target->topic = item->GetMeetingTopic();
     target->password = item->GetMeetingPassword();
@@ -226,15 +234,26 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
     target->scheduleType = item->GetScheduleType();
     target->joinBeforeHost = item->CanJoinBeforeHost();
     target->sharingOnly = item->IsSharingOnlyMeeting();
+    target->scheduleOption = item->GetScheduleOption();
+    target->scheduleOption2 = item->GetScheduleOption2();
   }
   if (!timeZone.empty()) target->timeZone = timeZone;
   const int64_t number = target->number;
+  // The meeting the room is in changes with its booking: the active item and the room's calendar.
+  if (SimMeetingItem* active = engine_.activeItem_.get(); active && active != item && active->number == number) {
+    active->duration = target->duration;
+    active->scheduleOption = target->scheduleOption;
+    active->scheduleOption2 = target->scheduleOption2;
+  }
+  if (target->duration != oldDuration) engine_.calendar().rebook(number, target->duration);
+  LOG_INFO_LINE << "[SimEngine] meeting " << number << " updated: " << target->duration << " minutes, schedule option "
+                << target->scheduleOption;
   // The personal meeting's settings are answered apart from the other meetings'.
   const PT_MEETING_EVENT answer = target->personal ? kEventPersonalInfoUpdated : kEventUpdated;
   const int32_t result = engine_.scenario_.scheduleResult;
   engine_.schedule(0, [this, number, answer, result](IMXPTAppSink& sink) {
     PTMeetingItemContent_s content;
-    content.item = find(number);
+    content.item = findKnown(number);
     content.code = content.item ? result : 1;
     sink.SinkMeetingEvent(answer, content.code, &content);
   });

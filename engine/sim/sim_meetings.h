@@ -157,6 +157,8 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   explicit SimMeetingHelper(SimEngine& engine) : engine_(engine) {}
   void reset();
   SimMeetingItem* find(int64_t number) const;
+  // A meeting of the list, or else the meeting in progress when it has that number.
+  SimMeetingItem* findKnown(int64_t number) const;
   SimMeetingItem* findById(const Kit::CString& meetingId) const;
   SimMeetingItem* findByLink(const Kit::CString& link) const;
   void addHistory(int64_t number, const Kit::CString& topic, int64_t joinedAt, uint32_t minutes);

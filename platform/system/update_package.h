@@ -7,7 +7,12 @@
 //   const std::string keyring = paths.resolve(platform::sys::kUpdateKeyringFile);
 //   runner.run(toolCommand("pkgutil", {"--keyring", keyring, package + kUpdateSignatureSuffix, package}));
 
+#include <optional>
+#include <string>
+
 namespace platform::sys {
+
+class CommandRunner;
 
 // The only package either installer installs (the package's own "Package" field).
 inline constexpr const char* kRoomPackageName = "zeduzad-rooms";
@@ -22,5 +27,17 @@ inline constexpr const char* kUpdateSignatureSuffix = ".sig";
 // The package's shipped scripts (zeduzad-open among them), for a program that does not run from
 // beside them. A path for PathResolver, as above.
 inline constexpr const char* kPackagedToolsFolder = "/usr/lib/zeduzad-rooms/tools";
+
+// A package's own name and version, as its control file gives them (dpkg-deb --field); nothing when
+// either cannot be read. Both installers refuse a package older than the room it would replace, and
+// read its version here whatever its announcement said.
+struct PackageFields {
+  std::string name;
+  std::string version;
+};
+std::optional<PackageFields> readPackageFields(CommandRunner& runner, const std::string& package);
+
+// Whether `version` is older than `than`, as dpkg orders versions (dpkg --compare-versions).
+bool isOlderPackageVersion(CommandRunner& runner, const std::string& version, const std::string& than);
 
 }  // namespace platform::sys

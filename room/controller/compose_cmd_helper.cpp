@@ -114,14 +114,6 @@ void JPComposeCmdHelper::sendPTNotify(const pb::PTNotificationProto& body) {
   if (msgComposer_) msgComposer_->sendPTNotify(body, kJRCConnectionNone);
 }
 
-void JPComposeCmdHelper::sendPTNotifyWithholding(const pb::PTNotificationProto& full,
-                                                 const pb::PTNotificationProto& withheld) {
-  if (!msgComposer_) return;
-  msgComposer_->sendPTNotify(full, kJRCConnectionController);
-  msgComposer_->sendPTNotify(full, kJRCConnectionEventBoard);
-  msgComposer_->sendPTNotify(withheld, kJRCConnectionAutomation);
-}
-
 void JPComposeCmdHelper::sendConfNotify(const pb::MeetingNotificationProto& body) {
   if (msgComposer_) msgComposer_->sendConfNotify(body, kJRCConnectionNone);
 }
@@ -393,30 +385,18 @@ void JPComposeCmdHelper::notifyIMContactBaseInfo(int32_t groups, int32_t contact
   JMP_NOTIFY(composeIMContactBaseInfo(body, groups, contacts, rooms));
 }
 
-// An invitation's record carries its meeting password: the touch controllers and scheduling panels
-// get it whole, the automation controller, which is always sent plain, without the password.
+// An invitation's record carries its meeting password; the envelope writer keeps it from the automation
+// controller.
 void JPComposeCmdHelper::notifyIncomingCall(const JMIncomingCallItem* call) {
-  if (!ready()) return;
   pb::IncomingVideoCallInfo info;
   room::incomingCallInfo(call, &info);
-  pb::PTNotificationProto full;
-  if (!ptNotify_->composeIncomingCall(full, info)) return;
-  info.clear_password();
-  pb::PTNotificationProto withheld;
-  ptNotify_->composeIncomingCall(withheld, info);
-  sendPTNotifyWithholding(full, withheld);
+  JMP_NOTIFY(composeIncomingCall(body, info));
 }
 
 void JPComposeCmdHelper::notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) {
-  if (!ready()) return;
   pb::IncomingVideoCallInfo info;
   room::incomingCallInfo(call, &info);
-  pb::PTNotificationProto full;
-  if (!ptNotify_->composeTreatedDovaIncomingCall(full, info, accepted)) return;
-  info.clear_password();
-  pb::PTNotificationProto withheld;
-  ptNotify_->composeTreatedDovaIncomingCall(withheld, info, accepted);
-  sendPTNotifyWithholding(full, withheld);
+  JMP_NOTIFY(composeTreatedDovaIncomingCall(body, info, accepted));
 }
 
 void JPComposeCmdHelper::notifyTestSpeakerEnded(bool ended, int32_t volume) {

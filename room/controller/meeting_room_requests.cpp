@@ -7,12 +7,23 @@
 #include "room/controller/controller_link_context.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_host.h"
+#include "room/core/adapters/meeting_helper_adapter.h"
+#include "room/core/adapters/meeting_item_adapter.h"
+#include "room/core/adapters/pt_app_interface_adapter.h"
+#include "room/core/adapters/room_time_zone.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
 
 namespace pb = us::dova::virodizazare;
 using Event = pb::MeetingRequestProto;
 using room::JRUsageTrackingHelper;
+
+namespace {
+
+// The longest a normal meeting may be booked for; a share or call-out meeting may have been longer.
+constexpr uint32_t kMaxNormalMeetingMinutes = 1400;
+
+}  // namespace
 
 JPMeetingRoomRequests::JPMeetingRoomRequests(JRC_CONNECTION_TYPE connectionType, JRCLinkContext* link)
     : connectionType_(connectionType), link_(link) {}
@@ -37,7 +48,7 @@ void JPMeetingRoomRequests::inviteConfAttendees(const std::vector<std::string>& 
   JRUsageTrackingHelper::sharedInstance()->LogInviteByContacts(std::to_string(contactIds.size()));
 }
 
-void JPMeetingRoomRequests::upgradeMeetingToNormal(bool fromPhoneCallOut) {
+bool JPMeetingRoomRequests::upgradeMeetingToNormal(bool fromPhoneCallOut) {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   JMPRCConfActionProtocol* action = JRMeetingWindowBridge::confAction();
   if (fromPhoneCallOut) {
@@ -48,12 +59,31 @@ void JPMeetingRoomRequests::upgradeMeetingToNormal(bool fromPhoneCallOut) {
     if (action) action->onRemoteRequestUpgradeShareMeetingToNormal();
   }
   if (link_) link_->host().onMeetingUpgradedToNormal(fromPhoneCallOut);
+  return updateUpgradedMeeting(fromPhoneCallOut ? room::schedule_options::kPhoneCallOut
+                                                : room::schedule_options::kLaptopShare);
+}
+
+// The service keeps the meeting as the normal meeting it has become: no longer than a normal meeting
+// may be booked for, without the marks of the kind it was started as. False when the engine has no
+// active meeting to change.
+bool JPMeetingRoomRequests::updateUpgradedMeeting(int64_t startedAsOptions) {
+  JPMeetingHelperAdapter* meetings = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance();
+  std::shared_ptr<JPMeetingItemAdapter> item = meetings ? meetings->getActiveMeetingItem() : nullptr;
+  if (!item || !item->getMeetingItem()) {
+    LOG_INFO_LINE << "[JPRemotePTMsgHandler upgradeMeetingToNormal], no active meeting item";
+    return false;
+  }
+  if (item->getDurationInMinutes() > kMaxNormalMeetingMinutes) item->setDurationInMinutes(kMaxNormalMeetingMinutes);
+  item->setScheduleOption(item->getScheduleOption() & ~startedAsOptions);
+  const bool asked = meetings->updateMeeting(item.get(), room::adapters::roomTimeZoneName());
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler upgradeMeetingToNormal], duration = " << item->getDurationInMinutes()
+                << ", updateMeeting = " << asked;
+  return true;
 }
 
 void JPMeetingRoomRequests::upgradeLocalShareMeetingToNormal() {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler upgradeLocalShareMeetingToNormal]";
-  upgradeMeetingToNormal(false);
-  JRUsageTrackingHelper::sharedInstance()->LogSwitchMeetingFromShareLaptop();
+  if (upgradeMeetingToNormal(false)) JRUsageTrackingHelper::sharedInstance()->LogSwitchMeetingFromShareLaptop();
 }
 
 void JPMeetingRoomRequests::upgradePSTNMeetingToNormal() {

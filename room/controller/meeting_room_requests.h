@@ -36,7 +36,10 @@ class JPMeetingRoomRequests {
  private:
   JPComposeCmdHelper* composer() const;
   int32_t trigger() const;
-  void upgradeMeetingToNormal(bool fromPhoneCallOut);
+  // The window, the room's objects and the engine's meeting; false when the engine had no active
+  // meeting to update.
+  bool upgradeMeetingToNormal(bool fromPhoneCallOut);
+  bool updateUpgradedMeeting(int64_t startedAsOptions);
 
   JRC_CONNECTION_TYPE connectionType_;
   JRCLinkContext* link_;

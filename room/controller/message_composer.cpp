@@ -7,6 +7,7 @@
 #include "room/controller/control_data_protocol.h"
 #include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
+#include "room/controller/plain_envelope.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -108,6 +109,7 @@ bool JPMessageComposer::sendMsgBytes(const pb::ViroDizazareMessage& envelope, JR
   if (outcome == EncryptOutcome::kDropAll) return false;
   if (target != kJRCConnectionNone) {
     if (outcome == EncryptOutcome::kNotEncrypted) return false;
+    if (target == kJRCConnectionAutomation) return sendPlainMsgBytes(copy, target, connection);
     const auto bytes = serialize(copy);
     if (!bytes) {
       LOG_ERROR_LINE << "JPMessageComposer::sendMsgBytes(), convert failed!";
@@ -116,7 +118,8 @@ bool JPMessageComposer::sendMsgBytes(const pb::ViroDizazareMessage& envelope, JR
     return sendBytes(*bytes, target, connection);
   }
   // Every verified connection: the touch controller and the scheduling panel get the envelope as the
-  // rule made it (or nothing when it could not be encrypted), the automation controller the plain one.
+  // rule made it (or nothing when it could not be encrypted), the automation controller the plain one
+  // without meeting passwords.
   bool ok = false;
   if (outcome != EncryptOutcome::kNotEncrypted) {
     const auto bytes = serialize(copy);
@@ -132,7 +135,9 @@ bool JPMessageComposer::sendMsgBytes(const pb::ViroDizazareMessage& envelope, JR
 
 bool JPMessageComposer::sendPlainMsgBytes(const pb::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE target,
                                           const IJPControlDataSink* connection) {
-  const auto bytes = serialize(envelope);
+  pb::ViroDizazareMessage plain(envelope);
+  if (target == kJRCConnectionAutomation) room::withholdMeetingPasswords(&plain);
+  const auto bytes = serialize(plain);
   if (!bytes) {
     LOG_ERROR_LINE << "JPMessageComposer::sendMsgBytes(), convert plainData failed!";
     return false;

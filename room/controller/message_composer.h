@@ -5,7 +5,8 @@
 // serializes the envelope and hands the bytes to the send wrapper.
 //
 // The send rule:
-//   - the automation controller (type 3) always receives the plain envelope;
+//   - the automation controller (type 3) always receives the plain envelope, without the meeting
+//     passwords it may carry (plain_envelope.h);
 //   - while encrypted connections are on, touch controllers and scheduling panels (types 1 and 2)
 //     receive the envelope encrypted (type 6, AES-256-CBC through the engine's web-service cipher)
 //     with the join-only key as key and vector when it is set, otherwise with the web setting's key

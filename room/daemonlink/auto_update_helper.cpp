@@ -57,7 +57,8 @@ void JRAutoUpdateHelper::onNotificationNewVersionAvailable(const platform::Dicti
   LOG_INFO_LINE << "[JRAutoUpdateHelper onNotificationNewVersionAvailable], packageURL = " << shown(packageURL);
   // An announcement of the version that runs, or an older one, is never fetched: whoever can make
   // the portal's answer say so must not be able to take the room back to a version with known faults.
-  // (The daemon also refuses a package older than the installed one.)
+  // (An announcement may name no version: both installers also refuse a package whose own version is
+  // older than the installed room.)
   const platform::Value& version = platform::valueFor(userInfo, kParam_ReleaseNoteForLatestVersion);
   if (version.isString() && !packageURL.empty()) {
     const std::string running = host_.runningVersion();

@@ -25,8 +25,6 @@ namespace {
 constexpr int32_t kScheduleType = 2;
 constexpr int32_t kTriggerWeb = 1;
 constexpr int32_t kTriggerEventBoard = 2;
-// Bit 33 of a share-now meeting's schedule option: a laptop-share meeting.
-constexpr int64_t kLocalShareOption = int64_t{1} << 33;
 
 int64_t numberOf(const std::string& text) { return text.empty() ? 0 : std::strtoll(text.c_str(), nullptr, 10); }
 
@@ -287,7 +285,7 @@ void JMMeetingSchedule::onShareNowScheduleSucc(const JPMeetingItemAdapter* meeti
   const std::string number = std::to_string(meetingItem->getMeetingNumber());
   const std::string password = meetingItem->getMeetingPassword().value_or("");
   const std::string joinURL = meetingItem->getJoinMeetingUrl().value_or("");
-  const bool localShare = (meetingItem->getScheduleOption() & kLocalShareOption) != 0;
+  const bool localShare = (meetingItem->getScheduleOption() & room::schedule_options::kLaptopShare) != 0;
   LOG_INFO_LINE << "JMMeetingSchedule onShareNowScheduleMeetingReturn, bLocalShareMeeting = " << localShare;
   LOG_INFO_LINE << "JMMeetingSchedule onShareNowScheduleMeetingReturn, meeting number = " << number;
   LOG_INFO_LINE << "JMMeetingSchedule onShareNowScheduleMeetingReturn, joinURL = " << joinURL;

@@ -260,6 +260,9 @@ void JRNewSetupHelper::onControllerDisconnected() {
   const bool internet = host_.existsAvailableInternetConnection();
   LOG_INFO_LINE << "[JRNewSetupHelper onControllerDisconnected], join-only mode off, internet = " << internet;
   isJoinOnlyMode_ = false;
+  // A room that is not signed in offers no way out of a meeting but the controller that took it there:
+  // with the controller gone the room leaves, rather than keep the meeting over its sign-in card.
+  host_.leaveMeeting();
   getPairingCodeWithCurrentAddress();
   if (internet) {
     host_.notifyJRCUnpairedWithoutLogin();

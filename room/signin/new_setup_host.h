@@ -49,4 +49,6 @@ class JRNewSetupHost {
                                          const std::string& roomEmail, const Kit::CSensitiveString& roomToken) = 0;
   // The meeting-status object joins the test meeting with the pairing token; whether it joins.
   virtual bool joinTestMeeting(const Kit::CSensitiveString& pairingToken) = 0;
+  // The room leaves the meeting it is in or entering (nothing when it is in none).
+  virtual void leaveMeeting() = 0;
 };

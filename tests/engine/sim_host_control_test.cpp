@@ -32,6 +32,8 @@ class RecordingMeeting : public engine::sim::SimConferenceMeeting {
   bool setAttendeesMayUnmute(bool allowed) override { return note("mayUnmute " + std::to_string(allowed)); }
   bool startVideoLater(uint32_t node) override { return note("videoLater " + std::to_string(node)); }
   bool canUnmuteMyVideo() const override { return true; }
+  bool roomWaitsForHost() const override { return false; }
+  bool roomInWaitingRoom() const override { return false; }
 
  private:
   bool note(std::string call) {

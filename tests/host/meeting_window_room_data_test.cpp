@@ -107,7 +107,7 @@ TEST_F(MeetingWindowRoomDataTest, AControllersCameraShareAndLayoutChangesReachTh
   auto touch = start("[]", 4242);
   ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) {
     r.mutable_sharecamera()->set_isstart(true);
-    r.mutable_sharecamera()->set_deviceid("cam-2");
+    r.mutable_sharecamera()->set_deviceid("sim-camera-1");
   })));
   read(*touch);
   ASSERT_TRUE(window_.meeting().isSharingCamera());
@@ -130,7 +130,7 @@ TEST_F(MeetingWindowRoomDataTest, AControllersCameraShareAndLayoutChangesReachTh
   // A camera shared when the meeting ends stops with it.
   ASSERT_TRUE(touch->send(meetingRequest(Request::MT_SHARE_CAMERA, [](Request& r) {
     r.mutable_sharecamera()->set_isstart(true);
-    r.mutable_sharecamera()->set_deviceid("cam-2");
+    r.mutable_sharecamera()->set_deviceid("sim-camera-1");
   })));
   read(*touch);
   engine_.leaveMeeting();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,7 +82,7 @@ class PackageToolRunner final : public platform::sys::CommandRunner {
  public:
   platform::sys::CommandResult run(const Argv& argv, const platform::sys::CommandOptions& options) override {
     order_.push_back(argv.front());
-    if (argv.front() == "dpkg-deb" || argv.front() == "gpgv") {
+    if (argv.front() == "dpkg-deb" || argv.front() == "dpkg" || argv.front() == "gpgv") {
       realRuns_.push_back(argv);
       auto result = real_.run(argv, options);
       if (afterRealRun_) afterRealRun_(argv);
@@ -160,6 +161,7 @@ class UpdaterTest : public ::testing::Test {
     env.uid = kUser;
     env.toolsFolder = toolsFolder_;
     env.temporaryFolder = folder_.root();
+    env.installedVersion = installedVersion_;
     env.sleep = [this](platform::Duration d) { sleeps_.push_back(d); };
     return updater::runUpdate(env);
   }
@@ -182,6 +184,8 @@ class UpdaterTest : public ::testing::Test {
   room::test::FakeProcessLookup processes_;
   std::string installed_;
   std::string toolsFolder_ = ROOM_TOOLS_DIR;
+  // The version of the room the package replaces (the packages built here are 2.0); empty: none known.
+  std::string installedVersion_;
   std::vector<platform::Duration> sleeps_;
 };
 
@@ -208,6 +212,16 @@ TEST_F(UpdaterTest, TheRelaunchStatusIsTheExitStatus) {
   runner_.recorder().setResult("zeduzad-open", 256);  // exit code 1
   EXPECT_EQ(run({buildPackage()}), 1);
   EXPECT_EQ(installedContent(), "new");
+}
+
+// The package's own version decides, not an announcement's: a package as new as the room it replaces
+// is installed again (one older is among the refusals below).
+TEST_F(UpdaterTest, APackageAsNewAsTheInstalledRoomIsInstalled) {
+  installedVersion_ = "2.0";
+  EXPECT_EQ(run({buildPackage()}), 0);
+  EXPECT_EQ(installedContent(), "new");
+  EXPECT_NE(std::find(runner_.order().begin(), runner_.order().end(), "dpkg"), runner_.order().end())
+      << "the versions were compared";
 }
 
 TEST_F(UpdaterTest, AFreshInstallNeedsNoOldCopy) {
@@ -286,6 +300,10 @@ class UpdaterRefusalTest : public UpdaterTest, public ::testing::WithParamInterf
       fs::create_symlink(deb + ".sig.real", deb + ".sig");
       return {deb};
     }
+    if (c == "OlderThanTheInstalledRoom") {
+      installedVersion_ = "2.0.1";
+      return {buildPackage()};
+    }
     if (c == "NoRelaunchTool") {
       toolsFolder_ = folder_.path("no-tools");
       fs::create_directories(toolsFolder_);
@@ -310,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdaterRefusalTest,
                                            "ChangedAfterSigning", "SignatureOfAnotherPackage", "SignedButAnotherName",
                                            "NoPinnedKeyring", "KeyringWritableByOthers",
                                            "KeyringInAFolderAnyoneMayWrite", "KeyringBelowAFolderAnyoneMayWrite",
-                                           "KeyringThroughALink", "SignatureIsALink", "NoRelaunchTool"),
+                                           "KeyringThroughALink", "SignatureIsALink", "OlderThanTheInstalledRoom",
+                                           "NoRelaunchTool"),
                          [](const auto& info) { return std::string(info.param); });
 
 // The package is checked and unpacked from a copy of the updater's own: a package swapped for
@@ -392,9 +411,10 @@ TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstal
   fs::copy_file(UPDATER_EXECUTABLE, copy);
   // The new room application only tells that it was started.
   const std::string tree = folder.path("tree");
-  writeFile(tree + "/DEBIAN/control",
-            "Package: zeduzad-rooms\nVersion: 2.0\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
-            "Description: room test package\n");
+  // The updater refuses a package older than the room it came with: this one is the room's own version.
+  writeFile(tree + "/DEBIAN/control", std::string("Package: zeduzad-rooms\nVersion: ") + ROOM_TEST_PROJECT_VERSION +
+                                          "\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
+                                          "Description: room test package\n");
   const std::string program = tree + "/" + updater::kPackagedApplication + "/Contents/MacOS/ViroDizazare";
   writeFile(program, "#!/bin/sh\necho started > \"$0.started\"\n");
   ::chmod(program.c_str(), 0755);

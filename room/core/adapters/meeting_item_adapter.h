@@ -9,6 +9,15 @@
 
 class IMXMeetingItem;
 
+// Bits of a meeting's 64-bit schedule option the room sets and reads itself; the others belong to
+// the engine.
+namespace room::schedule_options {
+// A share-now meeting for a laptop (the room starts it with this bit set).
+inline constexpr int64_t kLaptopShare = int64_t{1} << 33;
+// The marks of a phone call-out meeting (bits 15 and 35).
+inline constexpr int64_t kPhoneCallOut = (int64_t{1} << 15) | (int64_t{1} << 35);
+}  // namespace room::schedule_options
+
 // One meeting of the engine: the form in which meetings pass between the room's subsystems.
 //
 // It keeps the engine's pointer and does not own the item: items obtained from the meeting helper

@@ -222,7 +222,8 @@ void JMPTDataHelper::onDirectPresentationDataReady() {
   int32_t type = host_.remoteShareInstructionType();
   if (type == 0) type = 1;
   auto* util = JPPTUtilHelper::sharedHelper();
-  const bool started = util->startLocalPresentMeeting(30, "", true, true, type);
+  const bool started =
+      util->startLocalPresentMeeting(JPPTUtilHelper::kDefaultLocalPresentationMinutes, "", true, true, type);
   LOG_INFO_LINE << "[JMPTDataHelper onDirectPresentationDataReady], started = " << (started ? 1 : 0);
   if (!started) return;
   host_.meetingStartedByDirectPresentation();

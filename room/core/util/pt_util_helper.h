@@ -313,14 +313,17 @@ class JPPTUtilHelper {
   std::optional<std::string> getControllerDevicePlatform();
 
   // ---- Meeting actions ----
+  // How long a local presentation runs when whoever starts it names no length: a direct
+  // presentation, a laptop plugged into the capture card, a controller's share-now without one.
+  static constexpr int32_t kDefaultLocalPresentationMinutes = 30;
   // Builds the "Share Now" item and asks the meeting status object to start it (it refuses while a
   // meeting is being entered or in progress); on success tells the host's meeting window the share
   // instruction type.
   bool startLocalPresentMeeting(int32_t minutes, const std::string& password, bool forShareLaptop,
                                 bool supportPresetShareInstructionType, int32_t shareInstructionType);
-  // Fills item as a local presentation: topic "Share Now", a required password, the duration,
-  // joining before the host not allowed, schedule type 2, and for a laptop share the host's video
-  // off and bit 33 added to the schedule options.
+  // Fills item as a local presentation: topic "Share Now", a required password, the duration (the
+  // default length when none above 0 is given), joining before the host not allowed, schedule type 2,
+  // and for a laptop share the host's video off and bit 33 added to the schedule options.
   static void initShareNowMeetingItem(const JPMeetingItemAdapter& item, int32_t minutes, const std::string& password,
                                       bool forLaptopShare);
   void goingToBeLocalShareMeetingAndSwitchUI(bool switchUI, bool notifyJRC, bool isStarting);

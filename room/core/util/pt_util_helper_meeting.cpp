@@ -27,7 +27,6 @@ namespace {
 
 constexpr const char* kShareNowTopic = "Share Now";
 constexpr int32_t kLocalPresentationScheduleType = 2;
-constexpr int64_t kLaptopShareScheduleOption = int64_t{1} << 33;
 
 JPPTAppHelperAdapter* roomFacade() { return JPPTAppInterfaceAdapter::sharedPTAppHelperInstance(); }
 
@@ -341,13 +340,14 @@ void JPPTUtilHelper::initShareNowMeetingItem(const JPMeetingItemAdapter& item, i
   item.setMeetingTopic(kShareNowTopic);
   item.setHasPassword(true);
   item.setMeetingPassword(password);
-  // A negative duration is no duration.
-  item.setDurationInMinutes(minutes > 0 ? static_cast<uint32_t>(minutes) : 0);
+  // Without a length the meeting would be booked to end as it starts, and the automatic end of booked
+  // meetings would close it at once.
+  item.setDurationInMinutes(static_cast<uint32_t>(minutes > 0 ? minutes : kDefaultLocalPresentationMinutes));
   item.setCanJoinBeforeHost(false);
   item.setScheduleType(kLocalPresentationScheduleType);
   if (forLaptopShare) {
     item.turnOffVideoForHost(true);
-    item.setScheduleOption(item.getScheduleOption() | kLaptopShareScheduleOption);
+    item.setScheduleOption(item.getScheduleOption() | room::schedule_options::kLaptopShare);
   }
 }
 

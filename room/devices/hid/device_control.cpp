@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/hid/hid_manager.h"
 #include "room/devices/hid/jj_host_environment.h"
@@ -62,8 +64,9 @@ void CDeviceHidControl::Uninit() {
   {
     std::lock_guard guard(lock_);
     quit_ = true;
-    // Call states not yet shown are dropped.
+    // Call states and a mute not yet shown are dropped.
     queue_.clear();
+    pendingMute_.reset();
   }
   queueCondition_.Wake();
   writer_.Close();
@@ -78,7 +81,7 @@ void CDeviceHidControl::SendState(JJState state, void* data) {
   if (!data) return;
   const uint8_t byte = *static_cast<const uint8_t*>(data);
   if (state == kJJStateMute) {
-    ShowMute(byte == 1);
+    if (!DeferMuteBehindWriter(byte == 1)) ShowMute(byte == 1);
   } else if (state == kJJStateCall) {
     const CallState callState = CallStateFromPeripheralState(byte);
     if (callState != kCallStateNotSet) ShowCallStateFromRoom(callState);
@@ -104,6 +107,20 @@ CallState CDeviceHidControl::CurrentCallState() {
 void CDeviceHidControl::SetMuted(bool muted) {
   std::lock_guard guard(lock_);
   muted_ = muted;
+}
+
+bool CDeviceHidControl::DeferMuteBehindWriter(bool muted) {
+  if (!hasWriterThread_) return false;
+  {
+    std::lock_guard guard(lock_);
+    // While the writer still shows call states the room gave earlier, a mute written now would come
+    // before their reports, and a call's lights may put the mute light out (or clear the mute): the
+    // mute waits for them, and a newer mute replaces one still waiting.
+    if (!writerBusy_ && queue_.empty() && !pendingMute_) return false;
+    pendingMute_ = muted;
+  }
+  queueCondition_.Wake();
+  return true;
 }
 
 void CDeviceHidControl::ShowCallStateFromRoom(CallState state) { QueueCallState(state); }
@@ -141,17 +158,27 @@ void CDeviceHidControl::WriterMain(void* control) { static_cast<CDeviceHidContro
 
 void CDeviceHidControl::WriterLoop() {
   for (;;) {
-    CallState next;
+    CallState next = kCallStateNotSet;
+    std::optional<bool> mute;
     {
       std::lock_guard guard(lock_);
       if (quit_) return;
-      while (queue_.empty() && !quit_) queueCondition_.SleepCS(lock_);
+      while (queue_.empty() && !pendingMute_ && !quit_) queueCondition_.SleepCS(lock_);
       if (quit_) return;
-      next = queue_.front();
-      queue_.pop_front();
+      // The call states in the room's order, then the mute that waited for them.
+      if (!queue_.empty()) {
+        next = queue_.front();
+        queue_.pop_front();
+      } else {
+        mute = std::exchange(pendingMute_, std::nullopt);
+      }
       writerBusy_ = true;
     }
-    WriteCallState(next);
+    if (mute) {
+      ShowMute(*mute);
+    } else {
+      WriteCallState(next);
+    }
     {
       std::lock_guard guard(lock_);
       writerBusy_ = false;
@@ -163,7 +190,7 @@ void CDeviceHidControl::WriterLoop() {
 bool CDeviceHidControl::WaitForWriterIdle(unsigned long milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::lock_guard guard(lock_);
-  while (writer_.IsCreated() && !quit_ && (writerBusy_ || !queue_.empty())) {
+  while (writer_.IsCreated() && !quit_ && (writerBusy_ || !queue_.empty() || pendingMute_)) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

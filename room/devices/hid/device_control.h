@@ -6,11 +6,14 @@
 //
 // A control exists only opened: a class's CreateInstance answers an opened control or nothing, and
 // only destruction closes it. The room's mute is written at once on the calling (main) thread; call
-// states are queued for the control's writer thread, so the room never waits for the device. Each
-// concrete class says which device it takes, which input reports it reads and what it writes.
+// states are queued for the control's writer thread, so the room never waits for the device. A mute
+// given while call states are still queued or being shown waits for them and is written by the
+// writer, so the device shows the room's states in the order the room gave them. Each concrete
+// class says which device it takes, which input reports it reads and what it writes.
 //
 // Locking: one lock per control (lock_) guards everything the writer thread shares with the main
-// thread: the queue, the quit flag, the call state, the mute state and the previous button byte.
+// thread: the queue, the waiting mute, the quit flag, the call state, the mute state and the previous
+// button byte.
 // The writer waits on queueCondition_ under that lock. Reports are written, and the host is told of
 // buttons, with the lock released, so a host that acts on a button at once finds the control free.
 // Closing joins the writer before the device closes, so nothing is written to a closed device.
@@ -19,6 +22,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "platform/hid/hid_device.h"
@@ -56,8 +60,8 @@ class CDeviceHidControl : public IDeviceHidControl, public platform::hid::HidDev
   bool GetCurState(JJState state, void* data) override;
   bool StartSync() override { return true; }
 
-  // Waits until the writer has shown every queued call state (true), or the limit passed (false).
-  // Controls without a writer are always idle.
+  // Waits until the writer has shown every queued call state and the mute that waited for them
+  // (true), or the limit passed (false). Controls without a writer are always idle.
   bool WaitForWriterIdle(unsigned long milliseconds = 10000);
 
   // The state as the control sees it now.
@@ -116,6 +120,9 @@ class CDeviceHidControl : public IDeviceHidControl, public platform::hid::HidDev
   void onDeviceRemoved(platform::hid::HidDevice& device) override;
 
   bool FindHidDevice();
+  // A mute the room gives while the writer still has call states to show is shown by the writer after
+  // them (true); otherwise it is for the caller to show at once (false).
+  bool DeferMuteBehindWriter(bool muted);
   static void WriterMain(void* control);
   void WriterLoop();
 
@@ -131,6 +138,8 @@ class CDeviceHidControl : public IDeviceHidControl, public platform::hid::HidDev
   bool writerBusy_ = false;
   bool quit_ = false;
   std::deque<CallState> queue_;
+  // The room's latest mute, waiting for the call states queued before it.
+  std::optional<bool> pendingMute_;
 };
 
 }  // namespace JJ

@@ -109,7 +109,8 @@ void CJJHostHidImp::SendState(JJState state, void* data) {
 
 void CJJHostHidImp::TellLastStates() {
   if (!Forwarding()) return;
-  // The call first: a control may clear its mute when a call begins.
+  // The call first, then the mute: a control may clear its mute when a call begins, and it shows a
+  // mute given behind a call state after that call's lights.
   if (lastCallState_) {
     int32_t call = *lastCallState_;  // as the room gives it
     control_->SendState(kJJStateCall, &call);

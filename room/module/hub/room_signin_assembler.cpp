@@ -8,6 +8,7 @@
 #include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/assembled_object.h"
 #include "room/module/hub/room_event_lists.h"
+#include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -56,6 +57,13 @@ void JMRoomSignInAssembler::onGetPairingCodeSuccess() {
 bool JMRoomSignInAssembler::joinTestMeeting(const Kit::CSensitiveString& pairingToken) {
   auto* status = context_.meetingStatusHelper();
   return status && status->joinTestMeeting(std::string(pairingToken.view()));
+}
+
+void JMRoomSignInAssembler::leaveMeeting() {
+  auto* status = context_.meetingStatusHelper();
+  if (!status || !status->isEnteringOrEnteredMeeting()) return;
+  LOG_INFO_LINE << "[JMRoomSignInAssembler leaveMeeting]";
+  JMRoomMeetingsHost::shared().leaveMeeting(false);
 }
 
 // ---- The controller link ----

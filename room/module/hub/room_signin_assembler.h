@@ -87,6 +87,7 @@ class JMRoomSignInAssembler final : public JRNewSetupHost, public JMSignInHost {
   void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
                                  const Kit::CSensitiveString& roomToken) override;
   bool joinTestMeeting(const Kit::CSensitiveString& pairingToken) override;
+  void leaveMeeting() override;
 
   // ---- JMSignInHost (existsAvailableInternetConnection is answered above) ----
   void getPairingCodeWithoutLogin() override;

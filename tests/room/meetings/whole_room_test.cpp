@@ -80,6 +80,32 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   EXPECT_EQ(launcher->nextMeetingForAutoStart()->getSummary(), "Weekly product sync");
 }
 
+// A laptop shares its screen to the idle room through the screen-share receiver when the demo's
+// stand-up starts by itself: the room stops the receiver's sharing, and the laptop's share ends and
+// it leaves the receiver, so the booked meeting is not left under the laptop's picture.
+TEST_F(WholeRoomTest, TheAutomaticStartEndsADevicesShareToTheRoom) {
+  engine::sim::Scenario s = demoScenario();
+  engine::sim::Scenario device;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:30", "type": "shareReceiver", "action": "connect"},
+                                                        {"at": "00:32", "type": "shareReceiver", "action": "share"}]})",
+                                         device, &error))
+      << error;
+  s.events.insert(s.events.end(), device.events.begin(), device.events.end());
+  engine_.loadScenario(s);
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(34);
+  ASSERT_TRUE(window_.shareReceiverClientConnected());
+  ASSERT_TRUE(engine_.isLocalSharing());
+  ASSERT_EQ(engine_.record().callStatus, 0u);
+
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().callStatus != 0; }, 30s)) << "the stand-up starts";
+  EXPECT_FALSE(window_.shareReceiverClientConnected());
+  EXPECT_EQ(window_.shareReceiverSharing(), 0);
+  EXPECT_FALSE(engine_.isLocalSharing());
+}
+
 // The room's own bookings while automatic start is on: a controller's share-now meeting is booked in
 // the room's calendar by the service as it starts, and an instant meeting started while that booking
 // is still open. Neither is left for the booking: the running meeting's booking is no next meeting.
@@ -171,6 +197,38 @@ TEST_F(OwnBookingTest, AShareNowMeetingAndAnInstantMeetingInItsBookingRunOn) {
   EXPECT_EQ(engine_.record().activeMeetingNumber, instantNumber);
   EXPECT_FALSE(capture.contains("meeting in progress, stop it firstly"));
   EXPECT_EQ(capture.count("[SimEngine] joining meeting " + std::to_string(shareNumber)), 1);
+}
+
+// A controller's share-now that names no length is booked for the half hour a presentation runs:
+// booked to end as it starts, the automatic end of booked meetings would close it at once.
+TEST_F(OwnBookingTest, AShareNowWithoutALengthIsBookedForHalfAnHourAndRunsOn) {
+  engine_.loadScenario(demoWithoutBookings());
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(22);
+  ASSERT_TRUE(engine_.record().signedIn);
+  ASSERT_TRUE(hub().meetingAutoLauncher()->isAutoStartEndMeetingEnabled());
+  auto touch = pairedController();
+  ASSERT_NE(touch, nullptr);
+
+  ASSERT_TRUE(touch->send(room::test::ptRequest(pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING,
+                                                [](auto& r) { r.mutable_sharenow()->set_forsharelaptop(true); })));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (touch->tryReceive()) {
+        }
+        return hub().isMeetingInProgress() && booked("Share Now");
+      },
+      3min));
+  const int64_t shareNumber = engine_.record().activeMeetingNumber;
+  int64_t bookedSeconds = 0;
+  for (const auto& booking : engine_.calendar().events()) {
+    if (booking.record._meetNo == shareNumber) bookedSeconds = booking.end - booking.start;
+  }
+  EXPECT_EQ(bookedSeconds, 30 * 60);
+  runFor(90s, *touch);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, shareNumber);
+  EXPECT_TRUE(hub().isMeetingInProgress());
 }
 
 }  // namespace

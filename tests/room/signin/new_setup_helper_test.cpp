@@ -43,6 +43,7 @@ class RecordingSetupHost : public JRNewSetupHost {
     testMeetingTokens.push_back(std::string(token.view()));
     return true;
   }
+  void leaveMeeting() override {}
 
   struct Credentials {
     int32_t result;

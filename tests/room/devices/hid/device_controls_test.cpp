@@ -302,20 +302,23 @@ TEST_F(HidHostTest, CallLightsAreWrittenByTheWriterThreadAndMuteByTheCaller) {
   RecordingDeviceSink sink;
   JJ::IDeviceHidControl* control = JJ::CreateDeviceHidControl(environment_, &sink, 0x0B0E);
   ASSERT_NE(control, nullptr);
-  int32_t ringing = JJ::kPeripheralRinging;
-  control->SendState(JJ::kJJStateCall, &ringing);
+  // With nothing queued for the writer, the caller writes the mute itself.
   uint8_t muted = 1;
   control->SendState(JJ::kJJStateMute, &muted);
-  settle(control, *device, 3);
+  settle(control, *device, 1);
+  int32_t ringing = JJ::kPeripheralRinging;
+  control->SendState(JJ::kJJStateCall, &ringing);
+  // A mute given while the call's lights may still be queued comes after them, whoever writes it.
+  uint8_t open = 0;
+  control->SendState(JJ::kJJStateMute, &open);
+  settle(control, *device, 4);
   const auto written = device->writtenReports();
-  int fromMain = 0;
-  for (const auto& w : written) {
-    if (w.thread == std::this_thread::get_id()) {
-      ++fromMain;
-      EXPECT_EQ(w.bytes, (Bytes{0x02, 0x03, 0x00}));
-    }
-  }
-  EXPECT_EQ(fromMain, 1);
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(written[0].bytes, (Bytes{0x02, 0x03, 0x00}));
+  EXPECT_NE(written[1].thread, std::this_thread::get_id());
+  EXPECT_NE(written[2].thread, std::this_thread::get_id());
+  EXPECT_EQ(written[3].bytes, (Bytes{0x02, 0x01, 0x00}));
   DestroyDeviceHidControl(control, 0x0B0E);
 }
 

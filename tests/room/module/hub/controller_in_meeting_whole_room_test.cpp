@@ -16,6 +16,7 @@
 #include "engine/api/conf_api.h"
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_calendar.h"
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_usage_log.h"
@@ -25,6 +26,8 @@
 #include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/alerts/user_muted_alert.h"
 #include "room/telephony/pstn_call_out_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
 
@@ -331,6 +334,145 @@ TEST_F(ControllerInMeetingTest, EachRequestActsOnTheRunningMeeting) {
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const auto& e) { return e.subEvent == c.usage; }))
         << "no usage event " << c.usage;
   }
+}
+
+// A controller turns the meeting it started to share a laptop, or to call phones, into a normal
+// meeting, and the service keeps it as one: a 1430-minute share is cut to the 1400 minutes a normal
+// meeting may last (its booking in the room's calendar with it) and loses the laptop share's mark;
+// a call-out meeting loses the call-out marks. The room hears the service's answer.
+TEST_F(ControllerInMeetingTest, AMeetingMadeNormalByTheControllerIsUpdatedByTheService) {
+  constexpr int64_t kLaptopShare = int64_t{1} << 33;
+  constexpr int64_t kCallOut = (int64_t{1} << 15) | (int64_t{1} << 35);
+  for (const bool callOut : {false, true}) {
+    SCOPED_TRACE(callOut ? "a phone call-out meeting" : "a share-now meeting for a laptop");
+    if (callOut) {
+      TearDown();
+      SetUp();
+    }
+    auto touch = startWithController(signedInWithMeeting(81234567890));
+    ASSERT_TRUE(touch);
+    const auto switchedUsage = [&] {
+      const auto& events = engine_.usageLog().events();
+      return std::count_if(events.begin(), events.end(),
+                           [](const auto& e) { return e.subEvent == "From Share Laptop"; });
+    };
+    if (!callOut) {
+      // Outside a meeting there is nothing to update, and no switch is reported.
+      ask(MeetingEvent::MT_TOGGLE_SHARE_INSTRUCTION,
+          [](MeetingEvent& r) { r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true); });
+      EXPECT_EQ(switchedUsage(), 0);
+    }
+    if (callOut) {
+      ASSERT_EQ(
+          askRoom(PtEvent::PT_START_PMI,
+                  [](PtEvent& r) { r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT); }),
+          0);
+    } else {
+      ASSERT_EQ(askRoom(PtEvent::PT_START_LOCAL_PRESENT_MEETING,
+                        [](PtEvent& r) {
+                          r.mutable_sharenow()->set_duration(1430);
+                          r.mutable_sharenow()->set_forsharelaptop(true);
+                        }),
+                0);
+    }
+    ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s));
+    IMXMeetingItem* active = engine_.GetActiveMeetingItem();
+    ASSERT_NE(active, nullptr);
+    const int64_t number = active->GetMeetingNumber();
+    const int64_t marks = callOut ? kCallOut : kLaptopShare;
+    ASSERT_EQ(active->GetScheduleOption() & marks, marks);
+    // The service's own record of the meeting: the share is scheduled, the call-out is the one in progress.
+    IMXMeetingItem* kept = callOut ? active : engine_.GetMeetingHelper()->GetMeetingItemByNO(number);
+    ASSERT_NE(kept, nullptr);
+    if (!callOut) {
+      ASSERT_EQ(kept->GetDurationInMinutes(), 1430u);
+    }
+
+    const int updates = log_.count("JPPTSinkScheduleEventWrapper::sinkEventUpdateMeeting, result = 0");
+    if (callOut) {
+      EXPECT_EQ(ask(MeetingEvent::MT_PSTN_CALL_OUT,
+                    [](MeetingEvent& r) { r.mutable_pstncallout()->set_isswithtonormalmeeting(true); }),
+                1);
+    } else {
+      EXPECT_EQ(ask(MeetingEvent::MT_TOGGLE_SHARE_INSTRUCTION,
+                    [](MeetingEvent& r) { r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true); }),
+                0);
+    }
+    ASSERT_TRUE(advanceUntil(
+        [&] { return log_.count("JPPTSinkScheduleEventWrapper::sinkEventUpdateMeeting, result = 0") > updates; }, 5s))
+        << "the service reports the update";
+    EXPECT_EQ(kept->GetScheduleOption() & marks, 0);
+    EXPECT_EQ(engine_.GetActiveMeetingItem()->GetScheduleOption() & marks, 0);
+    if (callOut) continue;
+    EXPECT_EQ(switchedUsage(), 1);
+    EXPECT_EQ(kept->GetDurationInMinutes(), 1400u);
+    bool rebooked = false;
+    for (const auto& booking : engine_.calendar().events()) {
+      if (booking.record._meetNo == number) rebooked = booking.end - booking.start == 1400 * 60;
+    }
+    EXPECT_TRUE(rebooked) << "the room's calendar keeps the meeting's new length";
+  }
+}
+
+// The meeting's host puts the room into the waiting room and admits it later (the script's
+// enterWaitingRoom and admit): while the room waits, the television shows the window that says it
+// waits to be admitted, and neither the top banner nor the muted panel stands over it; admitted, both
+// come back.
+TEST_F(ControllerInMeetingTest, TheHostsWaitingRoomHidesTheBannerAndTheMutedPanelUntilTheRoomIsAdmitted) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].script = {{10, "enterWaitingRoom", 0, "", {}, 0, 0}, {40, "admit", 0, "", {}, 0, 0}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  EXPECT_EQ(ask(MeetingEvent::MT_DISPLAY_TOP_BANNER,
+                [](MeetingEvent& r) { r.mutable_displaytopbanner()->set_isdisplaytopbanner(true); }),
+            0);
+  EXPECT_EQ(ask(MeetingEvent::MT_UPDATE_MY_AUDIO,
+                [](MeetingEvent& r) {
+                  r.mutable_updatemyaudio()->mutable_status()->set_type(pb::MeetingAudioStatus::AUDIO_VOIP);
+                  r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_MUTED);
+                }),
+            0);
+  JRMeetingTopBannerHelper* banner = hub().meetingTopBannerHelpler();
+  JRUserMutedAlertHelper* muted = hub().userMutedAlertHelper();
+  JRMeetingWaitingHelper* waiting = hub().meetingWaitingHelpler();
+  ASSERT_TRUE(banner && muted && waiting);
+  const auto bannerShows = [&] { return banner->topBannerWindow() && banner->topBannerWindow()->isShowing(); };
+  ASSERT_TRUE(advanceUntil([&] { return bannerShows() && muted->isShowingSelfMutedAlert(); }, 5s));
+
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().inWaitingRoom(); }, 15s));
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 3; }, 2s)) << "the room waits to be admitted";
+  advance(10s);
+  EXPECT_FALSE(bannerShows());
+  EXPECT_FALSE(muted->isShowingSelfMutedAlert());
+  EXPECT_EQ(waiting->viewType(), 3);
+
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().inWaitingRoom(); }, 40s));
+  EXPECT_TRUE(
+      advanceUntil([&] { return bannerShows() && muted->isShowingSelfMutedAlert() && waiting->viewType() == 0; }, 5s));
+}
+
+// A controller asks to share a camera the room does not have: the room answers at once, as it does
+// every share-camera request, but the meeting window shares nothing and the controllers hear of no
+// camera share; the room's own camera is then shared as asked.
+TEST_F(ControllerInMeetingTest, ACameraTheRoomDoesNotHaveIsNotShared) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto share = [&](const std::string& camera) {
+    return ask(MeetingEvent::MT_SHARE_CAMERA, [&](MeetingEvent& r) {
+      r.mutable_sharecamera()->set_isstart(true);
+      r.mutable_sharecamera()->set_deviceid(camera);
+    });
+  };
+  EXPECT_EQ(share("no-such-camera"), 0);
+  advance(2s);
+  EXPECT_FALSE(window_.meeting().isSharingCamera());
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_SHARE_CAMERA).empty());
+
+  EXPECT_EQ(share("sim-camera-1"), 0);
+  EXPECT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_SHARE_CAMERA).empty(); }, 5s));
+  EXPECT_EQ(window_.meeting().sharedCameraId(), "sim-camera-1");
 }
 
 // A meeting whose host is still in another meeting: the room waits in it and shows why; the
@@ -684,7 +826,13 @@ TEST_F(ControllerInMeetingTest, TheTestMeetingIsJoinedAtAControllersRequest) {
   EXPECT_EQ(askRoom(PtEvent::PT_JOIN_TEST_MEETNG, [](PtEvent& r) { r.mutable_jointestmeeting(); }), 0);
   ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
   EXPECT_EQ(engine_.record().activeMeetingNumber, 1000000001);
+
+  // The controller goes away: nothing at the room that is not signed in could leave the test meeting,
+  // so the room leaves it and is back at its sign-in card.
   controller_ = nullptr;
+  touch.closeAbruptly();
+  EXPECT_TRUE(advanceUntil([&] { return !window_.meeting().running() && engine_.record().callStatus == 0; }, 20s));
+  EXPECT_TRUE(advanceUntil([&] { return !hub().isEnteringOrEnteredMeeting(); }, 10s));
 }
 
 TEST_F(ControllerInMeetingTest, AShareMeetingStartsWithTheRoomsContactsOnly) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/sim/scenario.h"
@@ -136,6 +137,117 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
   EXPECT_EQ(*heardResult(PT::PT_START_LOCAL_PRESENT_MEETING), 0);
   EXPECT_TRUE(log_.contains("onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION"));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+}
+
+// A booking with a meeting password, listed to a touch controller and to an automation controller,
+// then started: the touch controller hears the password with the calendar list, in its own
+// init-connection answer and in the meeting's details once it is ready; the automation controller,
+// which the room talks to in the clear, hears the same messages without it.
+class CalendarPasswordTest : public SchedulingPanelTest {
+ protected:
+  static constexpr const char* kPassword = "cal-pw-58Zq";
+  // Where `heard` carried the booking or its meeting, each with the password it held there ("" when
+  // absent): the init-connection answer's list, the calendar list, the ready meeting's details and
+  // calendar item, and the meeting's details a controller asks for.
+  static std::set<std::string> passwordsIn(const std::vector<pb::ViroDizazareMessage>& heard) {
+    std::set<std::string> out;
+    const auto items = [&](const char* where, const pb::PTMeetingList& list) {
+      for (const auto& i : list.meetingitem()) {
+        if (i.meetingnumber() == std::to_string(kMeeting)) out.insert(where + i.meetingpassword());
+      }
+    };
+    for (const auto& e : heard) {
+      if (e.has_ptresponse() && e.ptresponse().eventtype() == PT::PT_INIT_CONNECT) {
+        items("init:", e.ptresponse().initconnect().ptinitinfos().meetinglist());
+      }
+      if (e.has_ptnotification() && e.ptnotification().eventtype() == PT::PT_LIST_MEETING) {
+        items("list:", e.ptnotification().listmeeting().list());
+      }
+      if (e.has_meetingnotification() && e.meetingnotification().has_onconfready()) {
+        const auto& info = e.meetingnotification().onconfready().meetinginfos().meetinginfo();
+        out.insert("meeting:" + info.meetingpassword());
+        out.insert("item:" + info.meetinglistitem().meetingpassword());
+      }
+      if (e.has_meetingresponse() && e.meetingresponse().has_allinfosres()) {
+        out.insert("asked:" + e.meetingresponse().allinfosres().meetinginfos().meetinginfo().meetingpassword());
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(CalendarPasswordTest, TheAutomationControllerHearsNoMeetingPassword) {
+  engine::sim::Scenario s = room(0);
+  s.meetings.front().password = kPassword;
+  engine::sim::ScenarioCalendarEvent booking;
+  booking.eventId = "pw-booking";
+  booking.summary = "Board review";
+  booking.meetingNumber = kMeeting;
+  booking.password = kPassword;
+  booking.startsInMinutes = 60;
+  s.calendar = {booking};
+  ControllerTestClient automation;
+  std::vector<pb::ViroDizazareMessage> automationHeard;
+  const auto hearAutomation = [&] {
+    while (auto e = automation.tryReceive()) automationHeard.push_back(*e);
+  };
+  featureChange_ = [&](pb::ControllerFeatureListInfo&) {
+    // The automation controller verifies and asks for the room's state just before the touch one.
+    if (automation.connected()) return;
+    ASSERT_TRUE(automation.connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+    ASSERT_TRUE(automation.sendVerify(engine_.scenario().roomToken, 3));
+    ASSERT_TRUE(automation.sendInitConnect(ControllerTestClient::fullFeatureList()));
+  };
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_LIST_MEETING, [](PT& r) { r.mutable_listmeeting(); })));
+  const auto heardBoth = [&](std::initializer_list<const char*> wheres) {
+    hear();
+    hearAutomation();
+    const auto touchHeard = passwordsIn(heard_);
+    const auto automationHeard2 = passwordsIn(automationHeard);
+    for (const char* where : wheres) {
+      if (!touchHeard.count(where + std::string(kPassword)) || !automationHeard2.count(where)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        return heardBoth({"init:", "list:"});
+      },
+      20s))
+      << ::testing::PrintToString(passwordsIn(heard_)) << " / "
+      << ::testing::PrintToString(passwordsIn(automationHeard));
+  pb::PTMeetingListItem item;
+  for (const auto& n : ptNotificationsOf(PT::PT_LIST_MEETING)) {
+    for (const auto& i : n.listmeeting().list().meetingitem()) {
+      if (i.meetingnumber() == std::to_string(kMeeting)) item = i;
+    }
+  }
+  const auto touchBefore = passwordsIn(heard_);
+  ASSERT_EQ(askRoom(PT::PT_START_MEETING,
+                    [&](PT& r) {
+                      r.mutable_startmeeting()->set_meetingnumber(item.meetingnumber());
+                      *r.mutable_startmeeting()->mutable_meetingitem() = item;
+                    }),
+            0);
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        return heardBoth({"meeting:", "item:"});
+      },
+      30s))
+      << ::testing::PrintToString(passwordsIn(heard_)) << " / "
+      << ::testing::PrintToString(passwordsIn(automationHeard));
+  std::set<std::string> touchHeard = passwordsIn(heard_);
+  touchHeard.insert(touchBefore.begin(), touchBefore.end());
+  ASSERT_EQ(ask(MeetingEvent::MT_GET_ALL_MEETING_INFOS, [](MeetingEvent& r) { r.mutable_allmeetinginfos(); }), -1);
+  ASSERT_TRUE(advanceUntil([&] { return heardBoth({"asked:"}); }, 5s));
+  const auto asked = passwordsIn(heard_);
+  touchHeard.insert(asked.begin(), asked.end());
+  const std::string pw = kPassword;
+  EXPECT_EQ(touchHeard,
+            (std::set<std::string>{"init:" + pw, "list:" + pw, "meeting:" + pw, "item:" + pw, "asked:" + pw}));
+  EXPECT_EQ(passwordsIn(automationHeard), (std::set<std::string>{"init:", "list:", "meeting:", "item:", "asked:"}));
 }
 
 }  // namespace

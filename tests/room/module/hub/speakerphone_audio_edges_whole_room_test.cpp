@@ -20,10 +20,12 @@
 #include "platform/hid/scripted_hid_backend.h"
 #include "room/devices/audio_extention_mgr.h"
 #include "room/devices/extention_helper.h"
+#include "room/devices/hid/device_control.h"
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/module/hub/speakerphone_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test::speakerphone_audio_edges {
 namespace {
@@ -132,6 +134,48 @@ TEST_F(SpeakerphoneAudioEdgesTest, ASpeakerphoneChosenInAMutedMeetingShowsTheMee
   ASSERT_TRUE(advanceUntil([&] { return speakerphone_->outputReports().size() > before; }, 2s));
   EXPECT_EQ(speakerphone_->outputReports().back(), kMutedLight);
   EXPECT_TRUE(log_.contains("[JRExtentionHelper syncMeetingAudioStatus2Device] muted = 1"));
+}
+
+// A telephony-page speakerphone whose mute light shares its report with the off-hook light (the Jabra
+// SPEAK 510) is pulled out during a meeting the controller muted, and plugged back in: the room tells
+// it the call and then the meeting's mute, and the speakerphone's lights end as the room told them,
+// muted, so a press of its button unmutes the room that it shows muted.
+TEST_F(SpeakerphoneAudioEdgesTest, ASpeakerphonePluggedBackInDuringAMutedMeetingShowsItselfMuted) {
+  const std::vector<uint8_t> mutedInCall{3, 5, 0};
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.audio.microphones = {{"mic-ceiling", "Ceiling Array"}, {"mic-usb", "Jabra SPEAK 510"}};
+  touch_ = startWithController(s);
+  ASSERT_TRUE(touch_);
+  ASSERT_EQ(micSetting(pb::MediaDeviceSetting::SELECT_DEVICE, "mic-usb", "Jabra SPEAK 510"), std::optional<int>(0));
+  ASSERT_TRUE(plugSpeakerphone(0x0B0E, 0x0420));
+  const std::string number = std::to_string(kWeekly);
+  ASSERT_EQ(askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }),
+            std::optional<int>(0));
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s));
+  ASSERT_EQ(ask(MeetingEvent::MT_UPDATE_MY_AUDIO,
+                [](MeetingEvent& r) {
+                  r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_MUTED);
+                }),
+            std::optional<int>(0));
+  JJ::CJJHostHidImp* library = peripheralLibrary();
+  ASSERT_NE(library, nullptr);
+  const auto control = [&] { return dynamic_cast<JJ::CDeviceHidControl*>(library->Control()); };
+  // The room tells the speakerphone the meeting's mute; its writer thread shows it in real time.
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("JRAudioExtentionMgr::onMuteAudio(), mute = 1"); }, 5s));
+  ASSERT_TRUE(control() && control()->WaitForWriterIdle());
+  ASSERT_TRUE(control()->IsMuted());
+  ASSERT_EQ(speakerphone_->outputReports().back(), mutedInCall)
+      << ::testing::PrintToString(speakerphone_->outputReports());
+
+  // The control's reader thread finds the device gone and tells the main queue.
+  hid_.unplug(speakerphone_);
+  ASSERT_TRUE(waitPumpingMainQueue([&] { return !library->IsActive(); }, 5s));
+  ASSERT_TRUE(plugSpeakerphoneAgain());
+  ASSERT_TRUE(control() && control()->WaitForWriterIdle());
+  ASSERT_FALSE(speakerphone_->outputReports().empty());
+  EXPECT_EQ(speakerphone_->outputReports().back(), mutedInCall)
+      << ::testing::PrintToString(speakerphone_->outputReports());
+  EXPECT_TRUE(control()->IsMuted());
 }
 
 }  // namespace

@@ -29,20 +29,27 @@ class SpeakerphoneFixture : public ControllerInRoomFixture {
     platform::hid::setDefaultBackend(nullptr);
   }
 
-  // Five seconds after the room chose the speakerphone's microphone, the speakerphone is plugged in;
-  // whether the peripheral library took it.
-  bool plugSpeakerphone() {
+  // Five seconds after the room chose the speakerphone's microphone, the speakerphone (a headset of the
+  // telephony page of that vendor and product) is plugged in; whether the peripheral library took it.
+  bool plugSpeakerphone(uint16_t vendorId = 0x14BE, uint16_t productId = 0x0001) {
     using namespace std::chrono_literals;
     advance(5s);
-    JRExtentionHelper* bridge = hub().extentionHelper();
-    if (!bridge) return false;
-    auto* library = static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host());
-    platform::hid::ScriptedDeviceScript script;
-    script.info.vendorId = 0x14BE;
-    script.info.productId = 0x0001;
-    script.info.usages = {{0x0B, 0x05}};
-    speakerphone_ = hid_.plug(script);
+    speakerphoneScript_.info.vendorId = vendorId;
+    speakerphoneScript_.info.productId = productId;
+    speakerphoneScript_.info.usages = {{0x0B, 0x05}};
+    return plugSpeakerphoneAgain();
+  }
+  // The same speakerphone plugged in (again); whether the peripheral library took it.
+  bool plugSpeakerphoneAgain() {
+    using namespace std::chrono_literals;
+    JJ::CJJHostHidImp* library = peripheralLibrary();
+    speakerphone_ = hid_.plug(speakerphoneScript_);
     return library && advanceUntil([&] { return library->IsActive(); }, 2s);
+  }
+  // The room's peripheral library, null without one.
+  JJ::CJJHostHidImp* peripheralLibrary() {
+    JRExtentionHelper* bridge = hub().extentionHelper();
+    return bridge ? static_cast<JJ::CJJHostHidImp*>(bridge->wrapper()->getExtentionMgr()->host()) : nullptr;
   }
   // The speakerphone's mute button pressed and let go.
   void pressMute() {
@@ -55,6 +62,7 @@ class SpeakerphoneFixture : public ControllerInRoomFixture {
   platform::hid::ScriptedHidBackend hid_;
   std::unique_ptr<ControllerTestClient> touch_;
   std::shared_ptr<platform::hid::ScriptedHidDevice> speakerphone_;
+  platform::hid::ScriptedDeviceScript speakerphoneScript_;
 };
 
 }  // namespace room::test
