@@ -238,8 +238,10 @@ void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   cloudConnecting_ = cloudRecording_ = false;
   snapshot_.clear();
   LOG_INFO_LINE << "[ViroDizazare meeting] meeting " << number_ << " closed, reason " << reason;
+  closing_ = true;
   emit(MeetingChange::kExit, 0, reason);
   if (viaEngine && leaveHook_) leaveHook_();
+  closing_ = false;
 }
 
 void MeetingModel::endByService(int32_t reason) {

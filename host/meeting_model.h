@@ -181,6 +181,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // The conference was left (reason as kExit).
   void end(int32_t reason);
   bool running() const { return running_; }
+  // True while the meeting's end is being told (its listeners still hear which meeting ended).
+  bool closing() const { return closing_; }
   // The room asks to leave; with forEveryone the host ends the meeting. The leave hook runs.
   bool leaveMeeting(bool forEveryone);
   // Called when the meeting ends from inside (the host ended it, the room was removed, a wrong
@@ -383,6 +385,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::function<bool(int32_t)> serviceEndHook_;
   std::function<bool()> someoneComingHook_;
   bool running_ = false;
+  bool closing_ = false;
   int64_t number_ = 0;
   std::string topic_;
   std::string password_;

@@ -1156,7 +1156,9 @@ std::optional<std::string> MeetingWindow::getMeetingNumber() {
 }
 
 std::optional<std::string> MeetingWindow::getMeetingID() {
-  if (!model_.running()) return std::nullopt;
+  // While the meeting's end is being told, the room still asks which meeting it was (its usage record
+  // of the conference's end pairs with the one of its start by this id).
+  if (!model_.running() && !model_.closing()) return std::nullopt;
   return meetingId_;
 }
 

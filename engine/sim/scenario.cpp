@@ -859,7 +859,13 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
   constexpr size_t kMaxTextBytes = 1000;
   constexpr Json::ArrayIndex kMaxPaths = 100;
   if (event.type == "webJoin" || event.type == "webStart") {
-    if (event.type == "webStart") r.flag(e, "needsUpdate", path, event.needsUpdate);
+    if (event.type == "webStart") {
+      r.flag(e, "needsUpdate", path, event.needsUpdate);
+      r.flag(e, "launchNeedsUpdate", path, event.launchNeedsUpdate);
+      if (r.ok() && event.needsUpdate && event.launchNeedsUpdate) {
+        return r.fail("\"" + path + "needsUpdate\" and \"launchNeedsUpdate\" exclude each other");
+      }
+    }
     if (r.ok() && event.meetingNumber <= 0) return r.fail("\"" + path + "meetingNumber\" is required");
     return;
   }

@@ -453,7 +453,7 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
-  // appEvent
+  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed)
   int32_t code = 0;
   int32_t result = 0;
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
@@ -532,7 +532,8 @@ struct ScenarioEvent {
   // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
   // follows a meeting's join link in a browser (meetingNumber, a meeting of the list); webStart, a
   // start link (meetingNumber), launched once the room has signed in, or, with needsUpdate, refused
-  // by the service as too new for this room; claimHost, the web asks the room to sign in to claim a
+  // by the service as too new for this room (at once), with launchNeedsUpdate refused as such when
+  // the signed-in room launches it; claimHost, the web asks the room to sign in to claim a
   // meeting's host (loginType: 0 Facebook, 2 Google, 100 the account's own); proxyCredentials, the
   // network's proxy asks for a user name and password (proxyHost, proxyPort, description);
   // recordingConversion, the service hands over a recording to convert (paths, fileId);
@@ -542,6 +543,7 @@ struct ScenarioEvent {
   // service could not refresh the room's signage token (code: 1000 try again, 1001 the room's
   // session is no longer valid)
   bool needsUpdate = false;
+  bool launchNeedsUpdate = false;
   int32_t loginType = 100;
   std::string proxyHost{};
   int32_t proxyPort = 0;

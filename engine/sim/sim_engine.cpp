@@ -206,6 +206,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   pairingToken_.clear();
   invitations_.clear();
   webStartMeeting_.reset();
+  webStartNeedsUpdate_ = false;
   activeItem_.reset();
   setPartnerError(0);
   offeredRooms_.clear();
@@ -323,7 +324,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const int32_t result = event.result;
     schedule(0, [code, result](IMXPTAppSink& sink) { sink.SinkAppEvent(code, result); });
   } else if (event.type == "meetingListChanged") {
-    meetingHelper_->ListMeetingUpcoming(true);
+    meetingHelper_->listUpcoming(event.result);
   } else if (event.type == "localAddress") {
     const std::string address = event.text;
     const std::string previous = scenario_.localAddress;
@@ -517,7 +518,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (event.needsUpdate) {
       requestWebStartUpdate();
     } else {
-      requestWebStart(event.meetingNumber);
+      requestWebStart(event.meetingNumber, event.launchNeedsUpdate);
     }
   } else if (event.type == "claimHost") {
     requestClaimHost(event.loginType);

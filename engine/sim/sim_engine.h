@@ -190,8 +190,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool requestWebJoin(int64_t meetingNumber);
   // A meeting is started from the web while the room is not signed in (the IPC event 12). With a
   // meeting number the start waits for the room's sign-in: the room then finds it pending
-  // (NeedDoWebStart) and launches it (LaunchCallForWebStart joins it).
-  void requestWebStart(std::optional<int64_t> meetingNumber = std::nullopt);
+  // (NeedDoWebStart) and launches it (LaunchCallForWebStart joins it, 0), or, with
+  // launchNeedsUpdate, the service finds the room too old for the meeting at that launch
+  // (kLaunchNeedsUpdate, nothing joined).
+  void requestWebStart(std::optional<int64_t> meetingNumber = std::nullopt, bool launchNeedsUpdate = false);
+  // The launch's answer when the room must update before it can join the meeting.
+  static constexpr int32_t kLaunchNeedsUpdate = 8;
   // The service finds the room too old for the meeting a start or join link asks for: the room is
   // to update first (the IPC event 14).
   void requestWebStartUpdate();
@@ -614,6 +618,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Copies of the meetings launched from the web, kept until the room answers for them.
   std::vector<std::unique_ptr<SimMeetingItem>> webJoinItems_;
   std::optional<int64_t> webStartMeeting_;  // a meeting started from the web, launched after sign-in
+  bool webStartNeedsUpdate_ = false;         // and the service finds the room too old for it then
   std::optional<JoinFailure> nextJoinFailure_;
   std::set<int64_t> removedFrom_;  // meetings the host removed the room from
   int32_t conferenceEndReason_ = 0;

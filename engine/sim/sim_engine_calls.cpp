@@ -1,6 +1,7 @@
 // The simulated engine's meetings and calls: joins, the call status, invitations, group calls,
 // call-out and the conference API.
 #include <algorithm>
+#include <utility>
 
 #include "engine/api/pt_app_sink.h"
 #include "engine/sim/sim_audio.h"
@@ -407,8 +408,11 @@ bool SimEngine::requestWebJoin(int64_t meetingNumber) {
   return true;
 }
 
-void SimEngine::requestWebStart(std::optional<int64_t> meetingNumber) {
-  if (meetingNumber) webStartMeeting_ = meetingNumber;
+void SimEngine::requestWebStart(std::optional<int64_t> meetingNumber, bool launchNeedsUpdate) {
+  if (meetingNumber) {
+    webStartMeeting_ = meetingNumber;
+    webStartNeedsUpdate_ = launchNeedsUpdate;
+  }
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventWebStartNoLogin, 0, nullptr); });
 }
 
@@ -423,6 +427,10 @@ int32_t SimEngine::LaunchCallForWebStart() {
   if (!NeedDoWebStart()) return 1;
   const int64_t number = *webStartMeeting_;
   webStartMeeting_.reset();
+  if (std::exchange(webStartNeedsUpdate_, false)) {
+    LOG_INFO_LINE << "[SimEngine] the meeting " << number << " started from the web needs a newer room: update first";
+    return kLaunchNeedsUpdate;
+  }
   LOG_INFO_LINE << "[SimEngine] launching the meeting " << number << " started from the web";
   return StartMeeting(number) ? 0 : 1;
 }

@@ -312,13 +312,17 @@ void SimMeetingHelper::DestroyMeetingItem(IMXMeetingItem* item) {
 }
 
 bool SimMeetingHelper::ListMeetingUpcoming(bool) {
+  listUpcoming(0);
+  return true;
+}
+
+void SimMeetingHelper::listUpcoming(int32_t result) {
   loading_ = true;
   listedOnce_ = true;
-  engine_.schedule(engine_.scenario_.listMs, [this](IMXPTAppSink& sink) {
+  engine_.schedule(engine_.scenario_.listMs, [this, result](IMXPTAppSink& sink) {
     loading_ = false;
-    sink.SinkMeetingEvent(kEventListed, 0, nullptr);
+    sink.SinkMeetingEvent(kEventListed, result, nullptr);
   });
-  return true;
 }
 
 bool SimMeetingHelper::ListGoogleCalendar() { return engine_.calendar().list(SimCalendar::Kind::Google); }

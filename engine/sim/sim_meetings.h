@@ -183,6 +183,9 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   IMXMeetingItem* CreateMeetingItem(int32_t, int32_t) override;
   void DestroyMeetingItem(IMXMeetingItem* item) override;
   bool ListMeetingUpcoming(bool force) override;
+  // Lists the upcoming meetings again and answers with `result` (0 listed, another value the failure
+  // the service answers with).
+  void listUpcoming(int32_t result);
   bool IsLoadingMeetingList() override { return loading_; }
   bool ListGoogleCalendar() override;
   bool ModifyPersonalMeetingID(int64_t oldId, int64_t newId) override;

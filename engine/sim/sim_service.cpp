@@ -46,6 +46,10 @@ constexpr uint64_t kMaxFileBytes = 64ull << 20;
 constexpr size_t kAnswerPart = 256 * 1024;
 constexpr int kAcceptsPerWake = 64;
 constexpr std::string_view kContentPrefix = "/signage/";
+// The sign-out pages of the service's own and social sign-ins, whose addresses the engine hands the
+// room (domain + path): the room's browser sign-out fetches one and keeps nothing of it.
+constexpr std::string_view kSignOutPages[] = {"/signout/google", "/signout/facebook", "/sso/signout"};
+constexpr std::string_view kSignOutPage = "<!doctype html><title>Signed out</title><p>You are signed out.</p>\n";
 
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
@@ -252,6 +256,9 @@ struct SimService::Server {
         if (!same) return {403, "Forbidden", "", "", "not the room's signage token"};
       }
       target = target.substr(0, target.find('?'));
+      for (std::string_view page : kSignOutPages) {
+        if (target == page) return {200, "OK", "text/html; charset=utf-8", std::string(kSignOutPage), ""};
+      }
       if (target.compare(0, kContentPrefix.size(), kContentPrefix) != 0) return {404, "Not Found", "", "", ""};
       const std::string name = target.substr(kContentPrefix.size());
       if (!isPlainName(name)) return {404, "Not Found", "", "", ""};

@@ -18,6 +18,9 @@
 // What it answers (one request per connection, at most 16 KiB of request head):
 //   GET or HEAD /signage/NAME   the file NAME of the content folder (a plain name: no folder, no link,
 //                               not hidden), 404 when there is none
+//   GET or HEAD /signout/google, /signout/facebook, /sso/signout
+//                               the service's sign-out page (the addresses the engine hands the
+//                               room for signing out in the browser)
 //   a request carrying the "dsJak" header with anything but the room's signage token: 403
 //   any other path: 404; any other method: 405
 // Every request is logged ("[SimService] GET /signage/NAME 200"), the token never.

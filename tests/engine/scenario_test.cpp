@@ -178,22 +178,28 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       R"({"events": [{"at": 1, "type": "proxyCredentials", "host": "proxy.example.com", "port": 3128},
                      {"at": 2, "type": "recordingConversion", "paths": ["/r/a;b.mp4"], "fileId": 77},
                      {"at": 3, "type": "webStart", "meetingNumber": 81234567890, "needsUpdate": true},
-                     {"at": 4, "type": "claimHost"}]})",
+                     {"at": 4, "type": "claimHost"},
+                     {"at": 5, "type": "webStart", "meetingNumber": 81234567890, "launchNeedsUpdate": true}]})",
       s, &error))
       << error;
-  ASSERT_EQ(s.events.size(), 4u);
+  ASSERT_EQ(s.events.size(), 5u);
   EXPECT_EQ(s.events[0].proxyHost, "proxy.example.com");
   EXPECT_EQ(s.events[0].proxyPort, 3128);
   EXPECT_EQ(s.events[1].paths, std::vector<std::string>{"/r/a;b.mp4"});
   EXPECT_EQ(s.events[1].fileId, 77);
   EXPECT_TRUE(s.events[2].needsUpdate);
   EXPECT_EQ(s.events[3].loginType, 100);
+  EXPECT_FALSE(s.events[2].launchNeedsUpdate);
+  EXPECT_TRUE(s.events[4].launchNeedsUpdate);
+  EXPECT_FALSE(s.events[4].needsUpdate);
   const struct {
     const char* event;
     const char* message;
   } cases[] = {
       {R"("type": "webJoin")", "\"events[0].meetingNumber\" is required"},
       {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": 1)", "\"events[0].needsUpdate\" must be true or false"},
+      {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": true, "launchNeedsUpdate": true)",
+       "\"events[0].needsUpdate\" and \"launchNeedsUpdate\" exclude each other"},
       {R"("type": "claimHost", "loginType": 5)", "\"events[0].loginType\" must be 0, 2 or 100"},
       {R"("type": "proxyCredentials", "port": 8080)", "\"events[0].host\" is required"},
       {R"("type": "proxyCredentials", "host": "p", "port": 70000)", "\"events[0].port\" must be from 1 to 65535"},

@@ -110,6 +110,33 @@ TEST_F(HostWebRequestsTest, TheWebsTheProxysAndTheMeetingWindowsRequestsReachThe
   EXPECT_EQ(wait(pid), 0);
 }
 
+// The service asks the signed-in room to sign its last social sign-in out in the browser as well
+// (Google 2, then Facebook 0): the room fetches the sign-out page of that kind from the room's own
+// played service, which answers it, and each fetch ends as done.
+TEST_F(HostWebRequestsTest, TheBrowserSignOutFetchesThePlayedServicesSignOutPages) {
+  pid_t pid = start({"--scenario", scenario([&](Json::Value& root) {
+                       for (const auto& [at, kind] : {std::pair{"00:05", 2}, std::pair{"00:06", 0}}) {
+                         Json::Value logout = event(at, "appEvent");
+                         logout["code"] = 39;
+                         logout["result"] = kind;
+                         root["events"].append(logout);
+                       }
+                     }),
+                     "--run-seconds", "60"});
+  ASSERT_GT(pid, 0);
+  const std::string done = "[JPLoginWindowController connectionDidFinishLoading:], logout with browser succeeded";
+  const std::string failed = "[JPLoginWindowController didFailWithError:]";
+  EXPECT_TRUE(waitUntil([&] { return occurrences(log(), done) + occurrences(log(), failed) >= 2; }, 40s)) << log();
+  EXPECT_EQ(occurrences(log(), failed), 0u) << log();
+  EXPECT_TRUE(inOrder({"[JPLoginWindowController ptLogoutWithBrowserNotification:], kind = 2, has address = 1",
+                       "[SimService] GET /signout/google 200", done,
+                       "[JPLoginWindowController ptLogoutWithBrowserNotification:], kind = 0, has address = 1",
+                       "[SimService] GET /signout/facebook 200", done}))
+      << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 // A room not signed in: the web's claim of a meeting's host shows the sign-in with the kind it asks
 // for, and a meeting started from the web waits for the sign-in, after which the room launches it.
 TEST_F(HostWebRequestsTest, AMeetingStartedFromTheWebIsLaunchedOnceTheRoomSignsIn) {

@@ -26,6 +26,8 @@
 #include "room/screens/television/code_views.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
+#include "room/shell/main_window_controller.h"
+#include "room/shell/meeting_list_window.h"
 #include "room/shell/proxy_authentication_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -149,6 +151,40 @@ TEST_F(SignInLastRoadsTest, TheServicesShellEventsShowTheMainWindowAndSignOutInT
   runUntil(10.5);
   EXPECT_TRUE(log_.contains("[JPLoginWindowController ptLogoutWithBrowserNotification:], kind = 100, has address = 0"));
   EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// A meeting started from the web that the service finds this room too old for only when the room,
+// once signed in, launches it: the launch answers that the room must update first, and the room
+// shows its update view instead of joining.
+TEST_F(SignInLastRoadsTest, AWebStartRefusedAtItsLaunchShowsTheUpdateView) {
+  start(R"([ { "at": 1, "type": "webStart", "meetingNumber": 81234567890, "launchNeedsUpdate": true } ])",
+        std::string(R"("autoLogin": false, "pairing": { "code": "482915", "pairAfterSeconds": 3 }, )") + kMeetings);
+  runUntil(2);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JPLoginWindowController onIPCWebStartAutoLogin:], canAccessDovaWebservice = 0"));
+  EXPECT_FALSE(log_.contains("[JMTouchWindowController showUpgradeView]"));
+  runUntil(10);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JPLoginWindowController onIPCWebStartLaunchCall:], needDoWebStart = 1"));
+  EXPECT_TRUE(log_.contains("[JMTouchWindowController showUpgradeView]"));
+  EXPECT_FALSE(log_.contains("[SimEngine] joining meeting 81234567890"));
+  EXPECT_EQ(engine_.record().callStatus, 0);
+}
+
+// The service fails to list the account's meetings (a time-out): the desktop meeting list, which the
+// legacy main window holds while the room is signed in, turns to its error page.
+TEST_F(SignInLastRoadsTest, AMeetingListTheServiceFailsToGiveTurnsTheDesktopListToItsErrorPage) {
+  start(R"([ { "at": 5, "type": "meetingListChanged", "result": 5003 } ])",
+        std::string(R"("autoLogin": true, )") + kMeetings);
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(shell().mainWindowController(), nullptr);
+  JPMeetingListMainController* list = shell().mainWindowController()->meetingListPage();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->selectedPage(), "Error");
+  runUntil(7);
+  EXPECT_TRUE(log_.contains("[JPMeetingListHelper onListMeeting], result = 5003"));
+  EXPECT_EQ(list->selectedPage(), "Error");
 }
 
 // With the screen reader on, the signed-in television puts its sign-out and exit buttons up at once

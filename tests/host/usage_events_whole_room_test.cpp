@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/sim/sim_usage_log.h"
 #include "host/meeting_window.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "tests/host/meeting_test_scenarios.h"
@@ -106,6 +110,91 @@ TEST_F(UsageEventsWholeRoomTest, AControllersLayoutChangesAreEachOneWallViewEven
     EXPECT_EQ(usage("Update Wall View Style"), expected);
   }
 }
+
+
+// The conference's end is recorded with the id of the meeting it ends, as its start was, whether the
+// room leaves (a controller's exit) or the meeting's host ends it: the receiver of the usage log pairs
+// the two by that id.
+struct ConfEndCase {
+  const char* name;
+  const char* script;
+  bool controllerExits;
+};
+void PrintTo(const ConfEndCase& c, std::ostream* os) { *os << c.name; }
+
+class ConfEndUsageWholeRoomTest : public UsageEventsWholeRoomTest, public testing::WithParamInterface<ConfEndCase> {};
+
+TEST_P(ConfEndUsageWholeRoomTest, TheConferencesEndCarriesTheIdOfTheMeetingItEnds) {
+  auto touch = startInMeeting(GetParam().script);
+  const std::optional<std::string> id = window_.getMeetingID();
+  ASSERT_TRUE(id.has_value() && !id->empty());
+  if (GetParam().controllerExits) {
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_EXIT_MEETING,
+                                           [](Request& r) { r.mutable_exitmeeting()->set_endmeeting(false); })));
+  }
+  for (int i = 0; i < 90 && usage("Conf Status Changed").empty(); ++i) advance(1s);
+  const auto& events = engine_.usageLog().events();
+  const auto end = std::find_if(events.begin(), events.end(), [](const auto& e) { return e.subEvent == "Conf End"; });
+  ASSERT_NE(end, events.end());
+  EXPECT_EQ(end->tag(11), *id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ConfEndUsageWholeRoomTest,
+                         testing::Values(ConfEndCase{"RoomLeaves", "[]", true},
+                                         ConfEndCase{"HostEnds", R"([{"atSeconds": 30, "action": "end"}])", false}),
+                         [](const testing::TestParamInfo<ConfEndCase>& info) { return std::string(info.param.name); });
+
+// A controller of each kind coming (verifying its connection; the automation controller when it reports
+// its outside client online) and then closing its connection is recorded as its kind's sign-in and
+// sign-out; only the paired controller's carry its kind as the source.
+struct ControllerKindCase {
+  const char* name;
+  int32_t type;  // the verify request's controller type
+  const char* event;
+  const char* login;
+  const char* logout;
+  const char* source;
+};
+void PrintTo(const ControllerKindCase& c, std::ostream* os) { *os << c.name; }
+
+class ControllerConnectUsageWholeRoomTest : public MeetingWindowRoomFixture,
+                                            public testing::WithParamInterface<ControllerKindCase> {
+ protected:
+  const engine::sim::SimUsageEvent* find(const std::string& sub) const {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.event == GetParam().event && e.subEvent == sub) return &e;
+    }
+    return nullptr;
+  }
+};
+
+TEST_P(ControllerConnectUsageWholeRoomTest, AControllersConnectionIsRecordedAsItsSignInAndSignOut) {
+  const ControllerKindCase& c = GetParam();
+  startRoom(signedInScenario());
+  auto controller = connectController();
+  ASSERT_TRUE(verify(*controller, kRoomToken, c.type));
+  if (c.type == 3) {
+    ASSERT_TRUE(controller->send(ptRequest(pb::PTRequestProto::PT_JAAPI_STATUS, [](pb::PTRequestProto& r) {
+      r.mutable_jaapistatus()->set_isconnectedexternal(true);
+      r.mutable_jaapistatus()->set_appversion("2.1");
+      r.mutable_jaapistatus()->set_devicesystem("Linux");
+    })));
+  }
+  ASSERT_TRUE(runUntil([&] { return find(c.login) != nullptr; }));
+  EXPECT_EQ(find(c.login)->location, "Pre Meeting");
+  EXPECT_EQ(find(c.login)->source(), c.source);
+  EXPECT_EQ(find(c.logout), nullptr);
+  controller.reset();
+  ASSERT_TRUE(runUntil([&] { return find(c.logout) != nullptr; }));
+  EXPECT_EQ(find(c.logout)->source(), c.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ControllerConnectUsageWholeRoomTest,
+    testing::Values(ControllerKindCase{"PairedController", 1, "JRC CONNECT", "JRC Login", "JRC Logout", "JRC"},
+                    ControllerKindCase{"SchedulingPanel", 2, "JRP Connect", "JRP Login", "JRP Logout", ""},
+                    ControllerKindCase{"AutomationController", 3, "JRA Connect", "JRA Login", "JRA Logout", ""}),
+    [](const testing::TestParamInfo<ControllerKindCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test
