@@ -76,7 +76,9 @@ std::unique_ptr<appkit::Window> JPProxyAuthenticationController::loadWindow() {
 }
 
 void JPProxyAuthenticationController::windowDidLoad() {
-  window()->setLevel(JPPTUtilHelper::sharedHelper()->getPopUpWindowLevel());
+  // It waits for a person's answer: it stands at the level of the windows a person opens (the About
+  // box), the newest of them in front, so neither hides it, nor does a full-screen alert's dimming.
+  window()->setLevel(JPPTUtilHelper::sharedHelper()->getFloatingPopUpMenuLevel());
   layOut();
   updateSignInButton();
 }

@@ -45,7 +45,9 @@ std::unique_ptr<appkit::Window> JPWebJoinConfirmWindowController::loadWindow() {
 }
 
 void JPWebJoinConfirmWindowController::windowDidLoad() {
-  window()->setLevel(JPPTUtilHelper::sharedHelper()->getPopUpWindowLevel());
+  // It waits for a person's answer: it stands at the level of the windows a person opens (the About
+  // box), the newest of them in front, so neither hides it, nor does a full-screen alert's dimming.
+  window()->setLevel(JPPTUtilHelper::sharedHelper()->getFloatingPopUpMenuLevel());
   room::shell::placeAtHalfScreenDifference(*window());
   imageView_.setImage(appkit::Image::named("warningIcon"));
 }

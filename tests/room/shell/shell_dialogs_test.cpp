@@ -91,7 +91,7 @@ TEST_F(ShellDialogsTest, TheEnginesProxyPromptIsShownAndTheCredentialsReachTheEn
   JPProxyAuthenticationController& dialog = proxyDialog();
   ASSERT_TRUE(dialog.isWindowLoaded());
   EXPECT_TRUE(dialog.window()->isVisible());
-  EXPECT_EQ(dialog.window()->level(), 104);
+  EXPECT_EQ(dialog.window()->level(), 106);
   EXPECT_EQ(dialog.infoLabel().text(), "The proxy proxy.example.com:8080 is requesting a username and password");
   EXPECT_FALSE(dialog.signInButton().isEnabled());
   type(dialog.userNameField(), "ann");
@@ -134,7 +134,7 @@ TEST_F(ShellDialogsTest, TwoWebJoinRequestsLeaveOneWindowAnsweringForTheSecond) 
   dialog.setMeetingItem(item(444555666));
   dialog.showWindow();
   EXPECT_TRUE(dialog.window()->isVisible());
-  EXPECT_EQ(dialog.window()->level(), 104);
+  EXPECT_EQ(dialog.window()->level(), 106);
   ASSERT_TRUE(dialog.okButton().performClick());
   EXPECT_FALSE(dialog.window()->isVisible());
   EXPECT_EQ(host_.calls, Calls{"webJoin 444555666 YES"});
