@@ -198,6 +198,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "ssoToken", "account.", s.ssoToken);
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "googleAuthCode", "account.", s.googleAuthCode);
+    r.text(*account, "picture", "account.", s.accountPicture);
     r.text(*account, "domain", "account.", s.domain);
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
