@@ -153,6 +153,7 @@ std::optional<JPPTUtilHelper::WaitingMeeting> JPPTUtilHelper::getWaitingMeetingI
   auto waiting = waitingMeetingOf(getConfContext());
   if (waiting) {
     LOG_INFO_LINE << "[JPPTUtilHelper getWaitingMeetingInfo], topic = " << waiting->topic
+                  << ", start = " << room::util::machineDateText(waiting->start, clockZone())
                   << ", duration = " << waiting->durationMinutes << ", host = " << waiting->hostName;
   }
   return waiting;
