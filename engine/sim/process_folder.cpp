@@ -21,7 +21,7 @@ namespace engine::sim {
 namespace {
 
 constexpr const char* kEngineFolders[] = {kServiceFolder, kCalendarFilesFolder, kMessengerAvatarsFolder,
-                                          kFavoriteAvatarsFolder};
+                                          kFavoriteAvatarsFolder, kAccountPictureFolder};
 constexpr size_t kTemplateLetters = 6;
 
 // The pid in "PREFIX-PID-XXXXXX" for one of the engine's prefixes; nullopt for any other name.

@@ -25,6 +25,7 @@ inline constexpr const char* kServiceFolder = "sim-service";
 inline constexpr const char* kCalendarFilesFolder = "sim-engine-ics";
 inline constexpr const char* kMessengerAvatarsFolder = "sim-messenger-avatars";
 inline constexpr const char* kFavoriteAvatarsFolder = "sim-favorite-avatars";
+inline constexpr const char* kAccountPictureFolder = "sim-account-picture";
 
 // $TMPDIR, or /tmp when it is not set.
 std::string temporaryFolder();

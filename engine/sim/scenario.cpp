@@ -203,6 +203,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"account.googleAuthAnswer\" must be \"code\" or \"tokens\"");
     }
     r.text(*account, "facebookToken", "account.", s.facebookToken);
+    r.text(*account, "picture", "account.", s.accountPicture);
     r.text(*account, "domain", "account.", s.domain);
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);

@@ -701,6 +701,10 @@ struct Scenario {
   std::string token = "sim-room-token-0123456789";
   std::string ssoToken;
   std::string googleRefreshToken;
+  // Where the service keeps the account's picture (account.picture): an absolute path or a "file://"
+  // address of a file on this computer, which the engine downloads once the room is signed in; empty:
+  // the account has no picture.
+  std::string accountPicture;
   std::string domain = "https://rooms.example.com";
   // Certificate authorities the engine trusts for the service besides the system's ("": the system's
   // only); a test's local server names its own.

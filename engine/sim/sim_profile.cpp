@@ -38,6 +38,8 @@ void SimUserProfile::applyPhoneIntegration() {
 
 void SimUserProfile::reset() {
   const Scenario& s = engine_.scenario_;
+  picture_.clear();
+  picturePath_.reset();
   screenRender_ = s.screenRender ? *s.screenRender : ScreenRenderOptions_s{};
   sip_ = SipPbxConfiguration_s{};
   // The web portal hands the room the account of its registrar; a cloud line's account comes from
@@ -131,6 +133,11 @@ Kit::CString SimUserProfile::GetUserName() { return signedIn() ? engine_.scenari
 Kit::CString SimUserProfile::GetUserID() { return signedIn() ? engine_.scenario_.userId : ""; }
 Kit::CString SimUserProfile::GetEmail() { return signedIn() ? engine_.scenario_.email : ""; }
 Kit::CString SimUserProfile::GetResEmail() { return signedIn() ? engine_.scenario_.resourceEmail : ""; }
+Kit::CString SimUserProfile::GetPictureLocalPath() {
+  if (!signedIn()) return {};
+  if (!picturePath_) picturePath_ = picture_.download(engine_.scenario_.accountPicture);
+  return *picturePath_;
+}
 int32_t SimUserProfile::GetLoginType() { return engine_.record_.loginType; }
 Kit::CString SimUserProfile::GetRoomName() { return signedIn() ? engine_.scenario_.roomName : ""; }
 Kit::CString SimUserProfile::GetRoomAbbreviatedName() { return signedIn() ? engine_.scenario_.shortName() : ""; }

@@ -6,6 +6,7 @@
 #include "engine/api/engine_records.h"
 #include "engine/api/user_profile_api.h"
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_avatar.h"
 
 namespace engine::sim {
 
@@ -33,7 +34,9 @@ class SimUserProfile : public IMVXPTUserProfile {
   Kit::CString GetUserID() override;
   Kit::CString GetEmail() override;
   Kit::CString GetResEmail() override;
-  Kit::CString GetPictureLocalPath() override { return {}; }
+  // The engine's copy of the account's picture (the scenario's account.picture), downloaded at the
+  // first ask once signed in; nothing before sign-in or for an account without a picture.
+  Kit::CString GetPictureLocalPath() override;
   int32_t GetLoginType() override;
   Kit::CString GetRoomName() override;
   Kit::CString GetRoomAbbreviatedName() override;
@@ -76,6 +79,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   CheckInOptions_s checkIn_;
   EncryptedConnection_s encryption_;
   std::vector<dova_data::roomdevice_s> roomDevices_;
+  SimAvatarFolder picture_{kAccountPictureFolder};
+  std::optional<std::string> picturePath_;  // set by the first download, "" when it failed
 };
 
 // Four preferences of the simulated engine's settings.

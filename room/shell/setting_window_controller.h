@@ -166,6 +166,7 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   appkit::PopUpButton& recordPathPopUp() { return recordPathPopUp_; }
   appkit::TextField& recordPathField() { return recordPathField_; }
   appkit::TextField& accountNameField() { return accountName_; }
+  appkit::ImageView& accountAvatar() { return avatar_; }
   appkit::TextField& accountKindField() { return accountKind_; }
   appkit::Button& upgradeButton() { return upgradeButton_; }
   appkit::PopUpButton& microphonePopUp() { return micPopUp_; }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/sim/scenario.h"
+#include "engine/sim/sim_avatar.h"
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_video.h"
 #include "host/person_input.h"
@@ -317,6 +318,24 @@ TEST_F(SettingsWindowClicksTest, TheAccountTabsPlanButtonAsksForTheUpgradeAndClo
   EXPECT_EQ(engine_.record().upgradeRequests, 1);
   EXPECT_FALSE(window->window()->isVisible());
   EXPECT_TRUE(log_.inOrder({"[JPPTUtilHelper upgrade2PaidUser]", "[JPSettingWindowController closeSettingsWindow]"}));
+}
+
+// The account tab shows the account's picture, which the engine downloaded from where the service
+// keeps it; an account without one keeps the default avatar (96 pixels square).
+TEST_F(SettingsWindowClicksTest, TheAccountTabShowsTheAccountsPicture) {
+  const std::string picture = folder_ + "/account-picture.png";
+  ASSERT_TRUE(engine::sim::writeAvatarPng(picture, 40, 0x3366cc));
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "account" } ])",
+        R"("autoLogin": true, "account": { "picture": ")" + picture + R"(" })");
+  runUntil(4.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->selectedIdentifier(), "account");
+  const appkit::Image& shown = window->accountAvatar().image();
+  ASSERT_TRUE(shown.isValid());
+  EXPECT_EQ(shown.size().width, 40);
+  EXPECT_EQ(shown.size().height, 40);
 }
 
 // A room signed in with Google has the general tab, chat options included: each box a person clicks

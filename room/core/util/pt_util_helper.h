@@ -235,6 +235,10 @@ class JPPTUtilHelper {
   std::string getMeetingTitleWithCreatorEmail(const std::string& address);
   std::string getMeetingTitleWithCreatorEmail(const std::string& address, bool forCheckinMail);
   std::string getMeetingTitleWithCalendarItem(const JMGoogleCalendarItemAdapter* item);
+  // The title of a calendar meeting: its subject, else the title made from its creator's name, else
+  // from its creator's address, else the localised "No Subject".
+  std::string getMeetingTitle(const std::string& summary, const std::string& creatorName,
+                              const std::string& creatorEmail);
 
   // The meeting the conference waits for and the calendar meeting the room is about to start, as
   // far as the texts shown while waiting need them.

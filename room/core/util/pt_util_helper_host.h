@@ -14,6 +14,7 @@ struct JPPTUtilHelperCalendarMeeting {
   std::string title;          // getMeetingTitleWithCalendarItem
   std::optional<platform::WallTime> start;
   std::optional<platform::WallTime> end;
+  std::string creatorName;
 };
 
 // What the shared utility object (JPPTUtilHelper) needs of the room's feature objects: the meeting

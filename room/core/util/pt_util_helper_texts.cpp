@@ -138,14 +138,15 @@ std::string JPPTUtilHelper::getMeetingTitleWithCreatorEmail(const std::string& a
 
 std::string JPPTUtilHelper::getMeetingTitleWithCalendarItem(const JMGoogleCalendarItemAdapter* item) {
   if (!item) return "";
-  if (std::string summary = item->getSummary().value_or(""); !summary.empty()) return summary;
-  if (std::string title = getMeetingTitleWithCreatorName(item->getCreatorName().value_or("")); !title.empty()) {
-    return title;
-  }
-  if (std::string title = getMeetingTitleWithCreatorEmail(item->getCreatorEmail().value_or(""), false);
-      !title.empty()) {
-    return title;
-  }
+  return getMeetingTitle(item->getSummary().value_or(""), item->getCreatorName().value_or(""),
+                         item->getCreatorEmail().value_or(""));
+}
+
+std::string JPPTUtilHelper::getMeetingTitle(const std::string& summary, const std::string& creatorName,
+                                            const std::string& creatorEmail) {
+  if (!summary.empty()) return summary;
+  if (std::string title = getMeetingTitleWithCreatorName(creatorName); !title.empty()) return title;
+  if (std::string title = getMeetingTitleWithCreatorEmail(creatorEmail, false); !title.empty()) return title;
   return JPBundleHelper::sharedInstance()->localizedString("No Subject", "No Subject");
 }
 
@@ -153,6 +154,7 @@ std::optional<JPPTUtilHelper::WaitingMeeting> JPPTUtilHelper::getWaitingMeetingI
   auto waiting = waitingMeetingOf(getConfContext());
   if (waiting) {
     LOG_INFO_LINE << "[JPPTUtilHelper getWaitingMeetingInfo], topic = " << waiting->topic
+                  << ", start = " << room::util::machineDateText(waiting->start, clockZone())
                   << ", duration = " << waiting->durationMinutes << ", host = " << waiting->hostName;
   }
   return waiting;
@@ -161,7 +163,11 @@ std::optional<JPPTUtilHelper::WaitingMeeting> JPPTUtilHelper::getWaitingMeetingI
 std::optional<JPPTUtilHelper::CalendarMeeting> JPPTUtilHelper::getCalendarItemToBeStart() {
   auto calendar = host_ ? host_->calendarMeetingToBeStarted() : std::nullopt;
   if (calendar) {
-    LOG_INFO_LINE << "[JPPTUtilHelper getCalendarItemToBeStart], summary = " << calendar->title;
+    LOG_INFO_LINE << "[JPPTUtilHelper getCalendarItemToBeStart], summary = " << calendar->title << ", start = "
+                  << (calendar->start ? room::util::machineDateText(*calendar->start, clockZone()) : std::string())
+                  << ", end = "
+                  << (calendar->end ? room::util::machineDateText(*calendar->end, clockZone()) : std::string())
+                  << ", creator = " << calendar->creatorName;
   }
   return calendar;
 }

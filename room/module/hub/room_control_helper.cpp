@@ -1283,7 +1283,9 @@ std::optional<JPPTUtilHelperCalendarMeeting> JMRoomControlHelper::calendarMeetin
   auto* util = JPPTUtilHelper::sharedHelper();
   JPPTUtilHelperCalendarMeeting out;
   out.meetingNumber = record.meetingnumber();
-  out.title = record.meetingname();
+  // A booking without a subject is titled after its creator, as the meeting list shows it.
+  out.title = util->getMeetingTitle(record.meetingname(), record.creatorname(), record.creatoremail());
+  out.creatorName = record.creatorname();
   out.start = util->getDateFromFormatString(record.starttime());
   out.end = util->getDateFromFormatString(record.endtime());
   return out;

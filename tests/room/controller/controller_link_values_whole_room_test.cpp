@@ -198,6 +198,34 @@ TEST_F(NetworkReturnWholeRoomTest, TheWayOutComingBackRefreshesTheDirectPresenta
 
 // ---- Signing out while the room waits for the host ----
 
+class WaitingViewTitleTest : public WholeRoomControllerFixture {};
+
+// A controller starts a booking that has no subject: while the room waits for the host, the waiting
+// window titles the booking after its creator, as the meeting list does, with the host's name.
+TEST_F(WaitingViewTitleTest, ABookingWithoutSubjectIsTitledAfterItsCreator) {
+  engine::sim::ScenarioMeeting meeting = host::test::weeklyMeeting();
+  meeting.number = 81234567890;  // a booking's number, as its meeting-list item carries it
+  meeting.waitForHostSeconds = 600;
+  auto scenario = signedInScenario();
+  scenario.meetings = {meeting};
+  startRoom(scenario, 3);
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  window_.follow(engine_);
+  const std::string number = std::to_string(meeting.number);
+  answerBeforeBarrier(*touch, ptRequest(Request::PT_START_MEETING, [&](Request& r) {
+                        r.mutable_startmeeting()->set_meetingnumber(number);
+                        r.mutable_startmeeting()->mutable_meetingitem()->set_meetingnumber(number);
+                        r.mutable_startmeeting()->mutable_meetingitem()->set_creatorname("Ravi");
+                        r.mutable_startmeeting()->mutable_meetingitem()->set_meetingpassword(meeting.password);
+                      }));
+  advance(10s);
+  JRMeetingWaitingViewController* waiting = hub().meetingWaitingHelpler()->waitingViewController();
+  ASSERT_NE(waiting, nullptr) << "the room waits for the host";
+  EXPECT_EQ(waiting->strTitle(), "Ravi's meeting");
+}
+
 class WaitingViewSignOutTest : public WholeRoomControllerFixture {};
 
 // The room joined a meeting whose host has not started it, and its waiting window shows over the main

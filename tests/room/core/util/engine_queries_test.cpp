@@ -10,6 +10,7 @@
 #include "room/core/util/fake_util_host.h"
 #include "room/core/util/pt_util_helper.h"
 #include "tests/support/fake_pt_data_host.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -83,8 +84,11 @@ TEST_F(EngineQueriesTest, TheWaitingMeetingAndAnotherMeetingOfTheHost) {
   pump();
 
   joinMeeting(kWaitsForHost);
+  room::test::LogCapture capture;
   auto waiting = util().getWaitingMeetingInfo();
   ASSERT_TRUE(waiting);
+  EXPECT_TRUE(capture.contains("[JPPTUtilHelper getWaitingMeetingInfo], topic = Quarterly review, start = " +
+                               util().getStringFromDate(waiting->start) + ", duration = 45, host = Dana"));
   EXPECT_EQ(waiting->meetingNumber, kWaitsForHost);
   EXPECT_EQ(waiting->topic, "Quarterly review");
   EXPECT_EQ(waiting->hostName, "Dana");

@@ -130,7 +130,7 @@ TEST_F(LocalPresentationTest, TheMeetingWindowHearsOfMirroringAndAcceptedCallsAn
 
   EXPECT_FALSE(util().getCalendarItemToBeStart());
   room_.calendarMeeting =
-      JPPTUtilHelperCalendarMeeting{"81234567890", "Weekly product sync", std::nullopt, std::nullopt};
+      JPPTUtilHelperCalendarMeeting{"81234567890", "Weekly product sync", std::nullopt, std::nullopt, ""};
   LogCapture capture;
   auto calendar = util().getCalendarItemToBeStart();
   ASSERT_TRUE(calendar);

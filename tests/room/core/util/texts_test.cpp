@@ -124,7 +124,7 @@ TEST_F(UtilTextsTest, Languages) {
 TEST(WaitingMeetingTopicTest, CalendarTextsWhenTheNumbersMatchElseTheWaitingMeeting) {
   const auto start = utc(10, 0);
   JPPTUtilHelper::WaitingMeeting waiting{123, "Topic", start, 45, 2, "Host"};
-  JPPTUtilHelper::CalendarMeeting calendar{"123", "Calendar title", utc(10, 0), utc(11, 0)};
+  JPPTUtilHelper::CalendarMeeting calendar{"123", "Calendar title", utc(10, 0), utc(11, 0), ""};
   JPPTUtilHelper::MeetingTopic out;
   EXPECT_TRUE(JPPTUtilHelper::fillMeetingTopic(waiting, calendar, out));
   EXPECT_EQ(out.topic, "Calendar title");
