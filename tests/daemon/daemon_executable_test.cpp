@@ -162,8 +162,8 @@ TEST_F(DaemonExecutableTest, APeerOwnedByAnotherUserIsRefused) {
     room::test::DaemonTestClient client;
     if (!client.connect(port_)) return 11;
     client.sendInitConnect(claimed, ::getpid(), "/root");
-    auto answer = client.receivePayload(2s);
-    auto seen = client.waitForClose(2s);
+    auto answer = client.receivePayload(room::test::realTimeLimit(2s));
+    auto seen = client.waitForClose(room::test::realTimeLimit(2s));
     return answer ? 12 : (seen.closed ? 0 : 13);
   });
   EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
@@ -181,7 +181,7 @@ TEST_F(DaemonExecutableTest, AnotherAccountIsClosedAsItIsAcceptedWithoutAByte) {
   const int status = room::test::runAs(nobody->pw_uid, nobody->pw_gid, [&] {
     room::test::DaemonTestClient stranger;
     if (!stranger.connect(port_)) return 11;
-    auto seen = stranger.waitForClose(5s);
+    auto seen = stranger.waitForClose(room::test::realTimeLimit(5s));
     if (!seen.closed) return 13;
     return seen.noticeReason.has_value() || !stranger.bytesReceived().empty() ? 14 : 0;
   });
@@ -203,8 +203,8 @@ TEST_F(DaemonExecutableTest, AnotherAccountIsRefusedAndTheRoomsConnectionStays) 
     if (!stranger.connect(port_)) return 11;
     stranger.sendInitConnect("nobody", ::getpid(), "/nonexistent");
     stranger.sendRestartOS();
-    auto answer = stranger.receivePayload(2s);
-    auto seen = stranger.waitForClose(2s);
+    auto answer = stranger.receivePayload(room::test::realTimeLimit(2s));
+    auto seen = stranger.waitForClose(room::test::realTimeLimit(2s));
     return answer ? 12 : (seen.closed ? 0 : 13);
   });
   EXPECT_EQ(status, 0) << "100 setuid, 11 connect, 12 answered, 13 left open";
@@ -226,7 +226,7 @@ TEST_F(DaemonExecutableTest, ASecondVerifiedConnectionReplacesTheFirstWithoutARe
   ASSERT_TRUE(verify(first).has_value());
   room::test::DaemonTestClient second;
   ASSERT_TRUE(verify(second).has_value());
-  auto seen = first.waitForClose(5s);
+  auto seen = first.waitForClose(room::test::realTimeLimit(5s));
   EXPECT_TRUE(seen.closed);
   EXPECT_EQ(seen.noticeReason, std::optional<uint32_t>(0));
   // The second one is now the verified one: it is answered.
@@ -274,7 +274,7 @@ TEST_F(DaemonExecutableTest, GarbageFramesAreDroppedAndTheDaemonGoesOn) {
   ASSERT_TRUE(garbage.connect(port_));
   garbage.sendPayload({0xFF, 0xFF, 0xFF, 0x0F});  // does not parse as an envelope
   garbage.sendRaw({9, 0, 0, 0, 1, 0});            // not a frame of the framing
-  EXPECT_TRUE(garbage.waitForClose(5s).closed);
+  EXPECT_TRUE(garbage.waitForClose(room::test::realTimeLimit(5s)).closed);
   room::test::DaemonTestClient client;
   EXPECT_TRUE(verify(client).has_value());
 }

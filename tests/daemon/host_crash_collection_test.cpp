@@ -20,6 +20,7 @@
 #include "platform/system/crash_report_names.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/recording_command_runner.h"
+#include "support/fatal_signal_end.h"
 #include "support/host_process.h"
 #include "tests/support/fake_account_directory.h"
 #include "tests/support/fake_process_lookup.h"
@@ -69,13 +70,12 @@ class HostCrashCollectionTest : public room::test::HostProcessFixture {
 };
 
 TEST_F(HostCrashCollectionTest, AHostThatCrashesLeavesAReportTheDaemonsCollectionTakes) {
-  const pid_t pid = start({"--run-seconds", "120"});
+  const pid_t pid = start({"--run-seconds", "120"}, nullptr, room::test::fatalSignalsToTheSystemEnvironment());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("create source timer success", 30s)) << log();
   ::kill(pid, SIGSEGV);
-  // The signal ends it (a sanitizer's build reports the fault and exits with its own code instead).
-  const int ended = wait(pid, 30s);
-  EXPECT_TRUE(ended == 128 + SIGSEGV || ended == 1) << ended;
+  // The host's handler writes the report and passes the signal on, which ends it.
+  EXPECT_EQ(wait(pid, 30s), 128 + SIGSEGV);
 
   const auto bundled = collectForTheHostsHome();
   const std::string prefix = std::string(platform::sys::kCrashReportPrefix) + std::to_string(pid) + "_";

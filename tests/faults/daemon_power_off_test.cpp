@@ -32,7 +32,7 @@ TEST_F(DaemonPowerOffTest, TheComputerAboutToPowerOffHasTheRoomAskTheDaemonToEnd
   ASSERT_TRUE(waitForLog("[JPPTSystemHelper onSystemWillShutDown]", 60s)) << log();
   ASSERT_TRUE(waitForLog("[JRDaemonHelper killJRByDaemon]", 10s)) << log();
   ASSERT_TRUE(waitUntil([&] { return daemonSaid("[JRMsgHandler killJR]"); }, 30s)) << daemonLog();
-  EXPECT_TRUE(daemonSaid("[JRDaemonUtilHelper killJrOnceItEnds]")) << daemonLog();
+  EXPECT_TRUE(waitUntil([&] { return daemonSaid("[JRDaemonUtilHelper killJrOnceItEnds]"); }, 30s)) << daemonLog();
 
   // The system ends the room; here the test does. An idle room may already be on its own way out
   // after the notice, its signal handling given back, so the signal's default end counts too.

@@ -122,7 +122,7 @@ TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
   // A plain request from that peer is rejected: the room closes the connection.
   touch.usePlain();
   ASSERT_TRUE(touch.sendEmptyRequest(pb::PTRequestProto::PT_LIST_MEETING));
-  EXPECT_TRUE(touch.waitForClose(10s).closed);
+  EXPECT_TRUE(touch.waitForClose(room::test::realTimeLimit(10s)).closed);
 }
 
 TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
@@ -138,7 +138,7 @@ TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
   ControllerTestClient intruder;
   ASSERT_TRUE(intruder.connect(port, 5s, "127.0.0.2"));
   ASSERT_TRUE(intruder.sendVerify("not-the-token", 1));
-  EXPECT_TRUE(intruder.waitForClose(10s).closed);
+  EXPECT_TRUE(intruder.waitForClose(room::test::realTimeLimit(10s)).closed);
   EXPECT_TRUE(intruder.history().empty());
 }
 

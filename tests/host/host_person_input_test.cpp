@@ -464,6 +464,15 @@ TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCar
   EXPECT_NE(television.find("phonePasswordField {40, 18, 400, 30} \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""),
             std::string::npos)
       << television;
+  // In join-only mode the bottom buttons hide once the pointer has rested for a few seconds, which on
+  // a loaded machine can pass between the last click and any dump: the person moves the pointer, as
+  // one does to bring the buttons up, and reads the dump taken while they show.
+  const std::string moved = "[ViroDizazare input] move on display 1 at {900, 500}";
+  for (size_t moves = 1; moves <= 10 && television.find("signOutViroDizazare {") == std::string::npos; ++moves) {
+    EXPECT_EQ(roomInput({"--input", input, "move", "900", "500"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return occurrences(log(), moved) >= moves + 1; }, 30s)) << log();
+    television = windowIn(dumpWindows(pid), "Main television");
+  }
   EXPECT_NE(television.find("signOutViroDizazare {40, 16, 220, 64} \"Cancel\""), std::string::npos) << television;
   EXPECT_EQ(television.find("demo-password"), std::string::npos);
 

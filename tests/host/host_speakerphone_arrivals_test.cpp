@@ -14,6 +14,7 @@
 
 #include "jovobox_control.pb.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace speakerphone_arrivals_test {
 
@@ -172,14 +173,21 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
   EXPECT_EQ(log().find("[JRUserMutedAlertHelper showMuteAlert:audioType:] show = 1"), std::string::npos) << log();
 
   // The microphone stops giving callbacks: the room restarts the device, which this control answers
-  // with nothing written.
+  // with nothing written. Shown with a later write as the barrier: the room then leaves the meeting
+  // and tells the speakerphone the call ended, and that is the first report it takes after the restart.
   ASSERT_TRUE(waitForLog("[JRExtentionHelper onRestartDevice] result = 1", 40s)) << log();
-  EXPECT_FALSE(waitUntil(
+  ASSERT_TRUE(touch->send(room::test::meetingRequest(pb::MeetingRequestProto::MT_EXIT_MEETING, [](auto& r) {
+    r.mutable_exitmeeting()->set_endmeeting(false);
+  })));
+  ASSERT_TRUE(waitUntil(
       [&] {
         return logFrom("JRAudioExtentionMgr::onRestartDevice(), host = 1")
                    .find(std::string(kLog) + "desk-speakerphone takes") != std::string::npos;
       },
-      5s))
+      40s))
+      << log();
+  EXPECT_TRUE(inOrder(logFrom("JRAudioExtentionMgr::onRestartDevice(), host = 1"),
+                      {"JRAudioExtentionMgr::setDeviceCallState(), state = 2", std::string(kLog) + "desk-speakerphone takes"}))
       << log();
 }
 

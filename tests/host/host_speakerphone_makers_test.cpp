@@ -294,8 +294,16 @@ TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
   EXPECT_TRUE(
       inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report", "[JRExtentionHelper onCallDeclined]"}))
       << log();
-  // The room does not go to the meeting.
-  EXPECT_FALSE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 10s)) << log();
+  // The room does not go to the meeting: it stays idle, and its signage starts again as it does in any
+  // idle moment, which no meeting being joined would let it.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return appearInOrder(log(), {"[JRExtentionHelper onCallDeclined]",
+                                     "[JPPTNotifyMsgComposer composeScreenSaverNotify], started = 1"});
+      },
+      30s))
+      << log();
+  EXPECT_EQ(log().find("[JMRoomControlHelper notifyOnConfReady]"), std::string::npos) << log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneDeclineTest,

@@ -18,6 +18,7 @@
 #include "engine/sim/sim_recording.h"
 #include "room/shell/setting_window_controller.h"
 #include "support/log_capture.h"
+#include "support/real_time_wait.h"
 #include "tests/host/person_room_fixture.h"
 
 namespace room::test {
@@ -44,17 +45,18 @@ class SettingsWindowRecordOpenTest : public SettingsRoomFixture {
   }
 
   // What the opener was given, a line per argument of each run, once `expected` is there (the opener
-  // is a process of its own) or a few seconds have passed.
+  // is a process of its own) or the wait's bound has passed.
   std::string openerArguments(const std::string& expected) const {
     std::string text;
-    for (int i = 0; i < 100; ++i) {
-      std::ifstream in(opened_);
-      std::stringstream read;
-      read << in.rdbuf();
-      text = read.str();
-      if (text.find(expected) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    waitInRealTime(
+        [&] {
+          std::ifstream in(opened_);
+          std::stringstream read;
+          read << in.rdbuf();
+          text = read.str();
+          return text.find(expected) != std::string::npos;
+        },
+        std::chrono::seconds(30));
     return text;
   }
 

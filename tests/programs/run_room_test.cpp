@@ -20,6 +20,7 @@
 
 #include "platform/foundation/files.h"
 #include "support/built_paths.h"
+#include "support/fatal_signal_end.h"
 #include "support/held_loopback_port.h"
 #include "support/real_time_wait.h"
 #include "support/reserved_port.h"
@@ -456,13 +457,16 @@ TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
                                     folder.path(name + "/input")};
   };
   const std::vector<std::pair<std::string, std::string>> environment = {{"ROOM_RUN_ROOM_RESTART_WAIT", "2"}};
+  // Room B's host is crashed on purpose: the signal ends it, as it ends an ordinary build's.
+  auto crashingEnvironment = environment;
+  for (auto& setting : fatalSignalsToTheSystemEnvironment()) crashingEnvironment.push_back(setting);
   auto daemonLogOf = [&](const std::string& name) {
     return readTextFile(folder.path(name + "/root/daemon/Library/Logs/ZeduzadRoomsDaemon.log"));
   };
 
   RunRoomProcess first(preset, folder.path("a"), roomArguments("a", firstDaemonPort), environment);
   ASSERT_TRUE(waitInRealTime([&] { return first.host() != 0; }, std::chrono::seconds(60))) << first.terminal();
-  RunRoomProcess second(preset, folder.path("b"), roomArguments("b", secondDaemonPort), environment);
+  RunRoomProcess second(preset, folder.path("b"), roomArguments("b", secondDaemonPort), crashingEnvironment);
   ASSERT_TRUE(waitInRealTime([&] { return second.host() != 0; }, std::chrono::seconds(60))) << second.terminal();
   // Each daemon logs into its own room's folder and names that log.
   for (const auto& [name, run] : {std::pair<std::string, RunRoomProcess*>{"a", &first}, {"b", &second}}) {

@@ -27,6 +27,7 @@
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -321,8 +322,7 @@ TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
     SCOPED_TRACE(c.processes);
     for (int i = 0; i < c.processes; ++i) startStray();
     // Until each shows its new name.
-    for (int tries = 0; tries < 200 && JRDigitalSignageHelper::countWebProcesses() < c.processes; ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitInRealTime([&] { return JRDigitalSignageHelper::countWebProcesses() >= c.processes; }, std::chrono::seconds(30));
     ASSERT_EQ(JRDigitalSignageHelper::countWebProcesses(), c.processes);
     LogCapture log;
     // Each case starts a second after a check: the next one is due 299 s later.
@@ -360,7 +360,7 @@ TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndShowsAtOnceWhenItCome
   auto& window = *helper_->windows()[0];
   auto drawnWithin = [&](std::chrono::seconds limit) {
     // Manual time moves slowly (the engine's own limits go by it) while the engine works in real time.
-    const auto end = std::chrono::steady_clock::now() + limit;
+    const auto end = std::chrono::steady_clock::now() + realTimeLimit(limit);
     while (!window.lastPageTurn() && std::chrono::steady_clock::now() < end) {
       seconds(0.05);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -12,6 +12,7 @@
 #include "signage/silent_loopback_server.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
+#include "support/real_time_wait.h"
 
 namespace room::test {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
   if (before == 0) {
     EXPECT_GE(JRSignageWebPage::endingsInFlight(), 1);
   }
-  const auto end = std::chrono::steady_clock::now() + 20s;
+  const auto end = std::chrono::steady_clock::now() + realTimeLimit(20s);
   while (JRSignageWebPage::endingsInFlight() > before && std::chrono::steady_clock::now() < end)
     JRSignageWebPage::waitForEndings(100ms);
   EXPECT_LE(JRSignageWebPage::endingsInFlight(), before);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "signage/web_engine_thread_guard.h"
+#include "support/real_time_wait.h"
 
 namespace room::test {
 namespace {
@@ -63,8 +64,7 @@ TEST(WebEngineThreadGuardTest, TheEnginesViewThreadHasItsContextWhenItsCreationR
         &ran, nullptr);
     g_source_attach(request, late.context.load());
     g_source_unref(request);
-    for (int i = 0; i < 400 && !ran.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(waitInRealTime([&] { return ran.load(); }, std::chrono::seconds(30)));
     g_main_loop_quit(late.loop.load());
     g_thread_join(thread);
   }

@@ -24,6 +24,7 @@
 #include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/fatal_signal_end.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/temp_folder.h"
@@ -319,11 +320,11 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
   struct Case {
     const char* name;
     void (*end)();
-    bool signalled;
+    int signal;  // the one that ends the child; 0 when it exits
   } cases[] = {
-      {"exit", [] { std::exit(0); }, false},
-      {"abort", [] { std::abort(); }, true},
-      {"segmentation fault", [] { std::raise(SIGSEGV); }, true},
+      {"exit", [] { std::exit(0); }, 0},
+      {"abort", [] { std::abort(); }, SIGABRT},
+      {"segmentation fault", [] { std::raise(SIGSEGV); }, SIGSEGV},
   };
   for (const auto& c : cases) {
     for (const bool waiting : {false, true}) {
@@ -349,10 +350,13 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
       }
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      if (c.signalled) {
-        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                                            WEXITSTATUS(status) < 3))
-            << status;
+      if (c.signal == SIGSEGV && room::test::kSanitizerTakesFaultSignals) {
+        // The log's handler passes the signal on to the sanitizer the test program started with, which
+        // reports the fault and exits with its own status.
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      } else if (c.signal) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.signal);
       } else {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -129,8 +129,11 @@ TEST_F(DaemonBesideRoomTest, TheRoomFindsTheDaemonByItsPortFileAndCarriesThePort
 
   // Switch the automatic sign-in off: the daemon's answer is the portal's.
   ASSERT_TRUE(runUntil([&] { return answer("portal-no-login") != nullptr; }, 60s, 1s)) << daemonLog();
-  EXPECT_TRUE(daemonSaid("JRMessageParser::parseJRRequestProtoDisableAutoLogin"));
-  EXPECT_TRUE(daemonSaid("[JRDaemonUtilHelper disableAutoLogin], result is 0")) << daemonLog();
+  // The daemon answers before its log file has the lines of the work behind the answer.
+  EXPECT_TRUE(runUntil([&] { return daemonSaid("JRMessageParser::parseJRRequestProtoDisableAutoLogin"); }))
+      << daemonLog();
+  EXPECT_TRUE(runUntil([&] { return daemonSaid("[JRDaemonUtilHelper disableAutoLogin], result is 0"); }))
+      << daemonLog();
   EXPECT_TRUE(capture.contains("[JRDaemonMsgHandler onDisableAutoLoginResponse], result = 0"));
   EXPECT_EQ(answer("portal-no-login")->resultCode, 200) << answer("portal-no-login")->message;
 }
