@@ -25,11 +25,13 @@
 //    loops on each connection. The controller's share of the log is its address's, so the kinds after
 //    the first start with what the ones before left of it.
 //
-// 5. (alone, "sources" as the first argument) A verified controller that moves from one address to the
-//    next: it connects from each of SOURCES addresses in turn (127.0.2.1 onwards), verifies and sends
-//    warning-producing requests for a second, then closes and goes on from the next address, for
+// 5. (alone, "sources" as the first argument) A verified touch controller that moves from one address
+//    to the next: it connects from each of SOURCES addresses in turn (127.0.2.1 onwards), verifies and
+//    sends warning-producing requests for a second, then closes and goes on from the next address, for
 //    SECONDS: the log's bytes a second over the whole run and over its last minute (goal: at most
-//    10,000), and whether the controller still verifies at the end.
+//    10,000), and whether the controller still verifies at the end. A scheduling panel at 127.0.3.1,
+//    verified before, sends a usage report every 3 s meanwhile: how many of them reach the log (goal:
+//    all, its own share has room).
 //
 //   bench_controller_link [CYCLES=10000] [ROUNDS=5000] [FLOOD=100000] [LOOP_SECONDS=61]
 //   (LOOP_KIND=N in the environment: only the N-th request kind of part 4)
@@ -208,6 +210,15 @@ class Client {
     while (receive().size() != size) {
     }
   }
+  // Drops what has arrived, without waiting.
+  void drain() {
+    platform::mainQueue().poll();
+    uint8_t buffer[65536];
+    for (ssize_t n; (n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0;) {
+      decoder_.feed(buffer, static_cast<size_t>(n), [](mvx::pkg_event&) {});
+    }
+    inbox_.clear();
+  }
   // Drops whatever arrives within `d`.
   void drainFor(std::chrono::milliseconds d) {
     const auto end = Clock::now() + d;
@@ -238,14 +249,15 @@ std::vector<uint8_t> encryptedFrame(const pb::ViroDizazareMessage& request) {
   return mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::vector<uint8_t> encryptedVerifyFrame() {
+std::vector<uint8_t> encryptedVerifyFrame(
+    pb::VerifyConnectREQ::JRCConnectionType type = pb::VerifyConnectREQ::JRC_AS_JR_PANEL) {
   pb::ViroDizazareMessage request;
   request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
   request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
   auto* verify = request.mutable_ptrequest()->mutable_verifyconnect();
   verify->set_token(kToken);
-  verify->set_type(pb::VerifyConnectREQ::JRC_AS_JR_PANEL);
-  verify->set_udid("bench-panel");
+  verify->set_type(type);
+  verify->set_udid(type == pb::VerifyConnectREQ::JRC_AS_JR_PANEL ? "bench-panel" : "bench-controller");
   return encryptedFrame(request);
 }
 
@@ -479,20 +491,45 @@ void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& v
   }
 }
 
-// Part 5: one controller, many addresses, a second of warnings from each in turn.
-void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& verifyFrame, int sources,
+// How often `text` occurs in the room's log from byte `from` to byte `to`.
+size_t countInLog(uintmax_t from, uintmax_t to, const std::string& text) {
+  std::ifstream in(logging::ProcessLogPath(), std::ios::binary);
+  if (to <= from) return 0;
+  in.seekg(static_cast<std::streamoff>(from));
+  std::string bytes(static_cast<size_t>(to - from), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  size_t n = 0;
+  for (size_t at = bytes.find(text); at != std::string::npos; at = bytes.find(text, at + text.size())) ++n;
+  return n;
+}
+
+// Part 5: one controller, many addresses, a second of warnings from each in turn; a scheduling panel at
+// an address of its own sends a usage report every 3 s meanwhile.
+void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& panelVerifyFrame, int sources,
                  double seconds) {
   using R = pb::PTRequestProto;
+  const std::vector<uint8_t> verifyFrame = encryptedVerifyFrame(pb::VerifyConnectREQ::JRC_AS_JR_CONTROLLER);
   const std::vector<uint8_t> warns = encryptedFrame(room::test::ptRequest(R::PT_CONTROLLER_INFO, [](R& r) {
     r.mutable_controllerinfo()->set_ischarging(true);
     r.mutable_controllerinfo()->set_batterylevel(250);
   }));
+  const std::vector<uint8_t> usage = encryptedFrame(room::test::ptRequest(R::PT_USAGE_TRACKING, [](R& r) {
+    r.mutable_usagetracking()->set_logtype(1);
+    r.mutable_usagetracking()->set_eventtype("tap");
+  }));
+  Client panel(room.port(), 0x7f000301u);
+  panel.send(panelVerifyFrame);
+  panel.receive();
+  panel.drainFor(std::chrono::milliseconds(300));
   const double lastMinute = std::min(60.0, seconds);
   const uintmax_t before = logBytes();
   uintmax_t minuteBefore = before;
   double minuteStart = 0;
   uint64_t sent = 0;
   uint64_t connections = 0;
+  int reports = 0;
+  double nextReport = 3;
   const auto start = Clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   for (int next = 0; elapsed() < seconds; next = (next + 1) % sources) {
@@ -500,28 +537,36 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& ve
       minuteBefore = logBytes();
       minuteStart = elapsed();
     }
-    Client panel(room.port(), 0x7f000201u + static_cast<uint32_t>(next));
-    panel.send(verifyFrame);
-    panel.receive();
+    Client holder(room.port(), 0x7f000201u + static_cast<uint32_t>(next));
+    holder.send(verifyFrame);
+    holder.receive();
     ++connections;
     const double until = std::min(seconds, elapsed() + 1.0);
     while (elapsed() < until) {
-      panel.send(warns);
+      holder.send(warns);
       ++sent;
-      panel.drainFor(std::chrono::milliseconds(2));
+      holder.drainFor(std::chrono::milliseconds(2));
+      panel.drain();
+      if (elapsed() >= nextReport) {
+        panel.send(usage);
+        ++reports;
+        nextReport += 3;
+      }
     }
   }
   const double wall = elapsed();
+  panel.drainFor(std::chrono::milliseconds(300));
   const uintmax_t after = logBytes();
+  const size_t reportsLogged = countInLog(before, after, "JPMessageParser::parsePTRequestUsageTracking()");
   // Whether a controller still verifies after all that.
   bool verifies = false;
   {
-    Client panel(room.port(), 0x7f000201u + static_cast<uint32_t>(sources));
-    panel.send(verifyFrame);
+    Client controller(room.port(), 0x7f000201u + static_cast<uint32_t>(sources));
+    controller.send(verifyFrame);
     pb::ViroDizazareMessage wrapper;
     pb::ViroDizazareMessage answer;
     std::optional<std::string> plain;
-    if (wrapper.ParseFromString(panel.receive()) && wrapper.has_encryptedmessage()) {
+    if (wrapper.ParseFromString(controller.receive()) && wrapper.has_encryptedmessage()) {
       plain = engine::sim::aes256CbcDecrypt(wrapper.encryptedmessage().data(), kKey, kIV);
     }
     verifies = plain && answer.ParseFromString(*plain) && answer.has_ptresponse() &&
@@ -529,13 +574,15 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& ve
                answer.ptresponse().commonres().result() == 0;
   }
   const double minute = wall - minuteStart;
-  std::printf("a verified controller from %d addresses in turn, a second of warnings from each, %.1f s:\n", sources,
-              wall);
+  std::printf("a verified touch controller from %d addresses in turn, a second of warnings from each, %.1f s:\n",
+              sources, wall);
   std::printf("  %llu connections, %.0f requests/s; room log %.0f bytes/s over the run, %.0f over the last %.0f s "
               "(goal <= 10000); a controller verifies afterwards: %s\n",
               static_cast<unsigned long long>(connections), static_cast<double>(sent) / wall,
               static_cast<double>(after - before) / wall, static_cast<double>(after - minuteBefore) / minute, minute,
               verifies ? "yes" : "no");
+  std::printf("  a scheduling panel's usage reports meanwhile: %zu of %d in the log (goal: all)\n", reportsLogged,
+              reports);
   printLogBreakdown(minuteBefore, after, minute, "second");
 }
 

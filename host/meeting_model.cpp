@@ -769,7 +769,7 @@ bool MeetingModel::setTroubleshooting(bool start) {
     troubleshootingStarted_ = platform::clock().monotonic();
     troubleshootingEnds_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kTroubleshootingSeconds), [this] {
       troubleshootingStarted_.reset();
-      emit(MeetingChange::kAudioTroubleshooting);
+      emit(MeetingChange::kAudioTroubleshooting, 0, 0, true);
     });
   } else {
     troubleshootingStarted_.reset();

@@ -112,12 +112,13 @@ enum class MeetingChange {
   kVerifyHostKey,     // value: 0 accepted, 3036 a wrong key
   kChat,              // value: index of the first message, value2: how many; flag: newly sent
   kChatDisplay,       // chat display settings
+  // flag: it ended by itself when its time was up
   kAudioTroubleshooting,
   kHostAsksUnmuteAudio,  // the host asks the room to unmute
   kHostAsksStartVideo,   // the host asks the room to start its video
   kShowAudioParticipants,
   kFloatingVideo,
-  kCameraControl,  // userId: whose camera is steered, value: the control code
+  kCameraControl,   // userId: whose camera is steered, value: the control code
   kNetworkWarning,  // the room's connection is poor; value: the level
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left

@@ -515,7 +515,9 @@ void MeetingWindow::conferenceLeft(int32_t endReason) {
   if (wasRunning) meetingOverOnRoom();
   audioOnHold_ = false;
   meetingType_ = 0;
+  // The instructions go with the meeting.
   shareInstruction_ = 0;
+  reportShareInstructionChange();
   passwordAsked_ = false;
 }
 
@@ -774,8 +776,11 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyConfChatMessages(messages);
     }
     case MeetingChange::kChatDisplay:
-      return notify->notifyConfChatDisplaySettingShowChatList(model_.showsChatList(), model_.showsChatNotification());
+      // Only the room changes the chat display, and the room tells its controllers itself.
+      return;
     case MeetingChange::kAudioTroubleshooting:
+      // The room tells the start and stop it asked for; the window tells the end it came to by itself.
+      if (!e.flag) return;
       return notify->notifyConfAudioTroubleshooting(isAudioTroubleshootingRunning(), getAudioTroubleshootingDuration(),
                                                     getAudioTroubleshootingLeftTime());
     case MeetingChange::kHostAsksUnmuteAudio:

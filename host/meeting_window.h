@@ -448,8 +448,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void showOnRoomScreens(const MeetingEvent& event);
   void leaveThroughEngine();
   void comeToTheFront();
-  // The main television shows the share instructions the window holds now.
+  // The main television shows the share instructions the window holds now, and the room hears of a
+  // change of them with the receiver's and capture card's state.
   void showShareInstructionsOnScreens();
+  void reportShareInstructionChange();
   // Tells the room's conference data of the room's camera share and of a new layout, once each.
   void reportSharingAndLayout(const MeetingEvent& event);
   int32_t wallViewStyle() const;
@@ -487,6 +489,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool controllerConnected_ = false;
   bool passwordAsked_ = false;
   int32_t shareInstruction_ = 0;
+  // The instructions the room last heard of.
+  int32_t reportedShareInstruction_ = 0;
   int32_t meetingType_ = 0;
   int32_t cameraSpeed_ = 50;
   std::string currentCamera_;

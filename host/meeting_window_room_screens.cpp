@@ -40,6 +40,15 @@ void MeetingWindow::showShareInstructionsOnScreens() {
                     : shareInstruction_ == MeetingOverlay::kPhoneInstructions ? "for phones shown"
                                                                               : "hidden");
   videoViews_.setOverlay(std::move(overlay));
+  reportShareInstructionChange();
+}
+
+void MeetingWindow::reportShareInstructionChange() {
+  if (shareInstruction_ == reportedShareInstruction_) return;
+  reportedShareInstruction_ = shareInstruction_;
+  if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
+    notify->notifyAirPlayBlackMagicInfoUpdated();
+  }
 }
 
 void MeetingWindow::phoneJoined(const std::string& number) {

@@ -793,7 +793,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
   r.objects(*sip, "peers", path, [&](const Json::Value& p, const std::string& peerPath) {
     ScenarioSip::Peer peer;
     r.text(p, "number", peerPath, peer.number);
-    r.callOutcome(p, peerPath, {"answered", "busy", "declined", "notFound", "notAvailable", "noAnswer", "failed"},
+    r.callOutcome(p, peerPath,
+                  {"answered", "busy", "declined", "notFound", "notAvailable", "noAnswer", "failed", "invalidNumber"},
                   peer.call);
     if (r.ok() && peer.number.empty()) r.fail("\"" + peerPath + "number\" is required");
     s.sip.peers.push_back(std::move(peer));
@@ -1117,6 +1118,72 @@ void readHidEvent(Reader& r, const Json::Value& e, const std::string& path, Scen
   }
 }
 
+// What the SIP line and the messenger report by themselves (sipLineReport, messengerReport), and the
+// application's messaging events that carry a number (imEvent).
+void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  constexpr size_t kMaxTextBytes = 1000;
+  auto known = [](const auto& list, const std::string& name) {
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+  };
+  auto shortTexts = [&](std::initializer_list<const std::string*> texts) {
+    for (const std::string* text : texts) {
+      if (r.ok() && text->size() > kMaxTextBytes) r.fail("\"" + path + "\" texts take at most 1000 bytes each");
+    }
+  };
+  if (event.type == "imEvent") {
+    // The other events carry one of the messenger's records, which a number cannot stand for.
+    static const std::set<int32_t> kRecordEvents = {0, 1, 2, 3, 4, 5, 7, 9, 21, 22};
+    if (!e.isMember("code")) return r.fail("\"" + path + "code\" is required");
+    if (event.code < 0 || event.code > 10000 || kRecordEvents.count(event.code)) {
+      return r.fail("\"" + path + "code\" must be a messaging event that carries a number: 6, 8, 10 to 20, 23 to 10000");
+    }
+    if (event.value < 0) return r.fail("\"" + path + "value\" must not be negative");
+    return;
+  }
+  if (event.type == "myPresence") {
+    if (!event.presence || *event.presence < 0 || *event.presence > 4) {
+      return r.fail("\"" + path + "presence\" must be from 0 to 4");
+    }
+    return;
+  }
+  if (event.type == "messengerReport") {
+    r.text(e, "report", path, event.messengerReport);
+    r.text(e, "session", path, event.session);
+    r.text(e, "messageId", path, event.messageId);
+    r.text(e, "group", path, event.group);
+    if (r.ok() && !known(kMessengerReports, event.messengerReport)) {
+      return r.fail("\"" + path + "report\" \"" + event.messengerReport + "\" is not known");
+    }
+    shortTexts({&event.session, &event.messageId, &event.group, &event.from});
+    return;
+  }
+  ScenarioEvent::SipLineReport& line = event.lineReport;
+  r.text(e, "report", path, line.report);
+  r.optionalText(e, "callId", path, line.callId);
+  r.integer(e, "status", path, line.status);
+  r.integer(e, "action", path, line.action);
+  r.integer(e, "reason", path, line.reason);
+  r.integer(e, "direction", path, line.direction);
+  r.flag(e, "ok", path, line.ok);
+  r.flag(e, "muted", path, line.on);
+  r.flag(e, "talking", path, line.on);
+  r.text(e, "number", path, line.number);
+  r.text(e, "peerUri", path, line.peerUri);
+  r.text(e, "peerName", path, line.peerName);
+  if (r.ok() && e.isMember("volume")) {
+    const Json::Value& volume = e["volume"];
+    if (!volume.isNumeric() || volume.asDouble() < 0 || volume.asDouble() > 255) {
+      return r.fail("\"" + path + "volume\" must be a number from 0 to 255");
+    }
+    line.volume = volume.asDouble();
+  }
+  if (r.ok() && !known(kSipLineReports, line.report)) {
+    return r.fail("\"" + path + "report\" \"" + line.report + "\" is not known");
+  }
+  shortTexts({&line.number, &line.peerUri, &line.peerName, &event.text});
+  if (line.callId) shortTexts({&*line.callId});
+}
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
                                                "meetingListChanged", "localAddress",        "signOut",
@@ -1136,6 +1203,9 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
                                                "sipLineCall"};
   // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
   static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "menu", "roomList", "shareReceiver"};
+  // What the SIP line and the messenger report by themselves.
+  static const std::set<std::string> kLineAndMessengerTypes = {"sipLineReport", "imEvent", "messengerReport",
+                                                                "myPresence"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -1163,7 +1233,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     event.atMs = *at;
     r.text(e, "type", path, event.type);
     if (r.ok() && !kTypes.count(event.type) && !isServiceReport(event.type) &&
-        !kInputAndRoomListTypes.count(event.type)) {
+        !kInputAndRoomListTypes.count(event.type) && !kLineAndMessengerTypes.count(event.type)) {
       r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
     }
     r.text(e, "from", path, event.from);
@@ -1244,6 +1314,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
+    if (r.ok() && kLineAndMessengerTypes.count(event.type)) readLineAndMessengerEvent(r, e, path, event);
+    if (event.type == "sipIncomingCall") r.flag(e, "callWaiting", path, event.callWaiting);
     r.flag(e, "willRestart", path, event.willRestart);
     r.flag(e, "recovered", path, event.recovered);
     r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);

@@ -398,7 +398,8 @@ struct ScenarioSip {
   // > 0: the registrar lets each registration lapse this long after it succeeded (state 5, 408).
   int64_t expireAfterMs = 0;
   // How a call the room places to one of these numbers ends, after ringing for ringMs: "answered",
-  // "busy", "declined", "notFound", "notAvailable", "noAnswer" or "failed" (the call could not go out).
+  // "busy", "declined", "notFound", "notAvailable", "noAnswer" or "failed" (the call could not go out);
+  // "invalidNumber": the line's number check refuses it at once, without a call.
   // Other numbers answer after answerMs.
   struct Peer {
     std::string number;
@@ -428,7 +429,9 @@ struct ScenarioEvent {
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
                      // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
                      // personIdle, personBack, networkDown, networkUp (the machine's desktop),
-                     // sipNewTransfer, sipLineCall (the room phone's far end through the assistant)
+                     // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
+                     // sipLineReport, imEvent, messengerReport, myPresence (what the line and the
+                     // messenger report by themselves)
   // invitation
   std::string from;
   std::string fromName;
@@ -474,7 +477,7 @@ struct ScenarioEvent {
   std::string owner{};
   std::string ownerName{};
   int32_t lineStatus = 0;
-  // presence: from (the contact), presence and presenceStatus
+  // presence: from (the contact), presence and presenceStatus; myPresence: the room account's own
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
   // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
@@ -587,7 +590,45 @@ struct ScenarioEvent {
   // deviceNoCallback: the device of kind ("microphone", "speaker" or "camera") stops giving the
   // engine callbacks, or, when recovered, gives them again
   bool recovered = false;
+  // sipIncomingCall: the service offers the call even while the room is on a call (call waiting): it
+  // rings beside the call in progress instead of waiting until the line is free
+  bool callWaiting = false;
+  // sipLineReport: something the SIP line reports by itself (report, one of kSipLineReports), with
+  // what that report carries; result, code and text are the event's own fields
+  struct SipLineReport {
+    std::string report;
+    std::optional<std::string> callId;  // unset: the call in progress ("" without one)
+    int32_t status = 0;     // recordingStatus, registrar, callStatusDetail; callIncomingDetail: its type
+    int32_t action = 0;     // recordingResult (the recording action), callActionResult (the call action)
+    int32_t reason = 0;     // remoteOperationFailed, audioDeviceFailed, callTerminatedDetail
+    int32_t direction = 0;  // callStatusDetail, callTerminatedDetail
+    bool ok = true;         // callActionResult, speakerVolumeSet, speakerMuteSet
+    bool on = false;        // speakerMuteSet, speakerMuteChanged, muteCall ("muted"); talkingChanged ("talking")
+    double volume = 0;      // speakerVolumeSet, speakerVolumeChanged
+    std::string number;     // the call's peer number (the detailed call reports)
+    std::string peerUri;
+    std::string peerName;
+  };
+  SipLineReport lineReport{};
+  // messengerReport: something the messenger reports by itself (messengerReport, one of
+  // kMessengerReports) about a chat session (session), a message in it (messageId), a group chat
+  // (group, owner from) or the online contacts (jids), with result
+  std::string messengerReport{};
+  std::string session{};
+  std::string messageId{};
 };
+
+// What a scenario's "sipLineReport" may have the SIP line report by itself.
+inline constexpr const char* kSipLineReports[] = {
+    "inboundPushDuplicate", "recordingResult",  "recordingStatus",      "callActionResult", "remoteOperationFailed",
+    "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
+    "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
+    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged"};
+
+// What a scenario's "messengerReport" may have the messenger report by itself.
+inline constexpr const char* kMessengerReports[] = {"messageSent",       "fileDownloaded",     "previewDownloaded",
+                                                    "groupDeleted",      "groupInfoUpdated",   "chatSessionsUpdated",
+                                                    "chatSessionUpdated", "jidUpdated",         "onlineBuddies"};
 
 // What happens to a call of the room's shared line in a scenario's "sipLineCall" event.
 inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "terminated", "merged"};

@@ -186,6 +186,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   idleTicks_ = 0;
   started_ = false;
   addressReported_ = false;
+  controllerPort_.reset();
   nextScripted_ = 0;
   scripted_ = scenario_.events;
   std::stable_sort(scripted_.begin(), scripted_.end(),
@@ -323,6 +324,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     const std::string previous = scenario_.localAddress;
     scenario_.localAddress = address;
     schedule(0, [previous, address](IMXPTAppSink& sink) { sink.NotifyLocalAddressChanged(previous, address); });
+    // The signed-in room's endpoint moves with the machine: the web tells it where it sees it now.
+    if (record_.signedIn && controllerPort_ && !address.empty()) answerControllerEndpoint(*controllerPort_);
   } else if (event.type == "signOut") {
     Logout(0, 0);
   } else if (event.type == "systemSleep") {
@@ -437,7 +440,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
-    sip_->incomingCallWhenRegistered(event.from, event.fromName);
+    sip_->incomingCallWhenRegistered(event.from, event.fromName, event.callWaiting);
+  } else if (event.type == "sipLineReport") {
+    sip_->reportByItself(event);
   } else if (event.type == "sipHangUp") {
     if (!sip_->farEndHangsUp()) {
       LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hang up";
@@ -546,12 +551,29 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (!messenger_->connected()) {
       LOG_INFO_LINE << "[SimEngine] no subscription request delivered: the messenger is offline";
     } else {
-      // The request is read while its report is handled; the pending requests' list changed with it.
+      // The messenger's UI hears the request with its note; the application hears it as an event, read
+      // while its report is handled, and that the pending requests' list changed with it.
+      messenger_->reportSubscribeRequest(event.from, event.text);
       auto request = std::make_shared<SimSubscription>(event.from, event.fromName);
       schedule(0, [request](IMXPTAppSink& sink) {
         sink.SinkIMEvent(kIMEventSubscriptionRequest, 0, static_cast<IMXIMSubscription*>(request.get()));
         sink.SinkIMEvent(kIMEventSubscriptionUpdate, 0, nullptr);
       });
+    }
+  } else if (event.type == "messengerReport") {
+    messenger_->reportByItself(event);
+  } else if (event.type == "myPresence") {
+    if (!messenger_->changeOwnPresence(event.presence.value_or(3), event.presenceStatus)) {
+      LOG_INFO_LINE << "[SimEngine] the messenger is offline: the room's own presence is not changed";
+    }
+  } else if (event.type == "imEvent") {
+    // The application's messaging events that carry a number (a call's, in the pointer's bits).
+    if (!messenger_->connected()) {
+      LOG_INFO_LINE << "[SimEngine] the messenger is offline: messaging event " << event.code << " dropped";
+    } else {
+      const PT_IM_EVENT code = event.code;
+      const auto value = static_cast<uintptr_t>(event.value);
+      schedule(0, [code, value](IMXPTAppSink& sink) { sink.SinkIMEvent(code, 0, reinterpret_cast<void*>(value)); });
     }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
@@ -745,6 +767,7 @@ bool SimEngine::Logout(int32_t, int32_t) {
   if (record_.callStatus != 0) leaveMeeting();
   record_.signedIn = false;
   record_.signingIn = false;
+  controllerPort_.reset();
   retryAfterOutage_ = false;
   ++signInGeneration_;  // a sign-in in progress ends here
   messenger_->signedOut();
@@ -921,6 +944,12 @@ bool SimEngine::pairWithCode(const std::string& code) {
 
 bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_t port) {
   if (address.empty() || !record_.signedIn) return false;
+  controllerPort_ = port;
+  answerControllerEndpoint(port);
+  return true;
+}
+
+void SimEngine::answerControllerEndpoint(int32_t port) {
   // The web answers with the endpoint it sees: the machine's address on the port the room listens on.
   record_.controllerAddress = "tcp://" +
                               (scenario_.localAddress.empty() ? std::string("127.0.0.1") : scenario_.localAddress) +
@@ -928,7 +957,6 @@ bool SimEngine::UpdateViroDizazareServerInfo(const Kit::CString& address, int32_
   const std::string reported = record_.controllerAddress;
   const Kit::CSensitiveString token(scenario_.roomToken);
   schedule(0, [reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(0, reported, token); });
-  return true;
 }
 
 // The service answers a room's choice as a sign-in: the computer is signed in as the chosen room, or

@@ -553,6 +553,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The join that became a failure: the conference reports it and the call goes back to none.
   void failJoin(const JoinFailure& failure);
   void logUICommand(const char* window, int32_t code);
+  // The web's answer to the room's controller endpoint: where it sees the machine, on that port.
+  void answerControllerEndpoint(int32_t port);
 
   Scenario scenario_;
   int32_t privacyNoticeResult_ = 0;
@@ -560,6 +562,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   uint64_t idleTicks_ = 0;
   bool started_ = false;
   bool addressReported_ = false;
+  // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
+  // the web answers again with the endpoint at the machine's new address when that changes.
+  std::optional<int32_t> controllerPort_;
   // Whether the scenario's web service is unreachable now.
   bool inOutage() const;
   // A sign-in with the stored token that an outage made fail: the engine's automatic sign-in tries it

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/sim/sim_avatar.h"
@@ -445,6 +446,65 @@ bool SimMessenger::cancelCall(const std::string& jid, const std::string& name, i
 void SimMessenger::expirePresence(const std::vector<std::string>& jids, int32_t type) {
   const std::vector<Kit::CString> list(jids.begin(), jids.end());
   report(0, [list, type](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_TPV2_WillExpirePresence(list, type); });
+}
+
+bool SimMessenger::changeOwnPresence(int32_t presence, int32_t presenceStatus) {
+  if (!connected_) return false;
+  myself_.presence = presence;
+  myself_.presenceStatus = presenceStatus;
+  report(0, [presence, presenceStatus](ns_dova_messager::IDovaMessengerUI& ui) {
+    ui.On_MyPresenceChanged(presence, presenceStatus);
+  });
+  return true;
+}
+
+bool SimMessenger::reportSubscribeRequest(const std::string& jid, const std::string& message) {
+  if (!connected_) return false;
+  report(0, [jid, message](ns_dova_messager::IDovaMessengerUI& ui) { ui.Notify_SubscribeRequest(jid, message); });
+  return true;
+}
+
+bool SimMessenger::reportByItself(const ScenarioEvent& event) {
+  if (!connected_) {
+    LOG_INFO_LINE << "[SimEngine] the messenger is offline: its report " << event.messengerReport << " dropped";
+    return false;
+  }
+  using UI = ns_dova_messager::IDovaMessengerUI;
+  const Kit::CString session = event.session;
+  const Kit::CString message = event.messageId;
+  const Kit::CString group = event.group;
+  const Kit::CString owner = event.from;
+  const int32_t result = event.result;
+  const std::string& kind = event.messengerReport;
+  if (kind == "groupDeleted" && result == 0) {
+    // The group chat goes, and its chat session with it (which points at it).
+    if (SimChatGroup* deleted = findChatGroup(event.group)) {
+      std::erase_if(sessions_, [&](const auto& session) { return session->group == deleted; });
+      std::erase_if(chatGroups_, [&](const auto& g) { return g.get() == deleted; });
+    }
+  }
+  std::vector<Kit::CString> online(event.jids.begin(), event.jids.end());
+  if (kind == "onlineBuddies" && online.empty()) {
+    for (const auto& b : buddies_) {
+      if (b->presence != 0) online.push_back(b->jid);
+    }
+  }
+  const std::map<std::string, Event> kReports = {
+      {"messageSent", [=](UI& ui) { ui.Confirm_MessageSent(session, message, result); }},
+      {"fileDownloaded", [=](UI& ui) { ui.Confirm_FileDownloaded(session, message, result); }},
+      {"previewDownloaded", [=](UI& ui) { ui.Confirm_PreviewPicFileDownloaded(session, message, result); }},
+      {"groupDeleted", [=](UI& ui) { ui.On_DeleteGroup(result, owner, group, Kit::Time::Now()); }},
+      {"groupInfoUpdated", [=](UI& ui) { ui.Notify_MUCGroupInfoUpdated(group); }},
+      {"chatSessionsUpdated", [](UI& ui) { ui.Notify_ChatSessionListUpdate(); }},
+      {"chatSessionUpdated", [=](UI& ui) { ui.Notify_ChatSessionUpdate(session); }},
+      {"jidUpdated", [](UI& ui) { ui.Notify_JIDUpdated(); }},
+      {"onlineBuddies", [online](UI& ui) { ui.Indicate_OnlineBuddies(online); }},
+  };
+  const auto found = kReports.find(kind);
+  if (found == kReports.end()) return false;
+  LOG_INFO_LINE << "[SimEngine] the messenger reports " << kind;
+  report(0, found->second);
+  return true;
 }
 
 // --- The room account and its contacts ---

@@ -196,6 +196,17 @@ class SimMessenger : public IDovaMessenger {
   bool cancelCall(const std::string& jid, const std::string& name, int64_t meetingNumber);
   // The messenger's notice about temporary subscriptions.
   void expirePresence(const std::vector<std::string>& jids, int32_t type);
+  // The room account's own presence changes by itself (another of the account's clients set it, or the
+  // service did): it is reported to the UI (On_MyPresenceChanged); false offline.
+  bool changeOwnPresence(int32_t presence, int32_t presenceStatus);
+  // Another user asks to see the room's presence, with a note (Notify_SubscribeRequest); false offline.
+  bool reportSubscribeRequest(const std::string& jid, const std::string& message);
+  // The messenger reports by itself (a scenario's messengerReport, one of kMessengerReports): a message
+  // of the session delivered (messageSent) or its file or preview downloaded, a group chat deleted by
+  // its owner (from; it leaves the account's group chats when result is 0) or its information changed,
+  // the chat-session list or one session changed, the account's messaging id updated, or the online
+  // contacts (jids; none given: those online now). False, logged, while not connected.
+  bool reportByItself(const ScenarioEvent& event);
 
   // --- State, for tests and the host ---
   ns_dova_messager::IDovaMessengerUI* uiSink() const { return ui_; }

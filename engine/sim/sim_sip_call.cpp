@@ -63,6 +63,8 @@ void SimSipCall::reset(const ScenarioSip& config, bool throughLine) {
   ++registration_;
   audio_ = KitSIPCallAudioConfigData{};
   call_.reset();
+  waiting_.reset();
+  declinedCalls_.clear();
   lineCallId_.clear();
   sharedCalls_.clear();
   roomLineCall_.clear();
@@ -334,6 +336,16 @@ void SimSipCall::beginCall(const KitSIPCallItem& item) {
 
 int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
   if (!loaded_ || status_ != kRegistered || callPending() || params.peerNumber.empty()) return 0;
+  if (!throughLine_) {
+    for (const auto& peer : config_.peers) {
+      if (peer.number != std::string(params.peerNumber) || peer.call.outcome != "invalidNumber") continue;
+      // The line checks the number before it places anything: no call, and the check's failure.
+      LOG_INFO_LINE << "[SimEngine] SIP number " << params.peerNumber << " refused by the line's number check";
+      const Kit::CString number = params.peerNumber;
+      report(0, [number](ISIPCallEventListener& l) { l.OnCheckPhoneNumberFailed(number); });
+      return 0;
+    }
+  }
   placedCalls_.push_back(params);
   if (throughLine_) {
     // The line answers with the call's id (lineCallPlaced).
@@ -393,8 +405,9 @@ bool SimSipCall::incomingCall(const std::string& number, const std::string& name
   return true;
 }
 
-void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name) {
+void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting) {
   if (incomingCall(number, name)) return;
+  if (callWaiting && offerWaitingCall(number, name)) return;
   if (throughLine_ && line_ && loaded_ && callPending() && !number.empty()) {
     LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " pushed while the room is on a call: released";
     line_->releasePushedCall(number);
@@ -402,6 +415,37 @@ void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std
   }
   LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " waits for the line";
   waitingCalls_.emplace_back(number, name);
+}
+
+bool SimSipCall::offerWaitingCall(const std::string& number, const std::string& name) {
+  if (throughLine_ || !loaded_ || !call_ || waiting_ || number.empty()) return false;
+  KitSIPCallItem item;
+  item.callId = "sim-sip-call-" + std::to_string(++nextCallId_);
+  item.peerNumber = number;
+  item.peerUri = "sip:" + number + "@" + account_.serverAddress;
+  item.peerFormattedNumber = number;
+  item.peerDisplayName = name.empty() ? number : name;
+  item.direction = kIncoming;
+  waiting_ = item;
+  remember(item);
+  LOG_INFO_LINE << "[SimEngine] SIP call " << item.callId << " waiting beside " << call_->callId;
+  const Kit::CString id = item.callId;
+  report(0, [id](ISIPCallEventListener& l) {
+    l.OnNewCallGenerate(id, kIncoming);
+    l.OnCallStatusUpdate(id, kCallIncoming);
+  });
+  engine_.runLater(kRingTimeoutMs, [this, id] {
+    if (waiting_ && waiting_->callId == id) endWaitingCall(kEndedThere);
+  });
+  return true;
+}
+
+void SimSipCall::endWaitingCall(int32_t reason) {
+  if (!waiting_) return;
+  const Kit::CString id = waiting_->callId;
+  waiting_.reset();
+  LOG_INFO_LINE << "[SimEngine] SIP call " << id << " (waiting) ended, reason = " << reason;
+  report(0, [id, reason](ISIPCallEventListener& l) { l.OnCallTerminate(id, reason); });
 }
 
 bool SimSipCall::farEndHangsUp() {
@@ -422,6 +466,8 @@ void SimSipCall::establish(const Kit::CString& callId) {
 }
 
 void SimSipCall::endCall(int32_t reason) {
+  // A call waiting beside it goes first: the caller is told the room is gone.
+  endWaitingCall(kEndedThere);
   if (!call_) return;
   const Kit::CString id = call_->callId;
   call_.reset();
@@ -439,7 +485,15 @@ void SimSipCall::endCallKeepingRegistration(int32_t reason) {
 }
 
 int32_t SimSipCall::RespondCall(const Kit::CString& callId, int32_t action, int32_t reason) {
+  if (waiting_ && waiting_->callId == callId) {
+    // One call at a time: a waiting call can only be turned away.
+    if (action == kAccept) return 0;
+    if (action == kDecline) declinedCalls_.push_back(callId);
+    endWaitingCall(kEndedHere);
+    return 1;
+  }
   if (!call_ || call_->callId != callId) return 0;
+  if (action == kDecline) declinedCalls_.push_back(callId);
   if (throughLine_) {
     if (action == kAccept && status_ != kRinging) return 0;
     return line_ && line_->respond(lineCallId_, action, reason) ? 1 : 0;
@@ -750,6 +804,59 @@ void SimSipCall::lineSharedCallMerged(const std::string& source, const std::stri
   into.lineCallId = destination;
   LOG_INFO_LINE << "[SimEngine] the room's call on the shared line goes on as the call it was merged into";
   takeSharedRecord(into);
+}
+
+// --- What the line reports by itself ---
+
+bool SimSipCall::reportByItself(const ScenarioEvent& event) {
+  const ScenarioEvent::SipLineReport& r = event.lineReport;
+  if (!loaded_) {
+    LOG_INFO_LINE << "[SimEngine] the SIP module is not loaded: its report " << r.report << " dropped";
+    return false;
+  }
+  // A report naming no call is about the call in progress, and tells that call's party unless it says
+  // otherwise.
+  const bool inProgress = !r.callId && call_;
+  const Kit::CString callId = r.callId ? Kit::CString(*r.callId) : call_ ? call_->callId : Kit::CString();
+  const Kit::CString number = inProgress && r.number.empty() ? call_->peerNumber : Kit::CString(r.number);
+  const Kit::CString uri = inProgress && r.peerUri.empty() ? call_->peerUri : Kit::CString(r.peerUri);
+  const Kit::CString name = inProgress && r.peerName.empty() ? call_->peerDisplayName : Kit::CString(r.peerName);
+  const Kit::CString text = event.text;
+  const int32_t result = event.result;
+  const int32_t code = event.code;
+  const int32_t ok = r.ok ? 1 : 0;
+  const int32_t on = r.on ? 1 : 0;
+  const auto volume = static_cast<float>(r.volume);
+  using Event = std::function<void(ISIPCallEventListener&)>;
+  const std::map<std::string, Event> kReports = {
+      {"inboundPushDuplicate", [=](auto& l) { l.OnInboundCallPushDuplicateChecked(result, callId); }},
+      {"recordingResult", [=](auto& l) { l.OnCallRecordingResult(callId, r.action, result); }},
+      {"recordingStatus", [=](auto& l) { l.OnCallRecordingStatusUpdate(callId, r.status); }},
+      {"callActionResult", [=](auto& l) { l.OnCallActionResult(callId, r.action, ok); }},
+      {"remoteOperationFailed", [=](auto& l) { l.OnCallRemoteOperationFail(callId, r.reason); }},
+      {"speakerVolumeSet", [=](auto& l) { l.OnSetSpeakerVolumeResult(volume, ok); }},
+      {"speakerVolumeChanged", [=](auto& l) { l.OnSpeakerVolumeChanged(volume); }},
+      {"speakerMuteSet", [=](auto& l) { l.OnMuteSpeakerResult(on, ok); }},
+      {"speakerMuteChanged", [=](auto& l) { l.OnSpeakerMuteStatusChanged(on); }},
+      {"talkingChanged", [=](auto& l) { l.OnTalkingStatusChanged(on); }},
+      {"audioDeviceFailed", [=](auto& l) { l.OnAudioDeviceFailed(r.reason); }},
+      {"sipAudioEnabled", [=](auto& l) { l.OnEnableSIPAudio(result); }},
+      {"registrar", [=](auto& l) { l.OnRegistrar(r.status, code, text); }},
+      {"callStatusDetail",
+       [=](auto& l) { l.OnCallStatusUpdate(callId, r.status, uri, number, name, r.direction); }},
+      {"callTerminatedDetail",
+       [=](auto& l) { l.OnCallTerminated(callId, uri, number, name, r.reason, r.direction); }},
+      {"callIncomingDetail", [=](auto& l) { l.OnCallIncoming(callId, uri, number, name, r.status); }},
+      {"callPeer", [=](auto& l) { l.OnCallPeer(result); }},
+      {"muteCall", [=](auto& l) { l.OnMuteCall(on); }},
+      {"unregisterDone", [](auto& l) { l.OnUnregisterDone(); }},
+      {"pbxConfigurationChanged", [](auto& l) { l.OnPbxConfigurationChanged(); }},
+  };
+  const auto found = kReports.find(r.report);
+  if (found == kReports.end()) return false;
+  LOG_INFO_LINE << "[SimEngine] the SIP line reports " << r.report;
+  report(0, found->second);
+  return true;
 }
 
 }  // namespace engine::sim

@@ -99,7 +99,19 @@ class SimSipCall : public ISIPCallAPI {
   // Someone calls the room; false when the line is not registered or already busy.
   bool incomingCall(const std::string& number, const std::string& name);
   // The same once the line is registered and free: at once when it is, else when it next registers.
-  void incomingCallWhenRegistered(const std::string& number, const std::string& name);
+  // With callWaiting a call that finds the room on a call rings beside it instead (offerWaitingCall).
+  void incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting = false);
+  // Call waiting: someone calls while the room is on a call, and the line offers the call beside it
+  // (a new call of type 0 in call state 15; the line's state stays the call's). It rings until the room
+  // declines it (ended here, reason 1) or for 60 s (ended there, reason 2); the line takes no second
+  // call, so accepting it is refused. It ends, before it, with the call it waited beside. False when
+  // no call is in progress, one already waits, or the line is the outside line's.
+  bool offerWaitingCall(const std::string& number, const std::string& name);
+  // The line reports something by itself (a scenario's sipLineReport): its recording, a call action's
+  // or a remote operation's outcome, its speaker, talking and audio devices, the detailed call
+  // reports and its registrar's notices, each as the listener event of that name. A report naming no
+  // call is about the call in progress. False, logged, while the module is not loaded.
+  bool reportByItself(const ScenarioEvent& event);
   // The far end hangs up the call in progress.
   bool farEndHangsUp();
   // The established call is transferred to number (a blind transfer): the transfer's result is
@@ -154,6 +166,10 @@ class SimSipCall : public ISIPCallAPI {
   bool muted() const { return muted_; }
   // The call in progress (placed, ringing or established); empty when none.
   std::string activeCallId() const { return call_ ? call_->callId : std::string(); }
+  // The call waiting beside it; empty when none.
+  std::string waitingCallId() const { return waiting_ ? std::string(waiting_->callId) : std::string(); }
+  // The calls the room declined, oldest first.
+  const std::vector<std::string>& declinedCalls() const { return declinedCalls_; }
   const std::vector<std::string>& dtmfSent() const { return dtmfSent_; }
   // How often the room gave the loaded module its configuration again (UpdateConfig).
   int configUpdates() const { return configUpdates_; }
@@ -202,6 +218,8 @@ class SimSipCall : public ISIPCallAPI {
   // second form also puts the line back to registered.
   void endCall(int32_t reason);
   void endCallKeepingRegistration(int32_t reason);
+  // Ends the call waiting beside the call in progress.
+  void endWaitingCall(int32_t reason);
   void remember(const KitSIPCallItem& item);
   // A registration that succeeded: arms its scripted lapse and rings a call that waited for it.
   void onRegistered(uint64_t attempt);
@@ -234,6 +252,8 @@ class SimSipCall : public ISIPCallAPI {
   uint64_t registration_ = 0;  // a newer request makes an older outcome stale
   KitSIPCallAudioConfigData audio_;
   std::optional<KitSIPCallItem> call_;
+  std::optional<KitSIPCallItem> waiting_;  // a call offered beside call_ (call waiting)
+  std::vector<std::string> declinedCalls_;
   // The id the line knows the call in progress by: the call's own until the far end hands it over.
   std::string lineCallId_;
   // The room's shared line's calls by their line call id, and the one that is the room's own call.

@@ -720,9 +720,30 @@ LogAccount::LogAccount(uint64_t burstBytes, uint64_t bytesPerSecond, std::shared
 
 std::shared_ptr<LogAccount> LogAccount::QuietBelowWarning(std::shared_ptr<LogAccount> share) {
   auto quiet = std::make_shared<LogAccount>(0, 0);
-  // A view of a view draws on the account underneath.
-  quiet->share_ = share && share->share_ ? share->share_ : std::move(share);
+  quiet->quiet_ = true;
+  // A view of a view draws on what the view draws on.
+  if (share && share->share_) {
+    quiet->total_ = share->total_;
+    quiet->share_ = share->share_;
+  } else {
+    quiet->share_ = std::move(share);
+  }
   return quiet;
+}
+
+std::shared_ptr<LogAccount> LogAccount::PartOf(uint64_t burstBytes, uint64_t bytesPerSecond,
+                                               std::shared_ptr<LogAccount> pool) {
+  auto part = std::make_shared<LogAccount>(burstBytes, bytesPerSecond);
+  part->pool_ = std::move(pool);
+  return part;
+}
+
+std::shared_ptr<LogAccount> LogAccount::Drawing(std::shared_ptr<LogAccount> share, std::shared_ptr<LogAccount> total) {
+  auto view = std::make_shared<LogAccount>(0, 0);
+  view->share_ = share && share->share_ ? share->share_ : std::move(share);
+  while (total && total->share_) total = total->share_;
+  view->total_ = std::move(total);
+  return view;
 }
 
 void LogAccount::earn() {
@@ -741,8 +762,9 @@ void LogAccount::earn() {
 }
 
 bool LogAccount::spent() {
-  if (share_) return share_->spent();
+  if (share_) return share_->spent() || (total_ && total_->spent());
   earn();
+  if (pool_) return left_ <= 0 && pool_->spent();
   return left_ <= 0 || (total_ && total_->spent());
 }
 
@@ -752,20 +774,36 @@ bool LogAccount::full() {
   return left_ >= burstBytes_;
 }
 
+void LogAccount::countLeftOut(int severity) {
+  ++leftOut_.lines;
+  if (severity >= LOG_WARNING) ++leftOut_.warnings;
+}
+
 bool LogAccount::leaveOut(int severity) {
   if (share_) {
     // The lines below WARNING of a request not logged in full are the requests' own count's business.
-    return severity < LOG_WARNING || share_->leaveOut(severity);
+    if (quiet_ && severity < LOG_WARNING) return true;
+    if (total_ && total_->spent()) {
+      share_->countLeftOut(severity);
+      return true;
+    }
+    return share_->leaveOut(severity);
   }
   if (!spent()) return false;
-  ++leftOut_.lines;
-  if (severity >= LOG_WARNING) ++leftOut_.warnings;
+  countLeftOut(severity);
   return true;
 }
 
 void LogAccount::charge(uint64_t bytes) {
-  if (share_) return share_->charge(bytes);
+  if (share_) {
+    share_->charge(bytes);
+    if (total_) total_->charge(bytes);
+    return;
+  }
   earn();
+  // A part pays from its own bytes while it has any (a line may take it past its end, owed and earned
+  // back), and from the pool after that.
+  if (pool_ && left_ <= 0) return pool_->charge(bytes);
   left_ -= static_cast<int64_t>(std::min<uint64_t>(bytes, 1u << 30));
   if (total_) total_->charge(bytes);
 }

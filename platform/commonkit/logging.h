@@ -264,6 +264,17 @@ class LogAccount {
   // line below WARNING: for the work of a request whose own lines are not logged in full, while its
   // warnings still count against the peer's one share.
   static std::shared_ptr<LogAccount> QuietBelowWarning(std::shared_ptr<LogAccount> share);
+  // A part of a total kept for one kind of party: its own bytes first, and once they are spent the
+  // bytes of `pool`, which every part shares. Used as the total of the parties of one kind, it keeps
+  // them within the part and the pool together, while what the parties of another kind spend of the
+  // pool never takes this part: a party of a kind whose part has room writes however much the others
+  // wrote. The parts and the pool together are the bound for all of them.
+  static std::shared_ptr<LogAccount> PartOf(uint64_t burstBytes, uint64_t bytesPerSecond,
+                                            std::shared_ptr<LogAccount> pool);
+  // An account that draws on `share` (its bytes, its lines left out) and on `total` besides, chosen
+  // per use: one party's share, kept across everything it does, drawing on the total of what it is
+  // doing now (its kind's part, PartOf). A quiet view of it (QuietBelowWarning) draws on both as well.
+  static std::shared_ptr<LogAccount> Drawing(std::shared_ptr<LogAccount> share, std::shared_ptr<LogAccount> total);
 
   // Whether a line of `severity` is to be left out now; counts it when it is.
   bool leaveOut(int severity);
@@ -283,10 +294,18 @@ class LogAccount {
  private:
   void earn();
 
-  // Set on a quiet view: the account it draws on.
+  // Counts a line left out.
+  void countLeftOut(int severity);
+
+  // Set on a view (QuietBelowWarning, Drawing): the account it draws on.
   std::shared_ptr<LogAccount> share_;
-  // The total that this account's bytes count against as well (see the constructor).
+  // A view that leaves out every line below WARNING.
+  bool quiet_ = false;
+  // The total that this account's bytes count against as well (see the constructor); on a view, the
+  // total it draws on besides its share.
   std::shared_ptr<LogAccount> total_;
+  // Set on a part (PartOf): what it draws on once its own bytes are spent.
+  std::shared_ptr<LogAccount> pool_;
   const platform::Clock* clock_;
   int64_t burstBytes_;
   int64_t bytesPerSecond_;

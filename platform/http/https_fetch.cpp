@@ -265,28 +265,10 @@ FetchResult fetchDiscarding(const std::string& url, const FetchRules& rules, std
 }
 
 void BackgroundJob::start(Work work) {
-  cancel();
+  // The library's global set-up is not safe beside its other calls: it is done here, on the thread that
+  // starts fetches, before the first worker runs.
   initCurlOnce();
-  current_ = std::make_shared<std::atomic<bool>>(true);
-  // Posted work runs on the main queue, where cancel() also runs: a job cancelled before its report
-  // arrives drops the report.
-  Post post = [current = current_](std::function<void()> fn) {
-    platform::mainQueue().post([current, fn = std::move(fn)] {
-      if (current->load()) fn();
-    });
-  };
-  worker_ = std::make_unique<std::jthread>(
-      [work = std::move(work), post = std::move(post)](std::stop_token stop) { work(stop, post); });
-}
-
-void BackgroundJob::cancel() {
-  if (current_) current_->store(false);
-  current_.reset();
-  if (worker_) {
-    worker_->request_stop();
-    worker_->join();
-    worker_.reset();
-  }
+  platform::BackgroundJob::start(std::move(work));
 }
 
 }  // namespace platform::http

@@ -20,18 +20,17 @@
 //   });
 //   job.cancel();   // also on destruction: the worker stops, and nothing it posted runs any more
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/background_job.h"
 
 namespace platform::http {
 
@@ -87,26 +86,12 @@ FetchResult fetchToFile(const std::string& url, const std::string& path, const F
 // request whose answer only matters as done or failed.
 FetchResult fetchDiscarding(const std::string& url, const FetchRules& rules, std::stop_token stop);
 
-// A piece of work on a thread of its own. What the work posts runs on the main queue, and only while
-// the job has not been cancelled or restarted since; cancelling stops the work and waits for it.
-class BackgroundJob {
+// The background job of platform/foundation, started once the transfer library is ready: fetches run
+// in such jobs.
+class BackgroundJob : public platform::BackgroundJob {
  public:
-  using Post = std::function<void(std::function<void()>)>;
-  using Work = std::function<void(std::stop_token, const Post&)>;
-
-  BackgroundJob() = default;
-  ~BackgroundJob() { cancel(); }
-  BackgroundJob(const BackgroundJob&) = delete;
-  BackgroundJob& operator=(const BackgroundJob&) = delete;
-
   // Cancels the running work, if any, and starts this one.
   void start(Work work);
-  void cancel();
-  bool running() const { return worker_ != nullptr; }
-
- private:
-  std::shared_ptr<std::atomic<bool>> current_;
-  std::unique_ptr<std::jthread> worker_;
 };
 
 }  // namespace platform::http

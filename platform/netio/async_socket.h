@@ -60,6 +60,8 @@ inline constexpr int kErrAddressInUse = 98;        // open(): the port is taken
 inline constexpr int kErrNotConnected = 107;       // send() on a socket that is not connected
 inline constexpr int kErrQueueFull = 105;          // send(): the peer does not read; the connection ends
 inline constexpr int kErrTooLarge = 90;            // send(): message empty or larger than allowed
+                                                   // on_error: a frame over the receive limit came
+inline constexpr int kErrEmptyMessage = 61;        // on_error: an empty message frame came (receive limit set)
 inline constexpr int kReasonListenFailed = 501;    // on_connect of a listening socket: accepting broke
 inline constexpr int kReasonConnectTimeout = 502;  // on_connect: no connection within the time-out
 inline constexpr int kReasonConnectFailed = 503;   // on_connect: refused or unreachable

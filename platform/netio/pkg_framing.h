@@ -56,6 +56,8 @@ class pkg_decoder {
   uint32_t max_message() const { return max_message_; }
   // True after a failure because a message's announced length was out of range (0, or past the limit).
   bool failed_on_length() const { return failed_on_length_; }
+  // True after a failure because a message announced no bytes at all (length 0).
+  bool failed_on_empty() const { return failed_on_length_ && length_ == 0; }
 
   // True while part of a frame has arrived and the rest has not (the socket's stall timer runs then).
   bool mid_frame() const { return header_done_ || have_ > 0; }

@@ -505,7 +505,7 @@ void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
     if (io_->decoder.failed_on_length() && receive_limit_set_) {
       // The owner's own limit: it hears why and says it, within what it allows itself to write.
       ref_ptr<async_socket_sink_it> sink = sink_;
-      if (sink) sink->on_error(kErrTooLarge, this);
+      if (sink) sink->on_error(io_->decoder.failed_on_empty() ? kErrEmptyMessage : kErrTooLarge, this);
       if (phase_ != phase::connected) return;
       const bool quiet = io_->quietLog;
       io_->quietLog = true;

@@ -114,6 +114,14 @@ void JPComposeCmdHelper::sendPTNotify(const pb::PTNotificationProto& body) {
   if (msgComposer_) msgComposer_->sendPTNotify(body, kJRCConnectionNone);
 }
 
+void JPComposeCmdHelper::sendPTNotifyWithholding(const pb::PTNotificationProto& full,
+                                                 const pb::PTNotificationProto& withheld) {
+  if (!msgComposer_) return;
+  msgComposer_->sendPTNotify(full, kJRCConnectionController);
+  msgComposer_->sendPTNotify(full, kJRCConnectionEventBoard);
+  msgComposer_->sendPTNotify(withheld, kJRCConnectionAutomation);
+}
+
 void JPComposeCmdHelper::sendConfNotify(const pb::MeetingNotificationProto& body) {
   if (msgComposer_) msgComposer_->sendConfNotify(body, kJRCConnectionNone);
 }
@@ -385,16 +393,30 @@ void JPComposeCmdHelper::notifyIMContactBaseInfo(int32_t groups, int32_t contact
   JMP_NOTIFY(composeIMContactBaseInfo(body, groups, contacts, rooms));
 }
 
+// An invitation's record carries its meeting password: the touch controllers and scheduling panels
+// get it whole, the automation controller, which is always sent plain, without the password.
 void JPComposeCmdHelper::notifyIncomingCall(const JMIncomingCallItem* call) {
+  if (!ready()) return;
   pb::IncomingVideoCallInfo info;
   room::incomingCallInfo(call, &info);
-  JMP_NOTIFY(composeIncomingCall(body, info));
+  pb::PTNotificationProto full;
+  if (!ptNotify_->composeIncomingCall(full, info)) return;
+  info.clear_password();
+  pb::PTNotificationProto withheld;
+  ptNotify_->composeIncomingCall(withheld, info);
+  sendPTNotifyWithholding(full, withheld);
 }
 
 void JPComposeCmdHelper::notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) {
+  if (!ready()) return;
   pb::IncomingVideoCallInfo info;
   room::incomingCallInfo(call, &info);
-  JMP_NOTIFY(composeTreatedDovaIncomingCall(body, info, accepted));
+  pb::PTNotificationProto full;
+  if (!ptNotify_->composeTreatedDovaIncomingCall(full, info, accepted)) return;
+  info.clear_password();
+  pb::PTNotificationProto withheld;
+  ptNotify_->composeTreatedDovaIncomingCall(withheld, info, accepted);
+  sendPTNotifyWithholding(full, withheld);
 }
 
 void JPComposeCmdHelper::notifyTestSpeakerEnded(bool ended, int32_t volume) {
@@ -562,19 +584,25 @@ void JPComposeCmdHelper::notifyPassLoginCredential(int32_t result, const Kit::CS
                                                    const Kit::CSensitiveString& googleRefreshToken,
                                                    const std::string& googleAppID,
                                                    const Kit::CSensitiveString& googleAppSecret,
-                                                   const Kit::CSensitiveString& roomToken,
-                                                   const IJPControlDataSink* requester) {
+                                                   const Kit::CSensitiveString& roomToken) {
   LOG_INFO_LINE << "notifyPassLoginCredential dovaToken=" << logging::MaskToken(dovaToken.view())
                 << ", roomEmail=" << roomEmail << ", roomToken=" << logging::MaskToken(roomToken.view());
-  if (!requester) {
-    LOG_WARNING_LINE << "notifyPassLoginCredential no controller asked for the credentials, not sent";
-    return;
-  }
   if (!ready()) return;
   pb::PTNotificationProto body;
-  if (ptNotify_->composePassLoginCredentialNotify(body, result, dovaToken, roomEmail, googleRefreshToken, googleAppID,
-                                                  googleAppSecret, roomToken)) {
-    msgComposer_->sendPTNotify(body, kJRCConnectionNone, requester);
+  if (!ptNotify_->composePassLoginCredentialNotify(body, result, dovaToken, roomEmail, googleRefreshToken, googleAppID,
+                                                   googleAppSecret, roomToken)) {
+    return;
+  }
+  if (result != 0) {
+    sendPTNotify(body);
+    return;
+  }
+  // Every verified touch controller and scheduling panel learns the room's token, so each can verify
+  // later connections with it; only encrypted, never to the automation controller.
+  const bool toControllers = msgComposer_->sendEncryptedPTNotify(body, kJRCConnectionController);
+  const bool toPanels = msgComposer_->sendEncryptedPTNotify(body, kJRCConnectionEventBoard);
+  if (!toControllers && !toPanels) {
+    LOG_INFO_LINE << "notifyPassLoginCredential not sent: no verified controller to send it to encrypted";
   }
 }
 

@@ -121,8 +121,8 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void notifyJAAPIOptionUpdate(const IJPControlDataSink* requester) override;
   void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,
                                  const Kit::CSensitiveString& googleRefreshToken, const std::string& googleAppID,
-                                 const Kit::CSensitiveString& googleAppSecret, const Kit::CSensitiveString& roomToken,
-                                 const IJPControlDataSink* requester) override;
+                                 const Kit::CSensitiveString& googleAppSecret,
+                                 const Kit::CSensitiveString& roomToken) override;
   void notifyAudioCheckupStatus() override;
   void notifyFreeMeetingRemainTime(int32_t seconds) override;
   void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) override;
@@ -235,6 +235,10 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   bool ready() const;
   void sendPTResponse(const us::dova::virodizazare::PTResponseProto& body);
   void sendPTNotify(const us::dova::virodizazare::PTNotificationProto& body);
+  // To every verified connection, the automation controller getting `withheld`, the same notification
+  // without the secret that `full` carries (the automation controller is always sent plain).
+  void sendPTNotifyWithholding(const us::dova::virodizazare::PTNotificationProto& full,
+                               const us::dova::virodizazare::PTNotificationProto& withheld);
   void sendConfNotify(const us::dova::virodizazare::MeetingNotificationProto& body);
   void plainResponse(int32_t code, bool success, const char* name);
   // In-meeting sends (compose_cmd_helper_meeting.cpp).

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <new>
+#include <string>
 
 #include "platform/baseutil/msg_db.h"
 #include "platform/commonkit/debug_logging.h"
@@ -97,13 +98,18 @@ int JPControlConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_soc
 }
 
 void JPControlConnectionSink::on_error(int error, mvx::async_socket_it* socket) {
-  if (error != mvx::kErrTooLarge || !dataSink_) return;
-  // The socket closes right after this; the line is one of the refusals of connections that have not
-  // verified, which strangers together write a few of a second.
+  if ((error != mvx::kErrTooLarge && error != mvx::kErrEmptyMessage) || !dataSink_) return;
+  // The socket closes right after this. The line says what the frame was and whose: a stranger's is
+  // one of the refusals that strangers together write a few of a second, a verified controller's
+  // counts against its own share.
+  const bool verified = dataSink_->isVerified();
   if (auto more = dataSink_->admitRefusal()) {
-    LOG_WARNING_LINE << "JPControlConnectionSink::on_error(), refuse a frame larger than " << kMaxUnverifiedFrame
-                     << " bytes from a connection that is not verified, the connection is closed, socket = "
-                     << idOf(socket) << *more;
+    const uint32_t limit = receiveLimitRaised_ ? mvx::kPkgMaxMessage : kMaxUnverifiedFrame;
+    const std::string frame =
+        error == mvx::kErrEmptyMessage ? "an empty frame" : "a frame larger than " + std::to_string(limit) + " bytes";
+    LOG_WARNING_LINE << "JPControlConnectionSink::on_error(), refuse " << frame
+                     << (verified ? " from a verified controller" : " from a connection that is not verified")
+                     << ", the connection is closed, socket = " << idOf(socket) << *more;
   }
 }
 

@@ -63,7 +63,9 @@ void JPControlDataSinkMgr::detach() {
 }
 
 void JPControlDataSinkMgr::setPeerAddress(std::string_view address) {
+  peerAddress_ = address;
   if (!logAccounts_) return;
+  // Until it verifies, what its verify request sets off is charged to the address's share of no kind.
   logAccount_ = logAccounts_->accountOf(address);
   quietAccount_ = logging::LogAccount::QuietBelowWarning(logAccount_);
 }
@@ -98,6 +100,12 @@ void JPControlDataSinkMgr::on_close() {
 void JPControlDataSinkMgr::setVerified(JRC_CONNECTION_TYPE type) {
   verified_ = true;
   if (static_cast<uint32_t>(type) < 4) connectionType_ = type;
+  // From now on its lines are charged to the address's share of its kind: what controllers of one kind
+  // spend of the total leaves the part of every other kind alone.
+  if (logAccounts_ && peerAddress_) {
+    logAccount_ = logAccounts_->accountOf(*peerAddress_, connectionType_);
+    quietAccount_ = logging::LogAccount::QuietBelowWarning(logAccount_);
+  }
 }
 
 std::optional<std::string> JPControlDataSinkMgr::admitRefusal() {

@@ -77,7 +77,8 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // second however many connections they open; without one the connection's own limiter serves.
   void setStrangerRefusals(JRCRefusalLimiter* limiter) { strangerRefusals_ = limiter; }
   // The book of the controllers' log shares; the connection's share is its peer's, once the address is
-  // known (setPeerAddress). Without a book, or before, the connection has a share of its own.
+  // known (setPeerAddress): of no kind for its verify request, of the kind it verified as from then on.
+  // Without a book, or before, the connection has a share of its own.
   void setLogAccounts(JRCLogAccounts* accounts) { logAccounts_ = accounts; }
   void setPeerAddress(std::string_view address);
   // The connection is past its peer's log budget: its refusals write no line (the budget's summary
@@ -120,6 +121,7 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // while its requests are logged in full, through the second (which leaves out, besides, every line
   // below WARNING) past them.
   JRCLogAccounts* logAccounts_ = nullptr;
+  std::optional<std::string> peerAddress_;
   std::shared_ptr<logging::LogAccount> logAccount_;
   std::shared_ptr<logging::LogAccount> quietAccount_;
   bool quietLog_ = false;

@@ -15,6 +15,7 @@ bool incomingCallInfo(const JMIncomingCallItem* call, us::dova::virodizazare::In
   text(call->callerJID, [&](const std::string& v) { out->set_callerjid(v); });
   text(call->calleeJID, [&](const std::string& v) { out->set_calleejid(v); });
   text(call->meetingID, [&](const std::string& v) { out->set_meetingid(v); });
+  text(call->password, [&](const std::string& v) { out->set_password(v); });
   text(call->callerUserName, [&](const std::string& v) { out->set_callername(v); });
   text(call->callerAvatarURL, [&](const std::string& v) { out->set_avatarurl(v); });
   out->set_meetingoption(call->meetingOption);

@@ -12,9 +12,8 @@ class IncomingVideoCallInfo;
 
 namespace room {
 
-// Fills the record from the card, its meeting password left out: a controller's answer uses the
-// invitation the room stored, so the password has no use there, and this record also goes in plain
-// to the automation controller. NO without a card or a record.
+// Fills the record from the card, the invitation's meeting password included when it has one (the
+// touch controller shows it to the people who join). NO without a card or a record.
 bool incomingCallInfo(const JMIncomingCallItem* call, us::dova::virodizazare::IncomingVideoCallInfo* out);
 
 }  // namespace room

@@ -80,6 +80,20 @@ bool JPMessageComposer::sendConfNotify(const pb::MeetingNotificationProto& body,
   return sendMsgBytes(envelope, target, connection);
 }
 
+bool JPMessageComposer::sendEncryptedPTNotify(const pb::PTNotificationProto& body, JRC_CONNECTION_TYPE target) {
+  if (!sender_ || target == kJRCConnectionNone || target == kJRCConnectionAutomation) return false;
+  pb::ViroDizazareMessage envelope;
+  envelope.set_messagetype(pb::ViroDizazareMessage::PT_NOTIFICATION);
+  envelope.mutable_ptnotification()->CopyFrom(body);
+  if (handleEncryptMsgData(envelope, target) != EncryptOutcome::kEncrypted) return false;
+  const auto bytes = serialize(envelope);
+  if (!bytes) {
+    LOG_ERROR_LINE << "JPMessageComposer::sendEncryptedPTNotify(), convert failed!";
+    return false;
+  }
+  return sendBytes(*bytes, target, nullptr);
+}
+
 bool JPMessageComposer::sendBytes(const std::string& bytes, JRC_CONNECTION_TYPE target,
                                   const IJPControlDataSink* connection) {
   if (!sender_ || bytes.size() > UINT32_MAX) return false;

@@ -46,6 +46,11 @@ class JPMessageComposer {
   bool sendConfNotify(const us::dova::virodizazare::MeetingNotificationProto& body, JRC_CONNECTION_TYPE target,
                       const IJPControlDataSink* connection = nullptr);
 
+  // A notification that carries the room's credentials: to every verified connection of `target` (a
+  // touch controller or a scheduling panel) encrypted, or to none: never in the clear. False when it
+  // went nowhere (encryption off, nothing to encrypt with, or no such connection).
+  bool sendEncryptedPTNotify(const us::dova::virodizazare::PTNotificationProto& body, JRC_CONNECTION_TYPE target);
+
   bool sendMsgBytes(const us::dova::virodizazare::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE target,
                     const IJPControlDataSink* connection);
   bool sendPlainMsgBytes(const us::dova::virodizazare::ViroDizazareMessage& envelope, JRC_CONNECTION_TYPE target,

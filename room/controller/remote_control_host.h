@@ -239,12 +239,11 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
                                              const std::string& /*deviceOS*/) = 0;
   // Signs the room in with an account token (Google-type or not) or a Google e-mail; YES when the
   // engine took the sign-in. Refused while the room is signed in or signing in in join-only mode.
-  // The credentials (or the failure) later go to `requester` alone.
+  // The outcome later goes to the controllers (notifyPassLoginCredential of the compose object).
   virtual bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                              bool /*isGoogleType*/, const IJPControlDataSink* /*requester*/) = 0;
+                              bool /*isGoogleType*/) = 0;
   virtual bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                               const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/,
-                               const IJPControlDataSink* /*requester*/) = 0;
+                               const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/) = 0;
 
   // ---- Programs ----
   // The runner of the few system tools the link uses (argv only, never a shell); null: none run.

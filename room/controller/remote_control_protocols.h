@@ -126,13 +126,14 @@ class JMPRemoteControlPTNotifyProtocol : public room::JRMessengerNotices {
   // automation controller whose init-connect they answer) or, with none, to the automation
   // controller's connections only, never to every verified connection.
   virtual void notifyJAAPIOptionUpdate(const IJPControlDataSink* requester) = 0;
-  // Sign-in credentials go only to `requester`, the connection whose request they answer; with none
-  // they are not sent.
+  // A sign-in's outcome. The credentials of a sign-in (result 0) go to every verified touch
+  // controller and scheduling panel, encrypted, and never in the clear: not to the automation
+  // controller, and to nobody while encryption is off. A failure, which carries only its reason, goes
+  // to every verified connection.
   virtual void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
                                          const std::string& roomEmail, const Kit::CSensitiveString& googleRefreshToken,
                                          const std::string& googleAppID, const Kit::CSensitiveString& googleAppSecret,
-                                         const Kit::CSensitiveString& roomToken,
-                                         const IJPControlDataSink* requester) = 0;
+                                         const Kit::CSensitiveString& roomToken) = 0;
   virtual void notifyAudioCheckupStatus() = 0;
   virtual void notifyFreeMeetingRemainTime(int32_t seconds) = 0;
   virtual void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) = 0;

@@ -350,6 +350,14 @@ void JPRemotePTMsgHandler::adjustRoomScreens(int32_t action, int32_t screen, int
   if (auto* c = composer()) c->responseAdjustRoomScreens(result, 0, count);
 }
 
+void JPRemotePTMsgHandler::refuseAdjustRoomScreens() {
+  if (!link_) return;
+  // The screens' own answer to a step they refuse (0xFFFFFFFF on the wire).
+  constexpr int32_t kRefused = -1;
+  const int32_t count = std::min(link_->host().countOfCurrentScreens(), 3);
+  if (auto* c = composer()) c->responseAdjustRoomScreens(kRefused, 0, count);
+}
+
 void JPRemotePTMsgHandler::reportControllerBatteryLevel(int32_t level, bool isCharging, int32_t type,
                                                         const std::string& deviceId) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler reportControllerBatteryLevel], level = " << level
@@ -550,19 +558,19 @@ void JPRemotePTMsgHandler::requestUpdateJAAPIConnectStatus(bool connected, const
 bool JPRemotePTMsgHandler::requestPassLoginCredential(const Kit::CSensitiveString& token,
                                                       const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassLoginCredential], token = " << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, false, connection_);
+  return link_ && link_->host().loginWithToken(token, roomEmail, false);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], token = "
                 << logging::MaskToken(token.view());
-  return link_ && link_->host().loginWithToken(token, roomEmail, true, connection_);
+  return link_ && link_->host().loginWithToken(token, roomEmail, true);
 }
 
 bool JPRemotePTMsgHandler::requestPassGoogleLoginCredential(const Kit::CSensitiveString& token,
                                                             const std::string& roomEmail, const std::string& appId,
                                                             const Kit::CSensitiveString& appSecret) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestPassGoogleLoginCredential], Google sign-in without a token";
-  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret, connection_);
+  return link_ && link_->host().loginWithGoogle(token, roomEmail, appId, appSecret);
 }

@@ -99,6 +99,8 @@ class JPRemotePTMsgHandler {
                       const std::string& caseId);
   void switchControllerTab(int32_t tab, bool isSwitchedManually);
   void adjustRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity);
+  // Answers a screen-arrangement step whose numbers are out of range as refused, changing nothing.
+  void refuseAdjustRoomScreens();
   void reportControllerBatteryLevel(int32_t level, bool isCharging, int32_t type, const std::string& deviceId);
   bool restartOperatingSystem(bool restart, bool rejoin);
   bool handleUpcomingMeetingAlert(int32_t phase, const std::string& title, const std::string& startTime,

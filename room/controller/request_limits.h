@@ -20,8 +20,10 @@ std::optional<int32_t> meetingMinutes(int32_t minutes);
 // A battery level: 0 to 100.
 std::optional<int32_t> batteryLevel(int32_t level);
 
-// Screen arrangement numbers: the action 0 to 3, a screen index and a position 0 to 2 (the room has
-// at most three displays) and a quantity 0 to 3.
+// Screen arrangement numbers, checked where the step reads them (the room has at most three
+// displays): a start reads the quantity, 0 to 3; an identification reads the number shown, 1 or 2,
+// the position given to that screen, 1 to the quantity, and the quantity, 2 or 3. Confirm, cancel
+// and a step the room does not know read no number; the screens answer those themselves.
 struct ScreenStep {
   int32_t action = 0;
   int32_t screen = 0;
@@ -29,6 +31,11 @@ struct ScreenStep {
   int32_t quantity = 0;
 };
 std::optional<ScreenStep> screenStep(int32_t action, int32_t screen, int32_t position, int32_t quantity);
+
+// The number an enumeration field arrived with when the schema does not declare it: the reader keeps
+// such a field among the message's unknown fields (`unknownFields`, as the message holds them).
+// Nullopt when the field did not come that way.
+std::optional<int32_t> undeclaredEnumNumber(const std::string& unknownFields, int field);
 
 // The contacts a page may ask for: above 100 counts as 100.
 inline constexpr uint32_t kMaxContactsPerPage = 100;

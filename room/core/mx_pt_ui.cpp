@@ -60,9 +60,9 @@ size_t CNotificationCenter::handlerCount(uint32_t id) const {
 // LOG_FATAL_ASSERT, which never stops) and the module goes on as far as it can; a second instance
 // takes the first one's place. ROOM_CHECK is kept for the room's own invariants.
 CMXPTUI::CMXPTUI() {
-  // Constructing the engine sink is the room's normal start: an entry line, not an error. Only a
-  // second instance is something wrong, and the lines below say what.
-  LOG_INFO_LINE << "[CMXPTUI::CMXPTUI]";
+  // Written at error severity on every construction, so an error-only log still shows where the
+  // engine sink (and with it the room) started; a second instance adds the assertion below.
+  LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI]";
   KIT_ASSERT(!g_pPTUI);
   if (g_pPTUI) {
     LOG_ERROR_LINE << "[CMXPTUI::CMXPTUI] Error! Cannot init the module twice!";

@@ -37,14 +37,11 @@ void JPRoomDeviceHelper::adjustMediaDevice(int32_t trigger, const std::optional<
                                            bool hrrOn, int32_t multiMicCount, bool isPersistentValue,
                                            bool isSuppressNoiseDisable, int32_t micPickUpRange,
                                            const std::optional<std::string>& deviceDisplayName) {
+  // The checkup's test holds the speaker and the microphone until its result: a setting that comes
+  // meanwhile is dropped, unanswered; the controller learns the devices' state from the checkup's
+  // notices and the device lists sent when it ends.
   if (host_.isRunningAudioDiagTest()) {
     LOG_INFO_LINE << "[JPRoomDeviceHelper adjustMediaDevice] audio diag test is running, so skip this.";
-    // The asker is told that nothing was done rather than left waiting for an answer.
-    if (operatType == START_TEST_DEVICE || operatType == STOP_TEST_DEVICE) {
-      host_.responseTestDevice(false, devieType, operatType == STOP_TEST_DEVICE);
-    } else {
-      host_.responseAdjustMediaDevice(false);
-    }
     return;
   }
   const std::string id = textOf(deviceID);

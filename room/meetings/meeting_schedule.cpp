@@ -339,6 +339,8 @@ void JMMeetingSchedule::onDeleteCalendarReady(int32_t result) {
   _lastCalendarActionType = kActionNone;
   if (action == kActionAutoRelease) {
     if (JRCheckInHelper* checkIn = host_.checkInHelper()) checkIn->onAutoReleaseCalendarItemReady(result);
+    // The controllers are told of the room's own release like of any deletion it asked for.
+    host_.notifyDeleteCalendarEvent(result == 0 ? 0 : 1);
   } else if (action == kActionWebCancel) {
     host_.onCancelMeetingResult(result);
   } else {

@@ -39,8 +39,7 @@ void JMRoomControlDelegate::notifyOnConfReady() {
 void JMRoomControlDelegate::notifyOnConfLeave() {
   LOG_INFO_LINE << "[JMRoomControlDelegate notifyOnConfLeave]";
   host_.deviceNotifyOnConfLeave();
-  disableOptimizeVideoSharing();
-  updateHideMyScreenVideoOption(true);
+  resetMeetingOptions();
   if (!host_.isInSIPCall()) {
     LOG_INFO_LINE << "-[JMRoomControlDelegate notifyOnConfLeave] not in a sip call";
     host_.muteCallControlDevice(false);
@@ -54,9 +53,20 @@ void JMRoomControlDelegate::notifyOnConfLeave() {
 }
 
 void JMRoomControlDelegate::disableOptimizeVideoSharing() {
+  switchOffOptimizeVideoSharing();
+  host_.notifyPTGenericSettings();
+}
+
+void JMRoomControlDelegate::resetMeetingOptions() {
+  switchOffOptimizeVideoSharing();
+  // The forced own-video option sends the controllers the generic settings, the optimisation's reset
+  // in them: one notice for both changes.
+  updateHideMyScreenVideoOption(true);
+}
+
+void JMRoomControlDelegate::switchOffOptimizeVideoSharing() {
   LOG_INFO_LINE << "[JMRoomControlDelegate disableOptimizeVideoSharing]";
   JPPTUtilHelper::sharedHelper()->enableOptimizeVideoSharing(false);
-  host_.notifyPTGenericSettings();
 }
 
 void JMRoomControlDelegate::updateHideMyScreenVideoOption(bool force) {

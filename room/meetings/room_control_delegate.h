@@ -23,6 +23,9 @@ class JMRoomControlDelegate : public room::JRConferenceReadyObserver, public roo
   // Switches the stored optimise-video-sharing setting off and lets the controllers see the generic
   // settings again: the option lasts at most one meeting.
   void disableOptimizeVideoSharing();
+  // After sign-in and after each meeting: the optimisation off and the own-video option applied anew
+  // (forced), the controllers told the generic settings once for both.
+  void resetMeetingOptions();
   // Applies the profile's hide-my-own-video option through remote management when forced or when it
   // changed since it was last applied.
   void updateHideMyScreenVideoOption(bool force);
@@ -31,6 +34,8 @@ class JMRoomControlDelegate : public room::JRConferenceReadyObserver, public roo
   bool isHideMyLocalVideoEnable() const { return isHideMyLocalVideoEnable_; }
 
  private:
+  void switchOffOptimizeVideoSharing();
+
   room::JRConferenceEventsHost& host_;
   bool hasAutoReconnectingMeeting_ = false;
   bool isHideMyLocalVideoEnable_ = false;

@@ -82,6 +82,13 @@ void JMIMMessageSink::On_ConnectReturn(mvx_xmpp::XmppConnectionError error) {
   if (owner_) owner_->onConnectRetrurn(error);
 }
 
+void JMIMMessageSink::On_MyPresenceChanged(int32_t presence, int32_t /*presenceStatus*/) {
+  char line[96];
+  std::snprintf(line, sizeof line, "JMIMMessageSink::On_MyPresenceChanged, presence:%d", static_cast<int>(presence));
+  infoLog(line);
+  if (owner_) owner_->onMyPresenceChangedWithPrescent(presence, "");
+}
+
 // ---- The contact list and presence ----
 
 void JMIMMessageSink::refreshWholeList(const char* callback) {

@@ -29,6 +29,8 @@ class JMIMMessageSink : public ns_dova_messager::IDovaMessengerUI {
   void DataReady() override;
   void On_BeginConnect() override;
   void On_ConnectReturn(mvx_xmpp::XmppConnectionError error) override;
+  // The room's own presence as the messenger now has it; the messenger gives no status message.
+  void On_MyPresenceChanged(int32_t presence, int32_t presenceStatus) override;
   void Indicate_BuddyListUpdated() override;
   void Indicate_BuddyInfoUpdatedWithJID(const Kit::CString& jid) override;
   void Indicate_OnlineBuddies(const std::vector<Kit::CString>& jids) override;

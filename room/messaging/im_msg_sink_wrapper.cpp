@@ -59,6 +59,14 @@ void JMIMMsgSinkWrapper::onConnectRetrurn(int32_t error) {
   if (uiEvent_) uiEvent_->onConnectRetrurn(error);
 }
 
+void JMIMMsgSinkWrapper::onMyPresenceChangedWithPrescent(int32_t presence, const std::string& customMessage) {
+  char line[96];
+  std::snprintf(line, sizeof line, "[JMIMMsgSinkWrapper onMyPresenceChangedWithPrescent], presence:%d, msg:",
+                static_cast<int>(presence));
+  JPLogHelperImp::infoLogWithString(line, customMessage);
+  if (uiEvent_) uiEvent_->onMyPresenceChangedWithPrescent(presence, customMessage);
+}
+
 void JMIMMsgSinkWrapper::onBuddyListUpdated() {
   infoLog("[JMIMMsgSinkWrapper onBuddyListUpdated]");
   if (uiEvent_) uiEvent_->updateUserList();

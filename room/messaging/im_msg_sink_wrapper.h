@@ -40,6 +40,8 @@ class JMIMMsgSinkWrapper {
   void onDataReady();
   void onBeginConnect();
   void onConnectRetrurn(int32_t error);
+  // The room's own presence changed: the IM logic tells the controllers.
+  void onMyPresenceChangedWithPrescent(int32_t presence, const std::string& customMessage);
   void onBuddyListUpdated();
   void onBuddyInfoUpdated(const std::string& jid);
   void onBuddyPresenceChanged(const std::string& jid);

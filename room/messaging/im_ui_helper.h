@@ -36,7 +36,7 @@ class JMIMUIHelper : public JMIMUIEvents, public room::JRSignOutObserver {
   void onDataReady() {}
   void onBeginConnect() override;
   void onConnectRetrurn(int32_t error) override;
-  void onMyPresenceChangedWithPrescent(int32_t presence, const std::optional<std::string>& customMessage);
+  void onMyPresenceChangedWithPrescent(int32_t presence, const std::optional<std::string>& customMessage) override;
   void updateUserList() override;
   void updateUserByJid(const std::string& jid) override;
   void onSearchResultReturn(const std::string& key, int32_t result) override;

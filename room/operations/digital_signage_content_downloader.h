@@ -2,17 +2,40 @@
 
 // Keeps the signage content cache filled: asks the engine to download an image or video into the
 // cache folder under the MD5 of its URL, remembers which URLs and requests are under way so the same
-// URL is not asked for twice, and cancels them all when a meeting starts. The engine reports each
-// finished download; its result is not examined (a failed download shows up as a missing cached file
-// at the manager's next download pass).
+// URL is not asked for twice, and cancels them all when a meeting starts.
+//
+// What a playlist makes the room fetch is bounded, whatever the portal's lists hold:
+// - a few downloads run at once (each is a connection, a thread and a partial file in the engine); the
+//   rest wait in a queue and start as others end;
+// - the cache holds at most Limits::cacheBytes in all: a download that takes it past the bound is not
+//   kept, and while it is full nothing more is asked for (said once);
+// - a download that failed (the engine refused it, reported a failure, or it outlived
+//   Limits::longestDownload and was cancelled) is not asked for again before a wait that doubles with
+//   each failure in a row, from a minute up to hours, until the playlist changes (forgetFailures). When
+//   a wait ends, the manager's download pass runs again (setRetryHandler).
+//
+//   JRDigitalSignageContentDownloader downloader(host);
+//   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
+//   const auto cached = downloader.cachedNames();     // one look at the cache folder per pass
+//   if (!cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(url)))
+//     downloader.downloadFileWithURL(url, contentID);
 //
 // One downloader exists while the signage manager does; the hub reaches it for the engine's reports
-// through sharedDownloader(). Everything runs on the main thread.
+// through sharedDownloader(). Everything runs on the main thread, on the process clock.
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/main_queue.h"
 
 namespace room::operations {
 class JRDigitalSignageHost;
@@ -20,6 +43,18 @@ class JRDigitalSignageHost;
 
 class JRDigitalSignageContentDownloader {
  public:
+  struct Limits {
+    // Downloads the engine runs at once.
+    size_t downloadsAtOnce = 3;
+    // What the cache folder may hold in all, unfinished downloads included.
+    uint64_t cacheBytes = 2ull << 30;
+    // A download still running after this long is cancelled and counts as failed.
+    platform::Duration longestDownload = std::chrono::hours(1);
+    // The wait after a failure, twice as long after each further failure in a row, up to the longest.
+    platform::Duration firstRetryWait = std::chrono::minutes(1);
+    platform::Duration longestRetryWait = std::chrono::hours(4);
+  };
+
   explicit JRDigitalSignageContentDownloader(room::operations::JRDigitalSignageHost& host);
   ~JRDigitalSignageContentDownloader();
   JRDigitalSignageContentDownloader(const JRDigitalSignageContentDownloader&) = delete;
@@ -28,19 +63,66 @@ class JRDigitalSignageContentDownloader {
   // The downloader of the room's signage manager; null while there is none.
   static JRDigitalSignageContentDownloader* sharedDownloader();
 
-  void downloadFileWithURL(const std::string& url, const std::string& contentID);
+  void setLimits(const Limits& limits) { limits_ = limits; }
+  const Limits& limits() const { return limits_; }
+  // Called when a failed download's wait has ended.
+  void setRetryHandler(std::function<void()> handler) { retryHandler_ = std::move(handler); }
+
+  // Asks the engine for the URL's content now, or queues it while Limits::downloadsAtOnce run. True
+  // when it was asked for or queued; false when it is under way or queued already, waits after a
+  // failure, when the cache is full, or when either text is empty.
+  bool downloadFileWithURL(const std::string& url, const std::string& contentID);
   void onDownloadDigitalSignage(const std::string& url, const std::string& requestID, int32_t result);
   void cancelDownloadDigitalSignage(const std::string& requestID);
+  // Cancels what runs and empties the queue; the failures and their waits stay.
   void cancelAllDownloadTask();
+  // A changed playlist: every URL is tried afresh.
+  void forgetFailures();
   void cleanup();
   // The cached file of the URL in the cache folder (logged when found).
   std::optional<std::string> getCachedPathWithURL(const std::string& url, const std::string& contentID) const;
+  // The cache names (getCacheNameOfURL) of every finished file in the cache folder, from one look at
+  // the folder, which also weighs the cache.
+  std::set<std::string> cachedNames();
+  // Whether the cache held its bound at the last look.
+  bool cacheFull() const { return cacheBytes_ >= limits_.cacheBytes; }
 
-  const std::vector<std::string>& downloadingURLs() const { return downloadingURLs_; }
-  const std::vector<std::string>& downloadRequestIds() const { return downloadRequestIds_; }
+  // The URLs under way now.
+  std::vector<std::string> downloadingURLs() const;
+  // Whether the URL waits after a failure now.
+  bool isWaitingAfterFailure(const std::string& url) const;
 
  private:
+  struct Running {
+    std::string url;
+    std::string requestID;
+    platform::TimerHandle deadline;
+  };
+  struct Failure {
+    int inARow = 0;
+    platform::Duration retryAt{};
+  };
+
+  // Asks the engine now; false when it refused (counted as a failure).
+  bool start(const std::string& url);
+  // Starts queued downloads while there is room.
+  void startQueued();
+  void failed(const std::string& url, const std::string& why);
+  void armRetryTimer();
+  void onRetryDue();
+  // Looks at the cache folder: its weight, and the finished files' names when asked.
+  void weighCache(std::set<std::string>* names);
+  // Whether the cache is full now; says so once while it stays full, and lets the queue go.
+  bool refuseWhileFull();
+
   room::operations::JRDigitalSignageHost& host_;
-  std::vector<std::string> downloadingURLs_;
-  std::vector<std::string> downloadRequestIds_;
+  Limits limits_;
+  std::vector<Running> running_;
+  std::deque<std::string> queue_;
+  std::set<std::string> queuedURLs_;
+  std::map<std::string, Failure> failures_;
+  platform::TimerHandle retryTimer_;
+  std::function<void()> retryHandler_;
+  uint64_t cacheBytes_ = 0;
+  bool saidFull_ = false;
 };

@@ -2,14 +2,15 @@
 
 #include <json/json.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -80,7 +81,15 @@ bool isWebAddress(const std::string& url) {
 JRDigitalSignageManager::PlayList itemsOfArray(const Json::Value& array) {
   JRDigitalSignageManager::PlayList items;
   if (!array.isArray()) return items;
-  for (const auto& element : array) {
+  for (Json::ArrayIndex index = 0; index < array.size(); ++index) {
+    const Json::Value& element = array[index];
+    if (items.size() == JRDigitalSignageManager::kMaxPlaylistItems) {
+      // Every item may be content the room downloads and keeps: a list beyond the bound is cut, once.
+      LOG_WARNING_LINE << "-[JRDigitalSignageManager] a playlist of " << array.size() << " elements: only the first "
+                       << JRDigitalSignageManager::kMaxPlaylistItems << " items are kept, " << array.size() - index
+                       << " elements refused";
+      break;
+    }
     if (!element.isObject()) continue;
     const Json::Value& id = element["contentId"];
     const Json::Value& url = element["contentUrl"];
@@ -152,7 +161,14 @@ std::optional<std::vector<JRDigitalSignageManager::ScheduleEntry>> parseSchedule
   const auto root = parseJson(text);
   if (!root || !root->isArray()) return std::nullopt;
   std::vector<JRDigitalSignageManager::ScheduleEntry> entries;
-  for (const auto& element : *root) {
+  for (Json::ArrayIndex index = 0; index < root->size(); ++index) {
+    const Json::Value& element = (*root)[index];
+    if (entries.size() == JRDigitalSignageManager::kMaxSchedules) {
+      LOG_WARNING_LINE << "-[JRDigitalSignageManager] " << root->size() << " schedule elements: only the first "
+                       << JRDigitalSignageManager::kMaxSchedules << " schedules are kept, " << root->size() - index
+                       << " elements refused";
+      break;
+    }
     if (!element.isObject() || !element["digital_signage_settings"].isObject()) continue;
     const Json::Value& schedule = element["digital_signage_settings"]["schedule"];
     if (!schedule.isObject()) continue;
@@ -184,6 +200,8 @@ JRDigitalSignageManager::JRDigitalSignageManager(room::operations::JRDigitalSign
                                                                     [this] { onStandaloneAppLaunched(); })) {
   platform::NotificationCenter::defaultCenter().addObserver(this, kNoti_PT_DigitalSignage_Jak_Changed,
                                                             [this](const platform::Notification&) { onJakChanged(); });
+  // Content whose download failed is asked for again when its wait is over.
+  downloader_->setRetryHandler([this] { downloadContentInBackgroundIfNeeded(); });
 }
 
 JRDigitalSignageManager::~JRDigitalSignageManager() {
@@ -396,6 +414,8 @@ void JRDigitalSignageManager::configEnabled(bool enabled, const platform::Dictio
   if (playListChanged) {
     playList_ = playList;
     calculateTotalDuration();
+    // A new list is a fresh start for content that failed before.
+    downloader_->forgetFailures();
     downloadContentInBackgroundIfNeeded();
   }
   if (settingChanged || playListChanged) {
@@ -614,15 +634,28 @@ void JRDigitalSignageManager::stop() {
 void JRDigitalSignageManager::downloadContentInBackgroundIfNeeded() {
   platform::DelayedCalls::shared().cancelPrevious(this, "downloadContentInBackgroundIfNeeded");
   if (playList_.empty()) return;
-  bool started = false;
+  // One look at the cache folder for the whole pass. A full cache first lets go of what no list names.
+  std::set<std::string> cached = downloader_->cachedNames();
+  if (downloader_->cacheFull()) {
+    const OptionSet options = getDigitalSignageOption();
+    if (everyListKnown(options)) {
+      deleteUnusedFiles(getAllListContents(options));
+      cached = downloader_->cachedNames();
+    }
+  }
+  // Content that is missing keeps the pass coming back, whether it was asked for now, is under way, waits
+  // in the queue or waits after a failure; only what was asked for now is logged.
+  bool missing = false;
   for (const auto& item : playList_) {
     if (item.contentType() != Item::kTypeImage && item.contentType() != Item::kTypeVideo) continue;
-    if (downloader_->getCachedPathWithURL(item.contentPath(), item.contentID())) continue;
-    SIGNAGE_LOG("downLoadItem:") << " url = " << item.contentPath() << ", contentId = " << item.contentID();
-    downloader_->downloadFileWithURL(item.contentPath(), item.contentID());
-    started = true;
+    if (item.contentPath().empty() || item.contentID().empty()) continue;
+    if (cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(item.contentPath()))) continue;
+    missing = true;
+    if (downloader_->downloadFileWithURL(item.contentPath(), item.contentID())) {
+      SIGNAGE_LOG("downLoadItem:") << " url = " << item.contentPath() << ", contentId = " << item.contentID();
+    }
   }
-  if (started) {
+  if (missing) {
     if (totalDuration_ > 0) {
       platform::DelayedCalls::shared().perform(this, "downloadContentInBackgroundIfNeeded", seconds(totalDuration_),
                                                [this] { downloadContentInBackgroundIfNeeded(); });
@@ -634,11 +667,13 @@ void JRDigitalSignageManager::downloadContentInBackgroundIfNeeded() {
 
 JRDigitalSignageManager::PlayList JRDigitalSignageManager::getAllListContents(const OptionSet& options) const {
   PlayList all;
+  // Items equal as isEqualToItem has it (ID, path, type and duration) are gathered once.
+  std::set<std::tuple<std::string, std::string, uint64_t, double>> known;
   auto add = [&](const PlayList& items) {
     for (const auto& item : items) {
-      bool known = false;
-      for (const auto& other : all) known = known || other.isEqualToItem(&item);
-      if (!known) all.push_back(item);
+      if (known.emplace(item.contentID(), item.contentPath(), item.contentType(), item.showDuration()).second) {
+        all.push_back(item);
+      }
     }
   };
   if (options.playList) add(*options.playList);
@@ -649,9 +684,10 @@ JRDigitalSignageManager::PlayList JRDigitalSignageManager::getAllListContents(co
 }
 
 void JRDigitalSignageManager::downloadWithPlaylist(const PlayList& items) {
+  const std::set<std::string> cached = downloader_->cachedNames();
   for (const auto& item : items) {
     if (item.contentType() != Item::kTypeImage && item.contentType() != Item::kTypeVideo) continue;
-    if (downloader_->getCachedPathWithURL(item.contentPath(), item.contentID())) continue;
+    if (cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(item.contentPath()))) continue;
     downloader_->downloadFileWithURL(item.contentPath(), item.contentID());
   }
 }

@@ -48,6 +48,11 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
  public:
   static constexpr double kDefaultDelayToStart = 3.0;
   static constexpr double kDefaultStopBeforeMeeting = 5.0;
+  // What the room takes of the portal's lists: every item may be content it downloads and keeps, so a
+  // list (the default one, or a schedule's) keeps its first kMaxPlaylistItems items and the schedules
+  // their first kMaxSchedules entries; the rest is refused with one line.
+  static constexpr size_t kMaxPlaylistItems = 500;
+  static constexpr size_t kMaxSchedules = 100;
 
   using PlayList = std::vector<JRDigitalSignageContentItem>;
 
@@ -106,6 +111,10 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   PlayList updatePlayList(const OptionSet& options) const;
   void checkTimerFired();
   bool canPlay();
+  // Asks for the content of the playlist in force that is not cached (or, with all of it cached, of
+  // every list); again after the list's duration while any was asked for, and when a failed
+  // download's wait is over.
+  void downloadContentInBackgroundIfNeeded();
 
   // State a test reads.
   const PlayList& playList() const { return playList_; }
@@ -136,7 +145,6 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   void startPlay();
   void stop();
   void calculateTotalDuration();
-  void downloadContentInBackgroundIfNeeded();
   void downloadWithPlaylist(const PlayList& items);
   PlayList getAllListContents(const OptionSet& options) const;
   // Whether the playlist and, where the room uses them, the schedules are known: a list that is missing

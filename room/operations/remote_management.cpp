@@ -11,6 +11,7 @@
 
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -30,6 +31,11 @@ constexpr auto kTerminateDelay = std::chrono::milliseconds(10);
 // The portal's password file holds one scrambled password: a few dozen bytes. Anything far larger
 // is not one and is not written.
 constexpr size_t kMaxPasswordFileBytes = 4096;
+// After a wrong password the next check waits, twice as long after each further wrong one in a row, up
+// to about a minute: guessing the room's account password through the portal goes slowly, and the
+// system's failure delay is spent off the main queue besides.
+constexpr auto kFirstPasswordWait = std::chrono::seconds(2);
+constexpr auto kLongestPasswordWait = std::chrono::seconds(64);
 
 const char* const kJoinLeftBeforeReady = "conference left before it was ready";
 
@@ -81,6 +87,10 @@ void JRRemoteManagementHelper::cleanup() {
   inviteTimer_.cancel();
   terminateTimer_.cancel();
   restartTimers_.clear();
+  // A check under way is waited for (the system's check cannot be stopped part way); its answer is
+  // dropped.
+  passwordCheck_.cancel();
+  checkingPassword_ = false;
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -133,6 +143,13 @@ std::optional<std::string>& JRRemoteManagementHelper::requestIDFor(Kind kind) {
 
 void JRRemoteManagementHelper::keepRequestID(Kind kind, const std::string& requestID) {
   requestIDFor(kind) = requestID;
+}
+
+void JRRemoteManagementHelper::sendResponseTo(Kind kind, const std::string& requestID, int32_t code,
+                                              const std::string& message, const JRRemoteMeetingRequest* meeting) {
+  std::optional<std::string> pending = std::exchange(requestIDFor(kind), requestID);
+  sendResponse(kind, code, message, 0, meeting);
+  requestIDFor(kind) = std::move(pending);
 }
 
 std::string JRRemoteManagementHelper::currentMeetingNumber() const {
@@ -354,9 +371,7 @@ bool JRRemoteManagementHelper::acceptMeetingRequest(Kind kind, const JRRemoteMee
   // A refused request is answered under its own ID; the ID of a request still on its way stays kept,
   // so its answer reaches the portal when it comes.
   const auto refuse = [&](int32_t code, const char* message) {
-    std::optional<std::string> pending = std::exchange(requestIDFor(kind), requestID);
-    sendResponse(kind, code, message, 0, &request);
-    requestIDFor(kind) = std::move(pending);
+    sendResponseTo(kind, requestID, code, message, &request);
     return false;
   };
   if (request.meetingName.value_or("").empty() || request.startTime <= 0 || request.duration <= 0) {
@@ -507,6 +522,15 @@ void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName
                                                      const std::optional<Kit::CSensitiveString>& password,
                                                      const std::string* passwordFile, const std::string& requestID) {
   LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin], userName = " << platform::printableText(userName);
+  // One check at a time: a request that comes while one runs is refused under its own ID, and the ID of
+  // the one under way stays kept for its answer.
+  if (checkingPassword_) {
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] refused, a password check is under way, "
+                     "requestID = "
+                  << platform::printableText(requestID);
+    sendResponseTo(Kind::setAutoLogin, requestID, kResultBusy, "a password check is under way");
+    return;
+  }
   keepRequestID(Kind::setAutoLogin, requestID);
   if (!host_.isDaemonConnectionVerified()) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Daemon connection disconnect!";
@@ -518,18 +542,54 @@ void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName
     sendResponse(Kind::setAutoLogin, kResultFileVaultOn, "disk FileVault have turned on");
     return;
   }
+  const auto now = platform::clock().monotonic();
+  if (now < nextPasswordCheck_) {
+    const auto wait = std::chrono::ceil<std::chrono::seconds>(nextPasswordCheck_ - now);
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] refused, " << wrongPasswords_
+                  << " wrong passwords in a row, the next check in " << wait.count() << " s";
+    sendResponse(Kind::setAutoLogin, kResultBusy, "too many wrong passwords, try again later");
+    return;
+  }
+  // The system's check takes seconds to refuse a wrong password (its failure delay): it runs on a
+  // thread of its own, and its answer comes back to the main queue.
+  std::optional<std::string> file;
+  if (passwordFile) file = *passwordFile;
   const Kit::CSensitiveString secret = password.value_or(Kit::CSensitiveString());
-  if (!host_.verifyMachineUserName(userName, secret)) {
-    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Password not correct!";
+  checkingPassword_ = true;
+  passwordCheck_.start([this, check = host_.machinePasswordCheck(userName, secret), userName, secret,
+                        file = std::move(file)](std::stop_token, const platform::BackgroundJob::Post& post) mutable {
+    const bool accepted = check();
+    post([this, accepted, userName = std::move(userName), secret = std::move(secret), file = std::move(file)] {
+      onPasswordChecked(accepted, userName, secret, file);
+    });
+  });
+}
+
+void JRRemoteManagementHelper::onPasswordChecked(bool accepted, const std::string& userName,
+                                                 const Kit::CSensitiveString& secret,
+                                                 const std::optional<std::string>& passwordFile) {
+  checkingPassword_ = false;
+  if (!accepted) {
+    ++wrongPasswords_;
+    auto wait = kFirstPasswordWait;
+    for (int i = 1; i < wrongPasswords_ && wait < kLongestPasswordWait; ++i) wait *= 2;
+    wait = std::min<std::chrono::seconds>(wait, kLongestPasswordWait);
+    nextPasswordCheck_ = platform::clock().monotonic() + wait;
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Password not correct! " << wrongPasswords_
+                  << " in a row, the next check in " << wait.count() << " s";
     sendResponse(Kind::setAutoLogin, kResultPasswordWrong, "username password not correct");
     deleteFileAtPath(getKcpasswordFullPath());
     return;
   }
+  wrongPasswords_ = 0;
+  nextPasswordCheck_ = {};
   std::optional<std::string> filePath;
   if (passwordFile) {
     const std::optional<std::string> path = getKcpasswordFullPath();
     if (path && writeKcpasswordFile(*passwordFile, *path)) filePath = path;
   }
+  // The link may have gone while the system checked: the daemon then takes nothing, and that is the
+  // answer.
   if (!host_.enableAutoLoginByDaemon(userName, secret, filePath)) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, enable auto login by daemon fail!";
     sendResponse(Kind::setAutoLogin, kResultFailed, "enable auto login fail");

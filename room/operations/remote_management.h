@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/api/engine_records_fwd.h"
 #include "platform/commonkit/sensitive_string.h"
+#include "platform/foundation/background_job.h"
 #include "platform/foundation/main_queue.h"
 #include "room/core/room_events.h"
 #include "room/operations/web_portal_intake.h"
@@ -99,6 +101,8 @@ class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public 
   bool needInvite() const { return needInvite_; }
   const JRRemoteMeetingRequest* lastRemoteMeetingRequest() const { return lastRemoteMeetingRequest_.get(); }
   size_t pendingRestartCount() const;
+  // Whether the system's password check of an automatic-login request is under way.
+  bool isCheckingPassword() const { return checkingPassword_; }
 
  private:
   enum class Kind { join, schedule, cancel, invite, setAutoLogin, disableAutoLogin };
@@ -112,6 +116,9 @@ class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public 
   void keepRequestID(Kind kind, const std::string& requestID);
   void sendResponse(Kind kind, int32_t code, const std::string& message, int32_t errorCode = 0,
                     const JRRemoteMeetingRequest* meeting = nullptr);
+  // Answers a refused request under its own ID; the kind's kept ID stays for the request under way.
+  void sendResponseTo(Kind kind, const std::string& requestID, int32_t code, const std::string& message,
+                      const JRRemoteMeetingRequest* meeting = nullptr);
   std::string currentMeetingNumber() const;
 
   bool joinMeetingWithNumber(uint64_t meetingNumber, const Kit::CSensitiveString& password);
@@ -132,6 +139,10 @@ class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public 
   bool acceptMeetingRequest(Kind kind, const JRRemoteMeetingRequest& request, const std::string& requestID);
   void logTypeMismatch(const char* operation) const;
 
+  // The system's answer to the automatic-login password, back on the main queue: the rest of the
+  // request, or the wrong password's answer and the wait before the next check.
+  void onPasswordChecked(bool accepted, const std::string& userName, const Kit::CSensitiveString& secret,
+                         const std::optional<std::string>& passwordFile);
   bool writeKcpasswordFile(const std::string& bytes, const std::string& path);
   void deleteFileAtPath(const std::optional<std::string>& path);
   void doRestartJR();
@@ -153,4 +164,10 @@ class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public 
   platform::TimerHandle inviteTimer_;
   platform::TimerHandle terminateTimer_;
   std::vector<platform::TimerHandle> restartTimers_;
+  // The automatic-login password check: one at a time, off the main queue, and after wrong passwords in
+  // a row not before nextPasswordCheck_ (on the process clock).
+  platform::BackgroundJob passwordCheck_;
+  bool checkingPassword_ = false;
+  int wrongPasswords_ = 0;
+  platform::Duration nextPasswordCheck_{};
 };

@@ -13,6 +13,7 @@
 // more) answers as a message to nil would: NO, 0, nothing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,8 +112,12 @@ class JRRemoteManagementHost {
   // ---- The computer, through the daemon link ----
   virtual bool isDaemonConnectionVerified() const = 0;
   virtual bool isDiskEncrypted() = 0;
-  // Whether the system account accepts the password (never logged, never on a command line).
-  virtual bool verifyMachineUserName(const std::string& userName, const Kit::CSensitiveString& password) = 0;
+  // The system's check whether the account accepts the password (never logged, never on a command
+  // line), as work for another thread: it touches nothing of the room and may block for seconds (the
+  // system's failure delay after a wrong password), so the caller runs it off the main queue. It
+  // answers whether the password was accepted.
+  virtual std::function<bool()> machinePasswordCheck(const std::string& userName,
+                                                     const Kit::CSensitiveString& password) = 0;
   // The name of the system account the room runs as.
   virtual std::string machineUserName() const = 0;
   // The room's application-support folder; none when it is not available.

@@ -23,7 +23,9 @@ void ProgressContainerView::draw(appkit::Canvas& canvas) {
   if (labelText_.empty()) return;
   appkit::TextStyle style;
   style.font = appkit::Font::system(28);
-  style.color = appkit::Color::black();
+  // White: the background is the televisions' dark not-signed-in picture, on which black would not
+  // read.
+  style.color = appkit::Color::whiteColor();
   const appkit::AttributedText label(labelText_, style);
   const appkit::Size size = appkit::measureText(label);
   canvas.drawText(label, appkit::Rect::make(std::trunc((b.width() - size.width) / 2),

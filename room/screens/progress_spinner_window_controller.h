@@ -8,8 +8,8 @@
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window_controller.h"
 
-// The content of a role-change spinner window: the background picture filling the view and a label
-// in its middle.
+// The content of a role-change spinner window: the background picture filling the view and a white
+// label in its middle.
 class ProgressContainerView : public appkit::View {
  public:
   ProgressContainerView();

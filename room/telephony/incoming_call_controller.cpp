@@ -130,11 +130,12 @@ void JMIncomingCallViewController::fillCards() {
     view_->updateUserWithName(first.getCallUserName(), first.getCallPhoneNumber(), std::move(avatar),
                               first.isVideoCall());
   }
-  // The next calls stand as small cards down the top right corner, the first 16 points below the top.
+  // The next calls stand as small cards down the top right corner, the first 16 points below the
+  // top, or below the meeting's top banner while it holds the top edge.
   const appkit::Size base = JMIncomingCallItemView::getViewBaseSize();
   const appkit::Size size = view_->bounds().size;
   const double x = std::trunc(size.width - base.width / 2 - 30);
-  double y = std::trunc(size.height - base.height / 2 - 16);
+  double y = std::trunc(size.height - host_.topBannerInset() - base.height / 2 - 16);
   const size_t end = std::min(displayingCalls_.size(), static_cast<size_t>(kMaxShownCards));
   for (size_t i = 1; i < end; ++i, y -= base.height + 10) {
     const JRCallItemProtocol& call = *displayingCalls_[i];
@@ -403,7 +404,19 @@ void JMIncomingCallViewController::declineInvitationItem(JMIncomingCallItem& cal
 }
 
 void JMIncomingCallViewController::cancelInvitationItem(JMIncomingCallItem& call) {
-  host_.notifyTreatedCall(call, false);
-  const auto copy = std::make_shared<JMIncomingCallItem>(call);
-  onDeclinedCall(copy);
+  // Only a card still on screen is withdrawn: an invitation the room already dealt with (accepted,
+  // declined, or closed because the room joined its meeting) has been reported once and stays so.
+  const auto shown = std::find_if(displayingCalls_.begin(), displayingCalls_.end(), [&](const auto& item) {
+    const auto* card = dynamic_cast<const JMIncomingCallItem*>(item.get());
+    return card && card->callerJID == call.callerJID && card->meetingNumber == call.meetingNumber;
+  });
+  if (shown == displayingCalls_.end()) {
+    CARDS_LOG("cancelInvitationItem:") << " no card shows the withdrawn invitation, meetingNumber = "
+                                       << call.meetingNumber;
+    return;
+  }
+  // A copy: closing the card drops it from the list. The card's record is what the controllers heard.
+  const std::shared_ptr<JRCallItemProtocol> card = *shown;
+  host_.notifyTreatedCall(static_cast<const JMIncomingCallItem&>(*card), false);
+  onDeclinedCall(card);
 }

@@ -52,6 +52,12 @@ std::optional<std::pair<std::string, int32_t>> dtmfTone(const std::string& key) 
   return std::nullopt;
 }
 
+// The sixteen keys a telephone line carries as touch tones: the twelve of a keypad, which the room
+// also plays, and the letters A to D, which it only sends.
+bool isTouchToneKey(const std::string& key) {
+  return dtmfTone(key).has_value() || (key.size() == 1 && key[0] >= 'A' && key[0] <= 'D');
+}
+
 }  // namespace
 
 JRSIPCallHelper::JRSIPCallHelper(room::JRTelephonyHost& host)
@@ -224,15 +230,16 @@ bool JRSIPCallHelper::sendDTMF(const std::optional<std::string>& callId, const s
     PHONE_LOG("sendDTMF:key:") << " invalid callID";
     return false;
   }
-  // Only the twelve keys of a telephone keypad reach the engine.
-  if (!dtmfTone(key)) {
+  // Only a key the line carries as a touch tone reaches the engine.
+  if (!isTouchToneKey(key)) {
     PHONE_LOG("sendDTMF:key:") << " error input key = " << room::escapedForLog(key);
     return false;
   }
   ISIPCallAPI* api = sipApi();
   if (!api) return false;
   const bool ok = api->SendDTMF(*callId, key) != 0;
-  if (ok) playDtmfSound(key);
+  // A letter key has no tone of its own in the room: it is sent, not played.
+  if (ok && dtmfTone(key)) playDtmfSound(key);
   if (auto* u = usage()) u->LogSIPCallDTMF(activeCallItem_->getCallID(), key);
   return ok;
 }
@@ -376,7 +383,9 @@ void JRSIPCallHelper::dealOnSIPCallIncoming(const std::string& callId) {
   const auto item = getCallItemByCallID(callId, kStatusIncoming);
   if (!item) return;
   if (isMultiCallReceived(callId)) {
-    // One call at a time: the engine is told at once, without touching the active call.
+    // One call at a time: the engine is told at once, without touching the active call, and the usage
+    // log records the decline of this call (its own caller, not the active call's party).
+    if (auto* u = usage()) u->LogSIPCallSIPCallEventWithAction(kActionDecline, item->getCallPhoneNumber(), callId);
     if (ISIPCallAPI* api = sipApi()) api->RespondCall(callId, kEngineDecline, 0);
     return;
   }
@@ -509,6 +518,62 @@ void JRSIPCallHelper::onMuteCallResult(bool muted) {
   if (sipCallUIHelper_) sipCallUIHelper_->mute(muted);
   host_.onMuteAudio(muted);
   host_.notifySIPMuteStatus(muted);
+}
+
+void JRSIPCallHelper::onCallRecordingResult(const std::string& callId, int32_t recordAction, int32_t resultCode) {
+  PHONE_LOG("onCallRecordingResult:recordAction:resultCode:")
+      << " callID = " << callId << ", action = " << recordAction << ", result = " << resultCode;
+}
+
+void JRSIPCallHelper::onCallRecordingStatusUpdate(const std::string& callId, int32_t recordingStatus) {
+  PHONE_LOG("onCallRecordingStatusUpdate:recordingStatus:") << " callID = " << callId << ", status = " << recordingStatus;
+}
+
+void JRSIPCallHelper::onCallActionResult(const std::string& callId, int32_t actionType, bool isOK) {
+  PHONE_LOG("onCallActionResult:actionType:isOK:")
+      << " callID = " << callId << ", action = " << actionType << ", isOK = " << isOK;
+}
+
+void JRSIPCallHelper::onCallRemoteOperationFail(const std::string& callId, int32_t failReason) {
+  PHONE_LOG("onCallRemoteOperationFail:failReason:") << " callID = " << callId << ", reason = " << failReason;
+}
+
+void JRSIPCallHelper::onCallTransferResult(const std::string& callId, int32_t transferResult) {
+  PHONE_LOG("onCallTransferResult:transferResult:") << " callID = " << callId << ", result = " << transferResult;
+}
+
+void JRSIPCallHelper::onSendDTMFResult(const std::string& callId, const std::string& key, bool isOK) {
+  PHONE_LOG("onSendDTMFResult:key:isOK:") << " callID = " << callId << ", key = " << key << ", isOK = " << isOK;
+}
+
+void JRSIPCallHelper::onHangupAllCallResult(bool ok) { PHONE_LOG("onHangupAllCallResult:") << " isOK = " << ok; }
+
+void JRSIPCallHelper::onCheckPhoneNumberFailed(const std::string& number) {
+  PHONE_LOG("onCheckPhoneNumberFailed:") << " number = " << number;
+}
+
+void JRSIPCallHelper::onSetSpeakerVolumeResult(float volume, bool isOK) {
+  PHONE_LOG("onSetSpeakerVolumeResult:isOK:") << " volume = " << volume << ", isOK = " << isOK;
+}
+
+void JRSIPCallHelper::onSpeakerVolumeChanged(float volume) {
+  PHONE_LOG("onSpeakerVolumeChanged:") << " volume = " << volume;
+}
+
+void JRSIPCallHelper::onMuteSpeakerResult(bool muted, bool isOK) {
+  PHONE_LOG("onMuteSpeakerResult:isOK:") << " muted = " << muted << ", isOK = " << isOK;
+}
+
+void JRSIPCallHelper::onSpeakerMuteStatusChanged(bool muted) {
+  PHONE_LOG("onSpeakerMuteStatusChanged:") << " muted = " << muted;
+}
+
+void JRSIPCallHelper::onTalkingStatusChanged(bool talking) {
+  PHONE_LOG("onTalkingStatusChanged:") << " talking = " << talking;
+}
+
+void JRSIPCallHelper::onAudioDeviceFailed(int32_t failReason) {
+  PHONE_LOG("onAudioDeviceFailed:") << " reason = " << failReason;
 }
 
 void JRSIPCallHelper::onCallEstablished() {

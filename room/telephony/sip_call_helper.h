@@ -98,6 +98,23 @@ class JRSIPCallHelper final : public JRSIPCallEvents,
   void onMuteCallResult(bool muted) override;
   void onRequestDoneForQueryPBXUserInfo(bool ok) override;
   void onSipServiceNeedRegiste(bool need, int32_t delay) override;
+  // Reports the room only logs: a call's recording, action, remote-operation, transfer, touch-tone and
+  // hang-up-all outcomes, a number the line's check refused, and the line's speaker, talking state and
+  // audio devices.
+  void onCallRecordingResult(const std::string& callId, int32_t recordAction, int32_t resultCode) override;
+  void onCallRecordingStatusUpdate(const std::string& callId, int32_t recordingStatus) override;
+  void onCallActionResult(const std::string& callId, int32_t actionType, bool isOK) override;
+  void onCallRemoteOperationFail(const std::string& callId, int32_t failReason) override;
+  void onCallTransferResult(const std::string& callId, int32_t transferResult) override;
+  void onSendDTMFResult(const std::string& callId, const std::string& key, bool isOK) override;
+  void onHangupAllCallResult(bool ok) override;
+  void onCheckPhoneNumberFailed(const std::string& number) override;
+  void onSetSpeakerVolumeResult(float volume, bool isOK) override;
+  void onSpeakerVolumeChanged(float volume) override;
+  void onMuteSpeakerResult(bool muted, bool isOK) override;
+  void onSpeakerMuteStatusChanged(bool muted) override;
+  void onTalkingStatusChanged(bool talking) override;
+  void onAudioDeviceFailed(int32_t failReason) override;
 
   // ---- For the registrars ----
   void notifySIPServiceStatus() override;

@@ -146,6 +146,9 @@ class JRTelephonyHost {
   virtual void showMuteAlert(bool /*show*/, bool /*audioType*/) = 0;
   // The bounds of the main television window's content: the size of the full-screen call card.
   virtual appkit::Rect mainVideoContentBounds() const = 0;
+  // How far the meeting's top banner reaches down from the main television's top edge while it
+  // shows, 0 otherwise: the small call cards start below it.
+  virtual double topBannerInset() const = 0;
   // The card window on the main television carries the incoming-call cards' view, sized to it; hiding
   // orders the window out and takes the view out of it.
   virtual void showIncomingCallView(appkit::View& /*view*/) = 0;

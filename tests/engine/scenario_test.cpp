@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -329,6 +330,68 @@ TEST(ScenarioTest, ReadsWhatAServiceOrDeviceDoesByItself) {
            {R"("type": "deviceNoCallback", "kind": "printer")", "\"events[0].kind\" must be \"microphone\""},
            {R"("type": "deviceNoCallback", "kind": "camera", "recovered": 1)",
             "\"events[0].recovered\" must be true or false"},
+       }) {
+    Scenario refused;
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + event + "}]}";
+    EXPECT_FALSE(parseScenario(json, refused, &error)) << json;
+    EXPECT_NE(error.find(message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
+TEST(ScenarioTest, ReadsWhatTheSipLineAndTheMessengerReportByThemselves) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(
+      R"({"events": [{"at": 1, "type": "sipLineReport", "report": "callStatusDetail", "callId": "c-1", "status": 20,
+                      "direction": 1, "number": "+15550142", "peerUri": "sip:x", "peerName": "Desk"},
+                     {"at": 2, "type": "sipLineReport", "report": "speakerMuteSet", "muted": true, "ok": false,
+                      "volume": 12.5},
+                     {"at": 3, "type": "sipIncomingCall", "from": "+15550177", "callWaiting": true},
+                     {"at": 4, "type": "imEvent", "code": 10, "value": 4294967303},
+                     {"at": 5, "type": "messengerReport", "report": "groupDeleted", "group": "g-1",
+                      "from": "ann@x", "result": 0},
+                     {"at": 6, "type": "myPresence", "presence": 2, "presenceStatus": 1}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 6u);
+  const auto& detail = s.events[0].lineReport;
+  EXPECT_EQ(detail.report, "callStatusDetail");
+  EXPECT_EQ(detail.callId, std::optional<std::string>("c-1"));
+  EXPECT_EQ(detail.status, 20);
+  EXPECT_EQ(detail.direction, 1);
+  EXPECT_EQ(detail.number, "+15550142");
+  EXPECT_EQ(detail.peerUri, "sip:x");
+  EXPECT_EQ(detail.peerName, "Desk");
+  EXPECT_TRUE(s.events[1].lineReport.on);
+  EXPECT_FALSE(s.events[1].lineReport.ok);
+  EXPECT_FALSE(s.events[1].lineReport.callId.has_value()) << "the call in progress";
+  EXPECT_DOUBLE_EQ(s.events[1].lineReport.volume, 12.5);
+  EXPECT_TRUE(s.events[2].callWaiting);
+  EXPECT_EQ(s.events[3].code, 10);
+  EXPECT_EQ(s.events[3].value, 4294967303);
+  EXPECT_EQ(s.events[4].messengerReport, "groupDeleted");
+  EXPECT_EQ(s.events[4].group, "g-1");
+  EXPECT_EQ(s.events[4].from, "ann@x");
+  EXPECT_EQ(s.events[5].presence, std::optional<int32_t>(2));
+  EXPECT_EQ(s.events[5].presenceStatus, 1);
+  for (const auto& [event, message] : std::vector<std::pair<std::string, std::string>>{
+           {R"("type": "sipLineReport", "report": "ringing")", "\"events[0].report\" \"ringing\" is not known"},
+           {R"("type": "sipLineReport")", "\"events[0].report\" \"\" is not known"},
+           {R"("type": "sipLineReport", "report": "speakerVolumeSet", "volume": 300)",
+            "\"events[0].volume\" must be a number from 0 to 255"},
+           {R"("type": "sipLineReport", "report": "talkingChanged", "talking": 1)",
+            "\"events[0].talking\" must be true or false"},
+           {R"("type": "sipIncomingCall", "from": "+1", "callWaiting": "yes")",
+            "\"events[0].callWaiting\" must be true or false"},
+           {R"("type": "imEvent")", "\"events[0].code\" is required"},
+           // A buddy's, a message's or an invitation's event carries a record, not a number.
+           {R"("type": "imEvent", "code": 9)", "\"events[0].code\" must be a messaging event that carries a number"},
+           {R"("type": "imEvent", "code": 10, "value": -1)", "\"events[0].value\" must not be negative"},
+           {R"("type": "messengerReport", "report": "typing")", "\"events[0].report\" \"typing\" is not known"},
+           {R"("type": "myPresence")", "\"events[0].presence\" must be from 0 to 4"},
+           {R"("type": "myPresence", "presence": 5)", "\"events[0].presence\" must be from 0 to 4"},
+           {R"("type": "messengerReport", "report": "chatSessionUpdated", "session": 5)",
+            "\"events[0].session\" must be a text"},
        }) {
     Scenario refused;
     const std::string json = std::string(R"({"events": [{"at": 1, )") + event + "}]}";

@@ -50,6 +50,60 @@ class SipListener : public ISIPCallEventListener {
   void OnCallTransferResult(const Kit::CString& id, KitSIPCallTransferResult result) override {
     log_.note("transferred " + id + " " + std::to_string(result));
   }
+  void OnCheckPhoneNumberFailed(const Kit::CString& number) override { log_.note("number refused " + number); }
+  // What the line reports by itself.
+  void OnInboundCallPushDuplicateChecked(int32_t result, const Kit::CString& id) override {
+    log_.note("push duplicate " + std::to_string(result) + " " + id);
+  }
+  void OnCallRecordingResult(const Kit::CString& id, KitSIPCallRecordAction action,
+                             KitSIPCallRecordingResultCode code) override {
+    log_.note("recording " + id + " " + std::to_string(action) + " " + std::to_string(code));
+  }
+  void OnCallRecordingStatusUpdate(const Kit::CString& id, KitSIPCallRecordingStatus status) override {
+    log_.note("recording status " + id + " " + std::to_string(status));
+  }
+  void OnCallActionResult(const Kit::CString& id, KitCallActionType action, int32_t ok) override {
+    log_.note("action " + id + " " + std::to_string(action) + " " + std::to_string(ok));
+  }
+  void OnCallRemoteOperationFail(const Kit::CString& id, KitSIPCallFailReason reason) override {
+    log_.note("remote failed " + id + " " + std::to_string(reason));
+  }
+  void OnSetSpeakerVolumeResult(float volume, int32_t ok) override {
+    log_.note("volume set " + std::to_string(static_cast<int>(volume)) + " " + std::to_string(ok));
+  }
+  void OnSpeakerVolumeChanged(float volume) override {
+    log_.note("volume " + std::to_string(static_cast<int>(volume)));
+  }
+  void OnMuteSpeakerResult(int32_t muted, int32_t ok) override {
+    log_.note("speaker mute set " + std::to_string(muted) + " " + std::to_string(ok));
+  }
+  void OnSpeakerMuteStatusChanged(int32_t muted) override { log_.note("speaker muted " + std::to_string(muted)); }
+  void OnTalkingStatusChanged(int32_t talking) override { log_.note("talking " + std::to_string(talking)); }
+  void OnAudioDeviceFailed(KitSIPAudioDeviceFailReason reason) override {
+    log_.note("audio device failed " + std::to_string(reason));
+  }
+  void OnEnableSIPAudio(int32_t result) override { log_.note("audio enabled " + std::to_string(result)); }
+  void OnRegistrar(int32_t status, int32_t code, const Kit::CString& text) override {
+    log_.note("registrar " + std::to_string(status) + " " + std::to_string(code) + " " + text);
+  }
+  void OnCallStatusUpdate(const Kit::CString& id, int32_t status, const Kit::CString& uri, const Kit::CString& number,
+                          const Kit::CString& name, int32_t direction) override {
+    log_.note("detail " + id + " " + std::to_string(status) + " " + uri + " " + number + " " + name + " " +
+              std::to_string(direction));
+  }
+  void OnCallTerminated(const Kit::CString& id, const Kit::CString& uri, const Kit::CString& number,
+                        const Kit::CString& name, int32_t reason, int32_t direction) override {
+    log_.note("detail ended " + id + " " + uri + " " + number + " " + name + " " + std::to_string(reason) + " " +
+              std::to_string(direction));
+  }
+  void OnCallIncoming(const Kit::CString& id, const Kit::CString& uri, const Kit::CString& number,
+                      const Kit::CString& name, int32_t type) override {
+    log_.note("detail incoming " + id + " " + uri + " " + number + " " + name + " " + std::to_string(type));
+  }
+  void OnCallPeer(int32_t result) override { log_.note("peer " + std::to_string(result)); }
+  void OnMuteCall(int32_t muted) override { log_.note("mute call " + std::to_string(muted)); }
+  void OnUnregisterDone() override { log_.note("unregister done"); }
+  void OnPbxConfigurationChanged() override { log_.note("pbx changed"); }
 
  private:
   RecordingSink& log_;
@@ -426,6 +480,127 @@ TEST_F(SimSipCallTest, AScriptedTransferWaitsForTheEstablishedCallAndEndsTheRoom
   EXPECT_EQ(sip().GetRegistrationState(), 50);
   run(1s);
   EXPECT_THAT(take(), ElementsAre("transferred " + id + " 0", "ended " + id + " 1 +15550142", "status 6"));
+}
+
+TEST_F(SimSipCallTest, ANumberTheLinesCheckRefusesPlacesNoCall) {
+  registerLine(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret",
+                           "peers": [{"number": "12-ab", "outcome": "invalidNumber"}]}})");
+  KitSIPCallParams params;
+  params.peerNumber = "12-ab";
+  EXPECT_EQ(sip().MakeCall(params), 0);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("number refused 12-ab"));
+  EXPECT_TRUE(engine_.sip().activeCallId().empty());
+  EXPECT_THAT(engine_.sip().placedCalls(), IsEmpty());
+  EXPECT_EQ(sip().GetRegistrationState(), 6);
+}
+
+// Call waiting: a call that comes while the room is on one rings beside it; the line takes no second
+// call, so it can only be declined, or it gives up after a minute, and it ends before the call it
+// waited beside.
+TEST_F(SimSipCallTest, ACallWaitingBesideTheCallInProgressRingsUntilDeclinedOrGivenUp) {
+  registerLine(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret"},
+                   "events": [{"at": 2, "type": "sipIncomingCall", "from": "+15550177", "fromName": "Lobby",
+                               "callWaiting": true},
+                              {"at": 70, "type": "sipIncomingCall", "from": "+15550179", "callWaiting": true}]})");
+  EXPECT_FALSE(engine_.sip().offerWaitingCall("+15550177", "")) << "nothing to wait beside";
+  ASSERT_TRUE(engine_.sip().incomingCall("+15550142", ""));
+  const std::string first = engine_.sip().activeCallId();
+  ASSERT_EQ(sip().RespondCall(first, 1, 0), 1);
+  run(2100ms);
+  const std::string waiting = engine_.sip().waitingCallId();
+  ASSERT_FALSE(waiting.empty());
+  EXPECT_THAT(take(), ElementsAre("new call " + first + " 0", "call " + first + " 15", "status 10",
+                                  "call " + first + " 26", "call " + first + " 28", "status 50",
+                                  "new call " + waiting + " 0", "call " + waiting + " 15"));
+  KitSIPCallItem item;
+  ASSERT_TRUE(sip().GetCallItem(waiting, item));
+  EXPECT_EQ(item.peerDisplayName, "Lobby");
+  EXPECT_EQ(engine_.sip().activeCallId(), first);
+  EXPECT_EQ(sip().GetRegistrationState(), 50) << "the line stays in the call";
+
+  EXPECT_EQ(sip().RespondCall(waiting, 1, 0), 0) << "one call at a time";
+  EXPECT_FALSE(engine_.sip().offerWaitingCall("+15550178", "")) << "one waits already";
+  EXPECT_EQ(sip().RespondCall(waiting, 4, 0), 1);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + waiting + " 1 +15550177"));
+  EXPECT_THAT(engine_.sip().declinedCalls(), ElementsAre(waiting));
+  EXPECT_EQ(engine_.sip().activeCallId(), first);
+
+  // Left ringing it gives up after a minute; and a call waiting when the call ends goes first.
+  ASSERT_TRUE(engine_.sip().offerWaitingCall("+15550178", ""));
+  const std::string unanswered = engine_.sip().waitingCallId();
+  run(60100ms);
+  EXPECT_THAT(take(), ElementsAre("new call " + unanswered + " 0", "call " + unanswered + " 15",
+                                  "ended " + unanswered + " 2 +15550178"));
+  run(8s);  // the one scripted at 70 s
+  const std::string last = engine_.sip().waitingCallId();
+  ASSERT_FALSE(last.empty());
+  take();
+  ASSERT_TRUE(engine_.sip().farEndHangsUp());
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("ended " + last + " 2 +15550179", "ended " + first + " 2 +15550142", "status 6"));
+}
+
+// What the line reports by itself reaches the listener as the event of that name, about the call in
+// progress unless it names another; nothing while the module is not loaded.
+TEST_F(SimSipCallTest, TheLinesOwnReportsReachTheListener) {
+  const struct {
+    const char* fields;
+    const char* heard;  // "ID" stands for the call in progress
+  } cases[] = {
+      {R"("report": "inboundPushDuplicate", "result": 3, "callId": "pushed-1")", "push duplicate 3 pushed-1"},
+      {R"("report": "recordingResult", "action": 1, "result": 2)", "recording ID 1 2"},
+      {R"("report": "recordingStatus", "status": 4)", "recording status ID 4"},
+      {R"("report": "callActionResult", "action": 6, "ok": false)", "action ID 6 0"},
+      {R"("report": "remoteOperationFailed", "reason": 9)", "remote failed ID 9"},
+      {R"("report": "speakerVolumeSet", "volume": 40, "ok": true)", "volume set 40 1"},
+      {R"("report": "speakerVolumeChanged", "volume": 55)", "volume 55"},
+      {R"("report": "speakerMuteSet", "muted": true, "ok": false)", "speaker mute set 1 0"},
+      {R"("report": "speakerMuteChanged", "muted": true)", "speaker muted 1"},
+      {R"("report": "talkingChanged", "talking": true)", "talking 1"},
+      {R"("report": "audioDeviceFailed", "reason": 2)", "audio device failed 2"},
+      {R"("report": "sipAudioEnabled", "result": -1)", "audio enabled -1"},
+      {R"("report": "registrar", "status": 6, "code": 200, "text": "OK")", "registrar 6 200 OK"},
+      {R"("report": "callStatusDetail", "status": 20, "direction": 1)",
+       "detail ID 20 sip:+15550142@sip.example.com +15550142 Desk 1"},
+      {R"("report": "callTerminatedDetail", "callId": "old-1", "number": "+1555", "peerUri": "sip:x", "reason": 2)",
+       "detail ended old-1 sip:x +1555  2 0"},
+      {R"("report": "callIncomingDetail", "status": 1, "peerName": "Lobby")",
+       "detail incoming ID sip:+15550142@sip.example.com +15550142 Lobby 1"},
+      {R"("report": "callPeer", "result": 1)", "peer 1"},
+      {R"("report": "muteCall", "muted": true)", "mute call 1"},
+      {R"("report": "unregisterDone")", "unregister done"},
+      {R"("report": "pbxConfigurationChanged")", "pbx changed"},
+  };
+  std::string events;
+  for (const auto& c : cases) {
+    events += std::string(events.empty() ? "" : ",") + R"({"at": 5, "type": "sipLineReport", )" + c.fields + "}";
+  }
+  registerLine(R"({"sip": {"server": "sip.example.com", "userName": "1001", "password": "secret"}, "events": [)" +
+               events + "]}");
+  ASSERT_TRUE(engine_.sip().incomingCall("+15550142", "Desk"));
+  const std::string id = engine_.sip().activeCallId();
+  run(1s);
+  take();
+  run(4s);
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    std::string heard = c.heard;
+    if (const size_t at = heard.find("ID"); at != std::string::npos) heard.replace(at, 2, id);
+    expected.push_back(heard);
+  }
+  EXPECT_EQ(take(), expected);
+
+  // Without a loaded module nothing reports.
+  ASSERT_EQ(sip().Uninit(), 1);
+  run(100ms);
+  take();
+  engine::sim::ScenarioEvent talking;
+  talking.lineReport.report = "talkingChanged";
+  EXPECT_FALSE(engine_.sip().reportByItself(talking));
+  run(100ms);
+  EXPECT_THAT(take(), IsEmpty());
 }
 
 // The room's line carried by an outside line: the fake records each request it is given, and the test

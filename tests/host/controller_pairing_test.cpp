@@ -195,7 +195,11 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
   ASSERT_NE(port, 0) << log();
   ControllerTestClient touch;
   ASSERT_TRUE(touch.connect(port, 5s, "127.0.0.2"));
-  ASSERT_TRUE(pair(touch, kPairingToken, 1).has_value()) << log();
+  const auto init = pair(touch, kPairingToken, 1);
+  ASSERT_TRUE(init.has_value()) << log();
+  // The controller knows the room by the default name a room in join-only mode has.
+  const std::string name = init->ptinitinfos().roominfo().roomname();
+  EXPECT_FALSE(name.empty());
   ASSERT_TRUE(waitForLog("[JRNewSetupHelper onControllerConnected], join-only mode on", 10s)) << log();
 
   ::kill(pid_, SIGUSR1);
@@ -204,6 +208,12 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
   const size_t dump = text.find("[ViroDizazare] screens:");
   ASSERT_NE(dump, std::string::npos);
   EXPECT_TRUE(inOrder(text.substr(dump), {"Window \"Main television\"", "482915"})) << text.substr(dump);
+  // The television shows the room's name, the same as the controller's.
+  const size_t television = text.find("Window \"Main television\"", dump);
+  const size_t label = text.find(" roomName {", television);
+  ASSERT_NE(label, std::string::npos) << text.substr(dump);
+  const std::string line = text.substr(label, text.find('\n', label) - label);
+  EXPECT_TRUE(line.ends_with("} \"" + name + "\"")) << line;
   // The pictures of the displays, the main television's among them.
   int pictures = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/live")) {

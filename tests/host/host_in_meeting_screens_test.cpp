@@ -3,8 +3,7 @@
 // room writes on SIGUSR1 (text and pictures) then show the meeting's video in place of the idle
 // screen (no meeting list, clock or sharing-key corner under it), the top banner with the room's
 // name, the clock and the sharing key, the you-are-muted panel on every display, and the tip the
-// meeting window raises when its script has someone join, above the muted panel and whole where it
-// stands over the black margin beside the meeting's tiles.
+// meeting window raises when its script has someone join, in the bottom right corner.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -154,10 +153,11 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
                                   "\"You are muted\"", "Window \"Muted\" level 108 frame {1814, 42, 102, 102} visible",
                                   "userMutedMainView", "\"You are muted\""}))
         << meeting;
-    // The tip in the bottom right corner of the main television, above the muted panel.
+    // The tip in the bottom right corner of the main television: its bar 8 points beyond the right
+    // edge and 8 points up, the tip on the bar's left edge, 8 points in from the right edge.
     EXPECT_TRUE(inOrder(
         windowIn(meeting, "In-meeting notifications"),
-        {"level 111 frame {2592, 152, 600, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
+        {"level 111 frame {2648, 8, 560, 536} visible", "confNotificationBarView {0, 0, 544, 144}", "\"Lee Okafor\""}))
         << meeting;
     // The meeting's video covers the main television's content, and the idle content under it is
     // hidden: the meeting list with its clock and the sharing-key corner.
@@ -182,11 +182,9 @@ TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndA
   EXPECT_LT(main.meanBrightness(880, 44, 80, 14), 30) << "the top banner's background";
   // The meeting's tiles fill the picture below the band, lighter than the black stage around them.
   EXPECT_GT(main.meanBrightness(300, 300, 680, 200), 40) << "the meeting's video";
-  // The tip: a dark panel with white text on the left of its bar, above the muted panel's corner.
-  EXPECT_LT(main.meanBrightness(678, 508, 24, 100), 30) << "the tip's panel, left of its icon";
-  EXPECT_GT(main.count(760, 526, 300, 80, Picture::light), 400) << "the tip's name and message";
-  // Its light edge shows it whole on the right.
-  EXPECT_GT(main.meanBrightness(1213, 512, 3, 128), 25) << "the tip's right edge";
+  // The tip: a dark panel with white text in the bottom right corner.
+  EXPECT_LT(main.meanBrightness(734, 652, 24, 100), 30) << "the tip's panel, left of its icon";
+  EXPECT_GT(main.count(816, 670, 300, 80, Picture::light), 400) << "the tip's name and message";
   // The muted panel on the other display, with the red stroke across its microphone; the corner
   // above it stays free of it.
   EXPECT_GT(aux.count(1814, 936, 102, 102, Picture::red), 20) << "the muted alert";

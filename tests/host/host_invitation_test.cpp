@@ -1,12 +1,17 @@
 // The real host on the demo room when a contact's invitation rings and the room then joins that same
 // meeting from a paired controller instead of answering the card: once the meeting is in progress
 // the card of the meeting the room is in closes, and nothing rings or covers the main television.
+// An invitation to another meeting during a meeting rings as a small card at the top right, below
+// the meeting's top banner, on a panel that shows over the black of the meeting's picture.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <regex>
 #include <string>
 
 #include "jovobox_control.pb.h"
+#include "platform/appkit/image.h"
+#include "support/bitmap_areas.h"
 #include "support/controller_requests.h"
 #include "tests/host/demo_room_fixture.h"
 
@@ -74,6 +79,64 @@ TEST_F(HostInvitationTest, JoiningTheInvitedMeetingFromAControllerClosesItsCard)
   ASSERT_TRUE(taken) << log();
   EXPECT_TRUE(taken->ptnotification().treatedcall().accepted());
   EXPECT_EQ(taken->ptnotification().treatedcall().callinfo().meetingnumber(), std::stoll(kWeeklySync));
+}
+
+TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBannerOnAPanelOfItsOwn) {
+  // The portal has the room join the weekly meeting; Ravi invites it to the design review meanwhile.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    Json::Value join;
+    join["at"] = 5;
+    join["type"] = "portalCommand";
+    join["request"]["id"] = "req-1";
+    join["request"]["answer"] = true;
+    join["request"]["join"]["meetingNumber"] = Json::Int64{81234567890};
+    Json::Value invite;
+    invite["at"] = 20;
+    invite["type"] = "invitation";
+    invite["from"] = "ravi@xmpp.example.com";
+    invite["fromName"] = "Ravi Natarajan";
+    invite["meetingNumber"] = Json::Int64{85550001111};
+    root["events"] = Json::Value(Json::arrayValue);
+    root["events"].append(join);
+    root["events"].append(invite);
+  });
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080"}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 60s)) << log();
+  ASSERT_TRUE(waitForLog("-[JMIncomingCallViewController showVideoCalls] calls = 2", 60s)) << log();
+  const std::string ringing = dumpWindows(pid);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
+
+  // The meeting keeps the full-screen card empty; Ravi's card stands 16 points below the strip.
+  const auto frameOf = [](const std::string& text, const std::string& after) -> std::optional<appkit::Rect> {
+    static const std::regex frame(R"(\{(-?[\d.]+), (-?[\d.]+), ([\d.]+), ([\d.]+)\})");
+    const size_t at = text.find(after);
+    std::smatch m;
+    if (at == std::string::npos) return std::nullopt;
+    const std::string rest = text.substr(at);
+    if (!std::regex_search(rest, m, frame)) return std::nullopt;
+    return appkit::Rect::make(std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]));
+  };
+  const std::string cards = windowIn(ringing, "Front information");
+  const auto strip = frameOf(windowIn(ringing, "Top banner"), "frame ");
+  const auto window = frameOf(cards, "frame ");
+  const auto card = frameOf(cards, "JMIncomingCallItemView ");
+  ASSERT_TRUE(strip && window && card) << ringing;
+  EXPECT_NE(windowIn(ringing, "Top banner").find(" visible"), std::string::npos) << ringing;
+  EXPECT_NE(cards.find("\"Ravi Natarajan\""), std::string::npos) << cards;
+  EXPECT_EQ(window->y() + card->maxY(), strip->y() - 16) << ringing;
+
+  // The card's panel shows over the black beside the meeting's tiles: its lower right corner, clear
+  // of its texts, is lighter than the black just right of it.
+  const appkit::Image picture = appkit::Image::fromFile(folder_ + "/live/display-1.png");
+  ASSERT_TRUE(picture.isValid());
+  const appkit::Bitmap bitmap = picture.bitmap();
+  const double bottom = window->y() + card->y() + 4;
+  const double inside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() - 42, bottom, 30, 10));
+  const double outside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() + 6, bottom, 16, 10));
+  EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
 }
 
 }  // namespace

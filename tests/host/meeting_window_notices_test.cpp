@@ -297,6 +297,37 @@ TEST_F(MeetingWindowNoticesTest, TheReceiverAndTheMeetingsCameraReachTheControll
   }));
 }
 
+// A controller shows the share instructions, switches them to the phone's and hides them: each change
+// reaches the controllers in the receiver's and capture card's status, with the instructions shown;
+// asking again for what is shown already changes nothing and tells nothing.
+TEST_F(MeetingWindowNoticesTest, AChangeOfTheShareInstructionsReachesTheControllers) {
+  auto touch = start("[]");
+  using State = pb::AirPlayBlackMagicStatus;
+  struct Step {
+    bool show;
+    bool laptop;
+    std::vector<int> told;  // the instruction states the status notices carry
+  };
+  const Step steps[] = {
+      {true, true, {State::Laptop_Instruction_Displayed}},
+      {true, true, {}},
+      {true, false, {State::IPhone_Instruction_Displayed}},
+      {false, false, {State::Not_Displayed}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.show) + std::to_string(step.laptop));
+    ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
+      r.mutable_toggleshareinstruction()->set_isshowinstruction(step.show);
+      r.mutable_toggleshareinstruction()->set_islaptopinstruction(step.laptop);
+    })));
+    std::vector<int> told;
+    for (const auto& n : notifications(read(*touch), Request::MT_AIRPLAY_BLACKMGIC_STATUS)) {
+      told.push_back(n.airplayblackmagicstatus().status().shareinstructiondisplaystate());
+    }
+    EXPECT_EQ(told, step.told);
+  }
+}
+
 // Outside a meeting, a device connecting to the receiver wakes the room's displays, and while it is
 // there, sharing or not, the screen saver stays off.
 TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {

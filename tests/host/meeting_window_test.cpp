@@ -199,15 +199,16 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
          JMPClosedCaptionInfo info;
          return data().getClosedCaptionInfo(info) && info.isVisible && info.fontStyle == 3;
        }},
+      // The room tells its controllers of the chat display and the troubleshooting it asked for.
       {"hide the chat list",
        [] { return action().onRemoteRequestChatDisplaySettingsShowChatListOnJR(false); },
        true,
-       {"notifyConfChatDisplaySettingShowChatList(0,1)"},
+       {},
        [] { return !data().isShowChatListOnJR(); }},
       {"troubleshoot audio",
        [] { return action().onRemoteRequestTroubleshootingInMeeting(true); },
        true,
-       {"notifyConfAudioTroubleshooting(1,60,60)"},
+       {},
        [] { return data().isAudioTroubleshootingRunning(); }},
       {"steer Ann's camera",
        [] { return action().onRequestControlCamera(11, 0, kAnn, ""); },
@@ -237,7 +238,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"laptop share instructions",
        [] { return common().onRemoteRequestShowShareDesc(true, true); },
        true,
-       {},
+       {"notifyAirPlayBlackMagicInfoUpdated()"},
        [] { return common().getRemoteShareInstructionType() == 1 && common().isShowingSharingInstructionOnJR(); }},
       {"leave",
        [] { return action().onRemoteRequestLeaveMeeting(false); },

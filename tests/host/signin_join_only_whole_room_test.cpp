@@ -213,12 +213,17 @@ TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
 // pairing token; a Google sign-in without a token is refused at once; a token the service refuses is
 // answered to the controller with the service's reason, and the pairing code is asked for again; the
 // account's token signs the room in, and once the service's settings are in the controller gets the
-// credentials with the account's e-mail.
+// credentials with the account's e-mail (encrypted, as the room's connections are from then on).
 TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
-  start("[]", std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
-                  R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken + R"(" })");
+  start("[]",
+        std::string(R"("autoLogin": false, "pairing": { "code": "482913", "token": ")") + kPairingToken +
+            R"(" }, "account": { "email": "desk@example.com", "token": ")" + kAccountToken +
+            R"(" }, "profile": { "encryptedConnection": { "enabled": true, "key": "web-key", "iv": "web-iv" } })");
   runUntil(3);
   auto touch = pairTouchController();
+  // A controller that says it encrypts, as the room's connections are encrypted once it signs in.
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  touch->useEncryption(kPairingToken, kPairingToken);
 
   Heard google = ask(*touch, passCredential(pb::InitConnectREQ::LOGIN_TYPE_GOOGLE, "", "aurora@rooms.example.com"),
                      pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL, 7);
@@ -254,6 +259,77 @@ TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
   EXPECT_EQ(test.answer, std::optional<int32_t>(0));
   EXPECT_TRUE(log_.contains("[SimEngine] joining meeting 1000000001"));
   EXPECT_NE(engine_.record().callStatus, 0u);
+}
+
+// Whatever signs the room in, its credentials reach every paired touch controller: here the web portal
+// enters the pairing code while a touch controller and an automation controller are paired in
+// join-only mode. With encrypted connections on, the touch controller hears the credentials encrypted,
+// the room's token among them, and verifies a new connection with that token; the automation
+// controller, always talked to in the clear, never hears them, nor does anyone while encryption is off.
+TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchController) {
+  constexpr const char* kRoomToken = "room-presence-token-5521";
+  struct Case {
+    const char* name;
+    bool encrypted;
+  };
+  const Case cases[] = {{"encrypted connections on", true}, {"encrypted connections off", false}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) restart();
+    first = false;
+    startOn(
+        std::string(R"({ "room": { "name": "Aurora Conference Room", "shortName": "Aurora", "controllerToken": ")") +
+        kRoomToken + R"(" }, "autoLogin": false, "account": { "email": "desk@example.com", "token": ")" +
+        kAccountToken + R"(" }, "pairing": { "code": "482913", "token": ")" + kPairingToken +
+        R"(", "pairAfterSeconds": 6 }, "profile": { "encryptedConnection": { "enabled": )" +
+        (c.encrypted ? "true" : "false") + R"(, "key": "web-key", "iv": "web-iv" } }, "events": [] })");
+    runUntil(3);
+    ASSERT_FALSE(hub().isRoomLoggedOn());
+    auto touch = pairTouchController();
+    ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+    touch->useEncryption(kPairingToken, kPairingToken);
+    ControllerTestClient automation;
+    ASSERT_TRUE(automation.connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+    ASSERT_TRUE(automation.sendVerify(kPairingToken, 3));
+
+    std::vector<pb::PassLoginCredentialNOT> touchHeard;
+    std::vector<pb::PassLoginCredentialNOT> automationHeard;
+    const auto hear = [](ControllerTestClient& client, std::vector<pb::PassLoginCredentialNOT>& heard) {
+      client.poll();
+      for (const auto& r : client.drain()) {
+        const auto e = r.envelope();
+        if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+            e->ptnotification().eventtype() == pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL) {
+          heard.push_back(e->ptnotification().passlogincredential());
+        }
+      }
+    };
+    for (double at = 4; at <= 20; at += 0.5) {
+      runUntil(at);
+      platform::mainQueue().runUntil([] { return false; }, 1ms);
+      hear(*touch, touchHeard);
+      hear(automation, automationHeard);
+    }
+    ASSERT_TRUE(hub().isRoomLoggedOn()) << "the portal entered the code";
+    EXPECT_TRUE(automationHeard.empty());
+    if (!c.encrypted) {
+      EXPECT_TRUE(touchHeard.empty());
+      continue;
+    }
+    ASSERT_EQ(touchHeard.size(), 1u);
+    EXPECT_EQ(touchHeard[0].loginresult(), 0);
+    EXPECT_EQ(touchHeard[0].logincredential().roomtoken(), kRoomToken);
+    EXPECT_EQ(touchHeard[0].logincredential().roomemail(), "desk@example.com");
+    for (const auto& line : log_.texts()) EXPECT_EQ(line.find(kRoomToken), std::string::npos) << line;
+    // The token the controller learnt verifies its next connection.
+    auto again = connectToRoomListener(hub(), kRoomToken);
+    ASSERT_TRUE(again);
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = again->tryReceive()).has_value() || !again->poll(); }, 5s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->ptresponse().commonres().result(), 0);
+  }
 }
 
 using SignInSetupTest = SignInJoinOnlyTest;

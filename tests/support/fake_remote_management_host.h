@@ -4,6 +4,9 @@
 // (room/operations/remote_management_host.h): its state is plain fields a test sets, and every call
 // the objects make is kept in order as one line ("joinMeetingWithNumber 123").
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   bool daemonVerified = true;
   bool diskEncrypted = false;
   std::string acceptedPassword = "right";
+  // Held by a test: the password check waits for it (see machinePasswordCheck).
+  std::shared_future<void> passwordCheckGate;
   std::optional<std::string> supportFolder;
   bool daemonTakesRequests = true;
   std::string userName = "room";
@@ -132,9 +137,15 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   }
   bool isDaemonConnectionVerified() const override { return daemonVerified; }
   bool isDiskEncrypted() override { return diskEncrypted; }
-  bool verifyMachineUserName(const std::string& user, const Kit::CSensitiveString& password) override {
-    calls.push_back("verifyMachineUserName " + user);
-    return password.view() == acceptedPassword;
+  // The check answers at once on the thread that runs it, or once passwordCheckGate is ready when a
+  // test holds it (a test that holds it makes it ready before the helper goes).
+  std::function<bool()> machinePasswordCheck(const std::string& user, const Kit::CSensitiveString& password) override {
+    calls.push_back("machinePasswordCheck " + user);
+    return [accepted = password.view() == acceptedPassword, gate = passwordCheckGate] {
+      // Bounded, so that a check run on the caller's own thread ends the test's wait instead of hanging it.
+      if (gate.valid()) gate.wait_for(std::chrono::seconds(30));
+      return accepted;
+    };
   }
   std::string machineUserName() const override { return userName; }
   std::optional<std::string> applicationSupportFolder() override { return supportFolder; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,9 +186,12 @@ class JPPTUtilHelper {
   std::string getOperatingSystemName();
   // Whether the user the room runs as belongs to the administrators' group.
   bool isCurrentAdminUser();
-  // Whether the system account accepts the password. The password stays in memory: it is handed to
-  // the system's authentication modules, never to a command line or a log.
-  bool verifyMachineUserName(const std::string& userName, const std::string& password);
+  // Whether the system account accepts the password, as work that any thread may run: the system takes
+  // seconds to refuse a wrong password (its failure delay), so callers on the main queue run it on a
+  // thread of their own. The service the check asks is taken now, on the caller's thread. The password
+  // stays in memory: it is handed to the system's authentication modules, never to a command line or a
+  // log.
+  static std::function<bool()> machinePasswordCheck(const std::string& userName, const Kit::CSensitiveString& password);
   // isOSDiskEncrypted(), asked once per process.
   bool isDiskEncrypted();
   bool isOSDiskEncrypted();

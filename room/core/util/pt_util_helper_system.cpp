@@ -56,9 +56,6 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
   }
 };
 
-// The groups whose members administer a Linux machine, in place of the macOS "admin" group.
-constexpr const char* kAdminGroups[] = {"admin", "sudo", "wheel"};
-
 std::string currentUserName() {
   passwd entry{};
   passwd* found = nullptr;
@@ -191,21 +188,22 @@ std::string JPPTUtilHelper::getOperatingSystemName() {
 
 bool JPPTUtilHelper::isCurrentAdminUser() {
   const std::string user = currentUserName();
-  bool admin = false;
-  for (const char* group : kAdminGroups) admin = admin || room::util::isUserInGroup(user, group);
+  const bool admin = room::util::isAdministrator(user);
   LOG_INFO_LINE << "[JPPTUtilHelper isCurrentAdminUser], user = " << user << ", admin = " << (admin ? 1 : 0);
   return admin;
 }
 
-bool JPPTUtilHelper::verifyMachineUserName(const std::string& userName, const std::string& password) {
-  if (userName.empty()) return false;
+std::function<bool()> JPPTUtilHelper::machinePasswordCheck(const std::string& userName,
+                                                           const Kit::CSensitiveString& password) {
   // Every account, the guest account included, is checked by the system: an account that takes no
   // password is accepted there, and only there.
-  const auto& service = room::util::passwordService();
-  const bool accepted = room::util::verifyPasswordWithPam(service.service, userName, password, service.configFolder);
-  LOG_INFO_LINE << "[JPPTUtilHelper verifyMachineUserName], user = " << userName
-                << ", password = " << logging::kMaskedSecret << ", accepted = " << (accepted ? 1 : 0);
-  return accepted;
+  return [service = room::util::passwordService(), userName, password] {
+    if (userName.empty()) return false;
+    std::string text = password.copyText();
+    const bool accepted = room::util::verifyPasswordWithPam(service.service, userName, text, service.configFolder);
+    Kit::detail::wipeBytes(text.data(), text.size());
+    return accepted;
+  };
 }
 
 bool JPPTUtilHelper::isDiskEncrypted() {

@@ -131,6 +131,22 @@ bool isUserInGroup(const std::string& user, const std::string& group) {
   return false;
 }
 
+bool isAdministrator(const std::string& user) {
+  if (user.empty()) return false;
+  passwd entry{};
+  passwd* found = nullptr;
+  auto buffer = nssBuffer();
+  // The superuser administers the machine whatever groups it is in (no Linux system puts root in the
+  // administrators' groups, as macOS does).
+  if (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_uid == 0) {
+    return true;
+  }
+  for (const char* group : {"admin", "sudo", "wheel"}) {
+    if (isUserInGroup(user, group)) return true;
+  }
+  return false;
+}
+
 bool verifyPasswordWithPam(const std::string& service, const std::string& user, const std::string& password,
                            const std::string& configFolder) {
   if (service.empty() || user.empty()) return false;

@@ -10,6 +10,10 @@ namespace room::util {
 // and group databases. False for an unknown user or group.
 bool isUserInGroup(const std::string& user, const std::string& group);
 
+// Whether the user administers the machine: the superuser (user id 0), or a member of a group whose
+// members do ("admin", "sudo", "wheel", in place of the macOS "admin" group). False for an unknown user.
+bool isAdministrator(const std::string& user);
+
 // Whether the pluggable authentication modules accept the password for the user under the service.
 // The password is handed to the modules through the conversation callback only. configFolder, when
 // not empty, is where the service's configuration is looked for instead of /etc/pam.d (tests).

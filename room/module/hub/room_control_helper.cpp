@@ -256,10 +256,7 @@ void JMRoomControlHelper::registerEventSteps() {
   });
   events_.signIn.addStep(M::auxVideoControllers, auxWindows(&JMRoomAuxVideoController::onDovaBoxLoginFinshed));
   events_.signIn.addStep(M::videoSharingOptions, [this] {
-    if (JMRoomControlDelegate* delegate = roomDelegate()) {
-      delegate->disableOptimizeVideoSharing();
-      delegate->updateHideMyScreenVideoOption(true);
-    }
+    if (JMRoomControlDelegate* delegate = roomDelegate()) delegate->resetMeetingOptions();
   });
   events_.signIn.addStep(M::sharedMediaHelper, media(&JPPTMediaHelper::onDovaBoxLoginFinshed));
   events_.signIn.addStep(M::screensMirrorState, screensMirrorState);

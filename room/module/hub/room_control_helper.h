@@ -414,6 +414,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   // JPPTAppHelperAdapterHost (dovaHasGoogleCalendar and dovaHasOutlookCalendar are the hub's own).
   void transpondLoginDovaRoomsWithToken(bool isGoogleToken, bool isAuto) override;
   void transpondLoginDovaRooms(bool isGoogle) override;
+  // Also the name the screens show (JMRoomScreensContext): the room data provider's.
   std::optional<std::string> roomAbbreviatedName() const override;
   bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
   bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;

@@ -387,16 +387,15 @@ void JMRoomControllerLinkAssembler::updateAutomationConnectStatus(bool connected
 }
 
 bool JMRoomControllerLinkAssembler::loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                                   bool isGoogleType, const IJPControlDataSink* requester) {
+                                                   bool isGoogleType) {
   JMRoomSignInAssembler* signIn = context_.signInAssembler();
-  return signIn && signIn->loginDovaWithToken(token, roomEmail, isGoogleType, requester);
+  return signIn && signIn->loginDovaWithToken(token, roomEmail, isGoogleType);
 }
 
 bool JMRoomControllerLinkAssembler::loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                                    const std::string& appId, const Kit::CSensitiveString& appSecret,
-                                                    const IJPControlDataSink* requester) {
+                                                    const std::string& appId, const Kit::CSensitiveString& appSecret) {
   JMRoomSignInAssembler* signIn = context_.signInAssembler();
-  return signIn && signIn->loginDovaWithGoogle(token, roomEmail, appId, appSecret, requester);
+  return signIn && signIn->loginDovaWithGoogle(token, roomEmail, appId, appSecret);
 }
 
 // ---- Telephony: the room phone and room systems ----

@@ -216,10 +216,9 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   bool deleteCalendarEvent(const CalendarDeletion& deletion) override;
   void updateAutomationConnectStatus(bool connected, const std::string& appVersion,
                                      const std::string& deviceOS) override;
-  bool loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType,
-                      const IJPControlDataSink* requester) override;
+  bool loginWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType) override;
   bool loginWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appId,
-                       const Kit::CSensitiveString& appSecret, const IJPControlDataSink* requester) override;
+                       const Kit::CSensitiveString& appSecret) override;
 
   // ---- Telephony: the room phone and room systems ----
   bool sipCallRequest(const JRSIPCallRequest& request) override;

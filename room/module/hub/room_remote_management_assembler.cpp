@@ -220,9 +220,9 @@ bool JMRoomRemoteManagementAssembler::isDaemonConnectionVerified() const {
 
 bool JMRoomRemoteManagementAssembler::isDiskEncrypted() { return util()->isDiskEncrypted(); }
 
-bool JMRoomRemoteManagementAssembler::verifyMachineUserName(const std::string& userName,
-                                                       const Kit::CSensitiveString& password) {
-  return util()->verifyMachineUserName(userName, password.copyText());
+std::function<bool()> JMRoomRemoteManagementAssembler::machinePasswordCheck(const std::string& userName,
+                                                                            const Kit::CSensitiveString& password) {
+  return JPPTUtilHelper::machinePasswordCheck(userName, password);
 }
 
 std::string JMRoomRemoteManagementAssembler::machineUserName() const {

@@ -115,7 +115,8 @@ class JMRoomRemoteManagementAssembler final : public room::operations::JRRemoteM
 
   bool isDaemonConnectionVerified() const override;
   bool isDiskEncrypted() override;
-  bool verifyMachineUserName(const std::string& userName, const Kit::CSensitiveString& password) override;
+  std::function<bool()> machinePasswordCheck(const std::string& userName,
+                                             const Kit::CSensitiveString& password) override;
   std::string machineUserName() const override;
   std::optional<std::string> applicationSupportFolder() override;
   bool enableAutoLoginByDaemon(const std::string& userName, const Kit::CSensitiveString& password,

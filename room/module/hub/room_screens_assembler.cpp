@@ -185,11 +185,9 @@ std::optional<std::string> JMRoomScreensAssembler::controllerDevicePlatform() co
 
 std::string JMRoomScreensAssembler::getDisplayingSharingCode() const { return room_.getDisplayingSharingCode(); }
 
-// JPRoomDataHelper getRoomAbbreviatedName: the name the profile gives the room.
-std::optional<std::string> JMRoomScreensAssembler::roomAbbreviatedName() const {
-  if (const JPUserProfileAdapter* p = userProfile()) return p->getRoomAbbreviatedName();
-  return std::nullopt;
-}
+// JPRoomDataHelper getRoomAbbreviatedName: the name the profile gives the room, or the join-only
+// default name the controllers see.
+std::optional<std::string> JMRoomScreensAssembler::roomAbbreviatedName() const { return room_.roomAbbreviatedName(); }
 
 // JPRoomDataHelper getJRAccountURL: the web domain and "/account/virodizazare".
 std::optional<std::string> JMRoomScreensAssembler::roomAccountURL() const {
@@ -294,9 +292,7 @@ bool JMRoomScreensAssembler::willThisMeetingBeAutoStarted(const std::string& tit
 // ---- Room warnings (JRRoomWarningsHelper) and the passcode prompt (JMPPasscodeWarning) ----
 
 std::optional<appkit::Rect> JMRoomScreensAssembler::shownTopBannerFrame() const {
-  JRMeetingTopBannerController* strip = meetingTopBannerHelper_ ? meetingTopBannerHelper_->topBannerWindow() : nullptr;
-  if (!strip || !strip->isShowing()) return std::nullopt;
-  return strip->window()->frame();
+  return meetingTopBannerHelper_ ? meetingTopBannerHelper_->shownFrame() : std::nullopt;
 }
 bool JMRoomScreensAssembler::isShowingUnavailableWarnings() const {
   return room_.roomWarningsHelper() && room_.roomWarningsHelper()->isShowingUnavailableWarnings();

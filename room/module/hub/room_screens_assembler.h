@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class JMRoomScreensContext {
   virtual bool isMeetingInProgress() const = 0;
   virtual bool isJRDigitalSignageOnly() const = 0;
   virtual std::string getDisplayingSharingCode() const = 0;
+  // The room's short name from the room data provider: the profile's, or in join-only mode without
+  // the web service the setup's default name, as the controllers are told.
+  virtual std::optional<std::string> roomAbbreviatedName() const = 0;
   virtual void onDovaBoxLoginFinshed() = 0;
   virtual void onDovaBoxLogoutFinshed() = 0;
   virtual void onDovaBoxLoginFinshedAfterDealy() = 0;

@@ -29,20 +29,15 @@ void JMRoomSignInAssembler::releaseSetupHelper() {
 // ---- A controller's sign-in ----
 
 bool JMRoomSignInAssembler::loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                               bool isGoogleType, const IJPControlDataSink* requester) {
+                                               bool isGoogleType) {
   auto* setup = setupHelper();
-  if (!setup || !setup->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
-  passLoginRequester_ = requester;
-  return true;
+  return setup && setup->LoginDovaWithToken(token, roomEmail, isGoogleType);
 }
 
 bool JMRoomSignInAssembler::loginDovaWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail,
-                                                const std::string& appId, const Kit::CSensitiveString& appSecret,
-                                                const IJPControlDataSink* requester) {
+                                                const std::string& appId, const Kit::CSensitiveString& appSecret) {
   auto* setup = setupHelper();
-  if (!setup || !setup->LoginDovaWithGoogle(token, roomEmail, appId, appSecret)) return false;
-  passLoginRequester_ = requester;
-  return true;
+  return setup && setup->LoginDovaWithGoogle(token, roomEmail, appId, appSecret);
 }
 
 // ---- The room ----
@@ -87,12 +82,10 @@ std::string JMRoomSignInAssembler::roomEmail() const {
 void JMRoomSignInAssembler::notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken,
                                                       const std::string& roomEmail,
                                                       const Kit::CSensitiveString& roomToken) {
-  const IJPControlDataSink* requester = passLoginRequester_;
-  passLoginRequester_ = nullptr;
   auto* link = context_.remoteControlHelper();
   if (!link || !link->cmdComposer()) return;
   link->cmdComposer()->notifyPassLoginCredential(result, dovaToken, roomEmail, Kit::CSensitiveString(), "",
-                                                 Kit::CSensitiveString(), roomToken, requester);
+                                                 Kit::CSensitiveString(), roomToken);
 }
 
 void JMRoomSignInAssembler::notifyLogout() {

@@ -62,12 +62,11 @@ class JMRoomSignInAssembler final : public JRNewSetupHost, public JMSignInHost {
   void releaseSetupHelper();
 
   // A verified controller's sign-in request: the new-room setup signs the room in with the token
-  // (or with Google), and the credentials (or the failure) later go to that controller alone.
+  // (or with Google); its outcome later goes to the controllers (notifyPassLoginCredential).
   // Whether the sign-in started.
-  bool loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType,
-                          const IJPControlDataSink* requester);
+  bool loginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail, bool isGoogleType);
   bool loginDovaWithGoogle(const Kit::CSensitiveString& token, const std::string& roomEmail, const std::string& appId,
-                           const Kit::CSensitiveString& appSecret, const IJPControlDataSink* requester);
+                           const Kit::CSensitiveString& appSecret);
 
   // ---- JRNewSetupHost ----
   bool isRoomLoggedOn() const override;
@@ -102,7 +101,5 @@ class JMRoomSignInAssembler final : public JRNewSetupHost, public JMSignInHost {
  private:
   JMRoomSignInContext& context_;
   uint16_t controllerPort_;
-  // The controller whose sign-in request is under way; compared only, never called through.
-  const IJPControlDataSink* passLoginRequester_ = nullptr;
   std::unique_ptr<JRNewSetupHelper> setupHelper_;
 };

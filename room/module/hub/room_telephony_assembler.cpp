@@ -24,6 +24,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
+#include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
 #include "room/screens/overlays/front_info_window_controller.h"
@@ -364,6 +365,15 @@ appkit::Rect JMRoomTelephonyAssembler::mainVideoContentBounds() const {
     return main->window()->contentView().bounds();
   const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   return screen ? appkit::Rect{{0, 0}, screen->frame().size} : appkit::Rect{};
+}
+
+// How far the meeting's top banner reaches down from the main television's top edge while it shows.
+double JMRoomTelephonyAssembler::topBannerInset() const {
+  const JRMeetingTopBannerHelper* banner = room_.meetingTopBannerHelpler();
+  const std::optional<appkit::Rect> strip = banner ? banner->shownFrame() : std::nullopt;
+  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  if (!strip || !screen || !strip->intersects(screen->frame())) return 0;
+  return std::max(0.0, screen->frame().maxY() - strip->y());
 }
 
 void JMRoomTelephonyAssembler::showIncomingCallView(appkit::View& view) {

@@ -13,6 +13,7 @@ class JMRemoteControlHelper;
 class JRMeetingAutoLauncher;
 class JMRoomMainVideoController;
 class JRUserMutedAlertHelper;
+class JRMeetingTopBannerHelper;
 class JRExtentionHelper;
 class JMDovaIMDataMgr;
 class JRSIPCallHelper;
@@ -23,9 +24,9 @@ struct JMRoomEvents;
 // What the telephony assembler needs of the room: meeting state, the room-wide steps a call takes
 // (the room phone's call established and ended, the audio-on-hold alert, the room's windows
 // becoming available or not) and the objects telephony's notices go to (the controller link, the
-// automatic meeting starter, the main television window, the muted alert, the speakerphone bridge,
-// the IM data manager, the system information). The room control hub is one; a test can give a
-// small one of its own. Objects answer null while absent.
+// automatic meeting starter, the main television window, the muted alert, the meeting's top banner,
+// the speakerphone bridge, the IM data manager, the system information). The room control hub is
+// one; a test can give a small one of its own. Objects answer null while absent.
 class JMRoomTelephonyContext {
  public:
   // The room's ordered observer lists: each object this assembler makes is registered in them
@@ -44,6 +45,7 @@ class JMRoomTelephonyContext {
   virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
   virtual JMRoomMainVideoController* mainVideoController() const = 0;
   virtual JRUserMutedAlertHelper* userMutedAlertHelper() const = 0;
+  virtual JRMeetingTopBannerHelper* meetingTopBannerHelpler() const = 0;
   virtual JRExtentionHelper* extentionHelper() const = 0;
   virtual JMDovaIMDataMgr* dovaIMDataMgr() const = 0;
   virtual JRSystemInfoHelper* systemInfoHelper() const = 0;
@@ -135,6 +137,7 @@ class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
   void hideCallOutWaitingView() override;
   std::vector<appkit::Rect> sortedScreenFrames() const override;
   appkit::Rect mainVideoContentBounds() const override;
+  double topBannerInset() const override;
   void showIncomingCallView(appkit::View& view) override;
   void hideIncomingCallView(appkit::View& view) override;
   void showMuteAlert(bool show, bool audioType) override;

@@ -16,7 +16,9 @@ JRCheckInReminderViewController::JRCheckInReminderViewController()
     : view_("checkInReminder", appkit::Rect::make(0, 0, kViewWidth, kViewHeight)),
       checkInView_("checkInView"),
       checkInMessage_("checkInMessage") {
-  checkInView_.setFillColor(appkit::Color::rgb255(12, 14, 20));
+  // Opaque enough to hide the clock it stands on, with the room's own dark blue-black.
+  checkInView_.setFillColor(appkit::Color::rgb255(12, 14, 20).withAlpha(0.92));
+  checkInView_.setCornerRadius(12);
   checkInMessage_.setStyle(
       room::screens::textStyle(appkit::Font::system(40), appkit::Color::whiteColor(), appkit::TextAlignment::Center));
   checkInView_.addSubview(&checkInMessage_);
@@ -28,19 +30,14 @@ JRCheckInReminderViewController::JRCheckInReminderViewController()
 }
 
 void JRCheckInReminderViewController::adjustUI() {
-  const auto v = view_.bounds();
   const appkit::Size fitted = checkInMessage_.fittingSize();
-  const double widest = std::min(kMaxMessageWidth, v.width() - 80);
-  const double width = std::min(widest, fitted.width);
-  const double height = fitted.width >= widest ? 2 * fitted.height : fitted.height;
-  // The bar covers the whole strip, so nothing of the television behind peeks out around it.
-  checkInView_.setFrame(v);
-  checkInMessage_.setFrame(appkit::Rect::make((v.width() - width) * 0.5, (v.height() - height) * 0.5, width, height));
-}
-
-void JRCheckInReminderViewController::layoutForWidth(double width) {
-  view_.setFrame(appkit::Rect::make(0, 0, width, kViewHeight));
-  adjustUI();
+  const double width = std::min(kMaxMessageWidth, fitted.width);
+  const double height = fitted.width >= kMaxMessageWidth ? 2 * fitted.height : fitted.height;
+  checkInMessage_.setFrame(appkit::Rect::make(40, (kBoxHeight - height) * 0.5, width, height));
+  const double boxWidth = width + 80;
+  const auto v = view_.bounds();
+  checkInView_.setFrame(
+      appkit::Rect::make((v.width() - boxWidth) * 0.5, (v.height() - kBoxHeight) * 0.5, boxWidth, kBoxHeight));
 }
 
 // ---- The window ----
@@ -89,13 +86,7 @@ void JRPTNotificationCenterWindowController::showCheckInAlertView() {
   appkit::View* reminder = checkInReminder_->view();
   if (reminder->superview() == stripe_.get()) return;
   appkit::Window* w = window();
-  // Across the whole width of the main television, at its top.
-  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
-  const double width = screen ? screen->frame().width() : JRCheckInReminderViewController::kViewWidth;
-  w->setFrame(appkit::Rect::make(0, 0, width, JRCheckInReminderViewController::kViewHeight));
   w->setFrame(appkit::Rect{calculateAlertBottomLeft(), w->frame().size});
-  stripe_->setFrame(w->contentView().bounds());
-  checkInReminder_->layoutForWidth(width);
   room::screens::speak(room::screens::localized("DOVA_ROOM_CHECK_IN_ALERT"));
   checkInReminder_->showCheckInAlertView();
   stripe_->addSubview(reminder);

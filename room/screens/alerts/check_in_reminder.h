@@ -9,16 +9,17 @@
 class JMRoomScreensHost;
 class JRParallelStripeView;
 
-// The check-in reminder: a dark bar across the top of the main television with the reminder text
-// centred on it, 40 points clear of either end (two lines when the text is wider than 1200 points
-// or than the bar allows). The bar is opaque: it hides the room's name, clock and sharing key
-// under it: they show again when the reminder goes.
+// The check-in reminder: a dark box 120 points high that hugs the reminder text with 40 points on
+// either side (two lines when the text is 1200 points wide or wider), centred in its view. The view
+// is as large as the widest box, so the box stands centred at the top of the television whatever
+// its text. The box is nearly opaque: it takes the place of the television's clock while it is up
+// (the main television hides the clock meanwhile and keeps the room's name clear of the box).
 class JRCheckInReminderViewController {
  public:
-  static constexpr double kViewWidth = 1400;
-  static constexpr double kViewHeight = 160;
   static constexpr double kBoxHeight = 120;
   static constexpr double kMaxMessageWidth = 1200;
+  static constexpr double kViewWidth = kMaxMessageWidth + 80;
+  static constexpr double kViewHeight = kBoxHeight;
 
   JRCheckInReminderViewController();
   appkit::View* view() { return &view_; }
@@ -29,8 +30,6 @@ class JRCheckInReminderViewController {
   void showCheckInAlertView() { view_.setHidden(false); }
   void hideCheckInAlertView() { view_.setHidden(true); }
   void adjustUI();
-  // The bar as wide as the display it stands on, laid out again.
-  void layoutForWidth(double width);
 
  private:
   appkit::View view_;
@@ -39,7 +38,7 @@ class JRCheckInReminderViewController {
   std::string checkInReminderString_;
 };
 
-// A small notification centre across the top of the main television that shows the check-in
+// A small notification centre at the top centre of the main television that shows the check-in
 // reminder while the room is idle. The main television window owns it. Main thread only.
 class JRPTNotificationCenterWindowController : public appkit::WindowController {
  public:

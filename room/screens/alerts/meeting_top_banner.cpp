@@ -358,6 +358,11 @@ bool JRMeetingTopBannerHelper::isDisplayTopBannerOption() const {
   return name || clock || code;
 }
 
+std::optional<appkit::Rect> JRMeetingTopBannerHelper::shownFrame() const {
+  if (!topBannerWindow_ || !topBannerWindow_->isShowing()) return std::nullopt;
+  return topBannerWindow_->window()->frame();
+}
+
 float JRMeetingTopBannerHelper::getOffsetBlowTopBannerLeft() const {
   if (!isShowTopBanner_) return 0.0f;
   if (getTopBannerShowSliceNumber() <= 1 && !isShowRoomName_) return 0.0f;

@@ -115,6 +115,9 @@ class JRMeetingTopBannerHelper : public JRCommonTimerSinkProtocol,
   int64_t checkTimeIntervalInMinutes() const { return 1; }
 
   JRMeetingTopBannerController* topBannerWindow() const { return topBannerWindow_.get(); }
+  // The strip's window frame while it shows (screen coordinates); nothing otherwise. Other windows
+  // of the main television's top edge stand below it.
+  std::optional<appkit::Rect> shownFrame() const;
 
  private:
   void initWindow();

@@ -136,50 +136,7 @@ void JPImageButton::draw(appkit::Canvas& canvas) {
   canvas.drawText(text, appkit::Rect::make((b.width() - s.width) / 2, (b.height() - s.height) / 2, s.width, s.height));
 }
 
-// ---- JPSingleImageButton and its two subclasses ----
-
-JPSingleImageButton::JPSingleImageButton(std::string name, appkit::Rect frame) : Button(std::move(name), frame) {
-  setBordered(false);
-  prepareAttributes();
-}
-
-void JPSingleImageButton::setFontColor(std::optional<appkit::Color> color) {
-  fontColor_ = color;
-  prepareAttributes();
-  setNeedsDisplay();
-}
-
-void JPSingleImageButton::prepareAttributes() {
-  attributes_ = titleStyle(plainFont("Lucida Grande", 12), fontColor_.value_or(appkit::Color::white(0.2)));
-  attributesForDarkBackground_ = titleStyle(plainFont("Lucida Grande", 10), appkit::Color::whiteColor());
-  attributesForDarkBackground_.shadow = appkit::Shadow{appkit::Color::black().withAlpha(0.5), {0, -2}, 2};
-}
-
-const appkit::Image& JPSingleImageButton::imageForState() const {
-  if (!isEnabled()) return disabledImage_;
-  return isHighlighted() ? highlightImage_ : normalImage_;
-}
-
-void JPSingleImageButton::cleanUp() {
-  normalImage_ = highlightImage_ = disabledImage_ = {};
-  attributes_ = attributesForDarkBackground_ = {};
-}
-
-void JPSingleImageButton::draw(appkit::Canvas& canvas) {
-  const auto b = bounds();
-  const appkit::Image& image = imageForState();
-  appkit::Rect r = b;
-  if (!stretchImage_) {
-    const appkit::Size s = image.size();
-    r = appkit::Rect::make(0, (b.height() - s.height) / 2, s.width, s.height);
-  }
-  canvas.drawImage(image, r);
-  if (title().empty()) return;
-  const appkit::AttributedText text(title(), titleAttributes());
-  const appkit::Size s = appkit::measureText(text);
-  const double x = paddingLeft_ > 0 ? r.x() + paddingLeft_ : r.x() + (r.width() - s.width) / 2;
-  canvas.drawText(text, appkit::Rect::make(x, r.y() + (r.height() - s.height) / 2, s.width, s.height));
-}
+// ---- The two subclasses of JPSingleImageButton ----
 
 void JPPTImageButton::draw(appkit::Canvas& canvas) {
   const auto b = bounds();

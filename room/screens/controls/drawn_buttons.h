@@ -6,7 +6,8 @@
 #include <string>
 
 #include "platform/appkit/controls.h"
-// The room picker's back arrow with its blue title, JRImageButton, is one of the family too.
+// The room picker's back arrow with its blue title, JRImageButton, and the one-picture button
+// JPSingleImageButton (the Google sign-in button among others) are of the family too.
 #include "room/signin/image_button.h"
 
 // The room's custom-drawn buttons and one drawn image view. Each draws its own state: disabled when
@@ -44,50 +45,6 @@ class JPImageButton : public appkit::Button {
   std::optional<appkit::Color> fontColor_;
   appkit::TextStyle attributes_;
   bool withExtraArrow_ = false;
-};
-
-// A one-picture button with an optional title.
-class JPSingleImageButton : public appkit::Button {
- public:
-  explicit JPSingleImageButton(std::string name, appkit::Rect frame = {});
-  void awakeFromNib() { prepareAttributes(); }
-
-  void setNormalImage(appkit::Image image) { normalImage_ = std::move(image); }
-  void setHighlightImage(appkit::Image image) { highlightImage_ = std::move(image); }
-  void setDisabledImage(appkit::Image image) { disabledImage_ = std::move(image); }
-  const appkit::Image& normalImage() const { return normalImage_; }
-  const appkit::Image& highlightImage() const { return highlightImage_; }
-  void setPaddingLeft(int32_t padding) { paddingLeft_ = padding; }
-  int32_t paddingLeft() const { return paddingLeft_; }
-  void setStretchImage(bool stretch) { stretchImage_ = stretch; }
-  bool stretchImage() const { return stretchImage_; }
-  void setIsDarkBackground(bool dark) { isDarkBackground_ = dark; }
-  bool isDarkBackground() const { return isDarkBackground_; }
-  void setFontColor(std::optional<appkit::Color> color);
-  const appkit::TextStyle& attributes() const { return attributes_; }
-  const appkit::TextStyle& attributesForDarkBackground() const { return attributesForDarkBackground_; }
-  virtual void cleanUp();
-  void draw(appkit::Canvas& canvas) override;
-
- protected:
-  // The picture of the state on show.
-  const appkit::Image& imageForState() const;
-  const appkit::TextStyle& titleAttributes() const {
-    return isDarkBackground_ ? attributesForDarkBackground_ : attributes_;
-  }
-
- private:
-  void prepareAttributes();
-
-  appkit::Image normalImage_;
-  appkit::Image highlightImage_;
-  appkit::Image disabledImage_;
-  appkit::TextStyle attributes_;
-  appkit::TextStyle attributesForDarkBackground_;
-  int32_t paddingLeft_ = 0;
-  bool stretchImage_ = false;
-  bool isDarkBackground_ = false;
-  std::optional<appkit::Color> fontColor_;
 };
 
 // The picture above the title (the shell main window's hangout, share, join and schedule buttons).

@@ -8,7 +8,6 @@
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
-#include "room/screens/alerts/user_muted_alert.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
@@ -131,10 +130,7 @@ void JRConfNotificationBarView::draw(appkit::Canvas& canvas) {
   xOffset_ = 40;
   const auto panel = appkit::Path::roundedRect(b, 12);
   canvas.fillPath(panel, appkit::Color::black().withAlpha(0.8));
-  // A light edge: where the tip stands over the black margin around the meeting's video, its dark
-  // panel would otherwise melt into the black and the tip look cut off at the edge of the picture.
-  canvas.strokePath(appkit::Path::roundedRect(b.insetBy(kEdgeWidth / 2, kEdgeWidth / 2), 12 - kEdgeWidth / 2),
-                    appkit::Color::white(1.0, 0.35), kEdgeWidth);
+  canvas.strokePath(panel, appkit::Color::black().withAlpha(0.8), kEdgeWidth);
   if (!model_.iconImage.isNull()) {
     const int top = static_cast<int>(height - 30) / 2;
     canvas.drawImage(model_.iconImage, appkit::Rect::make(xOffset_, top, 30, 30));
@@ -279,13 +275,7 @@ appkit::Point JRConfNotificationBarWindowController::calculateWindowOrigin() {
   if (!displayScreen_) displayScreen_ = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   if (!displayScreen_) return {0, 0};
   const auto& s = displayScreen_->frame();
-  const appkit::Size size = window()->frame().size;
-  // The you-are-muted panel holds the same corner of the main television for as long as the room
-  // is muted; the tips start above it, so that neither covers the other. The window stands
-  // kScreenMargin inside the display's right edge, and never leaves the display, however small.
-  const double x = s.maxX() - size.width - kScreenMargin;
-  const double y = s.y() + JRUserMutedAlert::kBottomMargin + JRUserMutedAlert::kHeight + kScreenMargin;
-  return {std::max(s.x(), std::min(x, s.maxX() - size.width)), std::max(s.y(), std::min(y, s.maxY() - size.height))};
+  return {s.x() + s.width() - window()->frame().width() + kScreenMargin, s.y() + kScreenMargin};
 }
 
 bool JRConfNotificationBarWindowController::isInvalidModel(const JRConfNotificationBarModel& model) {

@@ -41,14 +41,14 @@ class JRConfNotificationBarModel {
   bool hasHint() const { return tipsMessage && !tipsMessage->empty(); }
 };
 
-// The dark rounded panel of one tip, edged with a light line: its icon and white texts.
+// The dark rounded panel of one tip, with a thin outline of its own colour: its icon and white texts.
 class JRConfNotificationBarView : public appkit::View {
  public:
   static constexpr double kWidth = 544;
   static constexpr double kHeight = 144;
   static constexpr double kTallHeight = 176;
-  // The light line around the panel.
-  static constexpr double kEdgeWidth = 1.5;
+  // The thin line around the panel.
+  static constexpr double kEdgeWidth = 0.1;
 
   explicit JRConfNotificationBarView(JRConfNotificationBarModel model);
   JRConfNotificationBarModel& model() { return model_; }
@@ -101,15 +101,19 @@ class JRConfNotificationBarViewController : public JRCommonTimerSinkProtocol {
 };
 
 // The in-meeting notification bar: a borderless window in the bottom right corner of the main
-// television, inside it, in which up to three tips stack upward, each for six seconds; a newer tip of the same
+// television in which up to three tips stack upward, each for six seconds; a newer tip of the same
 // type replaces the older one at the next tick. Tips arrive as "Noti_ConfPoppingUpTipRequest" from
 // the host's meeting window. The main television window owns it. Main thread only.
+//
+// The window stands 8 points beyond the display's right edge and 8 points above its bottom edge; it
+// is 16 points wider than a tip, and the tips line up on its left edge, so each tip ends 8 points
+// inside the display's right edge.
 class JRConfNotificationBarWindowController : public appkit::WindowController {
  public:
   static constexpr size_t kMaxSlots = 3;
-  static constexpr double kWindowWidth = 600;
+  static constexpr double kWindowWidth = JRConfNotificationBarView::kWidth + 16;
   static constexpr double kWindowHeight = 3 * JRConfNotificationBarView::kTallHeight + 2 * 4;
-  // Between the window and the display's right edge, and above the muted panel.
+  // Past the display's right edge, and above its bottom edge.
   static constexpr double kScreenMargin = 8;
 
   JRConfNotificationBarWindowController();

@@ -46,6 +46,7 @@ constexpr const char* kHideCheckInAlert = "hideCheckInAlert";
 // The layout of the window's items (points, on its content).
 constexpr double kNameMargin = 56;
 constexpr double kWidestClockHalfWidth = 240;  // half the big clock's widest text and a gap
+constexpr double kCheckInReminderGap = 16;     // between the room's name and the check-in reminder
 constexpr double kButtonWidth = 220;
 constexpr double kButtonHeight = 64;
 constexpr double kButtonMargin = 40;
@@ -241,8 +242,16 @@ void JMRoomMainVideoController::layoutItems() {
   const auto b = mainView_->bounds();
   const double nameHeight = std::max(roomName_->fittingSize().height, 40.0);
   // The name keeps to the left third, and on a narrow display stops short of the big clock centred
-  // beside it (its widest text, "12:59 PM" at 96 points, is about 460 points wide).
-  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - kWidestClockHalfWidth) - kNameMargin;
+  // beside it (its widest text, "12:59 PM" at 96 points, is about 460 points wide) and, while it
+  // is up, of the check-in reminder that stands in the clock's place.
+  double centreHalfWidth = kWidestClockHalfWidth;
+  if (ptNotificationCenterWindowController_ && ptNotificationCenterWindowController_->isPTNotificationShowing() &&
+      ptNotificationCenterWindowController_->checkInReminder()) {
+    centreHalfWidth = std::max(
+        centreHalfWidth, ptNotificationCenterWindowController_->checkInReminder()->checkInView().frame().width() / 2 +
+                             kCheckInReminderGap);
+  }
+  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin;
   roomName_->setFrame(appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
   const double y = signOutViroDizazare_->frame().y();
   signOutViroDizazare_->setFrame(appkit::Rect::make(kButtonMargin, y, kButtonWidth, kButtonHeight));
@@ -474,11 +483,20 @@ void JMRoomMainVideoController::hideConfAudioOnHoldAlert() {
 void JMRoomMainVideoController::showCheckInAlert() {
   LOG_INFO_LINE << "[JMRoomMainVideoController showCheckInAlert]";
   if (ptNotificationCenterWindowController_) ptNotificationCenterWindowController_->showCheckInAlertView();
+  followCheckInReminder();
 }
 
 void JMRoomMainVideoController::hideCheckInAlert() {
   LOG_INFO_LINE << "[JMRoomMainVideoController hideCheckInAlert]";
   if (ptNotificationCenterWindowController_) ptNotificationCenterWindowController_->hideCheckInAlertView();
+  followCheckInReminder();
+}
+
+void JMRoomMainVideoController::followCheckInReminder() {
+  const bool up =
+      ptNotificationCenterWindowController_ && ptNotificationCenterWindowController_->isPTNotificationShowing();
+  if (meetingListViewController_) meetingListViewController_->setClockCovered(up);
+  layoutItems();
 }
 
 void JMRoomMainVideoController::drawBlackScreen() {
@@ -616,6 +634,7 @@ void JMRoomMainVideoController::onDovaBoxLogoutFinshed() {
   adjustBottomItems2FitSmallWindowPSO();
   host_.onDovaBoxLogoutFinshed();
   if (ptNotificationCenterWindowController_) ptNotificationCenterWindowController_->hideCheckInAlertView();
+  followCheckInReminder();
 }
 
 void JMRoomMainVideoController::showPTViewInJoinMeetingOnlyMode() {

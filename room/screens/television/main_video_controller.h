@@ -220,6 +220,8 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void setPartnerItemsHidden(bool hidden);
   bool isVoiceOverRunning() const;
   void bothCodeAndListWantToShow(bool show);
+  // The clock gives way to the check-in reminder while the reminder is up.
+  void followCheckInReminder();
 
   JMRoomScreensHost& host_;
   std::unique_ptr<JMRoomMainVideoContentView> mainView_;

@@ -71,6 +71,8 @@ class MeetingListViewController : public JRCommonTimerSinkProtocol {
   void stopTimer();
   bool isTimerRegistered() const { return timerRegistered_; }
   void hideMeetingListView(bool hide);
+  // The check-in reminder stands where the clock is; the clock gives way while it is up.
+  void setClockCovered(bool covered) { currentTime_.setHidden(covered); }
   void relayoutViews();
   void cleanup();
 

@@ -75,8 +75,10 @@ class JPHUDWindowManager {
   int32_t cleanUpCount_ = 0;
 };
 
-// The card of a waiting call: a dark translucent rounded panel with the caller's name and one line
-// of calling information, 260 x 108 points.
+// The card of a waiting call: a dark rounded panel, lighter at the top, with a light edge, the
+// caller's name and one line of calling information, 260 x 108 points. The panel is a slate ground
+// under the dark translucent gradient, so the card shows as a card over the black bands and margins
+// of a meeting's picture as well as over its video.
 class JMIncomingCallItemView : public appkit::View {
  public:
   static appkit::Size getViewBaseSize() { return {260, 108}; }

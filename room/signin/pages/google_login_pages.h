@@ -12,6 +12,7 @@
 
 #include "platform/appkit/controls.h"
 #include "platform/appkit/view.h"
+#include "room/signin/image_button.h"
 
 class JMRoomPTLoginActionsProtocol;
 
@@ -23,25 +24,6 @@ class JMRoomPTLoginUtilsProtocol {
   virtual bool loginRoomWithGoogle() = 0;
 };
 
-// A button drawn from two pictures (normal and pressed) stretched over its bounds, its title from a
-// left padding onwards, cut at the tail when it does not fit.
-class JMGoogleSignInButton : public appkit::Button {
- public:
-  explicit JMGoogleSignInButton(std::string name, appkit::Rect frame = {});
-  void setNormalImage(appkit::Image image) { normalImage_ = std::move(image); }
-  void setHighlightImage(appkit::Image image) { highlightImage_ = std::move(image); }
-  const appkit::Image& normalImage() const { return normalImage_; }
-  const appkit::Image& highlightImage() const { return highlightImage_; }
-  void setPaddingLeft(double padding) { paddingLeft_ = padding; }
-  double paddingLeft() const { return paddingLeft_; }
-  void draw(appkit::Canvas& canvas) override;
-
- private:
-  appkit::Image normalImage_;
-  appkit::Image highlightImage_;
-  double paddingLeft_ = 0;
-};
-
 class JMRoomLoginPTViewController {
  public:
   static constexpr const char* kTitleKey = "LOGIN_WITH_GOOGLE";
@@ -51,7 +33,7 @@ class JMRoomLoginPTViewController {
 
   explicit JMRoomLoginPTViewController(JMRoomPTLoginUtilsProtocol* actionMgr);
   appkit::View* view() { return view_.get(); }
-  JMGoogleSignInButton& loginButton() { return loginButton_; }
+  JPSingleImageButton& loginButton() { return loginButton_; }
   // The button: the sign-in view decides, signed in or not.
   void loginWithGoogle();
   void cleanup() { actionMgr_ = nullptr; }
@@ -62,7 +44,7 @@ class JMRoomLoginPTViewController {
 
   JMRoomPTLoginUtilsProtocol* actionMgr_;
   std::unique_ptr<appkit::LayoutView> view_;
-  JMGoogleSignInButton loginButton_;
+  JPSingleImageButton loginButton_;
 };
 
 class JMVoduzoLoginViewController {

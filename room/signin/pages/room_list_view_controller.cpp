@@ -25,7 +25,7 @@ std::string lowered(const std::string& text) {
 
 using room::signin::text;
 
-const appkit::Color kPartnerBlue = appkit::Color::rgb255(6, 132, 189);
+const appkit::Color kPickerBlue = appkit::Color::rgb255(6, 132, 189);
 // Half the table's horizontal intercell spacing: the cells' texts stand this far in.
 constexpr double kCellInset = 30;
 
@@ -56,7 +56,7 @@ void JRRoomListSearchField::draw(appkit::Canvas& canvas) {
   canvas.fillPath(shape, appkit::Color::rgb255(200, 230, 250, 0.3));
   if (editing) {
     const double half = kEditingBorderWidth / 2;
-    canvas.strokePath(appkit::Path::roundedRect(b.insetBy(half, half), 4 - half), kPartnerBlue, kEditingBorderWidth);
+    canvas.strokePath(appkit::Path::roundedRect(b.insetBy(half, half), 4 - half), kPickerBlue, kEditingBorderWidth);
   }
   const bool empty = text().empty();
   if (empty && placeholder_.empty()) return;
@@ -187,8 +187,8 @@ void JMRLoginRoomListViewController::reloadRows() {
     Row row;
     row.selection = std::make_unique<appkit::Box>("rowView", appkit::Rect::make(0, y, kListWidth, kRowHeight));
     row.selection->setHidden(selectedRow_ != index);
-    row.selection->setFillColor(kPartnerBlue.withAlpha(0.2));
-    row.selection->setBorderColor(kPartnerBlue.withAlpha(0.2));
+    row.selection->setFillColor(kPickerBlue.withAlpha(0.2));
+    row.selection->setBorderColor(kPickerBlue.withAlpha(0.2));
     row.title = std::make_unique<appkit::TextField>(
         "title", appkit::Rect::make(kCellInset, y + kRowHeight - 34, kListWidth - 2 * kCellInset, 32));
     row.title->setText(room.displayName);

@@ -165,13 +165,12 @@ class NoRoomHost final : public JRRemoteControlHost {
   bool deleteCalendarEvent(const CalendarDeletion& /*deletion*/) override { return false; }
   void updateAutomationConnectStatus(bool /*connected*/, const std::string& /*appVersion*/,
                                      const std::string& /*deviceOS*/) override {}
-  bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/, bool /*isGoogleType*/,
-                      const IJPControlDataSink* /*requester*/) override {
+  bool loginWithToken(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
+                      bool /*isGoogleType*/) override {
     return false;
   }
   bool loginWithGoogle(const Kit::CSensitiveString& /*token*/, const std::string& /*roomEmail*/,
-                       const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/,
-                       const IJPControlDataSink* /*requester*/) override {
+                       const std::string& /*appId*/, const Kit::CSensitiveString& /*appSecret*/) override {
     return false;
   }
   platform::sys::CommandRunner* commandRunner() override { return nullptr; }

@@ -301,6 +301,51 @@ TEST_F(ReconnectLogBudgetTest, AControllerMovingAcrossAddressesStaysWithinTheTot
   EXPECT_TRUE(verify(*panel, kRoomToken, 2));
 }
 
+// One token holder that moves across seventy addresses as a touch controller, warnings all the while,
+// spends what touch controllers may write of the total and what all kinds share; a scheduling panel
+// connected meanwhile has a part of the total of its own kind, so each of its usage reports is logged
+// while its own share has room, and the log over all of them still grows at the total's rate.
+TEST_F(ReconnectLogBudgetTest, AHolderAcrossAddressesLeavesAnotherKindsShareAlone) {
+  startRoom(signedInScenario());
+  auto panel = connectController("127.0.3.1");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({panel.get()}));
+  LogCapture capture;
+  constexpr int kAddresses = 70;
+  constexpr int kSeconds = 140;
+  constexpr int kLastSeconds = 60;
+  constexpr int kRequestsASecond = 120;
+  constexpr int kReports = 20;
+  const auto usage = ptRequest(pb::PTRequestProto::PT_USAGE_TRACKING, [](auto& r) {
+    r.mutable_usagetracking()->set_logtype(1);
+    r.mutable_usagetracking()->set_eventtype("tap");
+  });
+  size_t lastStart = 0;
+  int reports = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == kSeconds - kLastSeconds) lastStart = capture.records().size();
+    {
+      auto holder = connectController("127.0.2." + std::to_string(1 + second % kAddresses));
+      ASSERT_TRUE(verify(*holder, kRoomToken, 1)) << second;
+      ASSERT_TRUE(loop(*holder, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kRequestsASecond, 0ms));
+    }
+    ASSERT_TRUE(runUntil([&] { return !registry()->pendingConnection() && !registry()->hasControllerConnected(); }));
+    // A usage report every four seconds from the second minute on, when the holder has long spent the
+    // total's burst.
+    if (second >= 60 && (second - 60) % 4 == 0 && reports < kReports) {
+      ASSERT_TRUE(loop(*panel, usage, pb::PTRequestProto::PT_USAGE_TRACKING, 1, 0ms));
+      ++reports;
+    }
+    advance(1s);
+  }
+  ASSERT_EQ(reports, kReports);
+  EXPECT_GT(capture.count("battery level out of range"), kRequestsASecond);
+  EXPECT_EQ(capture.count("JPMessageParser::parsePTRequestUsageTracking()"), kReports);
+  constexpr uint64_t kSlack = 48 * 1024;
+  EXPECT_LE(bytesFrom(capture.records(), lastStart),
+            kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
+}
+
 // The book of shares is bounded, yet an address whose share is spent finds it spent when it comes back,
 // however many other addresses came by meanwhile; once it has earned its burst back it may be dropped,
 // being no different from a new one.

@@ -134,8 +134,9 @@ TEST_F(RequestRefusalsTest, RoomRequestsWithoutTheirBodyOrAFieldOrInRangeAreNotC
       {"intelligent zoom asking nothing", R::PT_CAMERA_INTELLIGENT_DODU, [](R& r) { r.mutable_intelligentdodu(); },
        kNoAnswer, false, nullptr},
       {"phone call without a kind", R::PT_SIP_CALL, [](R& r) { r.mutable_sipcall(); }, kNoAnswer, false, nullptr},
+      // Answered with the screens' refusal (AdjustScreensRES, no common result: read as 0).
       {"screens out of range", R::PT_ADJUST_SCREENS,
-       [](R& r) { r.mutable_identifyscreen()->mutable_data()->set_quantityofscreens(99); }, kNoAnswer, true,
+       [](R& r) { r.mutable_identifyscreen()->mutable_data()->set_quantityofscreens(99); }, 0, true,
        "parsePTRequestAdjustScreens(), numbers out of range, refused"},
       {"tab switch without saying who switched", R::PT_SWITCH_CONTROLLER_TAB, [](R& r) { r.mutable_switchtab(); }, 0,
        true, "parsePTRequestControllerTabChanged(), no is_switched_manually"},

@@ -472,11 +472,23 @@ TEST(RequestLimitsTest, NumbersOutsideTheirRangesAreRefused) {
   EXPECT_EQ(batteryLevel(100), 100);
   EXPECT_FALSE(batteryLevel(101));
   EXPECT_FALSE(batteryLevel(-1));
+  // Each step's numbers where it reads them: the quantity of a start; the number shown, the position
+  // (1 to the quantity) and the quantity of an identification; none of the others'.
   EXPECT_TRUE(screenStep(1, 2, 2, 3));
-  EXPECT_FALSE(screenStep(4, 0, 0, 0));
-  EXPECT_FALSE(screenStep(0, 3, 0, 0));
-  EXPECT_FALSE(screenStep(0, 0, -1, 0));
+  EXPECT_TRUE(screenStep(1, 1, 3, 3));
+  EXPECT_FALSE(screenStep(1, 1, 3, 2));
+  EXPECT_FALSE(screenStep(1, 0, 1, 2));
+  EXPECT_FALSE(screenStep(1, 3, 1, 3));
+  EXPECT_FALSE(screenStep(1, 1, 0, 2));
+  EXPECT_TRUE(screenStep(0, 9, -1, 2));
   EXPECT_FALSE(screenStep(0, 0, 0, 4));
+  EXPECT_FALSE(screenStep(0, 0, 0, -1));
+  EXPECT_TRUE(screenStep(2, 9, 9, 9));
+  EXPECT_TRUE(screenStep(7, 0, 0, 0));
+  // An undeclared enumeration number is found among the unknown fields, past other fields.
+  EXPECT_EQ(undeclaredEnumNumber(std::string("\x48\x01\x08\x07", 4), 1), std::optional<int32_t>(7));
+  EXPECT_EQ(undeclaredEnumNumber(std::string("\x48\x01", 2), 1), std::nullopt);
+  EXPECT_EQ(undeclaredEnumNumber("", 1), std::nullopt);
   EXPECT_EQ(contactPageCount(500), 100u);
   EXPECT_EQ(contactPageCount(7), 7u);
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "room/controller/refusal_limiter.h"
-#include "tests/support/controller_requests.h"
+#include "support/log_capture.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace room::test {
 namespace {
@@ -185,6 +186,46 @@ TEST_F(UnverifiedPeerTest, AStrangerAnnouncingALargeFrameIsClosedAtItsHeader) {
   ASSERT_TRUE(panel->sendPayload(std::vector<uint8_t>(100 * 1024, 0xFF)));
   ASSERT_TRUE(runUntil([&] { return capture.contains("drop a message that does not parse, length = 102400"); }));
   EXPECT_TRUE(barrier(*panel));
+}
+
+// A frame whose length the room refuses ends the connection with a line that says what the frame
+// was (empty, or over the limit in force) and whether a stranger or a verified controller sent it.
+TEST_F(UnverifiedPeerTest, ARefusedFrameIsToldForWhatItIsAndWhoseItIs) {
+  startRoom(signedInScenario());
+  struct Case {
+    const char* name;
+    bool verified;
+    std::vector<uint8_t> header;  // a message frame's header, announcing its length
+    const char* line;
+  };
+  const Case cases[] = {
+      {"an empty frame from a controller",
+       true,
+       {0, 0, 0, 0, 0},
+       "refuse an empty frame from a verified controller, the connection is closed"},
+      {"an empty frame from a stranger",
+       false,
+       {0, 0, 0, 0, 0},
+       "refuse an empty frame from a connection that is not verified, the connection is closed"},
+      {"past the framing's limit from a controller",
+       true,
+       {0, 0, 0x40, 0, 1},
+       "refuse a frame larger than 4194304 bytes from a verified controller, the connection is closed"},
+  };
+  int address = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    auto peer = connectController("127.0.5." + std::to_string(++address));
+    if (c.verified) {
+      ASSERT_TRUE(verify(*peer, kRoomToken, 2));
+      ASSERT_TRUE(barrier(*peer));
+    }
+    ASSERT_TRUE(peer->sendRaw(c.header));
+    ASSERT_TRUE(closedByRoom(*peer));
+    EXPECT_EQ(capture.count(c.line), 1);
+    EXPECT_EQ(capture.count("refuse a frame larger than 65536 bytes"), 0);
+  }
 }
 
 // A controller verifies while a stranger at its own address connects again and again: the stranger's

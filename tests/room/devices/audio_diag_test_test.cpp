@@ -223,14 +223,14 @@ TEST_F(AudioDiagTest, AStartIsRefusedWhenTheRoomCannotRunIt) {
   EXPECT_EQ(engine_.audioDiagTest().startedTests(), 1);
 }
 
-TEST_F(AudioDiagTest, ADeviceSettingDuringTheTestIsAnsweredWithFailure) {
+TEST_F(AudioDiagTest, ADeviceSettingDuringTheTestIsDroppedUnanswered) {
   ASSERT_TRUE(test().manuallyStartAudioDiagTest());
   run(1s);
   host_.take();
   devices_->adjustMediaDevice(0, std::string("spk-ceiling"), std::string("Ceiling Speaker"), std::nullopt,
                               room::JPRoomDeviceHelper::kSpeaker, room::JPRoomDeviceHelper::SET_VOLUME, 30, false,
                               false, false, 0, true, false, 0, std::nullopt);
-  EXPECT_THAT(host_.take(), testing::Contains("responseAdjustMediaDevice NO"));
+  EXPECT_THAT(host_.take(), testing::Not(testing::Contains(testing::StartsWith("responseAdjustMediaDevice"))));
   EXPECT_NE(engine_.audio().GetSpeakerVolume(0), 30);
 }
 

@@ -56,11 +56,11 @@ TEST_F(AdjustmentsTest, UnderAutomaticGainControlAMicrophoneVolumeIsSetButNotRem
   EXPECT_FALSE(devices_->micVolumeHelper()->hasSavedVolume("mic-table"));
 }
 
-TEST_F(AdjustmentsTest, DuringADiagnosticTestARequestIsAnsweredWithFailureAndChangesNothing) {
+TEST_F(AdjustmentsTest, DuringADiagnosticTestARequestIsDroppedUnansweredAndChangesNothing) {
   host_.diagTestRunning = true;
   request(1, 1, JPRoomDeviceHelper::SET_VOLUME, 10, "spk-ceiling");
   request(0, 1, JPRoomDeviceHelper::START_TEST_DEVICE, 0, "spk-ceiling");
-  EXPECT_THAT(host_.take(), ElementsAre("responseAdjustMediaDevice NO", "responseTestDevice NO 1 start"));
+  EXPECT_THAT(host_.take(), IsEmpty());
   EXPECT_EQ(audio().GetSpeakerVolume(0), 60);
   EXPECT_THAT(engine_.audio().playHistory(), IsEmpty());
 }

@@ -175,6 +175,39 @@ const ReleaseCase kReleaseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckInReleaseTest, ::testing::ValuesIn(kReleaseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paired controller hears the outcome of the room's own release, as of any deletion the room asks
+// the calendar for: the booking deleted, or the calendar service refusing it.
+class CheckInReleaseToldTest : public CheckInReleaseTest {};
+
+TEST_P(CheckInReleaseToldTest, AControllerHearsTheRoomReleasedTheBooking) {
+  const ReleaseCase& c = GetParam();
+  engine_.loadScenario(scenarioFor(c));
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(10);
+  ASSERT_TRUE(engine_.record().signedIn);
+  auto touch = room::test::pairedMeetingsController(hub(), engine_.scenario());
+  ASSERT_NE(touch, nullptr);
+  std::vector<int32_t> told;
+  const auto hear = [&] {
+    while (auto e = touch->tryReceive()) {
+      if (e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+          e->ptnotification().eventtype() == pb::PTRequestProto::PT_DELETE_CALENDAR_EVENT) {
+        told.push_back(e->ptnotification().deletecanlendarevent().result());
+      }
+    }
+  };
+  while (platform::clock().wallNow() < loadedAt_ + std::chrono::seconds(kStartsIn + kReleaseAfter + 30)) {
+    advance(100ms);
+    hear();
+  }
+  EXPECT_EQ(engine_.calendar().find("review") == nullptr, c.occurrenceGone);
+  EXPECT_EQ(told, std::vector<int32_t>{c.occurrenceGone ? 0 : 1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, CheckInReleaseToldTest, ::testing::Values(kReleaseCases[0], kReleaseCases[8]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A check-in from a touch controller, and a room that is already in use when a booking's release
 // time comes. People arriving for the next booking check in while the current booking's people are
 // still in the room: with the portal's notification option on, the televisions tell the room that

@@ -116,7 +116,7 @@ TEST_F(IMMessageSinkTest, ContactEventsBecomeListAndContactUpdatesAndEmptyIdsAre
   sink().Indicate_VCardInfoReady("");
   sink().Indicate_BuddyGroupMembersAdded("g1", {"d@x"});
   sink().On_SearchBuddyByKey("", 2);
-  sink().On_MyPresenceChanged(3, 1);  // the room's own presence changes nothing
+  sink().On_MyPresenceChanged(3, 1);  // the room's own presence updates no contact and no list
   sink().Indicate_BuddyInfoUpdatedWithJID("e@x");
   EXPECT_EQ(logic_.heard, (Heard{"user a@x", "user b@x", "user c@x", "list", "search  2", "user e@x"}));
 

@@ -216,10 +216,9 @@ TEST_F(ModuleClientTest, SingletonLifecycleAndSecondConstruction) {
   auto& first = startModule();
   ASSERT_FALSE(capture.records().empty());
   EXPECT_EQ(capture.records().front().text, "[CMXPTUI::CMXPTUI]");
-  // The one module a start makes logs no error: only a second instance is one.
-  for (const auto& record : capture.records()) {
-    EXPECT_LT(record.severity, logging::LOG_ERROR) << record.text;
-  }
+  // Every construction writes its line at error severity, so the engine sink's start stands out in
+  // an error-only log; only a second instance adds the assertion.
+  EXPECT_EQ(capture.records().front().severity, logging::LOG_ERROR);
   EXPECT_FALSE(capture.contains("Assert failed"));
   EXPECT_EQ(CMXPTUI::GetInstance(), static_cast<CMXPTUI*>(&first));
 

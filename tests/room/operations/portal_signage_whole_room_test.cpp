@@ -14,10 +14,13 @@
 #include <string>
 
 #include "room/module/hub/room_control_helper.h"
+#include "room/operations/digital_signage_content_downloader.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_manager.h"
 #include "room/operations/operation_time_helper.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
+#include "tests/support/local_https_server.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test {
 namespace {
@@ -175,6 +178,40 @@ TEST_F(PortalSignageWholeRoomTest, TheWeeklyRefreshLeavesTheCacheAloneWhileThePl
   ASSERT_TRUE(advanceUntil([&] { return nowSeconds() >= 1798941480 + 180; }, 240s, 1s));
   EXPECT_TRUE(log_.contains("onScheduleListUpdatedTimer"));
   EXPECT_TRUE(std::filesystem::exists(cached));
+}
+
+// The playlist names a picture the room's service does not have: the engine fetches it, the service
+// answers 404 and the engine reports the failure. The room does not ask for it again at the list's next
+// passes, only once its wait is over, and after a second failure it waits twice as long.
+TEST_F(PortalSignageWholeRoomTest, ContentThatFailsIsAskedForAgainOnlyAfterAWaitThatGrows) {
+  LocalHttpsServer server(folder_ + "/service");
+  if (!server.running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
+  engine::sim::Scenario s = withEvents("");
+  s.domain = server.origin();
+  s.serviceCAFile = server.caFile();
+  const std::string url = server.url("/signage/missing.png");
+  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+  s.webSettings["digital_signage_playlist"] =
+      R"([{"contentId": "m1", "contentUrl": ")" + url + R"(", "type": 0, "duration": 10}])";
+  engine_.loadScenario(s);
+  startRoom();
+  // Each step lets the engine's fetch end in real time; its report reaches the room at the engine's next
+  // idle turn.
+  auto requests = [&] {
+    platform::mainQueue().runUntil([&] { return engine_.record().downloads.empty(); },
+                                   realTimeLimit(std::chrono::seconds(10)));
+    return server.requests().size();
+  };
+  auto waiting = [&] { return signage() && signage()->downloader().isWaitingAfterFailure(url); };
+  ASSERT_TRUE(advanceUntil([&] { return requests() == 1 && waiting(); }, 30s, 200ms));
+  // The failed download holds no place meanwhile.
+  EXPECT_TRUE(signage()->downloader().downloadingURLs().empty());
+  const auto wait = signage()->downloader().limits().firstRetryWait;
+  // The list's passes (every 10 s) within the wait ask for nothing.
+  EXPECT_FALSE(advanceUntil([&] { return requests() > 1; }, wait - 2s, 1s));
+  ASSERT_TRUE(advanceUntil([&] { return requests() == 2 && waiting(); }, 10s, 200ms));
+  EXPECT_FALSE(advanceUntil([&] { return requests() > 2; }, 2 * wait - 3s, 1s));
+  EXPECT_TRUE(advanceUntil([&] { return requests() == 3; }, 10s, 200ms));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "engine/sim/scenario.h"
 #include "room/core/util/system_checks.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/operations/remote_management.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test {
 
@@ -71,8 +73,21 @@ class PortalScenarioFixture : public WholeRoomFixture {
     }
     return nullptr;
   }
+  // Moves the manual clock on until the request is answered; a system password check under way (it
+  // runs on a thread of its own) is waited for in real time at each step.
   bool waitForAnswer(const std::string& requestID, platform::Duration limit = std::chrono::seconds(30)) {
-    return advanceUntil([&] { return answer(requestID) != nullptr; }, limit);
+    return advanceUntil(
+        [&] {
+          settlePasswordCheck();
+          return answer(requestID) != nullptr;
+        },
+        limit);
+  }
+  // Runs the main queue in real time while the room's automatic-login password check is under way.
+  bool settlePasswordCheck() {
+    JRRemoteManagementHelper* remote = hub().remoteManagementHelper();
+    return !remote || platform::mainQueue().runUntil([&] { return !remote->isCheckingPassword(); },
+                                                     realTimeLimit(std::chrono::seconds(5)));
   }
 
   // The manual clock's wall time in whole seconds.

@@ -5,13 +5,16 @@
 // record, as the meeting service would receive them. The rest of the room is a fake
 // (FakeRemoteManagementHost).
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/api/engine_records.h"
+#include "platform/foundation/main_queue.h"
 #include "room/operations/remote_management.h"
 #include "support/fake_remote_management_host.h"
+#include "support/real_time_wait.h"
 #include "tests/room/operations/operations_fixture.h"
 
 namespace room::test {
@@ -42,6 +45,13 @@ class RemoteManagementFixture : public OperationsFixture {
     size_t count = 0;
     for (const auto& a : answers()) count += a.requestId == requestID ? 1 : 0;
     return count;
+  }
+
+  // Runs the main queue until the automatic-login password check, which runs on a thread of its own,
+  // has answered; false when it has not within the real-time limit.
+  bool settlePasswordCheck() {
+    return platform::mainQueue().runUntil([&] { return !helper_->isCheckingPassword(); },
+                                          realTimeLimit(std::chrono::seconds(5)));
   }
 
   FakeRemoteManagementHost remote_;

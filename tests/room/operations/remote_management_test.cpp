@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "platform/foundation/notification_center.h"
@@ -256,6 +258,7 @@ TEST_F(RemoteManagementTest, EnablingAutomaticLoginChecksLinkThenDiskThenPasswor
     remote_.daemonVerified = r.verified;
     remote_.diskEncrypted = r.encrypted;
     helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString(r.password), nullptr, r.id);
+    ASSERT_TRUE(settlePasswordCheck());
     const auto answer = answerFor(r.id);
     EXPECT_EQ(answer.resultCode, r.code) << r.id;
     EXPECT_EQ(answer.message, r.text) << r.id;
@@ -269,6 +272,7 @@ TEST_F(RemoteManagementTest, PasswordFileIsWrittenPrivatelyAndRemovedAfterAWrong
   remote_.supportFolder = folder;
   const std::string bytes("\x1f\x00\x7e\xff", 4);
   helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), &bytes, "l-4");
+  ASSERT_TRUE(settlePasswordCheck());
   const std::string path = folder + "/data/kcpassword";
   ASSERT_EQ(remote_.lastPasswordFilePath, path);
   std::ifstream in(path, std::ios::binary);
@@ -283,6 +287,7 @@ TEST_F(RemoteManagementTest, PasswordFileIsWrittenPrivatelyAndRemovedAfterAWrong
   EXPECT_EQ(answerFor("l-4").resultCode, 200);
 
   helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("wrong"), nullptr, "l-5");
+  ASSERT_TRUE(settlePasswordCheck());
   EXPECT_EQ(answerFor("l-5").resultCode, 1001);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -292,6 +297,7 @@ TEST_F(RemoteManagementTest, WithoutTheDataFolderNoFileIsWrittenAndTheDaemonBuil
   std::filesystem::create_directories(*remote_.supportFolder);
   const std::string bytes = "abc";
   helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), &bytes, "l-6");
+  ASSERT_TRUE(settlePasswordCheck());
   EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
   EXPECT_EQ(remote_.lastPasswordFilePath, std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(*remote_.supportFolder + "/data"));
@@ -299,6 +305,62 @@ TEST_F(RemoteManagementTest, WithoutTheDataFolderNoFileIsWrittenAndTheDaemonBuil
   const auto answer = answerFor("l-6");
   EXPECT_EQ(answer.message, "enable auto login fail");
   EXPECT_EQ(answer.errorCode, -2);
+}
+
+// Guessing the room account's password through the portal goes slowly: after each wrong password the
+// next check waits, twice as long after each further wrong one in a row (2 s, 4 s, ... up to 64 s); a
+// request within the wait is refused without a check; a right password ends the waits.
+TEST_F(RemoteManagementTest, EachWrongPasswordInARowMakesTheNextCheckWaitLonger) {
+  auto checks = [&] {
+    return std::count(remote_.calls.begin(), remote_.calls.end(), std::string("machinePasswordCheck room"));
+  };
+  int n = 0;
+  auto guess = [&](const char* password) {
+    const std::string id = "g-" + std::to_string(++n);
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString(password), nullptr, id);
+    EXPECT_TRUE(settlePasswordCheck());
+    return answerCount(id) == 1 ? answerFor(id) : MX_webservice::RemoteControlResponse_s{};
+  };
+  const int waits[] = {2, 4, 8, 16, 32, 64, 64};
+  for (int wait : waits) {
+    const auto checked = checks();
+    EXPECT_EQ(guess("wrong").resultCode, JRRemoteManagementHelper::kResultPasswordWrong) << wait;
+    EXPECT_EQ(checks(), checked + 1);
+    advance(std::chrono::seconds(wait) - 100ms);
+    const auto early = guess("wrong");
+    EXPECT_EQ(early.resultCode, JRRemoteManagementHelper::kResultBusy) << wait;
+    EXPECT_EQ(std::string(early.message), "too many wrong passwords, try again later");
+    EXPECT_EQ(checks(), checked + 1) << "a request within the wait is not checked";
+    advance(100ms);
+  }
+  // The right one is checked once the wait is over and goes on to the daemon; after it a wrong password
+  // waits the first wait again.
+  guess("right");
+  EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
+  EXPECT_EQ(guess("wrong").resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+  advance(2s);
+  EXPECT_EQ(guess("wrong").resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+}
+
+// The system's check runs on a thread of its own, one at a time: while it is under way the room goes on,
+// and a second request is refused at once under its own ID; the first one's answer comes when the check
+// does.
+TEST_F(RemoteManagementTest, APasswordCheckRunsOffTheMainQueueOneAtATime) {
+  std::promise<void> release;
+  remote_.passwordCheckGate = release.get_future().share();
+  helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), nullptr, "first");
+  EXPECT_TRUE(helper_->isCheckingPassword());
+  helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), nullptr, "second");
+  const auto refused = answerFor("second");
+  EXPECT_EQ(refused.resultCode, JRRemoteManagementHelper::kResultBusy);
+  EXPECT_EQ(std::string(refused.message), "a password check is under way");
+  EXPECT_EQ(answerCount("first"), 0u);
+  EXPECT_FALSE(remote_.called("enableAutoLoginByDaemon room"));
+  release.set_value();
+  ASSERT_TRUE(settlePasswordCheck());
+  EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
+  helper_->onSetOSAutoLoginResponse(0);
+  EXPECT_EQ(answerFor("first").resultCode, JRRemoteManagementHelper::kResultSuccess);
 }
 
 TEST_F(RemoteManagementTest, DisablingWithoutALinkIsAFailureNeverThousandThree) {

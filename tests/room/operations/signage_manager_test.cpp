@@ -3,11 +3,12 @@
 // schedules, and the player is relaunched and ended as the room needs.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <signal.h>
+#include <set>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
@@ -18,6 +19,7 @@
 #include "room/operations/digital_signage_standalone_app_helper.h"
 #include "support/fake_signage_host.h"
 #include "support/fake_signage_player_link.h"
+#include "support/log_capture.h"
 #include "support/manual_time.h"
 #include "support/temp_folder.h"
 
@@ -370,6 +372,135 @@ TEST_F(SignageManagerTest, MissingContentIsDownloadedIntoTheCacheUnderTheNameOfI
   host_.downloads.clear();
   manager_->onStandaloneAppLaunched();
   EXPECT_TRUE(host_.downloads.empty());
+}
+
+// A playlist of `count` pictures, each shown for 10 s.
+std::string pictures(int count, const std::string& prefix = "i") {
+  std::string list = "[";
+  for (int i = 0; i < count; ++i) {
+    list += std::string(i ? "," : "") + R"({"contentId":")" + prefix + std::to_string(i) +
+            R"(","contentUrl":"https://cdn.example.com/)" + prefix + std::to_string(i) +
+            R"(.png","type":0,"duration":10})";
+  }
+  return list + "]";
+}
+
+// A long playlist is fetched a few pictures at a time: the rest wait in turn and each starts as one ends,
+// so the engine never holds a connection, a thread and a partial file for every item at once.
+TEST_F(SignageManagerTest, AFewDownloadsRunAtOnceAndTheRestFollowInTurn) {
+  host_.playlist = pictures(10);
+  signIn();
+  JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  const size_t atOnce = downloader.limits().downloadsAtOnce;
+  ASSERT_LT(atOnce, 10u);
+  ASSERT_EQ(host_.downloads.size(), atOnce);
+  for (size_t done = 0; done < 10; ++done) {
+    std::ofstream(host_.downloads[done].second + ".png") << "x";
+    downloader.onDownloadDigitalSignage(host_.downloads[done].first, "download-" + std::to_string(done + 1), 0);
+    EXPECT_EQ(host_.downloads.size(), std::min<size_t>(10, atOnce + done + 1)) << done;
+    EXPECT_LE(downloader.downloadingURLs().size(), atOnce);
+  }
+  // Each picture was asked for once.
+  std::set<std::string> urls;
+  for (const auto& [url, path] : host_.downloads) urls.insert(url);
+  EXPECT_EQ(urls.size(), 10u);
+  EXPECT_TRUE(downloader.downloadingURLs().empty());
+}
+
+// A list keeps its first items and a schedule list its first schedules; the rest is refused with one
+// line each.
+TEST_F(SignageManagerTest, AListBeyondItsBoundIsCutWithOneLine) {
+  LogCapture capture;
+  std::string reason;
+  const auto items = room::operations::signage::parsePlaylist(
+      pictures(static_cast<int>(JRDigitalSignageManager::kMaxPlaylistItems) + 25), &reason);
+  ASSERT_TRUE(items) << reason;
+  EXPECT_EQ(items->size(), JRDigitalSignageManager::kMaxPlaylistItems);
+  EXPECT_EQ(capture.count("25 elements refused"), 1);
+  std::string schedules = "[";
+  for (size_t i = 0; i < JRDigitalSignageManager::kMaxSchedules + 3; ++i) {
+    schedules += std::string(i ? "," : "") +
+                 R"({"digital_signage_settings":{"schedule":{"type":1}},"digital_signage_playlist":[]})";
+  }
+  const auto entries = room::operations::signage::parseSchedules(schedules + "]");
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), JRDigitalSignageManager::kMaxSchedules);
+  EXPECT_EQ(capture.count("3 elements refused"), 1);
+}
+
+// The cache holds at most its bound: content that arrives and would take it past the bound is not kept,
+// and while the cache is full nothing more is asked for (said once).
+TEST_F(SignageManagerTest, TheCacheStaysWithinItsBound) {
+  host_.playlist = pictures(2);
+  manager_ = std::make_unique<JRDigitalSignageManager>(host_, player_);
+  JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  JRDigitalSignageContentDownloader::Limits limits = downloader.limits();
+  limits.cacheBytes = 1000;
+  downloader.setLimits(limits);
+  LogCapture capture;
+  manager_->onDovaBoxLoginFinshed();
+  ASSERT_EQ(host_.downloads.size(), 2u);
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  auto folderBytes = [&] {
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) bytes += entry.file_size();
+    return bytes;
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    std::ofstream(host_.downloads[i].second + ".png") << std::string(600, 'x');
+    downloader.onDownloadDigitalSignage(host_.downloads[i].first, "download-" + std::to_string(i + 1), 0);
+    EXPECT_LE(folderBytes(), 1000u) << i;
+  }
+  EXPECT_TRUE(std::filesystem::exists(host_.downloads[0].second + ".png"));
+  EXPECT_FALSE(std::filesystem::exists(host_.downloads[1].second + ".png"));
+  // The kept picture grows to the bound: a new list's pictures are not asked for.
+  std::ofstream(host_.downloads[0].second + ".png") << std::string(1000, 'x');
+  host_.playlist = pictures(3);
+  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value(pictures(3)));
+  seconds(1);
+  EXPECT_EQ(host_.downloads.size(), 2u);
+  EXPECT_EQ(capture.count("no more content is downloaded"), 1);
+}
+
+// A download that failed is not asked for again at the next passes, only after a wait that doubles with
+// each failure in a row; a new playlist tries it afresh.
+TEST_F(SignageManagerTest, AFailedDownloadWaitsLongerEachTimeUntilThePlaylistChanges) {
+  signIn();
+  JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  const std::string url = "https://cdn.example.com/a.png";
+  ASSERT_EQ(host_.downloads.size(), 1u);
+  const auto first = downloader.limits().firstRetryWait;
+  for (int failure = 1; failure <= 3; ++failure) {
+    downloader.onDownloadDigitalSignage(url, "download-" + std::to_string(failure), 1);
+    const auto wait = first * (1 << (failure - 1));
+    // The list's passes (every 25 s) come and go meanwhile.
+    advance(wait - 1s);
+    EXPECT_EQ(host_.downloads.size(), static_cast<size_t>(failure)) << failure;
+    advance(1s);
+    ASSERT_EQ(host_.downloads.size(), static_cast<size_t>(failure + 1)) << failure;
+  }
+  // A failure, then a changed list: the picture is asked for at once.
+  downloader.onDownloadDigitalSignage(url, "download-4", 1);
+  manager_->onDigitalSignageOptionUpdatedWithPlaylist(platform::Value(
+      R"([{"contentId":"img-1","contentUrl":"https://cdn.example.com/a.png","type":0,"duration":15},
+          {"contentId":"img-2","contentUrl":"https://cdn.example.com/b.png","type":0,"duration":15}])"));
+  seconds(1);
+  ASSERT_EQ(host_.downloads.size(), 6u);
+  EXPECT_EQ(host_.downloads[4].first, url);
+}
+
+// A download that never ends (a body that trickles for ever) is given up after its time, counts as
+// failed and frees its place.
+TEST_F(SignageManagerTest, ADownloadThatNeverEndsIsGivenUp) {
+  signIn();
+  JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  ASSERT_EQ(host_.downloads.size(), 1u);
+  advance(downloader.limits().longestDownload - 1s);
+  EXPECT_TRUE(host_.cancelledDownloads.empty());
+  advance(1s);
+  EXPECT_EQ(host_.cancelledDownloads, std::vector<std::string>{"download-1"});
+  EXPECT_TRUE(downloader.downloadingURLs().empty());
+  EXPECT_TRUE(downloader.isWaitingAfterFailure("https://cdn.example.com/a.png"));
 }
 
 // Once a week, in the hour from Sunday 02:00 on the room's clock, the cache keeps only what a list

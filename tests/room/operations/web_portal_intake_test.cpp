@@ -158,7 +158,8 @@ TEST_F(WebPortalIntakeTest, AutomaticLoginDisableWinsOverPasswordFile) {
   r.autoLogin.has_password = true;
   r.autoLogin.password = "right";
   intake().viroDizazare_NotifyEvent("", r);
-  EXPECT_TRUE(remote_.called("verifyMachineUserName room"));
+  ASSERT_TRUE(settlePasswordCheck());
+  EXPECT_TRUE(remote_.called("machinePasswordCheck room"));
   EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
 }
 

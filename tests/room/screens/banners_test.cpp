@@ -1,6 +1,10 @@
 // The stripe view, the meeting banners at the top of a television and the check-in reminder.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/appkit/layout_check.h"
+#include "platform/appkit/text.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
@@ -82,7 +86,7 @@ TEST_F(BannersTest, BannersStackAtTheTopCentreAndTheWindowHidesAfterTheLast) {
   EXPECT_EQ(banners.checkInAlertView()->frame().y(), top - 158 - 5);
   auto canvas = drawn(*w);
   EXPECT_TRUE(drewText(canvas, "This room is booked and will be occupied soon"));
-  EXPECT_TRUE(drewText(canvas, "Meeting audio is on hold during the phone call"));
+  EXPECT_TRUE(drewText(canvas, "Meeting audio is on hold during the call"));
   EXPECT_EQ(imagesNamed(canvas, "room_meeting_audio_onhold_alert").size(), 1u);
   banners.hideConfAudioOnHoldAlert();
   EXPECT_EQ(banners.checkInAlertView()->frame().y(), top);
@@ -167,16 +171,47 @@ TEST_F(BannersTest, TheCountdownStandsCentredOnItsBackgroundWithSixtyPointMargin
   banners.cleanup();
 }
 
-TEST_F(BannersTest, TheCheckInReminderIsABarAcrossTheTopAndShowsOnlyWhenTheRoomIsIdle) {
+// The audio-on-hold banner: its background 180 points wider than its text, the picture 70 points
+// in, the text 25 points after the picture, whole (no ellipsis) and inside the background.
+TEST_F(BannersTest, TheAudioOnHoldTextFitsWholeOnItsBanner) {
+  JRCenterAlertWindowController banners(host_, mainScreen());
+  banners.showConfAudioOnHoldAlert(mainScreen());
+  auto* view = banners.audioOnHoldView();
+  auto canvas = drawn(*view);
+  EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+  const appkit::DrawCommand* text = nullptr;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind == appkit::DrawKind::Text) text = &c;
+  }
+  ASSERT_NE(text, nullptr);
+  const auto left = imagesNamed(canvas, "jrInMeetingAlertBgLeft");
+  const auto right = imagesNamed(canvas, "jrInMeetingAlertBgRight");
+  const auto picture = imagesNamed(canvas, "room_meeting_audio_onhold_alert");
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_EQ(right.size(), 1u);
+  ASSERT_EQ(picture.size(), 1u);
+  const double whole = std::trunc(appkit::measureText(text->text).width);
+  EXPECT_EQ(text->rect.width(), whole) << "the text is drawn whole";
+  EXPECT_EQ(right[0].rect.maxX() - left[0].rect.x(), whole + 180);
+  EXPECT_EQ(picture[0].rect.x(), left[0].rect.x() + 70);
+  EXPECT_EQ(text->rect.x(), picture[0].rect.maxX() + 25);
+  EXPECT_LE(text->rect.maxX(), right[0].rect.maxX());
+  banners.cleanup();
+}
+
+TEST_F(BannersTest, TheCheckInReminderIsABoxAtTheTopCentreAndShowsOnlyWhenTheRoomIsIdle) {
   AnnouncementRecorder recorder;
   JRPTNotificationCenterWindowController reminder(host_);
   auto* box = reminder.checkInReminder();
-  // The bar fills its view, 160 points high, the text centred on it in one line.
-  EXPECT_EQ(box->checkInView().frame(), box->view()->bounds());
-  EXPECT_EQ(box->checkInView().frame().height(), 160);
-  EXPECT_LT(box->checkInMessage().frame().width(), 1200);
-  const appkit::Rect message = box->checkInMessage().frame();
-  EXPECT_EQ(message.x() + message.width() / 2, box->view()->bounds().width() / 2);
+  // A box 120 points high that hugs its one-line text with 40 points on either side, centred in
+  // its view.
+  const double fitted = box->checkInMessage().fittingSize().width;
+  const double oneLine = box->checkInMessage().fittingSize().height;
+  ASSERT_LT(fitted, 1200);
+  EXPECT_EQ(box->checkInMessage().frame(), appkit::Rect::make(40, (120 - oneLine) / 2, fitted, oneLine));
+  const appkit::Rect view = box->view()->bounds();
+  EXPECT_EQ(box->checkInView().frame(),
+            appkit::Rect::make((view.width() - fitted - 80) / 2, (view.height() - 120) / 2, fitted + 80, 120));
   host_.idle = false;
   reminder.showCheckInAlertView();
   EXPECT_FALSE(reminder.isPTNotificationShowing());
@@ -186,21 +221,24 @@ TEST_F(BannersTest, TheCheckInReminderIsABarAcrossTheTopAndShowsOnlyWhenTheRoomI
   EXPECT_TRUE(reminder.isPTNotificationShowing());
   EXPECT_TRUE(reminder.window()->isVisible());
   EXPECT_EQ(reminder.window()->level(), 106);
-  EXPECT_EQ(reminder.window()->frame(), appkit::Rect::make(0, 1080 - 160, 1920, 160)) << "across the top";
-  EXPECT_EQ(recorder.spoken(), (std::vector<std::string>{"Please check in on the controller to keep this room booked"}));
+  // On the screen: centred, flush with the top edge, no wider than the box allows.
+  const appkit::Rect w = reminder.window()->frame();
+  EXPECT_EQ(w.maxY(), 1080);
+  EXPECT_EQ(w.x() + w.width() / 2, 960);
+  const appkit::Rect onScreen = box->checkInView().convertRectToRoot(box->checkInView().bounds());
+  EXPECT_EQ(w.x() + onScreen.x(), 960 - (fitted + 80) / 2);
+  EXPECT_EQ(w.y() + onScreen.maxY(), 1080);
+  EXPECT_EQ(recorder.spoken(), (std::vector<std::string>{"Please check in on the controller"}));
   reminder.hideCheckInAlertView();
   EXPECT_FALSE(reminder.isPTNotificationShowing());
   EXPECT_FALSE(reminder.window()->isVisible());
 
-  // A text as wide as 1200 points or more takes two lines in a field 1200 points wide, and on a
-  // bar narrower than 1280 points in a field 40 points clear of either end.
+  // A text as wide as 1200 points or more takes two lines in a field 1200 points wide, and the box
+  // stays 120 points high and 80 points wider than the field.
   box->checkInMessage().setText(std::string(120, 'W'));
-  const double oneLine = box->checkInMessage().fittingSize().height;
   box->adjustUI();
-  EXPECT_EQ(box->checkInMessage().frame().width(), 1200);
-  EXPECT_EQ(box->checkInMessage().frame().height(), 2 * oneLine);
-  box->layoutForWidth(1024);
-  EXPECT_EQ(box->checkInMessage().frame(), appkit::Rect::make(40, (160 - 2 * oneLine) / 2, 1024 - 80, 2 * oneLine));
+  EXPECT_EQ(box->checkInMessage().frame(), appkit::Rect::make(40, (120 - 2 * oneLine) / 2, 1200, 2 * oneLine));
+  EXPECT_EQ(box->checkInView().frame().size, (appkit::Size{1280, 120}));
   reminder.cleanup();
 }
 

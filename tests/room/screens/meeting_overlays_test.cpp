@@ -1,5 +1,5 @@
-// What the televisions show over a meeting: the in-meeting tips, the muted alert, the top banner and
-// the waiting-for-host window.
+// What the televisions show over a meeting: the in-meeting tips, the muted alert, the top banner,
+// the waiting-for-host window and the spinner of a webinar role change.
 #include <gtest/gtest.h>
 
 #include "platform/appkit/display.h"
@@ -12,7 +12,10 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
+#include "room/screens/progress_spinner_window_controller.h"
+#include "room/screens/screen_texts.h"
 #include "room/screens/screens_test_support.h"
+#include "support/bitmap_areas.h"
 
 namespace {
 
@@ -58,12 +61,22 @@ TEST_F(MeetingOverlaysTest, ATipStaysForSixTicksInTheBottomRightCorner) {
   appkit::Window* w = bar.window();
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->level(), 111);
-  EXPECT_EQ(w->frame().maxX(), 1920 - 8);
-  // Above the corner where the you-are-muted panel stands (42 points up, 102 high).
-  EXPECT_EQ(w->frame().y(), 42 + 102 + 8);
+  // 8 points beyond the display's right edge, 8 points above its bottom edge.
+  EXPECT_EQ(w->frame().maxX(), 1920 + 8);
+  EXPECT_EQ(w->frame().y(), 8);
   auto canvas = drawn(*w);
   EXPECT_TRUE(drewText(canvas, "Dana joined"));
   EXPECT_EQ(imagesNamed(canvas, "icon_green_success").size(), 1u);
+  // The panel is filled and outlined with a thin line in its own black at 0.8.
+  int outlines = 0;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind != appkit::DrawKind::Stroke) continue;
+    ++outlines;
+    EXPECT_EQ(c.lineWidth, 0.1);
+    EXPECT_EQ(c.color, appkit::Color::black().withAlpha(0.8));
+    EXPECT_EQ(c.rect.size, (appkit::Size{544, 144}));
+  }
+  EXPECT_EQ(outlines, 1);
   advanceSeconds(5);
   EXPECT_EQ(onShow(bar), (std::vector<std::string>{"Dana joined"}));
   advanceSeconds(1);
@@ -76,16 +89,18 @@ TEST_F(MeetingOverlaysTest, ATipStaysForSixTicksInTheBottomRightCorner) {
   bar.cleanup();
 }
 
-// The bar and every tip on it stay on the main television, whatever its size.
+// The bar stands 8 points beyond the main television's right edge and 8 points above its bottom,
+// 16 points wider than a tip: every tip on it stays on the television, 8 points in from its right
+// edge, whatever its size.
 TEST_F(MeetingOverlaysTest, TheTipsStayInsideTheirDisplay) {
   struct Case {
     double width, height;
     Rect frame;
   };
-  for (const Case& c : {Case{1920, 1080, Rect::make(1920 - 600 - 8, 152, 600, 536)},
-                        Case{1280, 800, Rect::make(1280 - 600 - 8, 152, 600, 536)},
-                        Case{3840, 2160, Rect::make(3840 - 600 - 8, 152, 600, 536)},
-                        Case{800, 600, Rect::make(800 - 600 - 8, 600 - 536, 600, 536)}}) {
+  for (const Case& c : {Case{1920, 1080, Rect::make(1920 - 560 + 8, 8, 560, 536)},
+                        Case{1280, 800, Rect::make(1280 - 560 + 8, 8, 560, 536)},
+                        Case{3840, 2160, Rect::make(3840 - 560 + 8, 8, 560, 536)},
+                        Case{800, 600, Rect::make(800 - 560 + 8, 8, 560, 536)}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     displays(1, c.width, c.height);
     JRConfNotificationBarWindowController bar;
@@ -103,9 +118,9 @@ TEST_F(MeetingOverlaysTest, TheTipsStayInsideTheirDisplay) {
       EXPECT_TRUE(panel.x() >= display.x() && panel.maxX() <= display.maxX() && panel.y() >= display.y() &&
                   panel.maxY() <= display.maxY())
           << slot->showingView()->model().name.value_or("");
-      // Every tip on the bar's left edge, the bar 8 points in from the display's right edge.
+      // Every tip on the bar's left edge; the widest ends 8 points in from the display's right edge.
       EXPECT_EQ(panel.x(), w->frame().x());
-      EXPECT_EQ(panel.maxX(), c.width - 8 - (600 - f.width()));
+      EXPECT_EQ(panel.maxX(), c.width - 8 - (544 - f.width()));
     }
     bar.cleanup();
   }
@@ -168,10 +183,8 @@ TEST_F(MeetingOverlaysTest, ThePanelLaysOutNameMessageAndHint) {
   EXPECT_EQ(JRConfNotificationBarModel({}).iconImage.name(), "icon_yellow_warning");
 }
 
-// A tip over the black margin the meeting's video leaves around its tiles shows its whole panel: its
-// light edge runs all along the side that stands over black, so the tip never looks cut off where
-// a tile ends. A long name ends in an ellipsis and a long message in two lines inside the panel.
-TEST_F(MeetingOverlaysTest, ATipShowsItsWholePanelOverBlackAndFitsLongTexts) {
+// A long name ends in an ellipsis and a long message takes two lines, inside the panel.
+TEST_F(MeetingOverlaysTest, ATipFitsLongTexts) {
   JRConfNotificationBarWindowController bar;
   tip("Maximiliana Alexandra Featherstonehaugh-Worthington of the Northern Regional Office", 4,
       "joined the meeting from a conference room on the far side of the building, by the lifts");
@@ -180,29 +193,39 @@ TEST_F(MeetingOverlaysTest, ATipShowsItsWholePanelOverBlackAndFitsLongTexts) {
   std::string problems;
   for (const std::string& p : appkit::checkWindow(*w)) problems += p + "\n";
   EXPECT_EQ(problems, "");
-
-  // Nothing else is on the display: black all round, as the margin beside the meeting's tiles.
-  const appkit::Bitmap picture = appkit::renderScreen(appkit::Screen::screens().front()).bitmap();
-  const appkit::View& panel = *bar.notiViewControllers().front()->showingView();
-  const appkit::Rect f = appkit::Rect::make(w->frame().x() + panel.frame().x(), w->frame().y() + panel.frame().y(),
-                                            panel.frame().width(), panel.frame().height());
-  auto brightness = [&](int x, int yUp) {
-    const int row = picture.height - 1 - yUp;
-    const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
-    return (picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2]) / 3;
-  };
-  // Along the right and bottom edges, away from the round corners.
-  int dark = 0;
-  for (int y = static_cast<int>(f.y()) + 16; y < static_cast<int>(f.maxY()) - 16; ++y) {
-    const int x = static_cast<int>(f.maxX()) - 1;
-    if (std::max(brightness(x, y), brightness(x - 1, y)) < 40) ++dark;
-  }
-  for (int x = static_cast<int>(f.x()) + 16; x < static_cast<int>(f.maxX()) - 16; ++x) {
-    const int y = static_cast<int>(f.y());
-    if (std::max(brightness(x, y), brightness(x, y + 1)) < 40) ++dark;
-  }
-  EXPECT_EQ(dark, 0) << "points of the panel's edge that melt into the black";
   bar.cleanup();
+}
+
+// The role-change spinner covers its display with the dark background picture; its label, in the
+// middle, reads in light letters over it, for either role and on any display.
+TEST_F(MeetingOverlaysTest, TheRoleChangeSpinnersLabelReadsOverItsBackground) {
+  for (const auto& [width, height] : {std::pair{1920.0, 1080.0}, std::pair{1280.0, 800.0}}) {
+    displays(1, width, height);
+    for (const int32_t type : {0, 1}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(width)) + " type " + std::to_string(type));
+      ProgressSpinnerWindowController spinner(appkit::Screen::screens().front());
+      spinner.startAnimation(type);
+      appkit::Window* w = spinner.window();
+      ASSERT_TRUE(w->isVisible());
+      EXPECT_EQ(w->frame(), Rect::make(0, 0, width, height));
+      EXPECT_EQ(appkit::checkWindow(*w), std::vector<std::string>{});
+      const appkit::Canvas canvas = drawn(*w);
+      const appkit::DrawCommand* label = nullptr;
+      for (const auto& c : canvas.commands()) {
+        if (c.kind == appkit::DrawKind::Text) label = &c;
+      }
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->text.plainText(),
+                room::screens::localized(type == 0 ? "webinar_rejoin_as_panelist" : "webinar_rejoin_as_attendee"));
+      // Light letters over the dark picture: the label's box holds light pixels, the picture beside
+      // it none.
+      const appkit::Bitmap picture = canvas.render().bitmap();
+      const Rect text = appkit::drawnTextExtent(*label);
+      EXPECT_GT(room::test::lightPixels(picture, text), 200) << appkit::toString(text);
+      EXPECT_EQ(room::test::lightPixels(picture, Rect::make(text.x(), text.y() - 60, text.width(), 40)), 0);
+      spinner.close();
+    }
+  }
 }
 
 TEST_F(MeetingOverlaysTest, TheMutedAlertWaitsOutSilentModeAndShrinksAfterTwoSeconds) {

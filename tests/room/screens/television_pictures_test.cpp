@@ -133,8 +133,34 @@ TEST_P(TelevisionPicturesTest, TheEndingBannerStandsClearOfTheTopBanner) {
 
 TEST_P(TelevisionPicturesTest, TheCheckInReminderHidesNothingOfTheClockBehindIt) {
   main_->showCheckInAlert();
-  ASSERT_TRUE(main_->ptNotificationCenterWindowController()->isPTNotificationShowing());
+  auto* reminder = main_->ptNotificationCenterWindowController();
+  ASSERT_TRUE(reminder->isPTNotificationShowing());
   EXPECT_EQ(lookAt("check-in"), std::vector<std::string>{});
+  // The box stands at the top centre in the clock's place; the room's name and the sharing key
+  // stay in sight on either side of it.
+  const Rect box =
+      reminder->checkInReminder()->checkInView().convertRectToRoot(reminder->checkInReminder()->checkInView().bounds());
+  const Rect onScreen = Rect::make(reminder->window()->frame().x() + box.x(), reminder->window()->frame().y() + box.y(),
+                                   box.width(), box.height());
+  EXPECT_EQ(onScreen.maxY(), display().frame().height());
+  EXPECT_EQ(onScreen.height(), 120);
+  EXPECT_LT(onScreen.width(), display().frame().width() / 2 + 100);
+  EXPECT_TRUE(main_->meetingListViewController()->currentTime().isHiddenOrHasHiddenAncestor());
+  auto television = drawn(*main_->window());
+  std::vector<std::string> beside;
+  for (const auto& c : television.commands()) {
+    if (c.kind != appkit::DrawKind::Text) continue;
+    const Rect text = appkit::drawnTextExtent(c);
+    if (text.maxY() < onScreen.y()) continue;
+    beside.push_back(c.text.plainText());
+    EXPECT_FALSE(text.intersects(onScreen)) << c.text.plainText() << " " << appkit::toString(text);
+  }
+  EXPECT_EQ(beside, (std::vector<std::string>{"Sharing Key", "834 216", kLongRoomName}));
+  // When the box goes, the clock and the whole width of the name come back.
+  const double nameWidth = main_->roomNameField()->frame().width();
+  main_->hideCheckInAlert();
+  EXPECT_FALSE(main_->meetingListViewController()->currentTime().isHiddenOrHasHiddenAncestor());
+  EXPECT_GT(main_->roomNameField()->frame().width(), nameWidth);
 }
 
 TEST_P(TelevisionPicturesTest, TheRoomUnavailableScreenFitsTheDisplay) {

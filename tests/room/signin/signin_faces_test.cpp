@@ -17,11 +17,13 @@
 #include "platform/foundation/files.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/signin/pages/google_login_pages.h"
+#include "room/signin/pages/login_pt_error_view_controller.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
 #include "room/signin/pages/pairing_code_view_controller.h"
 #include "room/signin/pages/room_list_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "support/bitmap_areas.h"
 #include "support/manual_time.h"
 
 extern const char* const kRoomEnglishStrings;  // the built-in strings table
@@ -346,18 +348,7 @@ bool inside(const Rect& outer, const Rect& inner) {
 }
 
 // How many pixels of the rectangle (from the bottom left, as the views place things) are light.
-int lightPixels(const appkit::Bitmap& bitmap, const Rect& r) {
-  int n = 0;
-  for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y) {
-    const int row = bitmap.height - 1 - y;
-    if (row < 0 || row >= bitmap.height) continue;
-    for (int x = std::max(0, static_cast<int>(r.x())); x < std::min(bitmap.width, static_cast<int>(r.maxX())); ++x) {
-      const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4;
-      n += bitmap.rgba[i] + bitmap.rgba[i + 1] + bitmap.rgba[i + 2] > 3 * 180;
-    }
-  }
-  return n;
-}
+using room::test::lightPixels;
 
 TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWhichSignsIn) {
   struct Recorder : JMRoomPTLoginUtilsProtocol {
@@ -369,11 +360,12 @@ TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWh
     int asked = 0;
   } recorder;
   JMRoomLoginPTViewController page(&recorder);
-  JMGoogleSignInButton& button = page.loginButton();
+  JPSingleImageButton& button = page.loginButton();
   EXPECT_EQ(button.superview(), page.view());
   EXPECT_EQ(button.normalImage().name(), "login_google_1");
   EXPECT_EQ(button.highlightImage().name(), "login_google_2");
   EXPECT_EQ(button.paddingLeft(), 38);
+  EXPECT_TRUE(button.stretchImage());
   EXPECT_EQ(button.title(), JPBundleHelper::sharedInstance()->localizedString("LOGIN_WITH_GOOGLE", ""));
   EXPECT_FALSE(button.title().empty());
   for (const auto& [width, height] : {std::pair{900.0, 700.0}, std::pair{900.0, 1080.0}, std::pair{900.0, 400.0}}) {
@@ -388,6 +380,16 @@ TEST(GoogleLoginPageTest, TheTabASignedOutRoomSelectsFirstShowsTheGoogleButtonWh
     EXPECT_GT(lightPixels(bitmap, frame.insetBy(10, 10)), frame.width() * frame.height() / 2) << "the white button";
     ASSERT_EQ(canvas.texts().size(), 1u);
     EXPECT_EQ(canvas.texts()[0], button.title());
+    // The title of the one-picture button: 12 points, grey 0.2, 38 points from the picture's left
+    // edge, centred up and down.
+    for (const auto& c : canvas.commands()) {
+      if (c.kind != appkit::DrawKind::Text) continue;
+      const appkit::TextStyle& style = c.text.runs().at(0).style;
+      EXPECT_EQ(style.font.size, 12);
+      EXPECT_EQ(style.color, appkit::Color::white(0.2));
+      EXPECT_EQ(c.rect.x(), frame.x() + 38);
+      EXPECT_NEAR(c.rect.y() + c.rect.height() / 2, frame.y() + frame.height() / 2, 0.5);
+    }
   }
   // The button's action is the page's loginWithGoogle:.
   EXPECT_TRUE(button.performClick());
@@ -461,6 +463,81 @@ TEST(NetworkCheckPageTest, LongTextsWrapOrEndInAnEllipsis) {
       EXPECT_EQ(appkit::checkDrawing(button), std::vector<std::string>{});
     }
     check.cleanup();
+  }
+  // The English table again, for whatever runs next.
+  ASSERT_TRUE(platform::writeFileAtomically(strings, kRoomEnglishStrings, 0644));
+  ASSERT_TRUE(JPBundleHelper::sharedInstance()->loadStringsFile(strings));
+}
+
+// The network error page: its message over a retry button, both centred in the page, on every page
+// size and with a long message too; the button asks the sign-in view to sign in again, until the
+// page is cleaned up.
+TEST(ErrorPageTest, ShowsItsMessageOverARetryButtonThatSignsInAgain) {
+  struct Actions : JMRoomPTLoginActionsProtocol {
+    void selectContentTab(const std::string&) override {}
+    void showLoginVoduzoView() override {}
+    void showPairingCodeView() override {}
+    void loginZeduzadRoom(bool) override {}
+    void showForgetPasswordView(const std::string&) override {}
+    void disableMainWindow() override {}
+    void enableMainWindow() override {}
+    void showConnectViewMainWindow() override {}
+    void hideConnectViewMainWindow() override {}
+    void showConnectViewSSO() override {}
+    void markLoginType(int32_t) override {}
+    void onReconnect() override { ++reconnects; }
+    int reconnects = 0;
+  } actions;
+  const auto textOf = [](const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key, ""); };
+  const auto folder = std::filesystem::current_path() / "screen-pictures" / "signin";
+  std::filesystem::create_directories(folder);
+  const std::string strings = (folder / "long-error.strings").string();
+  const std::string longMessage =
+      "Der Dienst ist im Moment nicht erreichbar, weil der Server gewartet wird oder die Verbindung des Raums "
+      "zum Internet gestoert ist. Bitte versuchen Sie es in einigen Minuten noch einmal oder wenden Sie sich an "
+      "die Verwaltung des Raums.";
+  for (const bool longText : {false, true}) {
+    if (longText) {
+      ASSERT_TRUE(platform::writeFileAtomically(
+          strings,
+          std::string(kRoomEnglishStrings) + "\n\"CHECK_NETWORK_RECONNECT_LATER_MSG\" = \"" + longMessage + "\";\n",
+          0644));
+      ASSERT_TRUE(JPBundleHelper::sharedInstance()->loadStringsFile(strings));
+    }
+    JMRLoginPTErrorViewController page(&actions);
+    const std::string message = textOf("CHECK_NETWORK_RECONNECT_LATER_MSG");
+    ASSERT_FALSE(message.empty()) << "the strings table has the message";
+    EXPECT_EQ(page.warningText().text(), message);
+    EXPECT_EQ(page.warningText().superview(), page.view());
+    EXPECT_EQ(page.retryButton().superview(), page.view());
+    EXPECT_EQ(page.retryButton().title(), textOf("JMROOM_PT_RETRY"));
+    for (const auto& [width, height] :
+         {std::pair{900.0, 700.0}, std::pair{1920.0, 1080.0}, std::pair{1280.0, 800.0}, std::pair{900.0, 300.0}}) {
+      const std::string size = std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height));
+      SCOPED_TRACE(size + (longText ? " long" : ""));
+      const appkit::Canvas canvas = drawPage(*page.view(), width, height, (longText ? "error-long-" : "error-") + size);
+      EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+      EXPECT_EQ(canvas.texts(), (std::vector<std::string>{message, page.retryButton().title()}));
+      // The message above the button, both centred across the page and inside it.
+      const Rect text = page.warningText().frame();
+      const Rect button = page.retryButton().frame();
+      EXPECT_EQ(text.x() + text.width() / 2, width / 2);
+      EXPECT_EQ(button.x() + button.width() / 2, width / 2);
+      EXPECT_GE(text.y(), button.maxY() + 20);
+      EXPECT_TRUE(inside(page.view()->bounds(), text));
+      EXPECT_TRUE(inside(page.view()->bounds(), button));
+      EXPECT_GT(lightPixels(canvas.render().bitmap(), text), 200) << "the message's letters";
+    }
+    if (longText) {
+      EXPECT_GE(page.warningText().frame().height(), 3 * 26.0) << "the long message wraps";
+    }
+    // The button is the page's retry.
+    const int before = actions.reconnects;
+    EXPECT_TRUE(page.retryButton().performClick());
+    EXPECT_EQ(actions.reconnects, before + 1);
+    page.cleanup();
+    EXPECT_TRUE(page.retryButton().performClick());
+    EXPECT_EQ(actions.reconnects, before + 1) << "after clean-up the button asks nothing";
   }
   // The English table again, for whatever runs next.
   ASSERT_TRUE(platform::writeFileAtomically(strings, kRoomEnglishStrings, 0644));

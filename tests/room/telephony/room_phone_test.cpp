@@ -203,7 +203,9 @@ TEST_F(RoomPhoneCallTest, TheEndOfACallTheEngineNoLongerKnowsStillRestoresTheRoo
   EXPECT_EQ(host_.deviceCallState, 2);
 }
 
-TEST_F(RoomPhoneCallTest, OnlyTelephoneKeysReachTheEngineAndPlayTheirTone) {
+// The sixteen touch-tone keys reach the line; the twelve of a keypad also play their tone in the
+// room, the letters A to D none.
+TEST_F(RoomPhoneCallTest, OnlyTouchToneKeysReachTheEngineAndOnlyKeypadKeysPlayTheirTone) {
   room::test::TempFolder sounds("room-phone-sounds");
   for (const char* name : {"dtmf_5.wav", "dtmf_star.wav", "dtmf_#.wav"})
     std::ofstream(sounds.root() + "/" + name) << "x";
@@ -216,7 +218,8 @@ TEST_F(RoomPhoneCallTest, OnlyTelephoneKeysReachTheEngineAndPlayTheirTone) {
   struct Case {
     const char* key;
     bool sent;
-  } cases[] = {{"5", true}, {"*", true}, {"#", true}, {"A", false}, {"12", false}, {"", false}, {"%n", false}};
+  } cases[] = {{"5", true},  {"*", true},  {"#", true},   {"A", true}, {"D", true},
+               {"E", false}, {"a", false}, {"12", false}, {"", false}, {"%n", false}};
   for (const auto& c : cases) {
     line_->keys.clear();
     EXPECT_EQ(phone_->sendDTMF(id, c.key), c.sent) << c.key;
@@ -458,7 +461,7 @@ TEST_F(RoomPhoneInHubTest, AControllersAnswerReachesOnlyTheStoredInvitationOfThe
   EXPECT_FALSE(cards().isShowing()) << "accepting closes every card";
 }
 
-TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
+TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithItsPassword) {
   auto card = invitationCard("dana@example.com");
   card->calleeJID = "room@example.com";
   card->meetingID = "m-1";
@@ -477,7 +480,7 @@ TEST_F(RoomPhoneInHubTest, ControllersHearOfAnInvitationWithoutItsPassword) {
   EXPECT_EQ(info.meetingoption(), 6);
   EXPECT_EQ(info.meetingnumber(), 81234567890);
   EXPECT_EQ(info.lifetime(), 45) << "60 less the whole seconds since it arrived";
-  EXPECT_FALSE(info.has_password());
+  EXPECT_EQ(info.password(), "meeting-secret");
   EXPECT_FALSE(room::incomingCallInfo(nullptr, &info));
 }
 

@@ -65,6 +65,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   std::vector<appkit::Rect> sortedScreenFrames() const override { return screens; }
   // The card window: a real window the size of the main television that carries the cards' view.
   appkit::Rect mainVideoContentBounds() const override { return appkit::Rect{{0, 0}, screens.front().size}; }
+  double topBannerInset() const override { return topBanner; }
   void showIncomingCallView(appkit::View& view) override {
     cardWindow.setOpaque(false);
     cardWindow.setBackgroundColor(appkit::Color::clear());
@@ -125,6 +126,8 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   int ringing = 0;
   int32_t deviceCallState = -1;
   std::vector<appkit::Rect> screens{appkit::Rect::make(0, 0, 1920, 1080)};
+  // How far a meeting's top banner reaches down from the main television's top edge.
+  double topBanner = 0;
   std::vector<std::pair<bool, bool>> muteAlerts;  // show, audio type
   appkit::Window cardWindow{"Front information", appkit::Rect::make(0, 0, 1920, 1080), 109};
 

@@ -31,6 +31,15 @@ TEST(GroupMembershipTest, ReadsTheGroupDatabaseWithoutAShell) {
   EXPECT_FALSE(room::util::isUserInGroup("", "root"));
 }
 
+// The superuser administers the machine though no administrators' group lists it; a system account
+// in none of those groups does not, nor does an unknown user.
+TEST(GroupMembershipTest, TheSuperuserIsAnAdministrator) {
+  EXPECT_TRUE(room::util::isAdministrator("root"));
+  EXPECT_FALSE(room::util::isAdministrator("nobody"));
+  EXPECT_FALSE(room::util::isAdministrator("no-such-user-here"));
+  EXPECT_FALSE(room::util::isAdministrator(""));
+}
+
 class PasswordCheckTest : public FolderTest {
  protected:
   void SetUp() override {
@@ -50,12 +59,14 @@ TEST_F(PasswordCheckTest, TheModulesDecideAndTheGuestAccountIsNoException) {
 
   room::util::passwordService() = {"room-deny", root_ + "/pam"};
   room::test::LogCapture capture;
-  auto* util = JPPTUtilHelper::sharedHelper();
-  EXPECT_FALSE(util->verifyMachineUserName("Guest", "anything"));
-  EXPECT_FALSE(util->verifyMachineUserName("guest", "anything"));
-  EXPECT_FALSE(util->verifyMachineUserName("", "anything"));
+  auto check = [](const std::string& user) {
+    return JPPTUtilHelper::machinePasswordCheck(user, Kit::CSensitiveString("anything"))();
+  };
+  EXPECT_FALSE(check("Guest"));
+  EXPECT_FALSE(check("guest"));
+  EXPECT_FALSE(check(""));
   room::util::passwordService() = {"room-permit", root_ + "/pam"};
-  EXPECT_TRUE(util->verifyMachineUserName("Guest", "anything"));
+  EXPECT_TRUE(check("Guest"));
   // The password never reaches the log.
   for (const auto& line : capture.texts()) EXPECT_EQ(line.find("anything"), std::string::npos) << line;
 }

@@ -224,5 +224,43 @@ TEST_F(ControllerAudioEdgesTest, APhoneCallPlacedDuringACheckupRingsBackAgainWhe
   EXPECT_FALSE(engine_.sip().activeCallId().empty()) << "the call still rings";
 }
 
+// While the checkup's test runs, a controller's device settings are dropped unanswered: the speaker's
+// volume stays, and the controller's next request is the next one answered. Once the checkup is over
+// the same setting is carried out and answered.
+TEST_F(ControllerAudioEdgesTest, ADeviceSettingDuringACheckupIsDroppedUnanswered) {
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.audioDiagTest.cases = {{1, "Speaker playback", 1, 30, 1, "", ""}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  const auto setVolume = ptRequest(PtEvent::PT_SET_DEVICE, [](PtEvent& r) {
+    pb::MediaDeviceSetting& setting = *r.mutable_setmedia()->mutable_setting();
+    setting.set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+    setting.set_operationtype(pb::MediaDeviceSetting::SET_VOLUME);
+    setting.set_deviceid("sim-speaker-1");
+    setting.set_volume(25);
+  });
+  const auto listRequest = ptRequest(PtEvent::PT_LIST_MEETING, [](PtEvent& r) { r.mutable_listmeeting(); });
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_AUDIO_CHECKUP, [](PtEvent& r) {
+    r.mutable_audiocheckup()->set_command(pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START);
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.audioDiagTest().running(); }, 5s));
+  const float volume = engine_.audio().GetSpeakerVolume(0);
+
+  forget();
+  ASSERT_TRUE(touch->send(setVolume));
+  ASSERT_TRUE(touch->send(listRequest));
+  ASSERT_TRUE(advanceUntil([&] { return ptAnswerTo(PtEvent::PT_LIST_MEETING).has_value(); }, 5s));
+  EXPECT_FALSE(ptAnswerTo(PtEvent::PT_SET_DEVICE).has_value()) << "no answer";
+  EXPECT_EQ(engine_.audio().GetSpeakerVolume(0), volume);
+  EXPECT_TRUE(log_.contains("[JPRoomDeviceHelper adjustMediaDevice] audio diag test is running, so skip this."));
+
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.audioDiagTest().running(); }, 60s));
+  forget();
+  ASSERT_TRUE(touch->send(setVolume));
+  ASSERT_TRUE(advanceUntil([&] { return ptAnswerTo(PtEvent::PT_SET_DEVICE).has_value(); }, 5s));
+  EXPECT_EQ(ptAnswerTo(PtEvent::PT_SET_DEVICE), std::optional<int>(0));
+  EXPECT_EQ(engine_.audio().GetSpeakerVolume(0), 25);
+}
+
 }  // namespace controller_audio_edges
 }  // namespace room::test

@@ -353,6 +353,56 @@ TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeet
   EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
 }
 
+// Each of these requests makes one change, and the controller hears of it once: the room tells the
+// change it asked the meeting window for, and the window does not tell it again; leaving the meeting
+// resets the meeting's generic settings, told in one notice.
+TEST_F(ControllerInMeetingTest, AChangeARequestMakesIsToldOnce) {
+  struct Case {
+    const char* what;
+    MeetingEvent::MeetingEventEnum code;
+    std::function<void(MeetingEvent&)> fill;
+    std::optional<PtEvent::PtEvent> roomNotice;  // a room-level notice the change sends besides its own
+  };
+  const Case cases[] = {
+      {"start the audio troubleshooting", MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+       [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }, std::nullopt},
+      {"show the chat list on the television", MeetingEvent::MT_CHAT_DISPLAY_SETTINGS,
+       [](MeetingEvent& r) { r.mutable_chatdisplaysettings()->set_isshowchatlistonjr(true); }, std::nullopt},
+      {"leave the meeting", MeetingEvent::MT_EXIT_MEETING,
+       [](MeetingEvent& r) { r.mutable_exitmeeting()->set_endmeeting(false); }, PtEvent::PT_GENERIC_SETTINGS},
+  };
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ask(c.code, c.fill), 0);
+    advance(5s);
+    EXPECT_EQ(notificationsOf(c.code).size(), 1u);
+    if (c.roomNotice) {
+      EXPECT_EQ(ptNotificationsOf(*c.roomNotice).size(), 1u);
+    }
+  }
+  EXPECT_FALSE(window_.meeting().running());
+}
+
+// The audio troubleshooting a controller started ends by itself when its time is up: the controllers
+// hear that once, from the meeting window.
+TEST_F(ControllerInMeetingTest, TheTroubleshootingsOwnEndIsToldOnce) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  EXPECT_EQ(ask(MeetingEvent::MT_AUDIO_TROUBLESHOOTING,
+                [](MeetingEvent& r) { r.mutable_audiotroubleshooting()->set_isstart(true); }),
+            0);
+  advance(5s);
+  forget();
+  advance(60s);
+  const auto ended = notificationsOf(MeetingEvent::MT_AUDIO_TROUBLESHOOTING);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_FALSE(ended[0].audiotroubleshooting().status().isrecording());
+}
+
 // A view-only meeting: the room cannot invite anyone into it; in a normal meeting the same request
 // invites the contact through the engine.
 class ControllerInvitationTest : public ControllerInMeetingTest {

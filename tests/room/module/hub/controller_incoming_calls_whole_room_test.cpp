@@ -143,6 +143,77 @@ TEST_F(ControllerIncomingCallsTest, OneCallDeclinedByTheControllerAndOneCancelle
   EXPECT_EQ(engine_.record().declinedCalls, declined) << "a cancelled call is not declined";
 }
 
+// A contact's invitation with its meeting's password: the touch controller hears the password with
+// the call and again when the caller withdraws it; the automation controller, which the room talks to
+// in the clear, hears both without it; the room's log never holds it.
+TEST_F(ControllerIncomingCallsTest, TheInvitationsPasswordReachesTheTouchControllerOnly) {
+  constexpr const char* kPassword = "inv-pw-Q7x93";
+  engine::sim::Scenario s = withContacts();
+  engine::sim::ScenarioEvent invitation = call(10, "contactInvitation", "dana@xmpp.example.com", kDanasMeeting);
+  invitation.password = kPassword;
+  engine::sim::ScenarioEvent withdrawn = call(20, "contactCallCancelled", "dana@xmpp.example.com", kDanasMeeting);
+  s.events = {invitation, withdrawn};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ControllerTestClient plain;
+  ASSERT_TRUE(plain.connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+  ASSERT_TRUE(plain.sendVerify(engine_.scenario().roomToken, 3));
+
+  std::vector<pb::PTNotificationProto> heardByAutomation;
+  const auto calls = [](const std::vector<pb::PTNotificationProto>& heard, PtEvent::PtEvent code) {
+    std::vector<pb::IncomingVideoCallInfo> out;
+    for (const auto& n : heard) {
+      if (n.eventtype() != code) continue;
+      out.push_back(code == PtEvent::PT_JM_INCOMING_CALL ? n.incomingcall().callinfo() : n.treatedcall().callinfo());
+    }
+    return out;
+  };
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (auto e = plain.tryReceive()) {
+          if (e->has_ptnotification()) heardByAutomation.push_back(e->ptnotification());
+        }
+        return !calls(heardByAutomation, PtEvent::PT_TREATED_DOVA_CALL).empty() &&
+               !ptNotificationsOf(PtEvent::PT_TREATED_DOVA_CALL).empty();
+      },
+      30s));
+
+  for (const auto code : {PtEvent::PT_JM_INCOMING_CALL, PtEvent::PT_TREATED_DOVA_CALL}) {
+    SCOPED_TRACE(code);
+    const auto touchHeard = calls(ptNotificationsOf(code), code);
+    ASSERT_EQ(touchHeard.size(), 1u);
+    EXPECT_EQ(touchHeard[0].password(), kPassword);
+    EXPECT_EQ(touchHeard[0].meetingnumber(), kDanasMeeting);
+    const auto automationHeard = calls(heardByAutomation, code);
+    ASSERT_EQ(automationHeard.size(), 1u);
+    EXPECT_FALSE(automationHeard[0].has_password());
+    EXPECT_EQ(automationHeard[0].meetingnumber(), kDanasMeeting);
+  }
+  for (const auto& line : log_.texts()) EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+}
+
+// The controller joins the meeting a ringing invitation is for: the room closes the card and reports
+// the invitation taken. The caller withdrawing it afterwards changes nothing the controller hears.
+TEST_F(ControllerIncomingCallsTest, AnInvitationTakenByJoiningItsMeetingIsReportedOnce) {
+  engine::sim::Scenario s = withContacts();
+  s.events = {call(10, "contactInvitation", "dana@xmpp.example.com", kDanasMeeting),
+              call(40, "contactCallCancelled", "dana@xmpp.example.com", kDanasMeeting)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(advanceUntil([&] { return !incomingCalls().empty(); }, 20s));
+  EXPECT_EQ(askRoom(PtEvent::PT_JOIN_MEETING,
+                    [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(std::to_string(kDanasMeeting)); }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_TREATED_DOVA_CALL).empty(); }, 20s));
+  EXPECT_TRUE(cards().displayingCalls().empty() || cards().displayingCalls().front()->isFakeCall());
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[JPCMDWindowManager cancelCall]"); }, 40s));
+  advance(2s);
+  const auto treated = ptNotificationsOf(PtEvent::PT_TREATED_DOVA_CALL);
+  ASSERT_EQ(treated.size(), 1u);
+  EXPECT_TRUE(treated[0].treatedcall().accepted());
+  EXPECT_EQ(treated[0].treatedcall().callinfo().meetingnumber(), kDanasMeeting);
+}
+
 // A controller that connects again while a call rings hears the call again, with less of its ringing
 // time left; a call nobody answers closes by itself after a minute.
 TEST_F(ControllerIncomingCallsTest, AReconnectedControllerHearsTheRingingCallAgainUntilItCloses) {

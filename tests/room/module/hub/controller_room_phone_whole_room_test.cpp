@@ -153,6 +153,46 @@ TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUnti
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// In a call the controller took, its touch tones reach the line, the letters A to D as well as the
+// keypad's keys; the room plays the keypad key's tone and none for a letter.
+TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 8000;
+  caller.type = "sipIncomingCall";
+  caller.from = "+15550142";
+  caller.fromName = "Front desk";
+  s.events = {caller};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
+  const std::string callId =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+              r.mutable_info()->set_callid(callId);
+            }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+
+  const size_t played = engine_.sip().soundsPlayed().size();
+  for (const char* key : {"B", "7", "D"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+                r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_DTMF);
+                r.mutable_info()->set_callid(callId);
+                r.set_dtmfkey(key);
+              }),
+              0);
+  }
+  EXPECT_EQ(engine_.sip().dtmfSent(), (std::vector<std::string>{"B", "7", "D"}));
+  const auto& sounds = engine_.sip().soundsPlayed();
+  ASSERT_EQ(sounds.size(), played + 1) << "only the keypad key is played";
+  EXPECT_NE(sounds.back().find("dtmf_7.wav"), std::string::npos) << sounds.back();
+}
+
 // Incoming calls the room cannot take are declined by the room itself: while it is in a phone meeting
 // (whose call-outs use the line), and while no controller that can answer the phone is connected. The
 // controller never hears of them and the line is free again at once.

@@ -146,17 +146,17 @@ TEST_F(RoomSignInAssemblerTest, JoinOnlyModeAndAControllersSignInFollowTheRoomsS
   EXPECT_FALSE(signIn.isJoinOnlyMode());
 
   const Kit::CSensitiveString token(engine_.scenario().token);
-  EXPECT_FALSE(signIn.loginDovaWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_FALSE(signIn.loginDovaWithToken(token, "aurora@example.com", false));
   EXPECT_EQ(engine_.record().signInAttempts, 0);
   room_.loggedOn = false;
-  EXPECT_TRUE(signIn.loginDovaWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_TRUE(signIn.loginDovaWithToken(token, "aurora@example.com", false));
   EXPECT_EQ(engine_.record().signInAttempts, 1);
 
   signIn.setupHelper()->cleanup();
   signIn.releaseSetupHelper();
   EXPECT_EQ(signIn.setupHelper(), nullptr);
   EXPECT_FALSE(signIn.isJoinOnlyMode());
-  EXPECT_FALSE(signIn.loginDovaWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_FALSE(signIn.loginDovaWithToken(token, "aurora@example.com", false));
 }
 
 // A verified controller's sign-in request reaches the setup object through the sign-in assembler
@@ -167,11 +167,11 @@ TEST_F(RoomSignInAssemblerTest, AControllersSignInGoesThroughTheSignInAssemblerT
   JRRemoteControlHost& link = linkAssembler;
   const Kit::CSensitiveString token(engine_.scenario().token);
 
-  EXPECT_FALSE(link.loginWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_FALSE(link.loginWithToken(token, "aurora@example.com", false));
   EXPECT_EQ(engine_.record().signInAttempts, 0);
 
   linkRoom.signIn = &build(45091);
-  EXPECT_TRUE(link.loginWithToken(token, "aurora@example.com", false, nullptr));
+  EXPECT_TRUE(link.loginWithToken(token, "aurora@example.com", false));
   EXPECT_EQ(engine_.record().signInAttempts, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "host/display_plug.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/operations/dova_screens_helper.h"
 #include "room/screens/television/aux_video_controller.h"
@@ -123,6 +125,60 @@ TEST_F(TwoTelevisionsTest, ATelevisionPluggedInDuringAMeetingWaitsForItsEnd) {
   runTo(70);
   ASSERT_FALSE(hub().isEnteringOrEnteredMeeting());
   EXPECT_EQ(hub().auxVideoControllers()->size(), 2u);
+}
+
+// A room with three televisions: a controller arranges them, giving the screens shown first and
+// second positions 3 and 1; the room places the last one itself and stores the order once confirmed.
+// A step the protocol does not declare is answered as refused and starts nothing.
+class ThreeTelevisionsTest : public TwoTelevisionsTest {
+ protected:
+  void SetUp() override {
+    TwoTelevisionsTest::SetUp();
+    appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080),
+                                     appkit::Rect::make(3840, 0, 1920, 1080)});
+  }
+  // One arranging step; the room's first number in its answer, or nullopt when none came.
+  std::optional<int> step(const std::function<void(pb::AdjustScreensREQ&)>& fill) {
+    const auto result = askRoom(PtEvent::PT_ADJUST_SCREENS, [&](PtEvent& r) { fill(*r.mutable_identifyscreen()); });
+    if (!result) return std::nullopt;
+    for (const auto& e : heard_) {
+      if (e.has_ptresponse() && e.ptresponse().has_adjustscreens()) {
+        EXPECT_EQ(e.ptresponse().adjustscreens().data().quantityofscreens(), 3);
+        return e.ptresponse().adjustscreens().data().currentscreen();
+      }
+    }
+    return std::nullopt;
+  }
+  std::optional<int> identify(int32_t shown, int32_t position) {
+    return step([&](pb::AdjustScreensREQ& r) {
+      r.set_action(pb::AdjustScreensREQ::ADJUST_SCREENS_IDENTIFY);
+      r.mutable_data()->set_currentscreen(shown);
+      r.mutable_data()->set_positionofcurrentscreen(position);
+      r.mutable_data()->set_quantityofscreens(3);
+    });
+  }
+};
+
+TEST_F(ThreeTelevisionsTest, TheControllerArrangesThreeScreensAndAnUndeclaredStepIsRefused) {
+  auto touch = startWithController(withEvents(""));
+  ASSERT_TRUE(touch);
+  ASSERT_EQ(screens().shownNumbers().size(), 3u);
+
+  // Step 7: no such step; answered as refused, nothing shown.
+  EXPECT_EQ(step([](pb::AdjustScreensREQ& r) {
+              r.mutable_data()->set_quantityofscreens(3);
+              r.mutable_unknown_fields()->append({0x48, 0x01, 0x08, 0x07});  // field 9 (none), then step 7
+            }),
+            std::optional<int>(-1));
+  EXPECT_FALSE(screens().isAdjustingScreens());
+
+  ASSERT_EQ(arrange(pb::AdjustScreensREQ::ADJUST_SCREENS_START, 3), std::optional<int>(1));
+  EXPECT_EQ(identify(1, 3), std::optional<int>(2)) << "the screen showing 1 stands third";
+  EXPECT_EQ(identify(2, 4), std::optional<int>(-1)) << "no fourth position";
+  EXPECT_EQ(identify(2, 1), std::optional<int>(0)) << "the screen showing 2 stands first; the last is placed";
+  EXPECT_EQ(step([](pb::AdjustScreensREQ& r) { r.set_action(pb::AdjustScreensREQ::ADJUST_SCREENS_CONFIRM); }),
+            std::optional<int>(0));
+  EXPECT_EQ(platform::UserDefaults::standard().stringFor("DovaRoomsScreenOrders"), "3,1,2");
 }
 
 }  // namespace
