@@ -13,14 +13,17 @@
 #                   that reads a precompiled header is cached.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
 #   ROOM_UNITY_TESTS  compile each test program's files together, ROOM_TEST_UNITY_BATCH files to a
-#                   unit (ON). A test file spends most of its compile reading the same headers
-#                   (GoogleTest, protobuf, Asio, the room's); read once for many files, a target's
-#                   compile costs a fraction. Two files of one program therefore share one unit: a
+#                   unit (ON; 64, so every test program of this tree is one unit). A test file spends
+#                   most of its compile reading the same headers (GoogleTest, protobuf, Asio, the
+#                   room's); read once for many files, a target's compile costs a fraction: the 43
+#                   files of room_hub_links_test took 143 CPU-s in three units of 16 and 91 in one
+#                   (2.1 GB of compiler memory). Two files of one program therefore share one unit: a
 #                   helper in an unnamed namespace or a `static` one must have a name of its own in
 #                   its program (a clash is a build error; scripts/unity-clashes finds look-alikes
 #                   that would overload quietly instead).
 #   ROOM_UNITY_LIBRARIES  compile the room's own libraries and programs the same way, ROOM_UNITY_BATCH
-#                   files to a unit (ON); generated code (the protobuf schemas) stays file by file. The
+#                   files to a unit (ON; 16: two units of 8 of room_module took 42-51 CPU-s, the
+#                   same 16 files in one 36); generated code (the protobuf schemas) stays file by file. The
 #                   same rule holds there: file-local names must be unique within a target.
 #   ROOM_CTEST_PER_SUITE  register one CTest test per GoogleTest suite instead of one per case (ON).
 #                   Each CTest test is a process of its own, and a test program's start (loading about
@@ -34,13 +37,16 @@
 #   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0). The room's
 #                   libraries keep the preset's level; test code runs little, and the optimiser's
 #                   cost grows faster than a unit's size.
-#   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (1024; 0
-#                   leaves GCC's own choice). A combined unit makes a compiler of 0.5-1.1 GB, and with
-#                   GCC's default of about 128 MB it collects over and over: 7-10% of a unit's time.
-#                   The price is about a quarter more memory per compile.
+#   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (0, GCC's
+#                   own choice). A larger heap saves GCC's collections but touches more fresh memory,
+#                   and on this tree it costs more than it saves: with 1024 a library unit took 8% more
+#                   CPU (user and system time, three pairs compiled side by side) and a test unit 10%
+#                   more, and a quarter more memory.
 #
-# Where a cold build's CPU goes (GCC 12, default preset, each compile measured on this tree): 680
-# CPU-seconds in all, test programs' units 55%, the room's libraries and programs 40%, generated
+# A cold build of the default preset (GCC 12, no compiler cache, two jobs) took 2,866 CPU-seconds
+# (user and system) with units of 16 test files and 8 library files and a 1024 MB compiler heap, and
+# 2,105 with the settings above. Where a cold build's CPU went in an earlier measurement of this tree
+# (each compile on its own): 680 CPU-seconds in all, test programs' units 55%, the room's libraries and programs 40%, generated
 # schema code 3%, the fuzz corpus replays 2%. The same tree took 823 at -O1, with GCC's own garbage
 # collection and with the benchmarks. About 4.5 CPU-seconds of each test program's unit go to the
 # headers every test reads (GoogleTest and GoogleMock 1.3, the controller schema 2, Asio 1.5), so a
@@ -53,9 +59,9 @@
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
 option(ROOM_UNITY_TESTS "Compile each test program's files together in a few units" ON)
-set(ROOM_TEST_UNITY_BATCH 16 CACHE STRING "Test files read together in one unit")
+set(ROOM_TEST_UNITY_BATCH 64 CACHE STRING "Test files read together in one unit")
 option(ROOM_UNITY_LIBRARIES "Compile the room's own libraries and programs in a few units each" ON)
-set(ROOM_UNITY_BATCH 8 CACHE STRING "Library or program files read together in one unit")
+set(ROOM_UNITY_BATCH 16 CACHE STRING "Library or program files read together in one unit")
 option(ROOM_CTEST_PER_SUITE "One CTest test per GoogleTest suite rather than per case" ON)
 # A sanitizer's build runs the room about three times slower, and its tests' real-time bounds grow
 # as much (tests/support/real_time_wait.h): so does the bound of a whole suite.
@@ -66,7 +72,7 @@ else()
 endif()
 set(ROOM_CTEST_SUITE_TIMEOUT ${room_suite_timeout} CACHE STRING "Seconds a whole suite may run when registered as one test")
 set(ROOM_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation of test programs' own code in debug builds")
-set(ROOM_GCC_HEAP_MB 1024 CACHE STRING "Megabytes GCC allocates before its first garbage collection (0: its own)")
+set(ROOM_GCC_HEAP_MB 0 CACHE STRING "Megabytes GCC allocates before its first garbage collection (0: its own)")
 
 if(ROOM_GCC_HEAP_MB AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_C_COMPILER_ID STREQUAL "GNU")
   math(EXPR room_gcc_heap_kb "${ROOM_GCC_HEAP_MB} * 1024")
@@ -218,6 +224,9 @@ endfunction()
 # another file of its target defines as well (the name in each comment), so the two cannot share a
 # unit. Paths from the checkout's root. A file leaves this list once its name is renamed or shared.
 set(ROOM_UNITY_APART
+    daemon/server_sink.cpp                              # idOf()
+    engine/sim/sim_calendar.cpp                         # resolveStart() (another overload)
+    platform/commonkit/troubleshoot_log.cpp             # state()
     room/controller/compose_cmd_helper_meeting.cpp      # text(), conferenceData()
     room/controller/conf_notify_msg_composer.cpp        # conferenceData()
     room/controller/control_connection_sink.cpp         # idOf()
@@ -226,9 +235,17 @@ set(ROOM_UNITY_APART
     room/controller/message_composer.cpp                # idOf()
     room/controller/remote_pt_msg_handler.cpp           # usage()
     room/controller/room_data_records.cpp               # setWhenNotEmpty() (another overload)
+    room/core/util/pt_util_helper_meeting.cpp           # roomFacade()
+    room/meetings/date_picker.cpp                       # secondsOf()
+    room/meetings/meeting_auto_launcher.cpp             # profile(), localized() (another overload)
+    room/meetings/mx_pt_ui_helper.cpp                   # localized() (another overload)
+    room/messaging/im_msg_sink_wrapper.cpp              # infoLog() (another overload)
+    room/messaging/im_ui_event.cpp                      # logName()
+    room/module/hub/room_conf_data_assembler.cpp        # roomData()
     room/module/hub/room_meetings_host.cpp              # userProfile()
     room/module/hub/room_operations_assembler.cpp       # userProfile()
     room/module/hub/room_signage_assembler.cpp          # userProfile()
+    room/screens/television/room_alert_sheet.cpp        # kWidth, kHeight
     room/shell/edit_pmi_window_controller.cpp           # kWidth
     room/shell/main_window_controller.cpp               # kMargin
     room/shell/meeting_item_deleting_confirm.cpp        # kWidth, kHeight

@@ -78,7 +78,11 @@ class HostScreenOrderTest : public room::test::DemoRoomFixture {
 };
 
 TEST_F(HostScreenOrderTest, TheControllerCalibratesTwoDisplaysAndTheOrderIsStored) {
-  pid_t pid = start({"--screens", folder_ + "/live", "--run-seconds", "120"}, nullptr,
+  // The demo room's signage waits (demoScenarioWith): it would start once the room has been idle for
+  // 5 s, which a loaded machine lets pass between two steps, and its pictures would be laid over the
+  // displays' own.
+  const std::string scenario = demoScenarioWith([](Json::Value&) {});
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"}, nullptr,
                     {{"ROOM_SCREENS", "1920x1080,1280x800"}});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();

@@ -22,8 +22,8 @@ using HostSignageCacheTest = room::test::DemoRoomFixture;
 
 TEST_F(HostSignageCacheTest, ARestartedRoomReusesItsCachedContentAndRemovesWhatNoListNames) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
-  const std::string scenario =
-      demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  const std::string scenario = demoScenarioWith(
+      [](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); }, "scenario.json", DemoSignage::kPlays);
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";

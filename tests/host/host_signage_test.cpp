@@ -31,7 +31,8 @@ using HostSignageTest = room::test::DemoRoomFixture;
 // clip's sound on one of them. A meeting stops the playback, and its pictures go.
 TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
-  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); });
+  const std::string scenario = demoScenarioWith(
+      [](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); }, "scenario.json", DemoSignage::kPlays);
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
@@ -143,7 +144,7 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
       playlist.append(item);
     }
     root["webSettings"]["digital_signage_playlist"] = playlist;
-  });
+  }, "scenario.json", DemoSignage::kPlays);
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";

@@ -64,7 +64,8 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
   // The demo room with the speakerphone as its only microphone, plugged in 30 s in; without the
   // stand-up, which would start and end a meeting of its own, and with Dana's invitation ringing
   // `ringAt` seconds in (none when 0).
-  std::string scenario(const Speakerphone& s, int ringAt, const std::function<void(Json::Value&)>& presses) {
+  std::string scenario(const Speakerphone& s, int ringAt, const std::function<void(Json::Value&)>& presses,
+                       DemoSignage signage = DemoSignage::kWaits) {
     return demoScenarioWith([&](Json::Value& root) {
       Json::Value removed;
       ASSERT_EQ(root["calendar"][0]["id"].asString(), "demo-standup");
@@ -92,7 +93,7 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
       plug["name"] = s.microphone;
       root["events"].append(plug);
       presses(root);
-    });
+    }, "scenario.json", signage);
   }
 
   // Starts the room, pairs a controller that picks the speakerphone's microphone, and waits for the
@@ -283,7 +284,8 @@ class HostSpeakerphoneDeclineTest : public SpeakerphoneFixture {};
 
 TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
   const Speakerphone& s = GetParam();
-  const std::string path = scenario(s, 36, [&](Json::Value& root) { press(root, 44, s.call); });
+  // The demo's signage plays: the room going back to it shows it stays out of the meeting.
+  const std::string path = scenario(s, 36, [&](Json::Value& root) { press(root, 44, s.call); }, DemoSignage::kPlays);
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
   ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
   const auto treated = heard_.waitFor(*touch_, treatedCall, 40s);

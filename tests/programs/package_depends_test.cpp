@@ -150,30 +150,51 @@ std::vector<std::string> namesOf(const std::string& path) {
   return candidates;
 }
 
-// The packages dpkg says hold the file ("libcec6:amd64: /usr/lib/...": libcec6).
-std::set<std::string> owners(const std::string& path) {
-  const std::vector<std::string> candidates = namesOf(path);
-  std::set<std::string> found;
-  for (const std::string& candidate : candidates) {
-    std::istringstream lines(run("/usr/bin/dpkg-query", {"--search", candidate}));
-    std::string line;
-    while (std::getline(lines, line)) {
-      const size_t colon = line.find(": ");
-      if (colon == std::string::npos || line.compare(colon + 2, std::string::npos, candidate) != 0) continue;
-      std::istringstream names(line.substr(0, colon));
-      std::string name;
-      while (std::getline(names, name, ',')) {
-        name.erase(0, name.find_first_not_of(' '));
-        found.insert(name.substr(0, name.find(':')));
-      }
+// The packages that hold each file ("libcec6" for /usr/lib/.../libcec.so.6), from dpkg's file lists,
+// read once: a query of dpkg per file costs a few tenths of a second, and the loads of the programs
+// and the hundred-odd libraries a web engine maps are hundreds of files.
+class FileOwners {
+ public:
+  FileOwners() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/var/lib/dpkg/info", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() < 6 || name.compare(name.size() - 5, 5, ".list") != 0) continue;
+      const std::string package = name.substr(0, std::min(name.find(':'), name.size() - 5));
+      std::ifstream list(entry.path());
+      for (std::string file; std::getline(list, file);) owners_[file].insert(package);
     }
-    if (!found.empty()) break;
   }
-  return found;
+  // The packages holding the file under any of the names dpkg may record it under (namesOf).
+  std::set<std::string> of(const std::string& path) const {
+    const std::vector<std::string> candidates = namesOf(path);
+    for (const std::string& candidate : candidates) {
+      const auto found = owners_.find(candidate);
+      if (found != owners_.end()) return found->second;
+    }
+    return {};
+  }
+
+ private:
+  std::map<std::string, std::set<std::string>> owners_;
+};
+
+std::set<std::string> owners(const std::string& path) {
+  static const FileOwners files;
+  return files.of(path);
 }
 
+// Whether the package is an essential one, from one query of every installed package's flag.
 bool essential(const std::string& package) {
-  return run("/usr/bin/dpkg-query", {"--show", "--showformat=${Essential}", package}) == "yes";
+  static const std::set<std::string> essentials = [] {
+    std::set<std::string> names;
+    std::istringstream lines(run("/usr/bin/dpkg-query", {"--show", "--showformat=${Essential} ${Package}\n"}));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("yes ", 0) == 0) names.insert(line.substr(4));
+    }
+    return names;
+  }();
+  return essentials.count(package) > 0;
 }
 
 // The package names of a relation field ("a (>= 1), b | c:any" -> a, b, c), every alternative
@@ -265,34 +286,6 @@ std::set<std::string> pulledIn(const std::string& field) {
   }
   return pulled;
 }
-
-// The packages that hold each file, from dpkg's file lists (read once: a query per file would take
-// minutes for the hundred-odd libraries a web engine maps).
-class FileOwners {
- public:
-  FileOwners() {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/var/lib/dpkg/info", ec)) {
-      const std::string name = entry.path().filename().string();
-      if (name.size() < 6 || name.compare(name.size() - 5, 5, ".list") != 0) continue;
-      const std::string package = name.substr(0, std::min(name.find(':'), name.size() - 5));
-      std::ifstream list(entry.path());
-      for (std::string file; std::getline(list, file);) owners_[file].insert(package);
-    }
-  }
-  // As owners() above, from the lists read once.
-  std::set<std::string> of(const std::string& path) const {
-    const std::vector<std::string> candidates = namesOf(path);
-    for (const std::string& candidate : candidates) {
-      const auto found = owners_.find(candidate);
-      if (found != owners_.end()) return found->second;
-    }
-    return {};
-  }
-
- private:
-  std::map<std::string, std::set<std::string>> owners_;
-};
 
 // The shared libraries a process has mapped ("" entries and deleted files left out).
 std::set<std::string> mappedLibraries(pid_t pid) {
@@ -402,10 +395,9 @@ TEST_F(PackageDepends, WhatTheSignageWebEnginesProcessesLoadIsPulledInByThePacka
   ASSERT_FALSE(libraries.empty());
 
   const std::set<std::string> pulled = pulledIn(depends_ + ", " + recommends_);
-  const FileOwners files;
   for (const auto& [path, pids] : libraries) {
     if (path.rfind("/usr/", 0) != 0 && path.rfind("/lib", 0) != 0) continue;  // not the system's
-    const std::set<std::string> holders = files.of(path);
+    const std::set<std::string> holders = owners(path);
     if (holders.empty()) {
       ADD_FAILURE() << path << " belongs to no package";
       continue;

@@ -133,13 +133,21 @@ class HostProcessFixture : public ::testing::Test {
   }
 
 #ifdef HOST_DEMO_SCENARIO_NAME
+  // What the demo room's signage does in a scenario from demoScenarioWith. The demo plays it 5 s into
+  // every idle moment, which starts the signage player and its web engine (most of an idle demo
+  // room's work, two thirds of some tests') and lays the player's pictures over the displays' own:
+  // unless a test is about signage, it waits an hour, which no test lasts.
+  enum class DemoSignage { kWaits, kPlays };
+
   // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the tests that copy it there) with `edit` applied, written to the
   // test's folder as `name`; its path.
-  std::string demoScenarioWith(const std::function<void(Json::Value&)>& edit, const std::string& name = "scenario.json") {
+  std::string demoScenarioWith(const std::function<void(Json::Value&)>& edit, const std::string& name = "scenario.json",
+                               DemoSignage signage = DemoSignage::kWaits) {
     std::ifstream in(besideThisProgram(HOST_DEMO_SCENARIO_NAME));
     Json::Value root;
     std::string errors;
     EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors)) << errors;
+    if (signage == DemoSignage::kWaits) root["webSettings"]["digital_signage_settings"]["ai"] = 3600;
     edit(root);
     const std::string path = folder_ + "/" + name;
     std::ofstream(path) << Json::writeString(Json::StreamWriterBuilder(), root);

@@ -4,8 +4,11 @@
 // clock and not on the test's manual one: poll for a positive condition until a limit passes. Never a
 // fixed wait before an assertion.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -33,17 +36,52 @@ inline constexpr int kSlowBuildFactor = 1;
 // pays nothing for a generous bound.
 inline constexpr std::chrono::seconds kLeastRealTimeLimit{30};
 
-// The bound a wait on another process gets for the `limit` its caller wrote: at least
-// kLeastRealTimeLimit, and longer in a slower build.
-inline std::chrono::milliseconds realTimeLimit(std::chrono::milliseconds limit) {
+// How many times more work the machine has than cores just now: the last minute's load average over
+// the cores online, at least 1 and at most 10. A machine running 60 processes' worth of work on 8
+// cores gives each of a test's programs about an eighth of the time it would have alone, and a step
+// takes that much longer; the bounds grow with it, so a wait does not fail only because the machine
+// is busy. (A wait on a program that has gone wrong still ends: at most ten times the bound.)
+inline double machineLoadFactor() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  in >> load;
+  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (!in || cores < 1) return 1;
+  return std::clamp(load / static_cast<double>(cores), 1.0, 10.0);
+}
+
+// The bound for the `limit` a caller wrote on an idle machine: at least kLeastRealTimeLimit, longer
+// in a slower build.
+inline std::chrono::milliseconds idleRealTimeLimit(std::chrono::milliseconds limit) {
   return std::max<std::chrono::milliseconds>(limit, kLeastRealTimeLimit) * kSlowBuildFactor;
 }
 
+// The bound a wait on another process gets for the `limit` its caller wrote: idleRealTimeLimit, times
+// how busy the machine is now (machineLoadFactor).
+inline std::chrono::milliseconds realTimeLimit(std::chrono::milliseconds limit) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(idleRealTimeLimit(limit) * machineLoadFactor());
+}
+
 // Polls every 20 ms until done() holds or the limit (as realTimeLimit widens it) passes; answers done().
+// The machine's load is looked at again every second, and a wait that began on a quiet machine gets
+// the longer bound when the machine grows busy meanwhile.
 inline bool waitInRealTime(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + realTimeLimit(limit);
+  const auto start = std::chrono::steady_clock::now();
+  const std::chrono::milliseconds idle = idleRealTimeLimit(limit);
+  double factor = machineLoadFactor();
+  auto end = start + std::chrono::duration_cast<std::chrono::milliseconds>(idle * factor);
+  auto lookedAtLoad = start;
   while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return done();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lookedAtLoad >= std::chrono::seconds(1)) {
+      lookedAtLoad = now;
+      const double busier = machineLoadFactor();
+      if (busier > factor) {
+        factor = busier;
+        end = start + std::chrono::duration_cast<std::chrono::milliseconds>(idle * factor);
+      }
+    }
+    if (now >= end) return done();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
