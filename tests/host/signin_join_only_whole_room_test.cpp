@@ -266,6 +266,7 @@ TEST_F(SignInJoinOnlyTest, AControllerSetsTheRoomUpFromJoinOnlyMode) {
 // join-only mode. With encrypted connections on, the touch controller hears the credentials encrypted,
 // the room's token among them, and verifies a new connection with that token; the automation
 // controller, always talked to in the clear, never hears them, nor does anyone while encryption is off.
+// They are handed over once per sign-in: a later report of the server information sends nothing.
 TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchController) {
   constexpr const char* kRoomToken = "room-presence-token-5521";
   struct Case {
@@ -283,7 +284,9 @@ TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchContr
         kRoomToken + R"(" }, "autoLogin": false, "account": { "email": "desk@example.com", "token": ")" +
         kAccountToken + R"(" }, "pairing": { "code": "482913", "token": ")" + kPairingToken +
         R"(", "pairAfterSeconds": 6 }, "profile": { "encryptedConnection": { "enabled": )" +
-        (c.encrypted ? "true" : "false") + R"(, "key": "web-key", "iv": "web-iv" } }, "events": [] })");
+        (c.encrypted ? "true" : "false") +
+        R"(, "key": "web-key", "iv": "web-iv" } },
+            "events": [ { "at": 15, "type": "localAddress", "address": "127.0.0.9" } ] })");
     runUntil(3);
     ASSERT_FALSE(hub().isRoomLoggedOn());
     auto touch = pairTouchController();
@@ -312,6 +315,9 @@ TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchContr
       hear(automation, automationHeard);
     }
     ASSERT_TRUE(hub().isRoomLoggedOn()) << "the portal entered the code";
+    // The new address made the service answer the room's endpoint report a second time; the
+    // credentials went out with the first answer after the sign-in only.
+    EXPECT_GE(logCount("sinkOnUpdateJPAddress, result = 0"), 2);
     EXPECT_TRUE(automationHeard.empty());
     if (!c.encrypted) {
       EXPECT_TRUE(touchHeard.empty());
