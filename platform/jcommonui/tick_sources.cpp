@@ -28,6 +28,9 @@ void JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper() { sharedInstance
 
 void JRSecondBasedTimerHelper::start() {
   if (timer_.active()) return;
+  // Receivers that check every N seconds are called on the ticks counted from this start, so a tick source
+  // started again (a room started again in one process) checks at the same times after its start.
+  ticks_ = 0;
   timer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(1), std::chrono::seconds(1),
                                                    std::chrono::milliseconds(10), [this] { tick(); });
 }

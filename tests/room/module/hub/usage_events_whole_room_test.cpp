@@ -217,7 +217,10 @@ TEST_F(ThirdPartyStartWholeRoomTest, AControllerJoiningTheDueBookingAsAskedIsThe
   engine::sim::ScenarioCalendarEvent booking;
   booking.eventId = "partner-call";
   booking.summary = "Partner call";
-  booking.startsInSeconds = 60;
+  // The room looks for due bookings every 10 s from its start (at 10, 20, ... 60 s in): a booking that
+  // starts at 58 s is asked for at 60 s, and the controller's start follows within the 5 s an automatic
+  // start is counted in. A booking starting at 60 s would be asked for only at 70 s.
+  booking.startsInSeconds = 58;
   booking.durationMinutes = 30;
   booking.thirdPartyProvider = 2;
   booking.thirdPartyNumber = 9876543210;
