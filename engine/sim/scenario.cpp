@@ -582,7 +582,10 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
   r.objects(root, "phoneNumbers", "", [&](const Json::Value& p, const std::string& path) {
     ScenarioPhoneNumber phone;
     r.text(p, "number", path, phone.number);
-    r.callOutcome(p, path, {"joined", "busy", "failed", "notAvailable", "noAnswer"}, phone.call);
+    r.callOutcome(p, path,
+                  {"joined", "busy", "failed", "notAvailable", "noAnswer", "blockedNoHost", "blockedHighRate",
+                   "blockedTooFrequent"},
+                  phone.call);
     if (r.ok() && phone.number.empty()) r.fail("\"" + path + "number\" is required");
     s.phoneNumbers.push_back(std::move(phone));
   });

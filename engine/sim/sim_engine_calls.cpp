@@ -36,6 +36,11 @@ constexpr int32_t kCallOutFailed = 7;
 constexpr int32_t kCallOutJoined = 8;
 constexpr int32_t kCallOutCancelled = 11;
 constexpr int32_t kCallOutNoAnswer = 13;
+// The service refuses to place the call: the meeting has no host, or the account calls at too high
+// a rate or too often.
+constexpr int32_t kCallOutBlockedNoHost = 14;
+constexpr int32_t kCallOutBlockedHighRate = 15;
+constexpr int32_t kCallOutBlockedTooFrequent = 16;
 // An answered call-out joins the meeting this long after it was answered.
 constexpr int64_t kCallOutJoinMs = 500;
 constexpr int64_t kTestMeetingNumber = 1000000001;
@@ -239,6 +244,9 @@ bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CS
     const int32_t end = call.outcome == "busy"           ? kCallOutBusy
                         : call.outcome == "notAvailable" ? kCallOutNotAvailable
                         : call.outcome == "noAnswer"     ? kCallOutNoAnswer
+                        : call.outcome == "blockedNoHost"      ? kCallOutBlockedNoHost
+                        : call.outcome == "blockedHighRate"    ? kCallOutBlockedHighRate
+                        : call.outcome == "blockedTooFrequent" ? kCallOutBlockedTooFrequent
                                                          : kCallOutFailed;
     schedule(call.ringMs, status(end, true));
   }

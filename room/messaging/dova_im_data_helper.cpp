@@ -21,9 +21,12 @@ using room::messaging::messenger;
 
 using room::messaging::present;
 
+// A text that fits in `bytes` goes whole; a longer one is cut before the last character that starts
+// within them, so controllers that keep one byte for a terminator never split a character.
 std::string shortened(const std::string& text, int32_t bytes) {
+  if (text.size() <= static_cast<size_t>(bytes)) return text;
   std::string out;
-  JMExtractIntegralUTF8String(text, bytes, out);
+  JMExtractIntegralUTF8String(text, bytes - 1, out);
   return out;
 }
 

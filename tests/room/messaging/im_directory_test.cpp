@@ -296,13 +296,36 @@ TEST_F(MessagingTest, ContactItemsCutLongTextsAndSendOddPresencesAsOffline) {
   contact.imPresenceStatus = -1;
   pb::PTIMContactItem item;
   ASSERT_TRUE(directory_.getBuddyItemFromAdapter(&contact, &item));
-  EXPECT_EQ(item.screenname().size(), 128u);
-  EXPECT_EQ(item.pictururl().size(), 256u);
+  EXPECT_EQ(item.screenname().size(), 127u);
+  EXPECT_EQ(item.pictururl().size(), 255u);
   EXPECT_EQ(item.presence(), 0);
   EXPECT_EQ(item.presencestatus(), 0);
   EXPECT_TRUE(item.isbuddy()) << "one of the messenger's contacts";
   EXPECT_FALSE(item.has_sipphonenumber());
   EXPECT_FALSE(item.has_cloudpbxinfo());
+}
+
+TEST_F(MessagingTest, AContactNameThatFitsGoesWholeAndALongerOneLosesItsLastCharacterStartingInside) {
+  const std::string twoBytes = "\xC3\xA9";  // é
+  const struct {
+    std::string name;
+    std::string sent;
+  } cases[] = {
+      {std::string(128, 'n'), std::string(128, 'n')},
+      {std::string(129, 'n'), std::string(127, 'n')},
+      {std::string(126, 'n') + twoBytes + "x", std::string(126, 'n')},
+      {std::string(125, 'n') + twoBytes + "xy", std::string(125, 'n') + twoBytes},
+  };
+  for (const auto& c : cases) {
+    JMBuddyAdapter contact;
+    contact.m_jID = "contact-1@xmpp.example.com";
+    contact.m_screenName = c.name;
+    contact.m_firstName = c.name;
+    pb::PTIMContactItem item;
+    ASSERT_TRUE(directory_.getBuddyItemFromAdapter(&contact, &item));
+    EXPECT_EQ(item.screenname(), c.sent) << c.name.size() << " bytes";
+    EXPECT_EQ(item.firstname(), c.sent) << c.name.size() << " bytes";
+  }
 }
 
 TEST_F(MessagingTest, ThreeChangedContactsGoOutAsOneBatchAtTheFiveSecondMarkOrOneByOneAtOnce) {

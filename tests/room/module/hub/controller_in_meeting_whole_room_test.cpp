@@ -662,6 +662,43 @@ TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsR
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// A controller that does not know the newer call-out failures (its telephone capability lacks them)
+// hears them as "not available"; one that knows them hears the service's own status.
+struct CallOutCapabilityCase {
+  int32_t capability;
+  const char* outcome;
+  int expected;
+};
+class ControllerCallOutCapabilityTest : public ControllerPhoneCallOutTest,
+                                        public ::testing::WithParamInterface<CallOutCapabilityCase> {};
+
+TEST_P(ControllerCallOutCapabilityTest, TheServicesFailureReachesTheControllerAsItsCapabilityKnowsIt) {
+  const CallOutCapabilityCase c = GetParam();
+  featureChange_ = [&](pb::ControllerFeatureListInfo& f) { f.set_telecapability(c.capability); };
+  engine::sim::Scenario s = weekly();
+  s.phoneNumbers = {{"+15550160", {c.outcome, 2000}}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(startPhoneMeeting());
+  forget();
+  EXPECT_EQ(callOut("+15550160", "Gil"), 0);
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = callOutStatuses();
+        return !heard.empty() && heard.back() != pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_CALLING &&
+               heard.back() != pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING;
+      },
+      10s));
+  EXPECT_EQ(callOutStatuses().back(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Capabilities, ControllerCallOutCapabilityTest,
+                         ::testing::Values(CallOutCapabilityCase{0, "noAnswer", 5},
+                                           CallOutCapabilityCase{0, "blockedTooFrequent", 5},
+                                           CallOutCapabilityCase{1, "noAnswer", 13},
+                                           CallOutCapabilityCase{1, "blockedNoHost", 5},
+                                           CallOutCapabilityCase{3, "blockedHighRate", 15}));
+
 // A call-out of a phone meeting that the controller wants to hear ringing on the room: the ring-back
 // tone plays on the room's speaker while the number rings, again each time it ends, for at most a minute, while the
 // call itself rings on; one without it plays nothing. The cancel ends the tone.
