@@ -7,9 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,15 +41,27 @@ inline pid_t spawn(const std::vector<std::string>& args) {
   return pid;
 }
 
+// The number after "NAME:" on its line of a /proc status text; 0 when the line is missing.
+inline long long statusField(const std::string& statusText, const std::string& name) {
+  std::istringstream in(statusText);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(name + ":", 0) == 0) return std::atoll(line.c_str() + name.size() + 1);
+  }
+  return 0;
+}
+
 // The port the room's controller listener took, read from the room's log; 0 when it did not listen in time.
 inline uint16_t controllerPortFromLog(const std::string& logFile,
                                       std::chrono::seconds limit = std::chrono::seconds(60)) {
-  static const std::regex listening(R"(\[JMRemoteListener startListen\], ret = 0, port = (\d+))");
+  static const std::string listening = "[JMRemoteListener startListen], ret = 0, port = ";
   const auto end = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    std::smatch m;
     const std::string text = readText(logFile);
-    if (std::regex_search(text, m, listening)) return static_cast<uint16_t>(std::stoi(m[1]));
+    if (const size_t at = text.find(listening); at != std::string::npos) {
+      const long port = std::strtol(text.c_str() + at + listening.size(), nullptr, 10);
+      if (port > 0 && port <= 65535) return static_cast<uint16_t>(port);
+    }
     if (std::chrono::steady_clock::now() >= end) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -40,6 +40,7 @@ namespace {
 using bench::besideThisProgram;
 using bench::readText;
 using bench::spawn;
+using bench::statusField;
 
 using namespace std::chrono_literals;
 
@@ -63,15 +64,6 @@ struct Usage {
   long long residentKiB = 0;  // VmRSS of the process
 };
 
-long long fieldOf(const std::string& statusText, const std::string& name) {
-  std::istringstream in(statusText);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(name + ":", 0) == 0) return std::atoll(line.c_str() + name.size() + 1);
-  }
-  return 0;
-}
-
 std::optional<Usage> usageOf(pid_t pid) {
   Usage usage;
   usage.at = std::chrono::steady_clock::now();
@@ -82,10 +74,10 @@ std::optional<Usage> usageOf(pid_t pid) {
     if (entry->d_name[0] == '.') continue;
     const std::string task = base + "/task/" + entry->d_name;
     usage.cpuSeconds += std::atof(readText(task + "/schedstat").c_str()) / 1e9;
-    usage.wakeUps += fieldOf(readText(task + "/status"), "voluntary_ctxt_switches");
+    usage.wakeUps += statusField(readText(task + "/status"), "voluntary_ctxt_switches");
   }
   ::closedir(tasks);
-  usage.residentKiB = fieldOf(readText(base + "/status"), "VmRSS");
+  usage.residentKiB = statusField(readText(base + "/status"), "VmRSS");
   return usage;
 }
 

@@ -27,7 +27,6 @@
 #include <fstream>
 #include <memory>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,11 +59,8 @@ struct ProcessSample {
 ProcessSample sample(pid_t pid) {
   ProcessSample s;
   const std::string status = readText("/proc/" + std::to_string(pid) + "/status");
-  std::smatch m;
-  static const std::regex threads(R"(Threads:\s+(\d+))");
-  static const std::regex resident(R"(VmRSS:\s+(\d+) kB)");
-  if (std::regex_search(status, m, threads)) s.threads = std::stol(m[1]);
-  if (std::regex_search(status, m, resident)) s.residentKiB = std::stol(m[1]);
+  s.threads = static_cast<long>(bench::statusField(status, "Threads"));
+  s.residentKiB = static_cast<long>(bench::statusField(status, "VmRSS"));
   std::error_code ec;
   for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end; !ec && it != end;
        it.increment(ec)) {
@@ -73,7 +69,7 @@ ProcessSample sample(pid_t pid) {
   return s;
 }
 
-// The room's content cache below the bench's folder, once it exists.
+// The folder the room keeps its signage content in, below the bench's folder; empty until the room made it.
 std::string findCache(const std::string& folder) {
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "jovobox_control.pb.h"
@@ -111,13 +111,13 @@ TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBannerOnAPa
 
   // The meeting keeps the full-screen card empty; Ravi's card stands 16 points below the strip.
   const auto frameOf = [](const std::string& text, const std::string& after) -> std::optional<appkit::Rect> {
-    static const std::regex frame(R"(\{(-?[\d.]+), (-?[\d.]+), ([\d.]+), ([\d.]+)\})");
     const size_t at = text.find(after);
-    std::smatch m;
-    if (at == std::string::npos) return std::nullopt;
-    const std::string rest = text.substr(at);
-    if (!std::regex_search(rest, m, frame)) return std::nullopt;
-    return appkit::Rect::make(std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]));
+    const size_t open = at == std::string::npos ? at : text.find('{', at);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (open == std::string::npos || std::sscanf(text.c_str() + open, "{%lf, %lf, %lf, %lf}", &x, &y, &w, &h) != 4) {
+      return std::nullopt;
+    }
+    return appkit::Rect::make(x, y, w, h);
   };
   const std::string cards = windowIn(ringing, "Front information");
   const auto strip = frameOf(windowIn(ringing, "Top banner"), "frame ");
