@@ -1,12 +1,17 @@
 // What the whole-process benchmarks share: finding the programs the build puts beside them, starting one,
-// reading a file whole, and waiting for the room's controller listener to say its port.
+// reading a file whole, a folder of a room's own with the host's arguments for it, and waiting for the room's
+// controller listener to say its port.
 #pragma once
 
+#include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +45,58 @@ inline pid_t spawn(const std::vector<std::string>& args) {
   if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   return pid;
 }
+
+// A folder below /tmp that a benchmark's room keeps its root, logs, settings and home in. Making it points
+// HOME and the settings folder of every program this benchmark starts into it.
+class RoomFolder {
+ public:
+  // prefix names the folder, e.g. "/tmp/room-flood"; ok() tells whether it could be made.
+  explicit RoomFolder(const std::string& prefix) {
+    std::string name = prefix + "-XXXXXX";
+    if (!::mkdtemp(name.data())) return;
+    path_ = name;
+    ::setenv("ROOM_DEFAULTS_DIR", (path_ + "/defaults").c_str(), 1);
+    ::setenv("HOME", (path_ + "/home").c_str(), 1);
+  }
+
+  bool ok() const { return !path_.empty(); }
+  const std::string& path() const { return path_; }
+  std::string logs() const { return path_ + "/logs"; }
+
+  // The host's command line for a room in this folder that reaches its daemon on daemonPort, lets the system
+  // choose its controller port and starts no assistant; extra arguments follow.
+  std::vector<std::string> hostArguments(const std::string& hostExecutable, uint16_t daemonPort,
+                                         const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> args = {hostExecutable,
+                                     "--log-dir",
+                                     logs(),
+                                     "--root",
+                                     path_ + "/root",
+                                     "--daemon-port",
+                                     std::to_string(daemonPort),
+                                     "--controller-port",
+                                     "0",
+                                     "--no-assistant"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  // Ends the host and removes the folder, or keeps it and says where when BENCH_KEEP_LOGS is set.
+  void endHost(pid_t host) const {
+    ::kill(host, SIGTERM);
+    int status = 0;
+    ::waitpid(host, &status, 0);
+    if (std::getenv("BENCH_KEEP_LOGS")) {
+      std::printf("  logs kept in %s\n", logs().c_str());
+    } else {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+
+ private:
+  std::string path_;
+};
 
 // The number after "NAME:" on its line of a /proc status text; 0 when the line is missing.
 inline long long statusField(const std::string& statusText, const std::string& name) {

@@ -153,7 +153,8 @@ std::vector<uint32_t> strangerSources(const std::string& which) {
 }
 
 // The silent crowd: as many connections as sources, held open and silent, each from the next source in
-// turn; one the room closes (or that fails) is made again at once from the next source. Counts the connections made in `connections`.
+// turn; one the room closes (or that fails) is made again at once from the next source. Counts the connections made in
+// `connections`.
 void runSilentCrowd(const std::vector<uint32_t>& sources, uint16_t port, const std::atomic<bool>& stop,
                     std::atomic<uint64_t>& connections, std::atomic<uint64_t>& held) {
   const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
@@ -220,8 +221,9 @@ std::vector<uint8_t> wrongTokenVerifyFrame() {
   wrapper.mutable_encryptedmessage()->set_algorithm(pb::EncryptedMessage::AES);
   wrapper.mutable_encryptedmessage()->set_data(*cipher);
   const std::string bytes = wrapper.SerializeAsString();
-  std::vector<uint8_t> frame = {0x00, static_cast<uint8_t>(bytes.size() >> 24), static_cast<uint8_t>(bytes.size() >> 16),
-                                static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())};
+  std::vector<uint8_t> frame = {0x00, static_cast<uint8_t>(bytes.size() >> 24),
+                                static_cast<uint8_t>(bytes.size() >> 16), static_cast<uint8_t>(bytes.size() >> 8),
+                                static_cast<uint8_t>(bytes.size())};
   frame.insert(frame.end(), bytes.begin(), bytes.end());
   return frame;
 }
@@ -264,11 +266,10 @@ int main(int argc, char** argv) {
   const bool slow = frameKind == "slow";
   // An unknown frame kind; a whole frame of kind 0 whose three bytes are no envelope; or the first byte of
   // a frame's header.
-  const std::vector<uint8_t> frame = frameKind == "framing"      ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
+  const std::vector<uint8_t> frame = frameKind == "framing" ? std::vector<uint8_t>{0x07, 0x00, 0x00, 0x00, 0x01, 0x00}
                                      : frameKind == "wrongtoken" ? wrongTokenVerifyFrame()
-                                     : slow                 ? std::vector<uint8_t>{0x00}
-                                                            : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF,
-                                                                                   0xFF, 0xFF};
+                                     : slow                      ? std::vector<uint8_t>{0x00}
+                                            : std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF};
   const std::vector<uint32_t> sources = strangerSources(strangers);
   // A crowd on 127.0.1.0 onwards stays below 127.1.0.0 and clear of the controller's 127.0.0.1.
   constexpr size_t kMaxCrowd = 65000;
@@ -285,27 +286,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  char folderTemplate[] = "/tmp/room-flood-XXXXXX";
-  if (!::mkdtemp(folderTemplate)) return 1;
-  const std::string folder = folderTemplate;
+  const bench::RoomFolder roomFolder("/tmp/room-flood");
+  if (!roomFolder.ok()) return 1;
   // A daemon port of the bench's own, held bound but not listening: the room's connects to it are
   // refused at once.
   room::test::HeldLoopbackPort daemonPort;
   if (daemonPort.port() == 0) return 1;
-  ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
-  ::setenv("HOME", (folder + "/home").c_str(), 1);
-  const std::string logs = folder + "/logs";
-  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
-                                   "--log-dir",
-                                   logs,
-                                   "--root",
-                                   folder + "/root",
-                                   "--daemon-port",
-                                   std::to_string(daemonPort.port()),
-                                   "--controller-port",
-                                   "0",
-                                   "--no-assistant"};
-  const pid_t host = bench::spawn(args);
+  const std::string logs = roomFolder.logs();
+  const pid_t host = bench::spawn(roomFolder.hostArguments(besideThisProgram(HOST_EXECUTABLE_NAME), daemonPort.port()));
   if (host < 0) return 1;
 
   // The listener says where it listens.
@@ -386,13 +374,6 @@ int main(int argc, char** argv) {
         static_cast<double>(logAfter - logBefore) / wall);
     result = 0;
   }
-  ::kill(host, SIGTERM);
-  int status = 0;
-  ::waitpid(host, &status, 0);
-  if (std::getenv("FLOOD_KEEP_LOGS")) {
-    std::printf("  logs kept in %s\n", logs.c_str());
-  } else {
-    std::filesystem::remove_all(folder);
-  }
+  roomFolder.endHost(host);
   return result;
 }

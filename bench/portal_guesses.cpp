@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_portal_guesses [GUESSES<=1000] [EVERY_MS] [SECONDS<=1200]\n");
     return 2;
   }
-  char folderTemplate[] = "/tmp/room-guesses-XXXXXX";
-  if (!::mkdtemp(folderTemplate)) return 1;
-  const std::string folder = folderTemplate;
+  const bench::RoomFolder roomFolder("/tmp/room-guesses");
+  if (!roomFolder.ok()) return 1;
+  const std::string& folder = roomFolder.path();
   DaemonStandIn daemon;
   if (daemon.port() == 0) return 1;
 
@@ -184,23 +184,10 @@ int main(int argc, char** argv) {
   const std::string scenario = folder + "/scenario.json";
   std::ofstream(scenario) << R"({"autoLogin": true, "room": {"controllerToken": ")" << kControllerToken
                           << R"("}, "events": [)" << events << "]}";
-  ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
-  ::setenv("HOME", (folder + "/home").c_str(), 1);
-  const std::string logs = folder + "/logs";
-  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
-                                   "--log-dir",
-                                   logs,
-                                   "--root",
-                                   folder + "/root",
-                                   "--daemon-port",
-                                   std::to_string(daemon.port()),
-                                   "--controller-port",
-                                   "0",
-                                   "--no-assistant",
-                                   "--scenario",
-                                   scenario};
+  const std::string logs = roomFolder.logs();
   const auto started = Clock::now();
-  const pid_t host = bench::spawn(args);
+  const pid_t host = bench::spawn(
+      roomFolder.hostArguments(besideThisProgram(HOST_EXECUTABLE_NAME), daemon.port(), {"--scenario", scenario}));
   if (host < 0) return 1;
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
 
@@ -270,13 +257,6 @@ int main(int argc, char** argv) {
         occurrences(log, "wrong passwords in a row, the next check in"));
     result = 0;
   }
-  ::kill(host, SIGTERM);
-  int status = 0;
-  ::waitpid(host, &status, 0);
-  if (std::getenv("BENCH_KEEP_LOGS")) {
-    std::printf("  logs kept in %s\n", logs.c_str());
-  } else {
-    std::filesystem::remove_all(folder);
-  }
+  roomFolder.endHost(host);
   return result;
 }

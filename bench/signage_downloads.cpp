@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_signage_downloads [ITEMS<=100000] [SECONDS<=1200] [SIZE_KIB<=16384]\n");
     return 2;
   }
-  char folderTemplate[] = "/tmp/room-signage-bench-XXXXXX";
-  if (!::mkdtemp(folderTemplate)) return 1;
-  const std::string folder = folderTemplate;
+  const bench::RoomFolder roomFolder("/tmp/room-signage-bench");
+  if (!roomFolder.ok()) return 1;
+  const std::string& folder = roomFolder.path();
   const std::string content = folder + "/content";
   std::filesystem::create_directories(content);
   {
@@ -118,22 +118,9 @@ int main(int argc, char** argv) {
                           << playlist << "]}}";
   room::test::HeldLoopbackPort daemonPort;
   if (daemonPort.port() == 0) return 1;
-  ::setenv("ROOM_DEFAULTS_DIR", (folder + "/defaults").c_str(), 1);
-  ::setenv("HOME", (folder + "/home").c_str(), 1);
-  const std::string logs = folder + "/logs";
-  std::vector<std::string> args = {besideThisProgram(HOST_EXECUTABLE_NAME),
-                                   "--log-dir",
-                                   logs,
-                                   "--root",
-                                   folder + "/root",
-                                   "--daemon-port",
-                                   std::to_string(daemonPort.port()),
-                                   "--controller-port",
-                                   "0",
-                                   "--no-assistant",
-                                   "--scenario",
-                                   scenario};
-  const pid_t host = bench::spawn(args);
+  const std::string logs = roomFolder.logs();
+  const pid_t host = bench::spawn(
+      roomFolder.hostArguments(besideThisProgram(HOST_EXECUTABLE_NAME), daemonPort.port(), {"--scenario", scenario}));
   if (host < 0) return 1;
 
   const uint16_t port = bench::controllerPortFromLog(logs + "/ViroDizazare.log");
@@ -207,13 +194,6 @@ int main(int argc, char** argv) {
     std::printf("  content cache at the end: %ju files, %.1f MB\n", files, static_cast<double>(bytes) / 1e6);
     result = 0;
   }
-  ::kill(host, SIGTERM);
-  int status = 0;
-  ::waitpid(host, &status, 0);
-  if (std::getenv("BENCH_KEEP_LOGS")) {
-    std::printf("  logs kept in %s\n", logs.c_str());
-  } else {
-    std::filesystem::remove_all(folder);
-  }
+  roomFolder.endHost(host);
   return result;
 }
