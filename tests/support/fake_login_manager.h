@@ -21,8 +21,9 @@
 #include <cerrno>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/private_bus_service.h"
 
 namespace room::test {
 
@@ -33,38 +34,21 @@ class FakeLoginManager {
     int readEnd = -1;
   };
 
-  explicit FakeLoginManager(const std::string& address) {
-    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
-        sd_bus_start(bus_) < 0) {
-      return;
-    }
-    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", kVtable,
-                                 this) < 0 ||
-        sd_bus_request_name(bus_, "org.freedesktop.login1", 0) < 0) {
-      return;
-    }
-    ready_ = true;
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        // The bus belongs to this thread: announcements the test asks for go out from here.
-        if (toAnnounce_.exchange(false)) {
-          sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForShutdown",
-                             "b", 1);
-          sd_bus_flush(bus_);
-          ++announced_;
-        }
-        if (sd_bus_process(bus_, nullptr) > 0) continue;
-        sd_bus_wait(bus_, 20'000);
-      }
-    });
-  }
+  explicit FakeLoginManager(const std::string& address)
+      : service_(address, "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                 kVtable, this, [this](sd_bus* bus) {
+                   if (toAnnounce_.exchange(false)) {
+                     sd_bus_emit_signal(bus, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                        "PrepareForShutdown", "b", 1);
+                     sd_bus_flush(bus);
+                     ++announced_;
+                   }
+                 }) {}
   ~FakeLoginManager() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    sd_bus_flush_close_unref(bus_);
+    service_.stop();
     for (const Inhibitor& i : inhibitors_) ::close(i.readEnd);
   }
-  bool ready() const { return ready_; }
+  bool ready() const { return service_.ready(); }
   std::vector<Inhibitor> inhibitors() {
     std::lock_guard lock(mutex_);
     return inhibitors_;
@@ -103,14 +87,12 @@ class FakeLoginManager {
       SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Inhibit", "ssss", "h", inhibit, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
-  sd_bus* bus_ = nullptr;
-  bool ready_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
   std::mutex mutex_;
   std::vector<Inhibitor> inhibitors_;
   std::atomic<bool> toAnnounce_{false};
   std::atomic<int> announced_{0};
+  // Last: its thread ends before the state above goes.
+  PrivateBusService service_;
 };
 
 }  // namespace room::test

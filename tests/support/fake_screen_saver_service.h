@@ -16,44 +16,24 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
+
+#include "tests/support/private_bus_service.h"
 
 namespace room::test {
 
 class FakeScreenSaverService {
  public:
-  explicit FakeScreenSaverService(const std::string& address) {
-    if (sd_bus_new(&bus_) < 0 || sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
-        sd_bus_start(bus_) < 0) {
-      return;
-    }
-    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", kVtable,
-                                 this) < 0 ||
-        sd_bus_request_name(bus_, "org.freedesktop.ScreenSaver", 0) < 0) {
-      return;
-    }
-    ready_ = true;
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        // The bus belongs to this thread: announcements the test asks for go out from here.
-        if (const int pending = toAnnounce_.exchange(-1); pending >= 0) {
-          sd_bus_emit_signal(bus_, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", "b",
-                             pending);
-          sd_bus_flush(bus_);
-          ++announced_;
-        }
-        int r = sd_bus_process(bus_, nullptr);
-        if (r > 0) continue;
-        sd_bus_wait(bus_, 20'000);
-      }
-    });
-  }
-  ~FakeScreenSaverService() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    sd_bus_flush_close_unref(bus_);
-  }
-  bool ready() const { return ready_; }
+  explicit FakeScreenSaverService(const std::string& address)
+      : service_(address, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                 kVtable, this, [this](sd_bus* bus) {
+                   if (const int pending = toAnnounce_.exchange(-1); pending >= 0) {
+                     sd_bus_emit_signal(bus, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                        "ActiveChanged", "b", pending);
+                     sd_bus_flush(bus);
+                     ++announced_;
+                   }
+                 }) {}
+  bool ready() const { return service_.ready(); }
   std::set<uint32_t> held() {
     std::lock_guard lock(mutex_);
     return held_;
@@ -107,10 +87,6 @@ class FakeScreenSaverService {
       SD_BUS_METHOD("SimulateUserActivity", "", "", simulate, SD_BUS_VTABLE_UNPRIVILEGED),
       SD_BUS_VTABLE_END};
 
-  sd_bus* bus_ = nullptr;
-  bool ready_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
   std::mutex mutex_;
   std::set<uint32_t> held_;
   uint32_t next_ = 0;
@@ -118,6 +94,8 @@ class FakeScreenSaverService {
   std::atomic<int> activity_{0};
   std::atomic<int> toAnnounce_{-1};
   std::atomic<int> announced_{0};
+  // Last: its thread ends before the state above goes.
+  PrivateBusService service_;
 };
 
 }  // namespace room::test
