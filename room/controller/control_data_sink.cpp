@@ -29,13 +29,15 @@ bool isVerifyRequest(const pb::ViroDizazareMessage& envelope) {
   return envelope.ptrequest().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT;
 }
 
+// What a key opened is a request when it names a request type and carries a request body of either
+// kind. A body that does not match its type is the parser's to ignore: the peer proved it holds the
+// key, so its connection is not closed as if it had sent something unencrypted.
 bool isRequest(const pb::ViroDizazareMessage& envelope) {
   if (!envelope.has_messagetype()) return false;
   switch (envelope.messagetype()) {
     case pb::ViroDizazareMessage::PT_REQUEST:
-      return envelope.has_ptrequest();
     case pb::ViroDizazareMessage::MEETING_REQUEST:
-      return envelope.has_meetingrequest();
+      return envelope.has_ptrequest() || envelope.has_meetingrequest();
     default:
       return false;
   }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kJoinKey = "join-only-key-text";
 
-enum class Form { kPlain, kJoinKey, kWebKey, kWrongKey, kEncryptedResponse };
+enum class Form { kPlain, kJoinKey, kWebKey, kWrongKey, kEncryptedResponse, kWebKeyMismatchedBody };
 enum class Outcome { kRuns, kDropped, kRejected };
 
 struct RuleCase {
@@ -39,6 +39,8 @@ const RuleCase kCases[] = {
     {"BothKeysTheWebKeyOpensWhatTheJoinKeyDoesNot", true, true, false, Form::kWebKey, Outcome::kRuns},
     {"BothKeysTheJoinKeyOpensItsRequest", true, true, false, Form::kJoinKey, Outcome::kRuns},
     {"AnEncryptedResponseIsNoRequest", false, true, false, Form::kEncryptedResponse, Outcome::kRejected},
+    // It opens with the web key, so its sender holds the key: the body it lacks makes it nothing to do.
+    {"WebKeyOpensARequestTypeWithTheOtherBody", false, true, false, Form::kWebKeyMismatchedBody, Outcome::kDropped},
 };
 
 class DecryptionRuleTest : public ControllerLinkFixture, public ::testing::WithParamInterface<RuleCase> {
@@ -65,6 +67,14 @@ class DecryptionRuleTest : public ControllerLinkFixture, public ::testing::WithP
         response.mutable_ptresponse()->set_eventtype(pb::PTRequestProto::PT_VERIFY_CONNECT);
         response.mutable_ptresponse()->mutable_commonres()->set_result(0);
         return client.send(response);
+      }
+      case Form::kWebKeyMismatchedBody: {
+        client.useEncryption(kWebKey, kWebIV);
+        pb::ViroDizazareMessage request;
+        request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+        request.mutable_meetingrequest()->set_meetingevent(pb::MeetingRequestProto::MT_EXIT_MEETING);
+        request.mutable_meetingrequest()->mutable_exitmeeting()->set_endmeeting(true);
+        return client.send(request);
       }
     }
     return client.sendVerify(kRoomToken, 2);
