@@ -46,6 +46,7 @@ void JRNewSetupHelper::cleanup() {
   retryInterval_ = kFirstRetry;
   needDelayFirstPairingCodeRequest_ = true;
   isJoinOnlyMode_ = false;
+  signedIn_ = false;
   isLastLoginFromController_ = false;
   needSendDovaTokenAfterLogin_ = false;
   isWebApiJRSettingsCalledSucc_ = false;
@@ -169,6 +170,7 @@ void JRNewSetupHelper::onDovaBoxLoginFinshed() {
   refreshCall_.cancel();
   dropCode();
   isJoinOnlyMode_ = false;
+  signedIn_ = true;
   isLastLoginFromController_ = false;
   needSendDovaTokenAfterLogin_ = true;
 }
@@ -187,6 +189,7 @@ void JRNewSetupHelper::onDovaBoxLogInFailed(int32_t reason) {
 void JRNewSetupHelper::onDovaBoxLogoutFinshed() {
   LOG_INFO_LINE << "[JRNewSetupHelper onDovaBoxLogoutFinshed], join-only = " << isJoinOnlyMode_;
   lastQueryTime_.reset();
+  signedIn_ = false;
   if (!isJoinOnlyMode_) dropCode();
   isWebApiJRSettingsCalledSucc_ = false;
   needSendDovaTokenAfterLogin_ = false;
@@ -248,15 +251,20 @@ bool JRNewSetupHelper::joinTestMeeting() {
 
 // ---- Join-only mode ----
 
+// A controller of a room that holds its sign-in verified with the room's own token while the service
+// is out of reach: it is that room's controller, not a pairing, so the room neither enters join-only
+// mode nor leaves its meeting when it goes, and its messages keep the web key.
+bool JRNewSetupHelper::holdsSignIn() const { return host_.isRoomLoggedOn() || signedIn_; }
+
 void JRNewSetupHelper::onControllerConnected() {
-  if (host_.isRoomLoggedOn()) return;
+  if (holdsSignIn()) return;
   LOG_INFO_LINE << "[JRNewSetupHelper onControllerConnected], join-only mode on";
   isJoinOnlyMode_ = true;
   host_.notifyJRCPairedWithoutLogin();
 }
 
 void JRNewSetupHelper::onControllerDisconnected() {
-  if (host_.isRoomLoggedOn() || !isJoinOnlyMode_) return;
+  if (holdsSignIn() || !isJoinOnlyMode_) return;
   const bool internet = host_.existsAvailableInternetConnection();
   LOG_INFO_LINE << "[JRNewSetupHelper onControllerDisconnected], join-only mode off, internet = " << internet;
   isJoinOnlyMode_ = false;
@@ -282,7 +290,7 @@ bool JRNewSetupHelper::isJoinOnlyMode() const {
 
 void JRNewSetupHelper::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
   if (type == 3) return;
-  if (host_.isRoomLoggedOn()) {
+  if (holdsSignIn()) {
     host_.setEncryptKeyForJoinOnlyMode(std::nullopt);
   } else {
     host_.setEncryptKeyForJoinOnlyMode(token);

@@ -92,6 +92,9 @@ class JRNewSetupHelper : public room::JRSignOutObserver,
   void scheduleRefreshPairingCode();
   void getWebOpJRSettings();
   void dropCode();
+  // The room holds a sign-in: the web service answers, or the room signed in and has not signed out
+  // since (it keeps its sign-in while the service is out of reach).
+  bool holdsSignIn() const;
 
   JRNewSetupHost& host_;
   std::optional<std::string> currentLocalAddress_;
@@ -104,6 +107,7 @@ class JRNewSetupHelper : public room::JRSignOutObserver,
   std::chrono::seconds retryInterval_ = kFirstRetry;
   bool needDelayFirstPairingCodeRequest_ = true;
   bool isJoinOnlyMode_ = false;
+  bool signedIn_ = false;
   bool isLastLoginFromController_ = false;
   bool needSendDovaTokenAfterLogin_ = false;
   bool isWebApiJRSettingsCalledSucc_ = false;

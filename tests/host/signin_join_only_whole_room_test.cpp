@@ -338,6 +338,52 @@ TEST_F(SignInJoinOnlyTest, APortalSignInHandsTheCredentialsToThePairedTouchContr
   }
 }
 
+// A signed-in room keeps its sign-in while its service is out of reach, and a touch controller that
+// verifies then with the room's own token is that room's controller, not one pairing with a room that
+// has no sign-in: it hears its answers under the web key, and when it goes the room stays in its
+// meeting. Here the tablet's connection drops during the outage and it connects again at once.
+TEST_F(SignInJoinOnlyTest, AControllerOfASignedInRoomOutOfReachIsNoPairing) {
+  start("[]", R"("autoLogin": true, "outages": [ { "fromSeconds": 6, "toSeconds": 120 } ],
+                 "profile": { "encryptedConnection": { "enabled": true, "key": "web-key", "iv": "web-iv" } })");
+  runUntil(3);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  const std::string token = engine_.scenario().roomToken;
+  const auto verified = [&](ControllerTestClient& touch) {
+    std::optional<ControllerTestClient::Envelope> answer;
+    platform::mainQueue().runUntil([&] { return (answer = touch.tryReceive()).has_value() || !touch.poll(); }, 5s);
+    return answer && answer->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+           answer->ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT &&
+           answer->ptresponse().commonres().result() == 0;
+  };
+  auto first = std::make_unique<ControllerTestClient>();
+  ASSERT_TRUE(first->connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+  first->useEncryption("web-key", "web-iv");
+  ASSERT_TRUE(first->sendVerify(token, 1));
+  ASSERT_TRUE(verified(*first));
+  ASSERT_TRUE(first->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  pb::ViroDizazareMessage join;
+  join.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  join.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_MEETING);
+  join.mutable_ptrequest()->mutable_joinmeeting()->set_meetingnumber("81234567890");
+  EXPECT_EQ(ask(*first, join, pb::PTRequestProto::PT_CALL_STATUS, 10).answer, std::optional<int32_t>(0));
+  ASSERT_EQ(engine_.record().callStatus, 2u) << "in the meeting";
+  ASSERT_FALSE(hub().isRoomLoggedOn()) << "the service is out of reach";
+
+  first->closeAbruptly();
+  first.reset();
+  runUntil(11);
+  auto again = std::make_unique<ControllerTestClient>();
+  ASSERT_TRUE(again->connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+  again->useEncryption("web-key", "web-iv");
+  ASSERT_TRUE(again->sendVerify(token, 1));
+  EXPECT_TRUE(verified(*again)) << "no verify answer under the web key";
+  EXPECT_FALSE(hub().setupHelper()->isJoinOnlyMode());
+  again->closeAbruptly();
+  again.reset();
+  runUntil(14);
+  EXPECT_EQ(engine_.record().callStatus, 2u) << "the room left its meeting as the controller went";
+}
+
 using SignInSetupTest = SignInJoinOnlyTest;
 
 // The pairing code asked for while the service is out of reach fails: the room asks again 5 s later,
