@@ -2,6 +2,8 @@
 // list, codes, buttons and cursor.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/appkit/layout_check.h"
 #include "platform/foundation/notification_center.h"
 #include "room/signin/login_main_view_controller.h"
@@ -396,8 +398,9 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
   const auto white = appkit::Color::white(1.0, 0.8);
   ASSERT_EQ(main.roomNameField()->style().color, white);
   // A bright picture reported by an auxiliary content view changes nothing.
+  // (Of the television's shape: the room's name stands over it, not over a band beside it.)
   const auto bright = appkit::Image::drawn(
-      {300, 80}, [](appkit::Canvas& c) { c.fillRect(Rect::make(0, 0, 300, 80), appkit::Color::whiteColor()); });
+      {320, 180}, [](appkit::Canvas& c) { c.fillRect(Rect::make(0, 0, 320, 180), appkit::Color::whiteColor()); });
   JMRoomAuxVideoContentView aux(host_);
   platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw, static_cast<const void*>(&aux),
                                                      {{"newBgImage", platform::Value::object(bright)}});
@@ -406,6 +409,50 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
                                                      static_cast<const void*>(main.mainView()),
                                                      {{"newBgImage", platform::Value::object(bright)}});
   EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(0.0, 0.8));
+}
+
+TEST_F(TelevisionTest, TextsOverABandBesideTheFittedPictureAreWhite) {
+  // A bright picture: where it is fitted with black bands, the room's name (left), the clock (middle)
+  // and the code (right) that stand over a band are white; over the picture they are black.
+  struct Case {
+    double pictureWidth, pictureHeight;
+    double displayWidth, displayHeight;  // the television, then the display it moves to (0: none)
+    double movedWidth;
+    bool nameWhite, clockWhite, codeWhite;
+  };
+  const auto white = appkit::Color::white(1.0, 0.8);
+  const auto black = appkit::Color::white(0.0, 0.8);
+  for (const Case& c : {Case{1920, 1080, 1920, 1080, 0, false, false, false},
+                        Case{1600, 1200, 1920, 1080, 0, true, false, true},   // bands left and right
+                        Case{1920, 600, 1920, 1080, 0, true, true, true},     // bands above and below
+                        Case{1920, 1080, 1920, 1080, 1440, true, true, false}}) {  // a 4:3 display: the code keeps off the band
+    signedInWithMeetings(0);
+    host_.sharingCode = "834 216";
+    displays(1, c.displayWidth, c.displayHeight);
+    auto& main = startMain();
+    main.onDovaBoxLoginFinshed();
+    const auto picture = appkit::Image::drawn({c.pictureWidth, c.pictureHeight}, [&](appkit::Canvas& canvas) {
+      canvas.fillRect(Rect::make(0, 0, c.pictureWidth, c.pictureHeight), appkit::Color::whiteColor());
+    });
+    const std::string path = folder_->path("picture.png");
+    {
+      std::ofstream(path, std::ios::binary) << picture.pngData();
+    }
+    main.mainView()->updateCustomizeLogo(path);
+    if (c.movedWidth > 0) {
+      displays(1, c.movedWidth, c.displayHeight);
+      main.adjustVideoWindow();
+    }
+    auto& code = *main.directPresentationPasscodeViewController();
+    const std::string at = std::to_string(c.pictureWidth) + " on " + std::to_string(c.movedWidth);
+    EXPECT_EQ(main.roomNameField()->style().color, c.nameWhite ? white : black) << at;
+    EXPECT_EQ(main.meetingListViewController()->currentTime().style().color, c.clockWhite ? white : black) << at;
+    EXPECT_EQ(code.passcode().style().color,
+              c.codeWhite ? white : black)
+        << at;
+    main.cleanup();
+    main_.reset();
+  }
 }
 
 TEST_F(TelevisionTest, TheInvalidAccountSheetSignsOutOrQuitsAndNeedsTheWebService) {
