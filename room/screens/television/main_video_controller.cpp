@@ -72,6 +72,7 @@ JMRoomMainVideoController::JMRoomMainVideoController(JMRoomScreensHost& host) : 
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kVideoContentViewBgDidRedraw, [this](const platform::Notification& n) {
     const platform::Value& image = platform::valueFor(n.userInfo, "newBgImage");
+    if (JMRoomVideoContentView::isMainContentViewNotification(n.object)) layoutItems();
     updateRoomNameColor(n.object, image.asObject<appkit::Image>());
   });
   center.addObserver(this, kActivateMainVideoWindow, [this](const platform::Notification&) {
@@ -251,8 +252,11 @@ void JMRoomMainVideoController::layoutItems() {
         centreHalfWidth, ptNotificationCenterWindowController_->checkInReminder()->checkInView().frame().width() / 2 +
                              kCheckInReminderGap);
   }
-  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin;
-  roomName_->setFrame(appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
+  // Over a picture fitted with bands beside it, the name keeps to the picture's corner.
+  const double inset = mainView_->cornerTextInset();
+  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin - inset;
+  roomName_->setFrame(
+      appkit::Rect::make(kNameMargin + inset, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
   const double y = signOutViroDizazare_->frame().y();
   signOutViroDizazare_->setFrame(appkit::Rect::make(kButtonMargin, y, kButtonWidth, kButtonHeight));
   exitViroDizazare_->setFrame(

@@ -31,6 +31,9 @@ constexpr const char* kLogoImage = "jovoboxLogo";
 constexpr const char* kDefaultBackground = "calendarBackground";
 constexpr const char* kNotSignedInBackground = "jovoboxVideoBKImage";
 constexpr const char* kPartnerMask = "ZeduzadBackground_Mask";
+// Beside the big clock in the middle, a corner text needs half the clock's widest text (240), its
+// margin (56) and at least 200 points of its own.
+constexpr double kCornerTextRoom = 240 + 56 + 200;
 // How wide the television is drawn to read the shares behind its texts.
 constexpr double kShareSampleWidth = 480;
 
@@ -201,6 +204,14 @@ double JMRoomVideoContentView::pictureTopInset() {
   return picture ? std::max(0.0, bounds().height() - picture->maxY()) : 0;
 }
 
+double JMRoomVideoContentView::cornerTextInset() {
+  if (defaultBackgroudImage_.isNull()) defaultBackgroudImage_ = appkit::Image::named(kDefaultBackground);
+  const std::optional<appkit::Rect> picture =
+      aspectFitRect(displayCustomizeLogo_ && !logoImage_.isNull() ? logoImage_ : defaultBackgroudImage_);
+  const double inset = picture ? std::max(0.0, picture->x()) : 0;
+  return inset <= bounds().width() / 2 - kCornerTextRoom ? inset : 0;
+}
+
 void JMRoomVideoContentView::onBGImageUpdated(const std::string& path) {
   auto* util = JPPTUtilHelper::sharedHelper();
   const std::string stored = util->getUserDefaultsStringValueForKey(kCustomizedLogoKey).value_or("");
@@ -235,6 +246,7 @@ const appkit::Image* JMRoomVideoContentView::pictureInFront() const {
 }
 
 void JMRoomVideoContentView::backgroundDidRedraw() {
+  placeOverPicture();
   platform::Dictionary info;
   if (const appkit::Image* front = pictureInFront()) info["newBgImage"] = platform::Value::object(*front);
   platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw, static_cast<const void*>(this),
@@ -267,8 +279,15 @@ appkit::Rect JMRoomMainVideoContentView::getRectForDirectPresentationPasscodeVie
   const auto b = bounds();
   // Under the band above a letterboxed picture, so that the code keeps its distance from the
   // picture's top edge on displays that are not 16:9.
-  const double top = b.height() - const_cast<JMRoomMainVideoContentView*>(this)->pictureTopInset();
-  return appkit::Rect::make(b.width() - size.width, top - size.height, size.width, size.height);
+  auto* self = const_cast<JMRoomMainVideoContentView*>(this);
+  const double top = b.height() - self->pictureTopInset();
+  return appkit::Rect::make(b.width() - size.width - self->cornerTextInset(), top - size.height, size.width,
+                            size.height);
+}
+
+void JMRoomMainVideoContentView::placeOverPicture() {
+  if (directPresentationPasscodeView_)
+    directPresentationPasscodeView_->setFrame(getRectForDirectPresentationPasscodeView());
 }
 
 void JMRoomMainVideoContentView::attachLoginView(appkit::View* view) {

@@ -47,6 +47,12 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
   // The picture in front (as backgroundDidRedraw posts it), or null; and the object the view's
   // notifications carry: a text that changes picks its colour again with the two.
   const appkit::Image* pictureInFront() const;
+  // How far in from each side the corner texts (the room's name, the code) stand so that they stay
+  // over a picture fitted with bands beside it: the band's width, or 0 when the picture fills the
+  // width or leaves too little room beside the clock (the texts then stand over the bands).
+  double cornerTextInset();
+  // Places what stands over the picture; runs before the background is reported.
+  virtual void placeOverPicture() {}
   const void* notificationObject() const { return static_cast<const void*>(this); }
   bool isUsingCustomizeLogo() const { return displayCustomizeLogo_; }
   bool shouldShowDefaultLoggedInBackground() const { return shouldShowDefaultLoggedInBackground_; }
@@ -97,6 +103,8 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
 class JMRoomMainVideoContentView : public JMRoomVideoContentView {
  public:
   explicit JMRoomMainVideoContentView(JMRoomScreensHost& host);
+  // The code view keeps to its corner of the picture.
+  void placeOverPicture() override;
 
   void attachLoginView(appkit::View* view);
   void attachMeetingListView(appkit::View* view);

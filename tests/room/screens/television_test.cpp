@@ -411,24 +411,28 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
   EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(0.0, 0.8));
 }
 
-TEST_F(TelevisionTest, TextsOverABandBesideTheFittedPictureAreWhite) {
-  // A bright picture: where it is fitted with black bands, the room's name (left), the clock (middle)
-  // and the code (right) that stand over a band are white; over the picture they are black.
+TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreWhite) {
+  // A bright picture fitted with black bands: the room's name and the code move in to the picture's
+  // corners when it leaves room beside the clock, and stand over the bands otherwise; a text over a
+  // band is white, over the picture black.
   struct Case {
     double pictureWidth, pictureHeight;
-    double displayWidth, displayHeight;  // the television, then the display it moves to (0: none)
+    double displayWidth;  // the television is 1080 high; it moves to a 1440-wide display when movedWidth
     double movedWidth;
+    double nameX;         // the name's left edge and the code's right edge, in from the window's sides
     bool nameWhite, clockWhite, codeWhite;
   };
   const auto white = appkit::Color::white(1.0, 0.8);
   const auto black = appkit::Color::white(0.0, 0.8);
-  for (const Case& c : {Case{1920, 1080, 1920, 1080, 0, false, false, false},
-                        Case{1600, 1200, 1920, 1080, 0, true, false, true},   // bands left and right
-                        Case{1920, 600, 1920, 1080, 0, true, true, true},     // bands above and below
-                        Case{1920, 1080, 1920, 1080, 1440, true, true, false}}) {  // a 4:3 display: the code keeps off the band
+  for (const Case& c : {Case{1920, 1080, 1920, 0, 56, false, false, false},
+                        Case{1600, 1200, 1920, 0, 56 + 240, false, false, false},  // bands beside: texts move in
+                        Case{600, 1080, 1920, 0, 56, true, false, true},  // a narrow picture: texts on the bands
+                        Case{1920, 600, 1920, 0, 56, true, true, false},  // bands above and below: the code
+                                                                          // keeps under the top band
+                        Case{1920, 1080, 1920, 1440, 56, true, true, false}}) {  // a 4:3 display
     signedInWithMeetings(0);
     host_.sharingCode = "834 216";
-    displays(1, c.displayWidth, c.displayHeight);
+    displays(1, c.displayWidth, 1080);
     auto& main = startMain();
     main.onDovaBoxLoginFinshed();
     const auto picture = appkit::Image::drawn({c.pictureWidth, c.pictureHeight}, [&](appkit::Canvas& canvas) {
@@ -440,16 +444,18 @@ TEST_F(TelevisionTest, TextsOverABandBesideTheFittedPictureAreWhite) {
     }
     main.mainView()->updateCustomizeLogo(path);
     if (c.movedWidth > 0) {
-      displays(1, c.movedWidth, c.displayHeight);
+      displays(1, c.movedWidth, 1080);
       main.adjustVideoWindow();
     }
+    const double width = c.movedWidth > 0 ? c.movedWidth : c.displayWidth;
     auto& code = *main.directPresentationPasscodeViewController();
-    const std::string at = std::to_string(c.pictureWidth) + " on " + std::to_string(c.movedWidth);
+    const std::string at = std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " +
+                           std::to_string(width);
+    EXPECT_EQ(main.roomNameField()->frame().x(), c.nameX) << at;
+    EXPECT_EQ(code.view()->frame().maxX(), width - (c.nameX - 56)) << at;
     EXPECT_EQ(main.roomNameField()->style().color, c.nameWhite ? white : black) << at;
     EXPECT_EQ(main.meetingListViewController()->currentTime().style().color, c.clockWhite ? white : black) << at;
-    EXPECT_EQ(code.passcode().style().color,
-              c.codeWhite ? white : black)
-        << at;
+    EXPECT_EQ(code.passcode().style().color, c.codeWhite ? white : black) << at;
     main.cleanup();
     main_.reset();
   }
