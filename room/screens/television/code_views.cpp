@@ -2,9 +2,9 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
-#include "room/screens/controls/image_color_cube.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/screens_host.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/video_content_view.h"
 
 namespace {
@@ -83,6 +83,10 @@ void DirectPresentationPasscodeViewController::wantsToShow(bool show, bool inMee
     tip_.setText(localized("NEW_SET_UP_PAIRING_CODE"));
     passcode_.setText(pairingCode);
   }
+  if (const JMRoomMainVideoController* main = host_.mainVideoController(); main && main->mainView()) {
+    const JMRoomVideoContentView& tv = *main->mainView();
+    bgDidRedraw(tv.notificationObject(), tv.pictureInFront() != nullptr, tv.pictureInFront());
+  }
   view_->setFrame(view_->frame());
   view_->setHidden(false);
 }
@@ -98,8 +102,8 @@ void DirectPresentationPasscodeViewController::onPairingCodeUpdated(const std::s
 
 void DirectPresentationPasscodeViewController::bgDidRedraw(const void* object, bool hasImage, const void* image) {
   if (!JMRoomVideoContentView::isMainContentViewNotification(object) || !hasImage) return;
-  JMRoomImageColorCube cube;
-  const auto shares = cube.extractColorBrightnessRatioFromImage(*static_cast<const appkit::Image*>(image), 2, 0, 3, 8);
+  const auto shares = JMRoomVideoContentView::sharesBehindText(object, *static_cast<const appkit::Image*>(image),
+                                                                passcode_, view_->frame().origin);
   const double white = shares && (*shares)[0] > (*shares)[1] ? 1.0 : 0.0;
   tip_.setTextColor(appkit::Color::white(white, 0.5));
   passcode_.setTextColor(appkit::Color::white(white, 0.8));

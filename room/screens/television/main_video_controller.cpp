@@ -17,7 +17,6 @@
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/controls/drawn_buttons.h"
-#include "room/screens/controls/image_color_cube.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/room_util_helper.h"
@@ -73,6 +72,7 @@ JMRoomMainVideoController::JMRoomMainVideoController(JMRoomScreensHost& host) : 
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kVideoContentViewBgDidRedraw, [this](const platform::Notification& n) {
     const platform::Value& image = platform::valueFor(n.userInfo, "newBgImage");
+    if (JMRoomVideoContentView::isMainContentViewNotification(n.object)) layoutItems();
     updateRoomNameColor(n.object, image.asObject<appkit::Image>());
   });
   center.addObserver(this, kActivateMainVideoWindow, [this](const platform::Notification&) {
@@ -138,8 +138,6 @@ void JMRoomMainVideoController::windowDidLoad() {
   mainView_->attachMeetingListView(meetingListViewController_->view());
   mainView_->attachDirectPresentationPasscodeView(directPresentationPasscodeViewController_->view());
   mainView_->attachGoingToMeetingView(goingToMeetingViewController_->view());
-  // Text colours adapt to the background at once.
-  mainView_->backgroundDidRedraw();
   appkit::TextStyle nameStyle;
   nameStyle.font = appkit::Font::system(32, 0);
   nameStyle.color = roomName_->style().color;
@@ -158,6 +156,9 @@ void JMRoomMainVideoController::windowDidLoad() {
   // A screen reader user needs the exit button without a mouse.
   exitViroDizazare_->setHidden(!isVoiceOverRunning());
   layoutItems();
+  // Text colours adapt to the background at once, from what stands behind each text where it is
+  // laid out.
+  mainView_->backgroundDidRedraw();
 }
 
 void JMRoomMainVideoController::initPSO() {
@@ -251,8 +252,11 @@ void JMRoomMainVideoController::layoutItems() {
         centreHalfWidth, ptNotificationCenterWindowController_->checkInReminder()->checkInView().frame().width() / 2 +
                              kCheckInReminderGap);
   }
-  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin;
-  roomName_->setFrame(appkit::Rect::make(kNameMargin, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
+  // Over a picture fitted with bands beside it, the name keeps to the picture's corner.
+  const double inset = mainView_->cornerTextInset();
+  const double nameWidth = std::min(b.width() / 3, b.width() / 2 - centreHalfWidth) - kNameMargin - inset;
+  roomName_->setFrame(
+      appkit::Rect::make(kNameMargin + inset, b.height() - kNameMargin - nameHeight, nameWidth, nameHeight));
   const double y = signOutViroDizazare_->frame().y();
   signOutViroDizazare_->setFrame(appkit::Rect::make(kButtonMargin, y, kButtonWidth, kButtonHeight));
   exitViroDizazare_->setFrame(
@@ -582,6 +586,7 @@ void JMRoomMainVideoController::updateRoomName() {
     if (!roomName_->text().empty() && roomName_->text() != name) host_.onRoomNameChanged();
     roomName_->setText(name);
     roomName_->setHidden(false);
+    if (mainView_) updateRoomNameColor(mainView_->notificationObject(), mainView_->pictureInFront());
   }
   host_.updateDigitalSignageRoomInfo();
   host_.updateTopBannerInfo();
@@ -589,8 +594,7 @@ void JMRoomMainVideoController::updateRoomName() {
 
 void JMRoomMainVideoController::updateRoomNameColor(const void* object, const void* image) {
   if (!roomName_ || !JMRoomVideoContentView::isMainContentViewNotification(object) || !image) return;
-  JMRoomImageColorCube cube;
-  const auto shares = cube.extractColorBrightnessRatioFromImage(*static_cast<const appkit::Image*>(image), 0, 0, 3, 8);
+  const auto shares = JMRoomVideoContentView::sharesBehindText(object, *static_cast<const appkit::Image*>(image), *roomName_);
   const double dark = shares ? (*shares)[0] : 0;
   const double bright = shares ? (*shares)[1] : 0;
   LOG_INFO_LINE << "[JMRoomMainVideoController updateRoomNameColor], dark = " << dark << ", bright = " << bright;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/jcommonui/product_build.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/screens/controls/image_color_cube.h"
 #include "room/screens/screens_host.h"
 
 const char* const kVideoContentViewBgDidRedraw = "kVideoContentViewBgDidRedraw";
@@ -29,6 +31,11 @@ constexpr const char* kLogoImage = "jovoboxLogo";
 constexpr const char* kDefaultBackground = "calendarBackground";
 constexpr const char* kNotSignedInBackground = "jovoboxVideoBKImage";
 constexpr const char* kPartnerMask = "ZeduzadBackground_Mask";
+// Beside the big clock in the middle, a corner text needs half the clock's widest text (240), its
+// margin (56) and at least 200 points of its own.
+constexpr double kCornerTextRoom = 240 + 56 + 200;
+// How wide the television is drawn to read the shares behind its texts.
+constexpr double kShareSampleWidth = 480;
 
 std::set<const JMRoomVideoContentView*>& liveViews() {
   static std::set<const JMRoomVideoContentView*> views;
@@ -86,6 +93,33 @@ const JMRoomVideoContentView* JMRoomVideoContentView::fromNotificationObject(con
 bool JMRoomVideoContentView::isMainContentViewNotification(const void* object) {
   const auto* view = fromNotificationObject(object);
   return view && typeid(*view) == typeid(JMRoomMainVideoContentView);
+}
+
+std::optional<std::array<double, 2>> JMRoomVideoContentView::sharesBehindText(const void* object,
+                                                                                const appkit::Image& picture,
+                                                                                const appkit::TextField& field,
+                                                                                appkit::Point origin) {
+  const JMRoomVideoContentView* view = fromNotificationObject(object);
+  if (!view) return std::nullopt;
+  // The part of the field its text covers, by its alignment (the whole field while it has none).
+  const appkit::Rect frame = field.frame();
+  const double width = field.text().empty() ? frame.width() : std::min(field.fittingSize().width, frame.width());
+  double x = frame.x();
+  if (field.style().alignment == appkit::TextAlignment::Right) x = frame.maxX() - width;
+  if (field.style().alignment == appkit::TextAlignment::Center) x = frame.x() + (frame.width() - width) / 2;
+  const appkit::Rect area = appkit::Rect::make(origin.x + x, origin.y + frame.y(), width, frame.height());
+  const std::optional<appkit::Rect> fitted = view->aspectFitRect(picture);
+  if (!fitted || area.width() <= 0 || area.height() <= 0) return std::nullopt;
+  // That part of the television, drawn small: the shares do not depend on the size.
+  const double scale = std::min(1.0, kShareSampleWidth / area.width());
+  const appkit::Size size{area.width() * scale, area.height() * scale};
+  const appkit::Image behind = appkit::Image::drawn(size, [&](appkit::Canvas& canvas) {
+    canvas.fillRect(appkit::Rect::make(0, 0, size.width, size.height), appkit::Color::black());
+    canvas.drawImage(picture, appkit::Rect::make((fitted->x() - area.x()) * scale, (fitted->y() - area.y()) * scale,
+                                                 fitted->width() * scale, fitted->height() * scale));
+  });
+  JMRoomImageColorCube cube;
+  return cube.extractColorBrightnessRatioFromImage(behind, 0, 0, 1, 1);
 }
 
 void JMRoomVideoContentView::awakeFromNib() {
@@ -170,6 +204,14 @@ double JMRoomVideoContentView::pictureTopInset() {
   return picture ? std::max(0.0, bounds().height() - picture->maxY()) : 0;
 }
 
+double JMRoomVideoContentView::cornerTextInset() {
+  if (defaultBackgroudImage_.isNull()) defaultBackgroudImage_ = appkit::Image::named(kDefaultBackground);
+  const std::optional<appkit::Rect> picture =
+      aspectFitRect(displayCustomizeLogo_ && !logoImage_.isNull() ? logoImage_ : defaultBackgroudImage_);
+  const double inset = picture ? std::max(0.0, picture->x()) : 0;
+  return inset <= bounds().width() / 2 - kCornerTextRoom ? inset : 0;
+}
+
 void JMRoomVideoContentView::onBGImageUpdated(const std::string& path) {
   auto* util = JPPTUtilHelper::sharedHelper();
   const std::string stored = util->getUserDefaultsStringValueForKey(kCustomizedLogoKey).value_or("");
@@ -198,10 +240,15 @@ void JMRoomVideoContentView::updateCustomizeLogo(const std::string& path) {
   backgroundDidRedraw();
 }
 
-void JMRoomVideoContentView::backgroundDidRedraw() {
+const appkit::Image* JMRoomVideoContentView::pictureInFront() const {
   const appkit::Image& front = displayCustomizeLogo_ ? logoImage_ : defaultBackgroudImage_;
+  return front.isNull() ? nullptr : &front;
+}
+
+void JMRoomVideoContentView::backgroundDidRedraw() {
+  placeOverPicture();
   platform::Dictionary info;
-  if (!front.isNull()) info["newBgImage"] = platform::Value::object(front);
+  if (const appkit::Image* front = pictureInFront()) info["newBgImage"] = platform::Value::object(*front);
   platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw, static_cast<const void*>(this),
                                                      std::move(info));
 }
@@ -232,8 +279,15 @@ appkit::Rect JMRoomMainVideoContentView::getRectForDirectPresentationPasscodeVie
   const auto b = bounds();
   // Under the band above a letterboxed picture, so that the code keeps its distance from the
   // picture's top edge on displays that are not 16:9.
-  const double top = b.height() - const_cast<JMRoomMainVideoContentView*>(this)->pictureTopInset();
-  return appkit::Rect::make(b.width() - size.width, top - size.height, size.width, size.height);
+  auto* self = const_cast<JMRoomMainVideoContentView*>(this);
+  const double top = b.height() - self->pictureTopInset();
+  return appkit::Rect::make(b.width() - size.width - self->cornerTextInset(), top - size.height, size.width,
+                            size.height);
+}
+
+void JMRoomMainVideoContentView::placeOverPicture() {
+  if (directPresentationPasscodeView_)
+    directPresentationPasscodeView_->setFrame(getRectForDirectPresentationPasscodeView());
 }
 
 void JMRoomMainVideoContentView::attachLoginView(appkit::View* view) {
@@ -283,12 +337,18 @@ void JMRoomMainVideoContentView::detachGoingToMeetingView() {
 }
 
 void JMRoomMainVideoContentView::setFrame(const appkit::Rect& frame) {
+  const appkit::Size before = bounds().size;
   View::setFrame(frame);
   if (loginView_) loginView_->setFrame(getLoginViewDisplayingArea(bounds()));
   if (meetingListView_) meetingListView_->setFrame(bounds());
   if (directPresentationPasscodeView_)
     directPresentationPasscodeView_->setFrame(getRectForDirectPresentationPasscodeView());
   if (goingToMeetingView_) goingToMeetingView_->setFrame(bounds());
+  // A television of another shape puts the picture's bands elsewhere: the texts over it choose
+  // their colours again.
+  if (meetingListView_ && before != bounds().size) {
+    backgroundDidRedraw();
+  }
 }
 
 void JMRoomMainVideoContentView::cleanup() {

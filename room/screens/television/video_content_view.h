@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
+#include "platform/appkit/controls.h"
 #include "platform/appkit/image.h"
 #include "platform/appkit/view.h"
 #include "room/core/room_protocols.h"
@@ -41,6 +44,16 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
   void updateCustomizeLogo(const std::string& path);
   // Posts kVideoContentViewBgDidRedraw with the picture in front.
   void backgroundDidRedraw();
+  // The picture in front (as backgroundDidRedraw posts it), or null; and the object the view's
+  // notifications carry: a text that changes picks its colour again with the two.
+  const appkit::Image* pictureInFront() const;
+  // How far in from each side the corner texts (the room's name, the code) stand so that they stay
+  // over a picture fitted with bands beside it: the band's width, or 0 when the picture fills the
+  // width or leaves too little room beside the clock (the texts then stand over the bands).
+  double cornerTextInset();
+  // Places what stands over the picture; runs before the background is reported.
+  virtual void placeOverPicture() {}
+  const void* notificationObject() const { return static_cast<const void*>(this); }
   bool isUsingCustomizeLogo() const { return displayCustomizeLogo_; }
   bool shouldShowDefaultLoggedInBackground() const { return shouldShowDefaultLoggedInBackground_; }
   void showDefaultLoggedInBackground();
@@ -56,6 +69,13 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
   // Whether the notification's object is exactly the main television's content view (not another
   // content view).
   static bool isMainContentViewNotification(const void* object);
+  // The dark and bright shares behind a text drawn in `field` (its frame offset by `origin`, in the
+  // content view's points) on the television that the notification names, with `picture` fitted on
+  // black as the television draws it: where the picture leaves a black band, the band is what stands
+  // behind the text. None for an object that is not a live content view, or nothing behind the text.
+  static std::optional<std::array<double, 2>> sharesBehindText(const void* object, const appkit::Image& picture,
+                                                               const appkit::TextField& field,
+                                                               appkit::Point origin = {});
 
  protected:
   // Where a picture drawn aspect-fit lands in the bounds; none for a picture without a size.
@@ -83,6 +103,8 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
 class JMRoomMainVideoContentView : public JMRoomVideoContentView {
  public:
   explicit JMRoomMainVideoContentView(JMRoomScreensHost& host);
+  // The code view keeps to its corner of the picture.
+  void placeOverPicture() override;
 
   void attachLoginView(appkit::View* view);
   void attachMeetingListView(appkit::View* view);

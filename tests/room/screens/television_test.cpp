@@ -2,6 +2,8 @@
 // list, codes, buttons and cursor.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/appkit/layout_check.h"
 #include "platform/foundation/notification_center.h"
 #include "room/signin/login_main_view_controller.h"
@@ -396,8 +398,9 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
   const auto white = appkit::Color::white(1.0, 0.8);
   ASSERT_EQ(main.roomNameField()->style().color, white);
   // A bright picture reported by an auxiliary content view changes nothing.
+  // (Of the television's shape: the room's name stands over it, not over a band beside it.)
   const auto bright = appkit::Image::drawn(
-      {300, 80}, [](appkit::Canvas& c) { c.fillRect(Rect::make(0, 0, 300, 80), appkit::Color::whiteColor()); });
+      {320, 180}, [](appkit::Canvas& c) { c.fillRect(Rect::make(0, 0, 320, 180), appkit::Color::whiteColor()); });
   JMRoomAuxVideoContentView aux(host_);
   platform::NotificationCenter::defaultCenter().post(kVideoContentViewBgDidRedraw, static_cast<const void*>(&aux),
                                                      {{"newBgImage", platform::Value::object(bright)}});
@@ -406,6 +409,56 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
                                                      static_cast<const void*>(main.mainView()),
                                                      {{"newBgImage", platform::Value::object(bright)}});
   EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(0.0, 0.8));
+}
+
+TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreWhite) {
+  // A bright picture fitted with black bands: the room's name and the code move in to the picture's
+  // corners when it leaves room beside the clock, and stand over the bands otherwise; a text over a
+  // band is white, over the picture black.
+  struct Case {
+    double pictureWidth, pictureHeight;
+    double displayWidth;  // the television is 1080 high; it moves to a 1440-wide display when movedWidth
+    double movedWidth;
+    double nameX;         // the name's left edge and the code's right edge, in from the window's sides
+    bool nameWhite, clockWhite, codeWhite;
+  };
+  const auto white = appkit::Color::white(1.0, 0.8);
+  const auto black = appkit::Color::white(0.0, 0.8);
+  for (const Case& c : {Case{1920, 1080, 1920, 0, 56, false, false, false},
+                        Case{1600, 1200, 1920, 0, 56 + 240, false, false, false},  // bands beside: texts move in
+                        Case{600, 1080, 1920, 0, 56, true, false, true},  // a narrow picture: texts on the bands
+                        Case{1920, 600, 1920, 0, 56, true, true, false},  // bands above and below: the code
+                                                                          // keeps under the top band
+                        Case{1920, 1080, 1920, 1440, 56, true, true, false}}) {  // a 4:3 display
+    signedInWithMeetings(0);
+    host_.sharingCode = "834 216";
+    displays(1, c.displayWidth, 1080);
+    auto& main = startMain();
+    main.onDovaBoxLoginFinshed();
+    const auto picture = appkit::Image::drawn({c.pictureWidth, c.pictureHeight}, [&](appkit::Canvas& canvas) {
+      canvas.fillRect(Rect::make(0, 0, c.pictureWidth, c.pictureHeight), appkit::Color::whiteColor());
+    });
+    const std::string path = folder_->path("picture.png");
+    {
+      std::ofstream(path, std::ios::binary) << picture.pngData();
+    }
+    main.mainView()->updateCustomizeLogo(path);
+    if (c.movedWidth > 0) {
+      displays(1, c.movedWidth, 1080);
+      main.adjustVideoWindow();
+    }
+    const double width = c.movedWidth > 0 ? c.movedWidth : c.displayWidth;
+    auto& code = *main.directPresentationPasscodeViewController();
+    const std::string at = std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " +
+                           std::to_string(width);
+    EXPECT_EQ(main.roomNameField()->frame().x(), c.nameX) << at;
+    EXPECT_EQ(code.view()->frame().maxX(), width - (c.nameX - 56)) << at;
+    EXPECT_EQ(main.roomNameField()->style().color, c.nameWhite ? white : black) << at;
+    EXPECT_EQ(main.meetingListViewController()->currentTime().style().color, c.clockWhite ? white : black) << at;
+    EXPECT_EQ(code.passcode().style().color, c.codeWhite ? white : black) << at;
+    main.cleanup();
+    main_.reset();
+  }
 }
 
 TEST_F(TelevisionTest, TheInvalidAccountSheetSignsOutOrQuitsAndNeedsTheWebService) {
