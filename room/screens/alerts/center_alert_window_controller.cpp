@@ -208,9 +208,13 @@ void JRConfAudioOnHoldMainView::draw(appkit::Canvas& canvas) {
   const double imageX = backgroundX + 70;
   canvas.drawImage(audioPausedImage_, appkit::Rect::make(imageX, std::trunc((b.height() - image.height) * 0.5),
                                                          image.width, image.height));
-  const double textWidth = b.width() < 180 + std::trunc(text.width) ? b.width() - 180 : std::trunc(text.width);
+  // The text's box is its measured size rounded up to whole points: a box cut down to whole points
+  // is a fraction narrower than the text, which then loses its last word to an ellipsis. Only a
+  // banner too narrow for it cuts the text.
+  const double wholeWidth = std::ceil(text.width);
+  const double textWidth = b.width() < 180 + wholeWidth ? b.width() - 180 : wholeWidth;
   canvas.drawText(info, appkit::Rect::make(imageX + image.width + 25, std::trunc((b.height() - text.height) * 0.5),
-                                           textWidth, std::trunc(text.height)));
+                                           textWidth, std::ceil(text.height)));
 }
 
 // ---- The window ----

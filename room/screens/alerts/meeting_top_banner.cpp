@@ -266,6 +266,9 @@ void JRMeetingTopBannerHelper::notifySilentModeChanged() {
 
 void JRMeetingTopBannerHelper::updateTopBannerVisible(bool visible) {
   if (!topBannerWindow_) return;
+  // The waiting room keeps the strip down, whoever asks for it meanwhile (a controller, an upgrade to
+  // a normal meeting): what is wanted is kept and shows once the room is let in.
+  if (visible && host_.isInSilentMode()) visible = false;
   if (visible) {
     registerTimer();
     onCurrentTimeUpdate();

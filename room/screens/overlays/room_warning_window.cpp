@@ -1,6 +1,8 @@
 #include "room/screens/overlays/room_warning_window.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -72,6 +74,16 @@ void JMRoomWarningWindowController::place() {
                                  s.y() + s.height() - windowOffsetY_ - size.height, size.width, size.height));
 }
 
+// Full rows while they fit between the offset below the screen's top edge and as much above its
+// bottom edge; on a lower display (1280 x 800) the rows share that height, so the last warning
+// stays on the screen instead of running off its bottom.
+double JMRoomWarningWindowController::fittedRowHeight(size_t rows) const {
+  const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
+  if (!screen || rows == 0) return kRowHeight;
+  const double available = screen->frame().height() - 2 * windowOffsetY_;
+  return std::min(kRowHeight, std::floor(available / static_cast<double>(rows)));
+}
+
 JMRoomWarningWindowCellView* JMRoomWarningWindowController::tableViewViewForRow(size_t row) {
   if (row >= warnings_.size()) return nullptr;
   while (cells_.size() <= row) {
@@ -90,7 +102,7 @@ void JMRoomWarningWindowController::reloadData() {
   for (size_t row = 0; row < warnings_.size(); ++row) {
     JMRoomWarningWindowCellView* cell = tableViewViewForRow(row);
     cell->setFrame(
-        appkit::Rect::make(0, tableHeight_ - static_cast<double>(row + 1) * kRowHeight, kWindowWidth, kRowHeight));
+        appkit::Rect::make(0, tableHeight_ - static_cast<double>(row + 1) * rowHeight_, kWindowWidth, rowHeight_));
   }
 }
 
@@ -107,7 +119,8 @@ void JMRoomWarningWindowController::refreshUI() {
   appkit::Window* w = window();
   w->makeKeyAndOrderFront();
   if (!w->isVisible()) return;
-  tableHeight_ = kRowHeight * static_cast<double>(warnings_.size());
+  rowHeight_ = fittedRowHeight(warnings_.size());
+  tableHeight_ = rowHeight_ * static_cast<double>(warnings_.size());
   w->setFrame(appkit::Rect{w->frame().origin, {kWindowWidth, tableHeight_}});
   bgView_.setFrame(w->contentView().bounds());
   tableView_.setFrame(w->contentView().bounds());

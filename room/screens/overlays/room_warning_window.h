@@ -75,7 +75,7 @@ class JMRoomWarningWindowController : public appkit::WindowController {
   void accessibilityReadDevicesWarningString();
 
   size_t numberOfRowsInTableView() const { return warnings_.size(); }
-  double tableViewHeightOfRow(size_t) const { return kRowHeight; }
+  double tableViewHeightOfRow(size_t) const { return rowHeight_; }
   JMRoomWarningWindowCellView* tableViewViewForRow(size_t row);
   double tableHeight() const { return tableHeight_; }
   const std::string& devicesWarningString() const { return devicesWarningString_; }
@@ -87,6 +87,7 @@ class JMRoomWarningWindowController : public appkit::WindowController {
 
  private:
   void place();
+  double fittedRowHeight(size_t rows) const;
   void reloadData();
 
   JRRoomWarningsListDataProtocol* mgr_;
@@ -94,6 +95,7 @@ class JMRoomWarningWindowController : public appkit::WindowController {
   std::string devicesWarningString_;
   std::vector<JMRoomWarningWindowItem> warnings_;
   double tableHeight_ = 0;
+  double rowHeight_ = kRowHeight;
   appkit::Box bgView_;
   appkit::View tableView_;
   std::vector<std::unique_ptr<JMRoomWarningWindowCellView>> cells_;

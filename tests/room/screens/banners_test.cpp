@@ -190,9 +190,11 @@ TEST_F(BannersTest, TheAudioOnHoldTextFitsWholeOnItsBanner) {
   ASSERT_EQ(left.size(), 1u);
   ASSERT_EQ(right.size(), 1u);
   ASSERT_EQ(picture.size(), 1u);
-  const double whole = std::trunc(appkit::measureText(text->text).width);
-  EXPECT_EQ(text->rect.width(), whole) << "the text is drawn whole";
-  EXPECT_EQ(right[0].rect.maxX() - left[0].rect.x(), whole + 180);
+  const double natural = appkit::measureText(text->text).width;
+  // A box even a fraction narrower than the text ends it in an ellipsis.
+  EXPECT_GE(text->rect.width(), natural) << "the text is drawn whole";
+  EXPECT_LT(text->rect.width(), natural + 1);
+  EXPECT_EQ(right[0].rect.maxX() - left[0].rect.x(), std::trunc(natural) + 180);
   EXPECT_EQ(picture[0].rect.x(), left[0].rect.x() + 70);
   EXPECT_EQ(text->rect.x(), picture[0].rect.maxX() + 25);
   EXPECT_LE(text->rect.maxX(), right[0].rect.maxX());

@@ -2,6 +2,8 @@
 // the waiting-for-host window and the spinner of a webinar role change.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/appkit/display.h"
 #include "platform/appkit/layout_check.h"
 #include "platform/jcommonui/tick_sources.h"
@@ -325,6 +327,36 @@ TEST_F(MeetingOverlaysTest, TheTopBannerShowsItsPartsDuringANormalMeeting) {
   banner.notifyOnConfLeave();
   EXPECT_EQ(banner.topBannerWindow(), nullptr);
   banner.cleanup();
+}
+
+// The waiting room keeps the strip off the television whatever asks for it meanwhile: a controller's
+// request and an upgrade to a normal meeting change what is wanted (and the controllers hear of the
+// request), and the strip comes up once the room is let in.
+TEST_F(MeetingOverlaysTest, NothingBringsTheTopBannerBackIntoTheWaitingRoom) {
+  const std::vector<std::pair<const char*, std::function<void(JRMeetingTopBannerHelper&)>>> requests = {
+      {"a controller shows it", [](JRMeetingTopBannerHelper& b) { b.onTopBannerVisibleChanged(true); }},
+      {"the meeting becomes a normal one", [](JRMeetingTopBannerHelper& b) { b.onTransferToNormalMeeting(); }},
+  };
+  for (const auto& [what, request] : requests) {
+    SCOPED_TRACE(what);
+    host_.silentMode = false;
+    JRMeetingTopBannerHelper banner(host_);
+    host_.options.showTopBanner = true;
+    banner.onUserOptionUpdated();
+    banner.notifyOnConfReady();
+    auto* strip = banner.topBannerWindow();
+    ASSERT_NE(strip, nullptr);
+    host_.silentMode = true;
+    banner.notifySilentModeChanged();
+    request(banner);
+    EXPECT_FALSE(strip->isShowing());
+    EXPECT_TRUE(banner.isShowTopBanner());
+    host_.silentMode = false;
+    banner.notifySilentModeChanged();
+    EXPECT_TRUE(strip->isShowing());
+    banner.cleanup();
+  }
+  EXPECT_TRUE(host_.count("notifyShowTopBanner 1"));
 }
 
 TEST_F(MeetingOverlaysTest, TheClockAloneSitsOnItsOwnRoundedBox) {

@@ -1,6 +1,7 @@
 // The device warning window and the room-unavailable warning screens.
 #include <gtest/gtest.h>
 
+#include "platform/appkit/layout_check.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
 #include "room/screens/overlays/room_warning_window.h"
 #include "room/screens/screens_test_support.h"
@@ -60,6 +61,30 @@ TEST_F(WarningsTest, TheDeviceWarningWindowListsEachWarningAndReadsThemOnceAfter
   advanceSeconds(0.1);
   EXPECT_FALSE(w->isVisible());
   window.cleanup();
+}
+
+// Three warnings keep their 320-point rows where they fit below the top edge; on a lower display
+// the rows share what there is, so the last warning is not cut off at the bottom.
+TEST_F(WarningsTest, ThreeDeviceWarningsStayOnTheMainTelevisionWhateverItsHeight) {
+  struct Case {
+    double width, height, row;
+  };
+  for (const Case& c : {Case{1920, 1080, 320}, Case{1280, 800, 260}, Case{1280, 720, 233}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    displays(1, c.width, c.height);
+    JMRoomWarningWindowController window(&data_);
+    data_.warnings = std::vector<JMRoomWarningWindowItem>{item("Microphone missing."), item("Speaker missing."),
+                                                          item("Camera missing.")};
+    window.refreshUI();
+    const appkit::Rect frame = window.window()->frame();
+    EXPECT_EQ(window.tableViewHeightOfRow(2), c.row);
+    EXPECT_EQ(frame.maxY(), c.height - 10);
+    EXPECT_GE(frame.y(), 0);
+    auto canvas = drawn(*window.window());
+    EXPECT_EQ(appkit::checkDrawing(canvas), std::vector<std::string>{});
+    EXPECT_TRUE(drewText(canvas, "Microphone missing."));
+    window.cleanup();
+  }
 }
 
 TEST_F(WarningsTest, TheUnavailableWarningSpeaksItsHeadlineContactAndIssuesInOrder) {
