@@ -1,4 +1,5 @@
 #include "engine/sim/scenario.h"
+#include "engine/sim/scenario_event_types.h"
 #include "support/built_paths.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,25 @@ TEST(ScenarioTest, TheDemoScenarioParsesAndShowsARoom) {
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[0].type, "invitation");
   EXPECT_EQ(s.events[0].atMs, 90000);
+}
+
+// Each scripted event a scenario may name is told in docs/simulated-engine.md, so whoever drives a
+// room from a scenario can find every trigger the service, its SIP line and its messenger can send.
+// An event that parses is taken as one the scenario knows.
+TEST(ScenarioTest, EveryScriptedEventTypeIsDocumentedAndKnown) {
+  std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/docs/simulated-engine.md");
+  ASSERT_TRUE(file);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string doc = text.str();
+  ASSERT_GT(engine::sim::scriptedEventTypes().size(), 50u);
+  for (const std::string& type : engine::sim::scriptedEventTypes()) {
+    EXPECT_NE(doc.find("`" + type + "`"), std::string::npos) << type << " is not in docs/simulated-engine.md";
+  }
+  Scenario s;
+  std::string error;
+  EXPECT_FALSE(parseScenario(R"({"events": [{"at": "00:01", "type": "noSuchEvent"}]})", s, &error));
+  EXPECT_NE(error.find("noSuchEvent"), std::string::npos) << error;
 }
 
 TEST(ScenarioTest, AnEmptyObjectGivesAWorkingDefault) {
