@@ -1,4 +1,5 @@
 #include "engine/sim/scenario.h"
+#include "engine/sim/scenario_event_types.h"
 
 #include "engine/sim/sim_portal.h"
 #include "platform/foundation/json_text.h"
@@ -1208,28 +1209,35 @@ void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::strin
   if (line.callId) shortTexts({&*line.callId});
 }
 
+// What the SIP line and the messenger report by themselves.
+const std::set<std::string> kLineAndMessengerTypes = {"sipLineReport", "imEvent", "messengerReport", "myPresence"};
+
+}  // namespace
+
+const std::set<std::string>& scriptedEventTypes() {
+  static const std::set<std::string> kTypes = {
+      "invitation", "settingsChange", "appEvent", "meetingListChanged", "localAddress", "signOut",
+      "backgroundPicture", "cameraAdded", "cameraRemoved", "sipIncomingCall", "microphoneAdded",
+      "microphoneRemoved", "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation",
+      "contactCallCancelled", "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch",
+      "newVersion", "releaseNote", "systemSleep", "portalCommand", "portalSettings", "displayAdded",
+      "displayRemoved", "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer",
+      "cecServiceStopped", "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "sipHangUp",
+      "personIdle", "personBack", "networkDown", "networkUp", "hidPlugged", "hidInput", "hidUnplugged",
+      "sipNewTransfer", "sipLineCall",
+      // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
+      "pointer", "keys", "menu", "roomList", "shareReceiver"};
+  static const std::set<std::string> kAll = [] {
+    std::set<std::string> all = kTypes;
+    all.insert(kLineAndMessengerTypes.begin(), kLineAndMessengerTypes.end());
+    return all;
+  }();
+  return kAll;
+}
+
+namespace {
+
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
-  static const std::set<std::string> kTypes = {"invitation",         "settingsChange",      "appEvent",
-                                               "meetingListChanged", "localAddress",        "signOut",
-                                               "backgroundPicture",  "cameraAdded",         "cameraRemoved",
-                                               "sipIncomingCall",    "microphoneAdded",     "microphoneRemoved",
-                                               "speakerAdded",       "speakerRemoved",      "deviceFault",
-                                               "presence",           "contactInvitation",   "contactCallCancelled",
-                                               "messengerKickOut",   "messengerReconnect",  "presenceExpiry",
-                                               "calendarSwitch",     "newVersion",          "releaseNote",         "systemSleep",
-                                               "portalCommand",      "portalSettings",      "displayAdded",
-                                               "displayRemoved",     "audioTimestampIssue", "portalPhoneSettings",
-                                               "hostNotice",         "sipTransfer",         "cecServiceStopped",
-                                               "deviceNoCallback",   "messengerDisconnect", "speakerVolumeChanged",
-                                               "sipHangUp",          "personIdle",          "personBack",
-                                               "networkDown",        "networkUp",           "hidPlugged",
-                                               "hidInput",           "hidUnplugged",        "sipNewTransfer",
-                                               "sipLineCall"};
-  // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
-  static const std::set<std::string> kInputAndRoomListTypes = {"pointer", "keys", "menu", "roomList", "shareReceiver"};
-  // What the SIP line and the messenger report by themselves.
-  static const std::set<std::string> kLineAndMessengerTypes = {"sipLineReport", "imEvent", "messengerReport",
-                                                                "myPresence"};
   const Json::Value* events = r.array(root, "events", "");
   if (!events) return;
   for (Json::ArrayIndex i = 0; i < events->size() && r.ok(); ++i) {
@@ -1256,8 +1264,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     event.atMs = *at;
     r.text(e, "type", path, event.type);
-    if (r.ok() && !kTypes.count(event.type) && !isServiceReport(event.type) &&
-        !kInputAndRoomListTypes.count(event.type) && !kLineAndMessengerTypes.count(event.type)) {
+    if (r.ok() && !scriptedEventTypes().count(event.type) && !isServiceReport(event.type)) {
       r.fail("\"" + path + "type\" \"" + event.type + "\" is not known");
     }
     r.text(e, "from", path, event.from);

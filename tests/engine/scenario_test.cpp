@@ -1,4 +1,5 @@
 #include "engine/sim/scenario.h"
+#include "engine/sim/scenario_event_types.h"
 #include "support/built_paths.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,51 @@ TEST(ScenarioTest, TheDemoScenarioParsesAndShowsARoom) {
   ASSERT_EQ(s.events.size(), 2u);
   EXPECT_EQ(s.events[0].type, "invitation");
   EXPECT_EQ(s.events[0].atMs, 90000);
+}
+
+std::string simulatedEngineGuide() {
+  std::ifstream file(std::string(ROOM_SOURCE_DIR) + "/docs/simulated-engine.md");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Each scripted event a scenario may name is told in docs/simulated-engine.md, so whoever drives a
+// room from a scenario can find every trigger the service, its SIP line and its messenger can send.
+// An event that parses is taken as one the scenario knows.
+TEST(ScenarioTest, EveryScriptedEventTypeIsDocumentedAndKnown) {
+  const std::string doc = simulatedEngineGuide();
+  ASSERT_FALSE(doc.empty());
+  ASSERT_GT(engine::sim::scriptedEventTypes().size(), 50u);
+  for (const std::string& type : engine::sim::scriptedEventTypes()) {
+    EXPECT_NE(doc.find("`" + type + "`"), std::string::npos) << type << " is not in docs/simulated-engine.md";
+  }
+  Scenario s;
+  std::string error;
+  EXPECT_FALSE(parseScenario(R"({"events": [{"at": "00:01", "type": "noSuchEvent"}]})", s, &error));
+  EXPECT_NE(error.find("noSuchEvent"), std::string::npos) << error;
+}
+
+// The guide's example scenario is one the reader takes as written, its messenger's made-up
+// directory included (the keys a room's driver copies from it are the reader's own).
+TEST(ScenarioTest, TheGuidesExampleScenarioReadsAsWritten) {
+  const std::string doc = simulatedEngineGuide();
+  const size_t section = doc.find("## Scenario files");
+  ASSERT_NE(section, std::string::npos);
+  const size_t begin = doc.find("```json\n", section);
+  ASSERT_NE(begin, std::string::npos);
+  const size_t end = doc.find("```", begin + 8);
+  ASSERT_NE(end, std::string::npos);
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(doc.substr(begin + 8, end - begin - 8), s, &error)) << error;
+  EXPECT_EQ(s.roomName, "Aurora Conference Room");
+  EXPECT_EQ(s.messenger.domain, "xmpp.example.com");
+  EXPECT_EQ(s.messenger.searchMs, 300);
+  EXPECT_EQ(s.messenger.generatedGroups, 3);
+  EXPECT_EQ(s.messenger.generatedContacts, 45);
+  EXPECT_EQ(s.messenger.generatedRooms, 2);
+  EXPECT_EQ(s.messenger.generatedAvatarSize, 96);
 }
 
 TEST(ScenarioTest, AnEmptyObjectGivesAWorkingDefault) {
