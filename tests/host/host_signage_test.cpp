@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "jovobox_control.pb.h"
@@ -31,8 +32,18 @@ using HostSignageTest = room::test::DemoRoomFixture;
 // clip's sound on one of them. A meeting stops the playback, and its pictures go.
 TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   // The demo calendar's first meeting would stop signage 5 s before it starts: it is left out here.
+  // The page and the poster play long enough to be drawn on both displays (the clip plays through),
+  // not the demo's 20 s and 10 s.
   const std::string scenario = demoScenarioWith(
-      [](Json::Value& root) { root["calendar"] = Json::Value(Json::arrayValue); }, "scenario.json", DemoSignage::kPlays);
+      [&](Json::Value& root) {
+        root["calendar"] = Json::Value(Json::arrayValue);
+        auto& playlist = root["webSettings"]["digital_signage_playlist"];
+        ASSERT_EQ(playlist[0]["contentId"].asString(), "demo-welcome");
+        ASSERT_EQ(playlist[1]["contentId"].asString(), "demo-poster");
+        playlist[0]["duration"] = std::lround(scenarioAt(10));
+        playlist[1]["duration"] = std::lround(scenarioAt(5));
+      },
+      "scenario.json", DemoSignage::kPlays);
   // A bus of the test's own: the quit notices of other tests' rooms do not reach this room's player.
   room::test::PrivateSessionBus bus;
   if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
@@ -207,8 +218,8 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
     root["webSettings"]["digital_signage_settings"]["ai"] = 1;
     Json::Value playlist(Json::arrayValue);
     for (const auto& [id, path, type, duration] :
-         {std::tuple{"page", "/signage/page.html", 2, 60}, std::tuple{"photo", "/signage/photo.jpg", 0, 3},
-          std::tuple{"clip", "/signage/clip.ogv", 1, 3}}) {
+         {std::tuple{"page", "/signage/page.html", 2, std::lround(scenarioAt(30))},
+          std::tuple{"photo", "/signage/photo.jpg", 0, 3L}, std::tuple{"clip", "/signage/clip.ogv", 1, 3L}}) {
       Json::Value item;
       item["contentId"] = id;
       item["contentUrl"] = server.url(path);
@@ -218,7 +229,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
     }
     root["webSettings"]["digital_signage_playlist"] = playlist;
     Json::Value plug;
-    plug["at"] = 25;
+    plug["at"] = scenarioAt(12);
     plug["type"] = "displayAdded";
     plug["size"] = "1280x720";
     root["events"] = Json::Value(Json::arrayValue);
@@ -279,7 +290,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
       << playerLog();
   EXPECT_NE(playerLog().find("the room's displays: 3"), std::string::npos) << playerLog();
   EXPECT_TRUE(roomPicturesShowThePage(3)) << playerLog() << log();
-  // The picture and the video came too, and played: after the page's full minute, which starts only
+  // The picture and the video came too, and played: after the page's half minute, which starts only
   // once the relaunched player's engine has drawn it (several seconds on a loaded machine).
   EXPECT_TRUE(
       waitUntil([&] { return playerLog().find("id = clip, type = 3, Available = YES") != std::string::npos; }, 180s))

@@ -28,22 +28,15 @@ constexpr const char* kLog = "[ViroDizazare USB] device ";
 
 class HostSpeakerphoneArrivalsTest : public room::test::DemoRoomHostFixture {
  protected:
-  // A device plugged in `at` seconds in.
+  // A device plugged in `at` idle seconds in (scenarioAt).
   struct Plug {
-    int at;
+    double at;
     const char* id;
     int vendorId;
     int productId;
     int usagePage;
     int usage;
   };
-  static Json::Value hidEvent(int at, const char* type, const char* id) {
-    Json::Value e;
-    e["at"] = at;
-    e["type"] = type;
-    e["id"] = id;
-    return e;
-  }
   static Envelope selectDevice(pb::MediaDeviceSetting_DeviceTypeEnum type, const std::string& id) {
     Envelope select;
     select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
@@ -66,10 +59,10 @@ class HostSpeakerphoneArrivalsTest : public room::test::DemoRoomHostFixture {
 TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsShownAgain) {
   // Spaced wider than the library's once-a-second watch, so each arrival is seen on its own.
   const std::vector<Plug> plugs = {
-      {30, "desk-dock", 0x1234, 0x0001, 0x0B, 0x05},          // another maker's phone
-      {35, "desk-keyboard", 0x0B0E, 0x0420, 0x01, 0x06},      // the speakerphone's keyboard interface
-      {40, "desk-speakerphone", 0x0B0E, 0x0420, 0x0B, 0x05},  // the speakerphone's telephony interface
-      {45, "desk-second", 0x0B0E, 0x0420, 0x0B, 0x05},        // a second one, while the first is open
+      {12, "desk-dock", 0x1234, 0x0001, 0x0B, 0x05},          // another maker's phone
+      {15, "desk-keyboard", 0x0B0E, 0x0420, 0x01, 0x06},      // the speakerphone's keyboard interface
+      {18, "desk-speakerphone", 0x0B0E, 0x0420, 0x0B, 0x05},  // the speakerphone's telephony interface
+      {21, "desk-second", 0x0B0E, 0x0420, 0x0B, 0x05},        // a second one, while the first is open
   };
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     Json::Value removed;
@@ -95,7 +88,7 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
     root["audio"]["speakers"] = Json::arrayValue;
     root["audio"]["speakers"].append(speaker);
     for (const Plug& p : plugs) {
-      Json::Value e = hidEvent(p.at, "hidPlugged", p.id);
+      Json::Value e = deviceEvent(p.at, "hidPlugged", p.id);
       e["vendorId"] = p.vendorId;
       e["productId"] = p.productId;
       e["usagePage"] = p.usagePage;
@@ -104,16 +97,16 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
       root["events"].append(e);
     }
     // The mute button, in the meeting.
-    Json::Value press = hidEvent(90, "hidInput", "desk-speakerphone");
+    Json::Value press = deviceEvent(32, "hidInput", "desk-speakerphone");
     for (int byte : {3, 0x10, 0}) press["report"].append(byte);
     root["events"].append(press);
     Json::Value silent;
-    silent["at"] = 105;
+    silent["at"] = scenarioAt(40);
     silent["type"] = "deviceNoCallback";
     silent["kind"] = "microphone";
     root["events"].append(silent);
   });
-  pid_ = start({"--scenario", scenario, "--run-seconds", "150"});
+  pid_ = start({"--scenario", scenario, "--run-seconds", scenarioSeconds(150)});
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
   auto touch = pairTouchController();

@@ -46,25 +46,21 @@ std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { retur
 
 class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::testing::WithParamInterface<Speakerphone> {
  protected:
-  static Json::Value event(int at, const char* type) {
-    Json::Value e;
-    e["at"] = at;
-    e["type"] = type;
-    e["id"] = "desk-speakerphone";
-    return e;
-  }
-  // The presses at `at` seconds, one report after the other.
-  static void press(Json::Value& root, int at, const Reports& reports) {
+  Json::Value event(double at, const char* type) const { return deviceEvent(at, type, "desk-speakerphone"); }
+  // The presses at `at` idle seconds (scenarioAt), one report after the other.
+  void press(Json::Value& root, double at, const Reports& reports) const {
     for (const auto& report : reports) {
       Json::Value e = event(at, "hidInput");
       for (int byte : report) e["report"].append(byte);
       root["events"].append(e);
     }
   }
-  // The demo room with the speakerphone as its only microphone, plugged in 30 s in; without the
+  // The demo room with the speakerphone as its only microphone, plugged in kPlugAt idle seconds in
+  // (scenarioAt), once the room has signed in and a controller has chosen the microphone; without the
   // stand-up, which would start and end a meeting of its own, and with Dana's invitation ringing
-  // `ringAt` seconds in (none when 0).
-  std::string scenario(const Speakerphone& s, int ringAt, const std::function<void(Json::Value&)>& presses,
+  // `ringAt` idle seconds in (none when 0).
+  static constexpr double kPlugAt = 12;
+  std::string scenario(const Speakerphone& s, double ringAt, const std::function<void(Json::Value&)>& presses,
                        DemoSignage signage = DemoSignage::kWaits) {
     return demoScenarioWith([&](Json::Value& root) {
       Json::Value removed;
@@ -80,12 +76,12 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
         if (e["type"].asString() != "invitation") {
           events.append(e);
         } else if (ringAt > 0) {
-          e["at"] = ringAt;
+          e["at"] = scenarioAt(ringAt);
           events.append(e);
         }
       }
       root["events"] = events;
-      Json::Value plug = event(30, "hidPlugged");
+      Json::Value plug = event(kPlugAt, "hidPlugged");
       plug["vendorId"] = s.vendorId;
       plug["productId"] = s.productId;
       plug["usagePage"] = 0x0B;
@@ -99,7 +95,7 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
   // Starts the room, pairs a controller that picks the speakerphone's microphone, and waits for the
   // speakerphone to be plugged in.
   void startWithSpeakerphone(const std::string& path, const Speakerphone& s) {
-    pid_ = start({"--scenario", path, "--run-seconds", "120"});
+    pid_ = start({"--scenario", path, "--run-seconds", scenarioSeconds(120)});
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
     touch_ = pairTouchController();
@@ -166,14 +162,16 @@ class HostSpeakerphoneAnswerTest : public SpeakerphoneFixture {};
 
 TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButtonMutesTheMeeting) {
   const Speakerphone& s = GetParam();
-  const std::string path = scenario(s, 36, [&](Json::Value& root) {
-    press(root, 40, s.stray);
-    press(root, 44, s.call);
-    press(root, 64, s.mute);
-    press(root, 72, s.unmute);
+  // Each step a few seconds after the one it needs: the ring after the plug, the presses while it rings,
+  // the mute once the meeting runs (joining takes a moment), the silence after both.
+  const std::string path = scenario(s, 15, [&](Json::Value& root) {
+    press(root, 18, s.stray);
+    press(root, 21, s.call);
+    press(root, 31, s.mute);
+    press(root, 35, s.unmute);
     if (s.restartWrite) {
       Json::Value silent;
-      silent["at"] = 80;
+      silent["at"] = scenarioAt(39);
       silent["type"] = "deviceNoCallback";
       silent["kind"] = "microphone";
       root["events"].append(silent);
@@ -202,8 +200,8 @@ TEST_P(HostSpeakerphoneAnswerTest, ItsHookOffAnswersTheInvitationAndItsMuteButto
   }
 }
 
-// One suite a maker: each case runs a room in real time for over a minute, and ctest runs suites side
-// by side.
+// One suite a maker: each case runs a room in real time for half a minute or more, and ctest runs
+// suites side by side.
 // Its own layout: one report of a button code each, in any call state.
 INSTANTIATE_TEST_SUITE_P(
     Revolabs, HostSpeakerphoneAnswerTest,
@@ -285,7 +283,7 @@ class HostSpeakerphoneDeclineTest : public SpeakerphoneFixture {};
 TEST_P(HostSpeakerphoneDeclineTest, ItsHookOnDeclinesTheInvitation) {
   const Speakerphone& s = GetParam();
   // The demo's signage plays: the room going back to it shows it stays out of the meeting.
-  const std::string path = scenario(s, 36, [&](Json::Value& root) { press(root, 44, s.call); }, DemoSignage::kPlays);
+  const std::string path = scenario(s, 15, [&](Json::Value& root) { press(root, 21, s.call); }, DemoSignage::kPlays);
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
   ASSERT_TRUE(heard_.waitFor(*touch_, incomingCall, 40s)) << log();
   const auto treated = heard_.waitFor(*touch_, treatedCall, 40s);
@@ -334,8 +332,8 @@ class HostSpeakerphoneMuteTest : public SpeakerphoneFixture {};
 TEST_P(HostSpeakerphoneMuteTest, ItsMuteButtonMutesAndUnmutesTheMeeting) {
   const Speakerphone& s = GetParam();
   const std::string path = scenario(s, 0, [&](Json::Value& root) {
-    press(root, 56, s.mute);
-    press(root, 64, s.unmute);
+    press(root, 24, s.mute);
+    press(root, 28, s.unmute);
   });
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
   Envelope join;

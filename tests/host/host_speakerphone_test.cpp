@@ -33,41 +33,35 @@ class HostSpeakerphoneTest : public room::test::DemoRoomHostFixture {
     setting->set_devicename(name);
     return select;
   }
+  // The speakerphone's event `at` idle seconds in (scenarioAt).
+  Json::Value hidEvent(double at, const char* type) const { return deviceEvent(at, type, "desk-speakerphone"); }
 };
 
-Json::Value hidEvent(const char* at, const char* type) {
-  Json::Value e;
-  e["at"] = at;
-  e["type"] = type;
-  e["id"] = "desk-speakerphone";
-  return e;
-}
-
 TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicrophone) {
-  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     Json::Value mic;
     mic["id"] = "mic-usb";
     mic["name"] = "Revolabs FLX UC 500";
     root["audio"]["microphones"] = Json::arrayValue;
     root["audio"]["microphones"].append(mic);
-    Json::Value plug = hidEvent("00:25", "hidPlugged");
+    Json::Value plug = hidEvent(12, "hidPlugged");
     plug["vendorId"] = 0x2ABF;
     plug["productId"] = 0x0001;
     plug["usagePage"] = 0x0B;
     plug["usage"] = 0x05;
     plug["name"] = "FLX UC 500";
     root["events"].append(plug);
-    Json::Value mute = hidEvent("00:32", "hidInput");
+    Json::Value mute = hidEvent(16, "hidInput");
     mute["report"].append(2);
     mute["report"].append(2);
     root["events"].append(mute);
-    root["events"].append(hidEvent("00:38", "hidUnplugged"));
-    Json::Value late = hidEvent("00:41", "hidInput");
+    root["events"].append(hidEvent(20, "hidUnplugged"));
+    Json::Value late = hidEvent(23, "hidInput");
     late["report"].append(2);
     late["report"].append(2);
     root["events"].append(late);
   });
-  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  pid_ = start({"--scenario", scenario, "--run-seconds", scenarioSeconds(120)});
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   auto touch = pairTouchController();
@@ -91,7 +85,7 @@ TEST_F(HostSpeakerphoneTest, APluggedInSpeakerphonesMuteButtonMutesTheRoomsMicro
 // pulled out in a meeting and plugged back in: the room does not tell the call state again, so the
 // new control must learn it from the library, or the button is ignored for the rest of the meeting.
 TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain) {
-  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
     Json::Value mic;
     mic["id"] = "mic-usb";
     mic["name"] = "Jabra SPEAK 510";
@@ -101,7 +95,7 @@ TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain)
     root["calendar"].removeIndex(0, &removed);
     root["audio"]["microphones"] = Json::arrayValue;
     root["audio"]["microphones"].append(mic);
-    auto plug = [&](const char* at) {
+    auto plug = [&](double at) {
       Json::Value e = hidEvent(at, "hidPlugged");
       e["vendorId"] = 0x0B0E;
       e["productId"] = 0x0420;
@@ -110,19 +104,19 @@ TEST_F(HostSpeakerphoneTest, ASpeakerphonePluggedBackInDuringAMeetingMutesAgain)
       e["name"] = "SPEAK 510";
       root["events"].append(e);
     };
-    auto press = [&](const char* at) {
+    auto press = [&](double at) {
       Json::Value e = hidEvent(at, "hidInput");
       for (int byte : {3, 16, 0}) e["report"].append(byte);  // the mute button
       root["events"].append(e);
     };
     // Late enough for the room to sign in and join the meeting first.
-    plug("01:00");
-    press("01:10");
-    root["events"].append(hidEvent("01:16", "hidUnplugged"));
-    plug("01:20");
-    press("01:30");
+    plug(16);
+    press(22);
+    root["events"].append(hidEvent(26, "hidUnplugged"));
+    plug(29);
+    press(34);
   });
-  pid_ = start({"--scenario", scenario, "--run-seconds", "150"});
+  pid_ = start({"--scenario", scenario, "--run-seconds", scenarioSeconds(150)});
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
   auto touch = pairTouchController();

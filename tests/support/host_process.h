@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,23 @@ class HostProcessFixture : public ::testing::Test {
   }
 #endif
 
+  // When a scenario event meant `idleSeconds` after the host starts on an idle machine fires in this
+  // test. A scenario's events fire at fixed times while the test's own steps before them (pairing a
+  // controller, choosing a device, joining) take longer in a slower build or on a busy machine, so the
+  // timeline stretches with the build and, up to twice, with the machine's load: an idle step of a few
+  // seconds still fits on a machine many times over-committed, and a busy machine does not make every
+  // scenario minutes long. It is measured once, so the events keep their order.
+  double scenarioAt(double idleSeconds) const { return idleSeconds * scenarioPace_; }
+  std::string scenarioSeconds(double idleSeconds) const { return std::to_string(scenarioAt(idleSeconds)); }
+  // A scenario event of `type` for the device `id`, `idleSeconds` in (scenarioAt).
+  Json::Value deviceEvent(double idleSeconds, const char* type, const char* id) const {
+    Json::Value e;
+    e["at"] = scenarioAt(idleSeconds);
+    e["type"] = type;
+    e["id"] = id;
+    return e;
+  }
+
   // The folder the host's --root names: the room's system files (/tmp, /Library, ...) lie below it.
   std::string rootFolder() const { return folder_ + "/root"; }
   int daemonPort() const { return daemonPort_.port(); }
@@ -228,6 +246,7 @@ class HostProcessFixture : public ::testing::Test {
   std::pair<dev_t, ino_t> logFile_{0, 0};
 
   std::vector<pid_t> running_;
+  const double scenarioPace_ = kSlowBuildFactor * std::min(machineLoadFactor(), 2.0);
   TempFolder temp_{"room-host"};
   ReservedPort daemonPort_;
 
