@@ -48,7 +48,6 @@ class JRSendReportHelper {
   // runs). Answers whether the upload started.
   bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
                               const std::string& caseID, int32_t type, std::function<void(bool)> done);
-  bool uploading() const { return uploading_; }
   // Stops an upload under way (waiting for a running archive tool; its `done` is not called), forgets
   // the last request ids and removes the last upload's private folder.
   void cleanup();
