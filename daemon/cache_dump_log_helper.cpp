@@ -13,9 +13,11 @@
 #include <filesystem>
 
 #include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/files.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/system/crash_report_names.h"
 #include "platform/system/command_runner.h"
@@ -229,8 +231,8 @@ void JRDaemonCacheDumpLogHelper::generateJRSpindumpFile(const std::string& execu
   });
 }
 
-void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, const std::string& prefix,
-                                                   const std::string& suffix, const std::string& alsoSuffix,
+void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder,
+                                                   const std::function<bool(const std::string&)>& wanted,
                                                    uid_t owner, bool removeAfterCopy) {
   std::error_code ec;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) || !sys::hasNoSymlinks(folder)) {
@@ -243,9 +245,7 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder, co
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
     const std::string relative = std::filesystem::relative(it->path(), folder, ec).string();
-    const bool wanted = (startsWith(relative, prefix) && endsWith(relative, suffix)) ||
-                        (!alsoSuffix.empty() && endsWith(relative, alsoSuffix));
-    if (!wanted) continue;
+    if (!wanted(relative)) continue;
     const std::string source = it->path().string();
     const std::string name = it->path().filename().string();
     if (copyFileInto(source, owner, tempfd, name)) {
@@ -298,11 +298,20 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
 
   if (int saved = openJRCacheDumpLogSaveFolder(target); saved >= 0) ::close(saved);
   const auto& paths = *env_.paths;
-  copyMatchingFiles(paths.resolveInHome(target.home, sys::kCrashReportFolder), kCrashPrefix, sys::kCrashReportSuffix,
-                    {}, target.uid, false);
-  copyMatchingFiles(work, kCrashPrefix, ".spindump.txt", {}, env_.settings.trustedOwner, true);
-  copyMatchingFiles(paths.resolveInHome(target.home, "~/Library/Logs/dovaRooms"), "dovaRooms_app_", ".log",
-                    "last_log_file_id.txt", target.uid, false);
+  auto named = [](std::string prefix, std::string suffix) {
+    return [prefix, suffix](const std::string& relative) {
+      return startsWith(relative, prefix) && endsWith(relative, suffix);
+    };
+  };
+  copyMatchingFiles(paths.resolveInHome(target.home, sys::kCrashReportFolder),
+                    named(kCrashPrefix, sys::kCrashReportSuffix), target.uid, false);
+  copyMatchingFiles(work, named(kCrashPrefix, ".spindump.txt"), env_.settings.trustedOwner, true);
+  // The room application's own log, the files its writer names (the current one and its old copies),
+  // in the user's log folder.
+  copyMatchingFiles(
+      paths.resolveInHome(target.home, platform::kUserLogFolder),
+      [set = Kit::CFileName::RoomLogSet()](const std::string& relative) { return set.holds(relative); }, target.uid,
+      false);
   // The system log (/var/log/syslog where a syslog daemon writes one) and the journal hold every
   // user's and service's lines: only collections for root or the room's account take them.
   const bool systemWide = target.systemWide;

@@ -74,8 +74,9 @@ class JRDaemonCacheDumpLogHelper {
  private:
   struct Token;
 
-  void copyMatchingFiles(const std::string& folder, const std::string& prefix, const std::string& suffix,
-                         const std::string& alsoSuffix, uid_t owner, bool removeAfterCopy);
+  // Copies the files below `folder` whose path relative to it `wanted` takes.
+  void copyMatchingFiles(const std::string& folder, const std::function<bool(const std::string&)>& wanted,
+                         uid_t owner, bool removeAfterCopy);
   // Opens the user's save folder as the user (making what is missing), empties a crash-file folder
   // that has grown too large and makes a missing one. -1 when the user cannot have the folder.
   int openJRCacheDumpLogSaveFolder(const CollectionTarget& target);

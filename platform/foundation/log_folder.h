@@ -10,9 +10,12 @@
 
 namespace platform {
 
+// The user's log folder below the home folder (the daemon, as root, finds a user's logs there).
+inline constexpr const char* kUserLogFolder = "~/.local/state/zeduzad-rooms/logs";
+
 inline std::string processLogFolder() {
   if (const char* dir = std::getenv("ROOM_LOG_DIR"); dir && *dir) return dir;
-  return homeFolder() + "/.local/state/zeduzad-rooms/logs";
+  return homeFolder() + std::string(kUserLogFolder).substr(1);
 }
 
 }  // namespace platform

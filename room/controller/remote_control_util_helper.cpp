@@ -134,37 +134,35 @@ bool JPRemoteControlUtilHelper::existsAvailableInternetConnection() const {
   return networkConnectionHelper_ && networkConnectionHelper_->existsAvailableInternetConnection();
 }
 
-bool JPRemoteControlUtilHelper::uploadDovaLogs2Address(const std::string& address, const std::string& subject,
-                                                       const std::string& content, const std::string& caseID,
-                                                       int32_t type) {
-  return sendReportHelper_ && sendReportHelper_->uploadDovaLogs2Address(address, subject, content, caseID, type);
-}
-
 bool JPRemoteControlUtilHelper::uploadDovaLogsForController(const std::string& address, const std::string& subject,
                                                             const std::string& content, const std::string& caseID,
                                                             int32_t type, std::function<void(bool)> done) {
   // Each upload packs and sends every log the room has: one at a time, so that asking again and
   // again cannot pile up flushes, archives and reports.
-  if (uploadRunning_) {
-    LOG_WARNING_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController] refused: an upload runs";
+  if (uploadRunning_ || !sendReportHelper_) {
+    LOG_WARNING_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController] refused: "
+                     << (uploadRunning_ ? "an upload runs" : "no report object");
     if (done) done(false);
     return false;
   }
   uploadRunning_ = true;
+  auto upload = [this, alive = alive_, address, subject, content, caseID, type, done = std::move(done)]() mutable {
+    if (!*alive || !sendReportHelper_) return;
+    sendReportHelper_->uploadDovaLogs2Address(
+        address, subject, content, caseID, type, [this, alive, done = std::move(done)](bool result) {
+          if (!*alive) return;
+          uploadRunning_ = false;
+          LOG_INFO_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController], after the flush, result = "
+                        << result;
+          if (done) done(result);
+        });
+  };
   if (link_ && link_->host().isLogAssistEnabled()) {
-    link_->host().flushLog([this, alive = alive_, address, subject, content, caseID, type, done = std::move(done)] {
-      if (!*alive) return;
-      const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
-      uploadRunning_ = false;
-      LOG_INFO_LINE << "[JPRemoteControlUtilHelper uploadDovaLogsForController], after the flush, result = " << result;
-      if (done) done(result);
-    });
-    return true;
+    link_->host().flushLog(std::move(upload));
+  } else {
+    upload();
   }
-  const bool result = uploadDovaLogs2Address(address, subject, content, caseID, type);
-  uploadRunning_ = false;
-  if (done) done(result);
-  return result;
+  return true;
 }
 
 std::vector<std::string> JPRemoteControlUtilHelper::getLastReportRequestIDGroup() const {

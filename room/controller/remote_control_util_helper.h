@@ -62,14 +62,13 @@ class JPRemoteControlUtilHelper final : public JMPNetworkConnectionSinkProtocol,
   void disableScreenSaver();
   std::optional<platform::WallTime> getLastDateToDismissScreenSaver() const;
   bool existsAvailableInternetConnection() const;
-  bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
-                              const std::string& caseID, int32_t type);
   // A problem report from a controller or the web portal: with the log assistant, the logs are
-  // flushed first (its answer, or 3 s) and the report follows; without it, the report is sent now.
-  // `done` gets the report's own result once it has run (also false when packing or sending
-  // failed), so that nobody is told of a success that did not happen. One upload at a time: asked
-  // while one runs (waiting for its flush), it refuses and `done` gets false at once. Answers
-  // whether the report was sent or is waiting for the flush.
+  // flushed first (its answer, or 3 s) and the report follows; without it, the report starts now.
+  // The logs are packed on a worker, so the room goes on meanwhile. `done` gets the report's own
+  // result once it has run (also false when packing or sending failed), on the main queue, so that
+  // nobody is told of a success that did not happen. One upload at a time: asked while one runs
+  // (waiting for its flush, or packing), it refuses and `done` gets false at once. Answers whether
+  // the report started or is waiting for the flush.
   bool uploadDovaLogsForController(const std::string& address, const std::string& subject, const std::string& content,
                                    const std::string& caseID, int32_t type,
                                    std::function<void(bool)> done = nullptr);

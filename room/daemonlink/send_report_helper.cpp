@@ -86,9 +86,15 @@ bool createFolder(const std::string& folder) {
 JRSendReportHelper::JRSendReportHelper(JRSendReportHost* host, std::string volumeSize)
     : host_(host), volumeSize_(std::move(volumeSize)) {}
 
-JRSendReportHelper::~JRSendReportHelper() { removeUploadFolder(); }
+JRSendReportHelper::~JRSendReportHelper() {
+  // The worker goes first: it packs inside the folder removed next.
+  packing_.cancel();
+  removeUploadFolder();
+}
 
 void JRSendReportHelper::cleanup() {
+  packing_.cancel();
+  uploading_ = false;
   lastReportRequestIDGroup_.reset();
   removeUploadFolder();
 }
@@ -103,27 +109,49 @@ void JRSendReportHelper::removeUploadFolder() {
 }
 
 bool JRSendReportHelper::uploadDovaLogs2Address(const std::string& address, const std::string& subject,
-                                                const std::string& content, const std::string& caseID, int32_t type) {
+                                                const std::string& content, const std::string& caseID, int32_t type,
+                                                std::function<void(bool)> done) {
   LOG_INFO_LINE << "[JRSendReportHelper uploadDovaLogs2Address], email = " << address << ", subject = " << subject
                 << ", content = " << content;
-  if (!host_) return false;
-  if (uploading_) {
-    LOG_WARNING_LINE << "[JRSendReportHelper uploadDovaLogs2Address], an upload is running, the request is refused";
+  if (!host_ || uploading_) {
+    if (uploading_) {
+      LOG_WARNING_LINE << "[JRSendReportHelper uploadDovaLogs2Address], an upload is running, the request is refused";
+    }
+    if (done) done(false);
     return false;
   }
   uploading_ = true;
+  // What the upload needs of the room is read now, on the main queue; the worker gets copies.
   appendUploadingInfo();
-  const std::optional<std::string> zipPath = zipDovaLogFilesWithType(type);
+  // The room's own lines still waiting in memory (the diagnostic block among them) go to its log
+  // before the log is copied.
+  logging::FlushProcessLog();
+  const std::vector<std::string> items = host_->existingLogItems(type);
+  LOG_INFO_LINE << "[JRSendReportHelper zipDovaLogFilesWithType], type = " << type << ", count = " << items.size();
   const std::string reportSubject = "JR Mac - " + subject;
   std::string reportCaseID = caseID;
   if (reportCaseID.empty()) {
     reportCaseID = JPProblemReportHelperWrapper::generateCaseIDWithRoomName(host_->roomAbbreviatedName());
   }
-  const bool sent = sendOutDovaLogZipFile(zipPath, address, reportSubject, content, reportCaseID);
-  // Nothing of a failed upload stays behind.
-  if (!sent) removeUploadFolder();
-  uploading_ = false;
-  return sent;
+  auto send = [this, address, reportSubject, content, reportCaseID,
+               done = std::move(done)](const std::optional<std::string>& zipPath) {
+    const bool sent = sendOutDovaLogZipFile(zipPath, address, reportSubject, content, reportCaseID);
+    // Nothing of a failed upload stays behind.
+    if (!sent) removeUploadFolder();
+    uploading_ = false;
+    if (done) done(sent);
+  };
+  const std::optional<std::string> folder = makeUploadFolder();
+  if (!folder) {
+    send(std::nullopt);
+    return true;
+  }
+  packing_.start([items, folder = *folder, runner = host_->commandRunner(), volumeSize = volumeSize_,
+                  send = std::move(send)](std::stop_token stop, const platform::BackgroundJob::Post& post) {
+    std::optional<std::string> zipPath = zipDovaLogFiles(items, folder, runner, volumeSize, stop);
+    post([send, zipPath = std::move(zipPath)] { send(zipPath); });
+  });
+  return true;
 }
 
 void JRSendReportHelper::appendUploadingInfo() {
@@ -146,12 +174,7 @@ std::string JRSendReportHelper::getUploadLogFileFoldPath(const std::string& file
   return stagingFolder;
 }
 
-std::optional<std::string> JRSendReportHelper::zipDovaLogFilesWithType(int32_t type) {
-  // The room's own lines still waiting in memory (the diagnostic block among them) go to its log
-  // before the log is copied.
-  logging::FlushProcessLog();
-  const std::vector<std::string> items = host_->existingLogItems(type);
-  LOG_INFO_LINE << "[JRSendReportHelper zipDovaLogFilesWithType], type = " << type << ", count = " << items.size();
+std::optional<std::string> JRSendReportHelper::makeUploadFolder() {
   // The previous archive and staging folder go first.
   removeUploadFolder();
   std::error_code made;
@@ -162,11 +185,20 @@ std::optional<std::string> JRSendReportHelper::zipDovaLogFilesWithType(int32_t t
     return std::nullopt;
   }
   uploadFolder_ = templ;
-  const std::string staging = uploadFolder_ + "/" + kStagingFolderName;
+  return uploadFolder_;
+}
+
+std::optional<std::string> JRSendReportHelper::zipDovaLogFiles(const std::vector<std::string>& items,
+                                                               const std::string& uploadFolder,
+                                                               platform::sys::CommandRunner* runner,
+                                                               const std::string& volumeSize, std::stop_token stop) {
+  const std::string staging = uploadFolder + "/" + kStagingFolderName;
   if (!createFolder(staging)) return std::nullopt;
   createFolder(staging + "/" + kAppLogsSubFolder);
   createFolder(staging + "/" + kAssistantLogsSubFolder);
   for (const std::string& item : items) {
+    // The room is ending: the upload ends with it.
+    if (stop.stop_requested()) return std::nullopt;
     if (isValidFolderPath(item)) {
       if (getFolderSize(item) >= kMaxFolderBytes) {
         LOG_INFO_LINE << "[JRSendReportHelper zipDovaLogFilesWithType], " << item << " is bigger than 1.1 G, skipped";
@@ -179,23 +211,23 @@ std::optional<std::string> JRSendReportHelper::zipDovaLogFilesWithType(int32_t t
       LOG_INFO_LINE << "[JRSendReportHelper zipDovaLogFilesWithType], " << item << " is missing or unreadable";
     }
   }
+  if (stop.stop_requested()) return std::nullopt;
   // Every entry of the staging folder, as the archive tool is given them (no shell expands a
   // pattern here).
   std::vector<std::string> entries;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(staging, ec)) entries.push_back(entry.path().filename().string());
   std::sort(entries.begin(), entries.end());
-  const std::string zipPath = uploadFolder_ + "/" + kZipFileName;
-  std::vector<std::string> args{"-9", "-q", "-r", "-m", "-s", volumeSize_, zipPath};
+  const std::string zipPath = uploadFolder + "/" + kZipFileName;
+  std::vector<std::string> args{"-9", "-q", "-r", "-m", "-s", volumeSize, zipPath};
   args.insert(args.end(), entries.begin(), entries.end());
   // The archive holds the staged names relative to the staging folder, so the tool starts there
   // (env -C changes the folder without a shell).
   const auto zip = platform::sys::toolCommand("zip", args);
   std::vector<std::string> command{"env", "-C", staging};
   command.insert(command.end(), zip.begin(), zip.end());
-  platform::sys::CommandRunner* runner = host_->commandRunner();
   const int status = runner && !zip.empty() ? runner->run(command).status : -1;
-  LOG_INFO_LINE << "[JRSendReportHelper zipFolder:ToZipFile:], cd " << staging << " && zip -9 -q -r -m -s " << volumeSize_ << " "
+  LOG_INFO_LINE << "[JRSendReportHelper zipFolder:ToZipFile:], cd " << staging << " && zip -9 -q -r -m -s " << volumeSize << " "
                 << zipPath << " *, status = " << status;
   if (status != 0) return std::nullopt;
   return zipPath;

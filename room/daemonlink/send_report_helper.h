@@ -5,19 +5,24 @@
 // of at most 500 MB and sends every volume as its own report through the engine's report operation.
 //
 //   JRSendReportHelper reports(host);
-//   reports.uploadDovaLogs2Address("it@example.com", "No sound", "details", "", 65535);
+//   reports.uploadDovaLogs2Address("it@example.com", "No sound", "details", "", 65535,
+//                                  [](bool sent) { /* on the main queue, once the reports went */ });
 //
 // The staging folder and the archive live in a private folder (0700) made for each upload under the
 // temporary folder, never under a fixed name in the shared /tmp: a failed upload removes it at once,
 // a sent one keeps it until the next upload or clean-up. Oversized folders (1.1 GiB or more),
 // unreadable files and names already taken are logged and skipped. One upload at a time: a request
-// while one runs is refused. Main thread only; the upload blocks it while the archive is made.
+// while one runs is refused. Main thread only. Copying and packing take as long as the logs are
+// large (a minute and more for the largest sets), so they run on a worker of their own: the room's
+// main queue, its daemon heartbeat among it, goes on meanwhile; the reports go from the main queue.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/background_job.h"
 #include "room/daemonlink/send_report_host.h"
 
 class JRSendReportHelper {
@@ -38,9 +43,13 @@ class JRSendReportHelper {
   JRSendReportHelper(const JRSendReportHelper&) = delete;
   JRSendReportHelper& operator=(const JRSendReportHelper&) = delete;
 
+  // Starts an upload; `done` gets its outcome on the main queue once the reports went (false when
+  // packing or sending failed), exactly once: at once when the upload is refused (no host, or one
+  // runs). Answers whether the upload started.
   bool uploadDovaLogs2Address(const std::string& address, const std::string& subject, const std::string& content,
-                              const std::string& caseID, int32_t type);
-  // Forgets the last request ids and removes the last upload's private folder.
+                              const std::string& caseID, int32_t type, std::function<void(bool)> done);
+  // Stops an upload under way (waiting for a running archive tool; its `done` is not called), forgets
+  // the last request ids and removes the last upload's private folder.
   void cleanup();
 
   // The request ids of the last report whose sending gave at least one; empty when none.
@@ -59,7 +68,15 @@ class JRSendReportHelper {
 
  private:
   void appendUploadingInfo();
-  std::optional<std::string> zipDovaLogFilesWithType(int32_t type);
+  // The private folder of a new upload (0700, under the host's temporary folder); none when it
+  // cannot be made.
+  std::optional<std::string> makeUploadFolder();
+  // Copies the items into the upload's staging folder and packs them; the archive's path, none when
+  // packing failed. Touches nothing of the helper: it runs on the packing worker.
+  static std::optional<std::string> zipDovaLogFiles(const std::vector<std::string>& items,
+                                                    const std::string& uploadFolder,
+                                                    platform::sys::CommandRunner* runner,
+                                                    const std::string& volumeSize, std::stop_token stop);
   bool sendOutDovaLogZipFile(const std::optional<std::string>& zipPath, const std::string& address,
                              const std::string& subject, const std::string& content, const std::string& caseID);
   void removeUploadFolder();
@@ -69,4 +86,6 @@ class JRSendReportHelper {
   std::optional<std::vector<std::string>> lastReportRequestIDGroup_;
   std::string uploadFolder_;
   bool uploading_ = false;
+  // Copies and packs the logs of the upload under way.
+  platform::BackgroundJob packing_;
 };

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "daemon/cache_dump_log_helper.h"
+#include "platform/commonkit/file_name.h"
+#include "platform/foundation/log_folder.h"
 #include "platform/system/daemon_paths.h"
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/log_capture.h"
@@ -135,15 +137,21 @@ TEST_F(CacheDumpLogHelperTest, SamplesCrashReportsAndLogsGoIntoTheBundleButNoLin
   std::ofstream(home_ + "/Library/Logs/DiagnosticReports/Other_1.crash") << "other";
   std::ofstream(root_ + "/secret") << "secret";
   fs::create_symlink(root_ + "/secret", home_ + "/Library/Logs/DiagnosticReports/ViroDizazare_2.crash");
-  fs::create_directories(home_ + "/Library/Logs/dovaRooms");
-  std::ofstream(home_ + "/Library/Logs/dovaRooms/dovaRooms_app_1.log") << "log";
-  std::ofstream(home_ + "/Library/Logs/dovaRooms/last_log_file_id.txt") << "1";
-  std::ofstream(home_ + "/Library/Logs/dovaRooms/unrelated.log") << "no";
+  // The room application's log as its writer names it, in the user's log folder; the other
+  // programs' logs there stay out.
+  const std::string logs = home_ + std::string(platform::kUserLogFolder).substr(1);
+  const Kit::LogFileSet roomLogs = Kit::CFileName::RoomLogSet();
+  fs::create_directories(logs);
+  std::ofstream(roomLogs.currentFile(logs)) << "log";
+  std::ofstream(roomLogs.oldFile(logs, 1)) << "older";
+  std::ofstream(Kit::CFileName::AssistantLogSet().currentFile(logs)) << "no";
+  std::ofstream(logs + "/unrelated.log") << "no";
   collect();
   auto names = zippedNames();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"JR_System.log", "ViroDizazare_1.crash", "ViroDizazare_77_x.spindump.txt",
-                                             "dovaRooms_app_1.log", "last_log_file_id.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"JR_System.log", fs::path(roomLogs.oldFile(logs, 1)).filename(),
+                                             fs::path(roomLogs.currentFile(logs)).filename(), "ViroDizazare_1.crash",
+                                             "ViroDizazare_77_x.spindump.txt"}));
   EXPECT_FALSE(fs::exists(records + "/ViroDizazare_77_x.spindump.txt"));  // moved, not copied
   EXPECT_TRUE(fs::exists(home_ + "/Library/Logs/DiagnosticReports/ViroDizazare_1.crash"));
   const auto journal = runner_.commandsOf("journalctl");
@@ -236,13 +244,16 @@ TEST_F(CacheDumpLogHelperTest, NothingIsMadeAsRootInTheUsersFolder) {
   ::chmod(root_.c_str(), 0755);
   fs::create_directories(root_ + "/home/ann");
   ::chmod((root_ + "/home").c_str(), 0755);
-  // Ann's own log, so that there is something to collect.
+  // Ann's own log, so that there is something to collect, and the folder the bundles go below.
+  const std::string log = Kit::CFileName::RoomLogSet().currentFile(std::string(platform::kUserLogFolder).substr(1));
+  fs::create_directories(root_ + "/home/ann" + fs::path(log).parent_path().string());
+  std::ofstream(root_ + "/home/ann" + log) << "log";
   fs::create_directories(root_ + "/home/ann/Library/Logs/dovaRooms");
-  std::ofstream(root_ + "/home/ann/Library/Logs/dovaRooms/dovaRooms_app_1.log") << "log";
-  for (const auto& made :
-       {"", "/Library", "/Library/Logs", "/Library/Logs/dovaRooms", "/Library/Logs/dovaRooms/dovaRooms_app_1.log"}) {
+  for (const auto& made : {"", "/.local", "/.local/state", "/.local/state/zeduzad-rooms",
+                           "/.local/state/zeduzad-rooms/logs", "/Library", "/Library/Logs", "/Library/Logs/dovaRooms"}) {
     ASSERT_EQ(::chown((root_ + "/home/ann" + made).c_str(), nobody->uid, nobody->gid), 0);
   }
+  ASSERT_EQ(::chown((root_ + "/home/ann" + log).c_str(), nobody->uid, nobody->gid), 0);
   target_ = {"ann", nobody->uid, nobody->gid, "/home/ann", false};
   const std::string saved = root_ + "/home/ann/Library/Logs/dovaRooms/CacheDumpLog";
 

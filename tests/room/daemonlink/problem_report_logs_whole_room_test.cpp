@@ -95,7 +95,7 @@ TEST_F(ProblemReportLogsTest, AProblemReportPacksTheCrashDumpsDiagnosticReportsR
   s.events = parsed.events;
   engine_.loadScenario(std::move(s));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().reportFiles.empty(); }, 30s));
+  ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return !engine_.record().reportFiles.empty(); }, 30s));
   ASSERT_EQ(engine_.record().reportFiles.size(), 1u);
   const std::set<std::string> names = archiveEntries(engine_.record().reportFiles.front());
   std::string listed;

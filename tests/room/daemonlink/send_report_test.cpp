@@ -18,7 +18,9 @@
 #include "platform/foundation/task.h"
 #include "room/daemonlink/problem_report_helper.h"
 #include "room/daemonlink/send_report_helper.h"
+#include "platform/foundation/main_queue.h"
 #include "tests/support/fake_send_report_host.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
 
@@ -86,6 +88,16 @@ std::vector<std::string> archiveNames(const std::string& zip) {
   return names;
 }
 
+// Runs an upload to its end (the logs are packed on a worker, the reports go from the main queue)
+// and answers its outcome.
+bool upload(JRSendReportHelper& reports, const std::string& address, const std::string& subject,
+            const std::string& content, const std::string& caseID, int32_t type) {
+  std::optional<bool> outcome;
+  reports.uploadDovaLogs2Address(address, subject, content, caseID, type, [&](bool sent) { outcome = sent; });
+  EXPECT_TRUE(waitPumpingMainQueue([&] { return outcome.has_value(); }, std::chrono::seconds(30)));
+  return outcome.value_or(false);
+}
+
 class SendReportTest : public ::testing::Test {
  protected:
   std::string logs(const std::string& relative) const { return folder_.path("logs/" + relative); }
@@ -129,7 +141,7 @@ TEST_F(SendReportTest, TheLogsAreStagedByKindPackedAndSentAsOneReport) {
                  logs("crash"),
                  logs("elsewhere/crash")};
   JRSendReportHelper reports(&host_);
-  ASSERT_TRUE(reports.uploadDovaLogs2Address("it@example.com", "No sound", "details", "", 65535));
+  ASSERT_TRUE(upload(reports, "it@example.com", "No sound", "details", "", 65535));
 
   EXPECT_EQ(host_.masks, std::vector<int32_t>{65535});
   ASSERT_EQ(host_.reports.size(), 1u);
@@ -163,7 +175,7 @@ TEST_F(SendReportTest, AFolderOfOnePointOneGibibyteOrMoreIsNotSent) {
   writeTextFile(logs("small/room.log"), "room");
   host_.items = {logs("big"), logs("small")};
   JRSendReportHelper reports(&host_);
-  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "case-1", 1));
+  ASSERT_TRUE(upload(reports, "", "s", "c", "case-1", 1));
   ASSERT_EQ(host_.reports.size(), 1u);
   EXPECT_EQ(host_.reports[0].caseID, "case-1");
   EXPECT_EQ(archiveNames(host_.reports[0].attachments[0]),
@@ -193,14 +205,14 @@ TEST_P(SendReportVolumeTest, VolumesAreSentInOrderUntilTheEngineRefusesOne) {
   host_.items = {logs("room.log")};
   JRSendReportHelper reports(&host_, "64k");
   // An earlier report's ids, which a refused upload leaves as they are.
-  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "first", "", "c", 1));
+  ASSERT_TRUE(upload(reports, "", "first", "", "c", 1));
   const std::vector<std::string> earlier = reports.lastReportRequestIDGroup();
   ASSERT_EQ(earlier.size(), 3u);
   host_.reports.clear();
   host_.refuseAt = GetParam().refuseAt;
 
   writeRandomFile(logs("room.log"), 150 * 1024);
-  EXPECT_EQ(reports.uploadDovaLogs2Address("", "second", "", "c", 1), GetParam().result);
+  EXPECT_EQ(upload(reports, "", "second", "", "c", 1), GetParam().result);
   ASSERT_EQ(host_.reports.size(), GetParam().reportsSent);
   std::vector<std::string> names;
   for (const auto& r : host_.reports) {
@@ -230,7 +242,7 @@ TEST_F(SendReportTest, WhenPackingFailsNothingIsSentAndNothingLeft) {
   host_.items = {logs("room.log")};
   host_.runsPrograms = false;
   JRSendReportHelper reports(&host_);
-  EXPECT_FALSE(reports.uploadDovaLogs2Address("", "s", "c", "", 65535));
+  EXPECT_FALSE(upload(reports, "", "s", "c", "", 65535));
   EXPECT_TRUE(host_.reports.empty());
   EXPECT_TRUE(uploadFolders().empty());
 }
@@ -239,14 +251,42 @@ TEST_F(SendReportTest, ANewUploadRemovesThePreviousArchive) {
   writeTextFile(logs("room.log"), "room");
   host_.items = {logs("room.log")};
   JRSendReportHelper reports(&host_);
-  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1));
+  ASSERT_TRUE(upload(reports, "", "s", "c", "", 1));
   const std::string first = reports.uploadFolder();
-  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1));
+  ASSERT_TRUE(upload(reports, "", "s", "c", "", 1));
   EXPECT_FALSE(fs::exists(first));
   EXPECT_EQ(uploadFolders().size(), 1u);
   reports.cleanup();
   EXPECT_TRUE(uploadFolders().empty());
   EXPECT_TRUE(reports.lastReportRequestIDGroup().empty());
+}
+
+// Packing takes as long as the logs are large; the room's main queue (its daemon heartbeat, its
+// controllers, its meeting) goes on meanwhile, and the report follows once the archive is made. A
+// second upload asked meanwhile is refused at once.
+TEST_F(SendReportTest, TheMainQueueGoesOnWhileTheLogsArePacked) {
+  writeTextFile(logs("room.log"), "room");
+  host_.items = {logs("room.log")};
+  host_.holdArchiveTool = true;
+  JRSendReportHelper reports(&host_);
+  std::optional<bool> outcome;
+  ASSERT_TRUE(reports.uploadDovaLogs2Address("", "s", "c", "", 1, [&](bool sent) { outcome = sent; }));
+  EXPECT_FALSE(outcome.has_value());
+  ASSERT_TRUE(waitInRealTime([&] { return host_.archiveToolAsked(); }, std::chrono::seconds(30)));
+  bool ranMeanwhile = false;
+  platform::mainQueue().post([&] { ranMeanwhile = true; });
+  platform::mainQueue().poll();
+  EXPECT_TRUE(ranMeanwhile);
+  EXPECT_TRUE(host_.reports.empty());
+  std::optional<bool> second;
+  EXPECT_FALSE(reports.uploadDovaLogs2Address("", "again", "c", "", 1, [&](bool sent) { second = sent; }));
+  EXPECT_EQ(second, std::optional<bool>(false));
+
+  host_.releaseArchiveTool();
+  ASSERT_TRUE(waitPumpingMainQueue([&] { return outcome.has_value(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(outcome, std::optional<bool>(true));
+  ASSERT_EQ(host_.reports.size(), 1u);
+  EXPECT_EQ(host_.reports[0].subject, "JR Mac - s");
 }
 
 TEST(SendReportVolumesTest, VolumesAreListedUntilTheFirstMissingOne) {

@@ -22,6 +22,7 @@
 #include "room/module/loader.h"
 #include "room/module/room_fixture.h"
 #include "support/built_paths.h"
+#include "support/real_time_wait.h"
 
 namespace room::test {
 
@@ -68,6 +69,25 @@ class WholeRoomFixture : public RoomFixture {
       advance(step);
     }
     return true;
+  }
+
+  // As advanceUntil, for a wait that also needs the room's own workers (the logs of a problem report
+  // being packed), which run on the machine's clock: the manual clock moves one step (up to `limit`
+  // in all) every time the main queue is looked at, every 20 ms of real time, until `done` holds or
+  // the real-time bound passes.
+  bool advanceAlongsideWorkersUntil(const std::function<bool()>& done, platform::Duration limit,
+                                    platform::Duration step = std::chrono::milliseconds(100)) {
+    platform::Duration run{};
+    return waitInRealTime(
+        [&] {
+          if (run < limit) {
+            advance(step);
+            run += step;
+          }
+          platform::mainQueue().poll();
+          return done();
+        },
+        std::chrono::seconds(30));
   }
 
   host::MeetingWindow window_;

@@ -137,7 +137,7 @@ TEST_F(WebPortalWholeRoomTest, ThePortalsProblemReportCarriesTheRoomsOwnLog) {
           "request": {"id": "portal-report", "problemReport":
                       {"email": "it@example.com", "subject": "No sound", "body": "details", "type": 1}}})"));
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().reportFiles.empty(); }, 30s));
+  ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return !engine_.record().reportFiles.empty(); }, 30s));
   const std::string volume = engine_.record().reportFiles.front();
   EXPECT_EQ(volume.rfind(platform::sys::PathResolver::shared().root() + "/sim-service/reports/", 0), 0u) << volume;
   // The room's log, as the archive holds it.

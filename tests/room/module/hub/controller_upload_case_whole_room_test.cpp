@@ -74,7 +74,7 @@ TEST_F(ControllerUploadCaseTest, AnUploadWithoutACaseIsNamedAfterTheRoomAndTheTi
     const size_t before = engine_.record().reports.size();
     ASSERT_TRUE(controller->send(logUploadRequest(c.caseId)));
     std::optional<int32_t> answer;
-    ASSERT_TRUE(advanceUntil([&] { return (answer = uploadAnswer(*controller)).has_value(); }, 10s));
+    ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return (answer = uploadAnswer(*controller)).has_value(); }, 10s));
     EXPECT_EQ(*answer, 0);
     ASSERT_EQ(engine_.record().reports.size(), before + 1);
     const std::string& reported = engine_.record().reports.back();

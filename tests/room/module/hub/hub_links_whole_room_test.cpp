@@ -403,7 +403,7 @@ TEST_F(HubLinksTest, AControllersLogUploadReachesTheEnginesReportOperation) {
     return std::find(reports.begin(), reports.end(), "case-7") != reports.end();
   };
   // The flush is answered by the assistant or ends after 3 s; the upload follows it.
-  EXPECT_TRUE(advanceUntil(reported, 5s));
+  EXPECT_TRUE(advanceAlongsideWorkersUntil(reported, 5s));
   EXPECT_FALSE(util->getLastReportRequestIDGroup().empty());
 }
 
@@ -427,7 +427,7 @@ class ControllerLogUploadTest : public HubLinksTest {
     }
     EXPECT_TRUE(controller->send(logUploadRequest(caseId)));
     // The log flush is answered by the room's log assistant or ends after 3 s; the report follows.
-    advanceUntil(
+    advanceAlongsideWorkersUntil(
         [&] {
           controller->poll();
           while (auto answer = controller->tryReceive()) {
@@ -453,7 +453,7 @@ class ControllerLogUploadTest : public HubLinksTest {
       return results;
     }
     for (const std::string& caseId : caseIds) EXPECT_TRUE(controller->send(logUploadRequest(caseId)));
-    advanceUntil(
+    advanceAlongsideWorkersUntil(
         [&] {
           controller->poll();
           while (auto answer = controller->tryReceive()) {
@@ -601,7 +601,7 @@ TEST_F(HubLinksTest, AProblemReportLogsTheDeviceInventory) {
   JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
   ASSERT_NE(util, nullptr);
   ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No sound", "details", "case-8", 1));
-  ASSERT_TRUE(advanceUntil([&] { return capture.contains("isLoggedInWithVoduzo = "); }, 5s));
+  ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return capture.contains("isLoggedInWithVoduzo = "); }, 5s));
   EXPECT_TRUE(capture.inOrder({"[JRSendReportHelper appendUploadingInfo], screenCount = ",
                                "[JRSendReportHelper appendUploadingInfo], deviceInfo = printJRDeviceInfo, deviceID = ",
                                "[JRSendReportHelper appendUploadingInfo], isLoggedInWithVoduzo = "}));
