@@ -222,6 +222,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*service, "local", "service.", s.localService);
     r.text(*service, "content", "service.", s.localServiceContent);
     r.integer(*service, "feedbackResult", "service.", s.feedbackResult);
+    r.integer(*service, "privacyNoticeResult", "service.", s.privacyNoticeResult);
     r.integer(*service, "serverInfoResult", "service.", s.serverInfoResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);

@@ -738,6 +738,9 @@ struct Scenario {
   int32_t scheduleResult = 0;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
+  // The web portal's answer to the room's report that its privacy notice was accepted: 0 confirmed,
+  // another value not (the room reports it again at its next pairing code or sign-in).
+  int32_t privacyNoticeResult = 0;
   // The web service's answer to the room's report of its controller endpoint: 0 accepted (with the
   // endpoint it sees and the room's controller token), another value the error it failed with (no
   // endpoint, no token).

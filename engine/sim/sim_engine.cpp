@@ -177,7 +177,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   // A restarted engine has no downloads under way.
   if (signageDownloads_) signageDownloads_->cancelAll();
   record_ = SimRecord{};
-  privacyNoticeResult_ = 0;
+  privacyNoticeResult_ = scenario_.privacyNoticeResult;
   usageLog_.clear();
   savedUserName_.clear();
   savedPassword_.clear();

@@ -127,6 +127,19 @@ TEST_F(PersonInputTest, MovingThePointerWakesTheRoomOutsideItsHours) {
   EXPECT_TRUE(log_.contains("-[JROperationTimeHelper dismissBlackScreen]"));
 }
 
+// Another application brought to the front just as the room turns idle outside its hours: the room
+// does not black out the display under it (the televisions still go to standby).
+TEST_F(PersonInputTest, AnotherApplicationInFrontIsNotBlackedOutOutsideTheHours) {
+  start(R"([ { "at": 1080, "type": "hostNotice", "notice": "applicationResignsActive" } ])",
+        R"("autoLogin": true, "operationTime": { "start": 0, "end": 86399999, "options": 7, "days": 0 })");
+  runUntil(1082.9);
+  ASSERT_TRUE(log_.contains("-[JROperationTimeHelper drawBlackScreen]")) << "the room never turned idle";
+  EXPECT_TRUE(log_.contains("The App is not active, didn't show black screen"));
+  for (appkit::Window* w : appkit::Window::windows()) {
+    EXPECT_FALSE(w->title() == "Black screen" && w->isVisible()) << "the display was blacked out";
+  }
+}
+
 // The exit button of a room with a passcode opens the passcode prompt, the right way up, with its
 // field taking the keys; the right passcode typed and confirmed with Return quits the room
 // application.

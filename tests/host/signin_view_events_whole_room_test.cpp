@@ -148,7 +148,7 @@ TEST_F(SignInViewEventsTest, TheNetworkCheckPageWaitsForTheWayOutAndTakesTheRoom
     EXPECT_EQ(logCount("[JMRoomNetworkDiagnosticController startChecking]"), 1);
     // The check finds the way out within a second, and reports it 3 s later.
     runUntil(21.5);
-    EXPECT_TRUE(log_.contains("[JMRoomNetworkDiagnosticController onCheckTimer], the internet is reachable again"));
+    EXPECT_TRUE(log_.contains("[JMRoomNetworkDiagnosticController handleDiagnosticAction], network is OK now!"));
     EXPECT_TRUE(signIn().isShowingNetworkDiagnostic());
     runUntil(25);
     EXPECT_FALSE(check.isChecking());

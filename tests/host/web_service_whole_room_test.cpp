@@ -12,6 +12,7 @@
 #include "engine/sim/sim_calendar.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/operations/passcode_warning.h"
 #include "room/screens/television/room_alert_sheet.h"
 #include "room/screens/television/main_video_controller.h"
@@ -118,6 +119,40 @@ const ServerInfoCase kServerInfoCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, ServerInfoAnswerTest, ::testing::ValuesIn(kServerInfoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The portal's answer to the room's report that its privacy notice was accepted, as the scenario's
+// service gives it: confirmed, the room keeps that and reports it no more; refused, the room reports it
+// again after the next sign-out, when it asks for a pairing code.
+struct PrivacyAnswerCase {
+  const char* name;
+  const char* service;
+  bool confirmed;
+  int reportsAfterSignOut;
+};
+
+class PrivacyNoticeAnswerTest : public PersonRoomFixture, public ::testing::WithParamInterface<PrivacyAnswerCase> {};
+
+TEST_P(PrivacyNoticeAnswerTest, TheRoomReportsThePrivacyNoticeUntilThePortalConfirmsIt) {
+  const PrivacyAnswerCase& c = GetParam();
+  start(R"([ { "at": 6, "type": "messengerKickOut" } ])",
+        std::string(R"("autoLogin": true, "network": { "localAddress": "192.168.1.42" }, "service": )") + c.service);
+  runUntil(5);
+  ASSERT_TRUE(engine_.record().signedIn);
+  EXPECT_EQ(engine_.record().privacyNoticeReports, 1);
+  EXPECT_EQ(platform::UserDefaults::standard().boolFor("HasNotifyWebPrivacy"), c.confirmed);
+  runUntil(20);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  ASSERT_FALSE(engine_.record().pairingCode.empty()) << "no pairing code was asked for after the sign-out";
+  EXPECT_EQ(engine_.record().privacyNoticeReports, c.reportsAfterSignOut);
+}
+
+const PrivacyAnswerCase kPrivacyAnswerCases[] = {
+    {"Confirmed", R"({ "privacyNoticeResult": 0 })", true, 1},
+    {"Refused", R"({ "privacyNoticeResult": 3 })", false, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, PrivacyNoticeAnswerTest, ::testing::ValuesIn(kPrivacyAnswerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The portal's check-in options with a field left out are no check-in rule at all: a booking nobody

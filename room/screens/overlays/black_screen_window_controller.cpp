@@ -1,5 +1,6 @@
 #include "room/screens/overlays/black_screen_window_controller.h"
 
+#include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -22,8 +23,18 @@ void JRBlackScreenWindowController::drawBlackScreenAtScreen(const std::optional<
   appkit::Window* w = window();
   w->setFrame(screen_ ? screen_->frame() : appkit::Rect{});
   LOG_INFO_LINE << "[JRBlackScreenWindowController drawBlackScreenAtScreen], frame = " << appkit::toString(w->frame());
+  if (!isBlackScreenShouldShow()) return;
   w->orderFront();
   appkit::Cursor::setHiddenUntilMouseMoves(true);
+}
+
+// With another application in front (someone at the computer itself), the room does not black out the
+// display under that person; the next draw after the room is active again puts the window up.
+bool JRBlackScreenWindowController::isBlackScreenShouldShow() const {
+  if (appkit::Application::shared().isActive()) return true;
+  LOG_INFO_LINE << "[JRBlackScreenWindowController isBlackScreenShouldShow] The App is not active, didn't show black "
+                   "screen";
+  return false;
 }
 
 void JRBlackScreenWindowController::dismissBlackScreen() {

@@ -8,7 +8,8 @@
 
 // A black window over one whole display, which room operations put up outside operation hours. On a
 // screen it fades in over 1 s; the headless layer shows it at once. While it is up the cursor hides
-// until the mouse moves. Every television window owns one for its display.
+// until the mouse moves. It is put up only while the room's application is active. Every television
+// window owns one for its display.
 class JRBlackScreenWindowController : public appkit::WindowController {
  public:
   explicit JRBlackScreenWindowController(std::optional<appkit::Screen> screen);
@@ -22,5 +23,7 @@ class JRBlackScreenWindowController : public appkit::WindowController {
   std::unique_ptr<appkit::Window> loadWindow() override;
 
  private:
+  bool isBlackScreenShouldShow() const;
+
   std::optional<appkit::Screen> screen_;
 };

@@ -53,27 +53,44 @@ void JMRoomNetworkDiagnosticController::startChecking() {
   view_->setHidden(false);
   if (JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper()) util->accessibilityReadString(message_.text());
   reportTimer_.cancel();
-  checkTimer_ = platform::mainQueue().scheduleRepeating(100ms, 1s, 100ms, [this] { onCheckTimer(); });
+  startDiagnosticTimer();
 }
 
-void JMRoomNetworkDiagnosticController::onCheckTimer() {
-  if (!util_ || !util_->existsAvailableInternetConnection()) return;
-  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController onCheckTimer], the internet is reachable again";
+void JMRoomNetworkDiagnosticController::startDiagnosticTimer() {
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController startDiagnosticTimer]";
+  checkTimer_ = platform::mainQueue().scheduleRepeating(100ms, 1s, 100ms, [this] { handleDiagnosticAction(); });
+}
+
+void JMRoomNetworkDiagnosticController::stopDiagnosticTimer() {
+  if (!checkTimer_.active()) return;
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController stopDiagnosticTimer], destroy timer source";
   checkTimer_.cancel();
-  reportTimer_ = platform::mainQueue().scheduleAfter(3s, [this] {
-    setSpinning(false);
-    if (onNetworkAvailable_) onNetworkAvailable_();
-  });
+}
+
+void JMRoomNetworkDiagnosticController::handleDiagnosticAction() {
+  if (!util_ || !util_->existsAvailableInternetConnection()) return;
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController handleDiagnosticAction], network is OK now!";
+  stopDiagnosticTimer();
+  reportTimer_ = platform::mainQueue().scheduleAfter(3s, [this] { onNetworkAvailable(); });
+}
+
+void JMRoomNetworkDiagnosticController::onNetworkAvailable() {
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController onNetworkAvailable]";
+  setSpinning(false);
+  if (onNetworkAvailable_) onNetworkAvailable_();
 }
 
 void JMRoomNetworkDiagnosticController::stopChecking() {
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController stopChecking]";
   setSpinning(false);
-  checkTimer_.cancel();
+  stopDiagnosticTimer();
 }
 
 void JMRoomNetworkDiagnosticController::cleanup() {
+  LOG_INFO_LINE << "[JMRoomNetworkDiagnosticController cleanup]";
   reportTimer_.cancel();
-  stopChecking();
   onNetworkAvailable_ = nullptr;
   util_ = nullptr;
+  setSpinning(false);
+  stopDiagnosticTimer();
 }

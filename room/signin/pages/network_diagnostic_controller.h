@@ -41,7 +41,10 @@ class JMRoomNetworkDiagnosticController {
   bool isChecking() const { return checkTimer_.active(); }
 
  private:
-  void onCheckTimer();
+  void startDiagnosticTimer();
+  void stopDiagnosticTimer();
+  void handleDiagnosticAction();
+  void onNetworkAvailable();
   // The spinner and the message under it, together centred in the page; the message wraps.
   void adjustItemsLayout();
   void setSpinning(bool spinning);

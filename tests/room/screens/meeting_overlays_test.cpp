@@ -12,6 +12,8 @@
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/meeting_waiting_view_controller.h"
 #include "room/screens/alerts/user_muted_alert.h"
+#include "platform/appkit/application.h"
+#include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
 #include "room/screens/progress_spinner_window_controller.h"
@@ -416,6 +418,30 @@ TEST_F(MeetingOverlaysTest, TheWaitingPromptFollowsTheTypeAndATimeNeedsBothEnds)
     EXPECT_EQ(waiting.strPrompt(), c.prompt) << c.type;
     EXPECT_EQ(waiting.strTime(), "");
     EXPECT_EQ(waiting.strTitle(), "");
+  }
+}
+
+// The black window of the hours outside service covers its display only while the room's application
+// is active: with another application in front, the display is left to it, and the next draw once the
+// room is active again covers it.
+TEST_F(MeetingOverlaysTest, TheBlackScreenCoversItsDisplayOnlyWhileTheRoomIsActive) {
+  auto& app = appkit::Application::shared();
+  const struct {
+    const char* name;
+    bool active;
+  } cases[] = {{"active", true}, {"another application in front", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.setActive(c.active);
+    JRBlackScreenWindowController black(appkit::Screen::screens().front());
+    black.drawBlackScreenAtScreen(std::nullopt);
+    EXPECT_EQ(black.window()->isVisible(), c.active);
+    EXPECT_EQ(black.window()->frame(), appkit::Screen::screens().front().frame());
+    app.setActive(true);
+    black.dismissBlackScreen();
+    black.drawBlackScreenAtScreen(std::nullopt);
+    EXPECT_TRUE(black.window()->isVisible());
+    black.cleanup();
   }
 }
 

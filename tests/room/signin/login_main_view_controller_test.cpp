@@ -33,6 +33,7 @@
 #include "room/signin/pages/zeduzad_code_helper.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "support/log_capture.h"
 #include "support/recording_sign_in_host.h"
 #include "support/temp_folder.h"
 
@@ -148,6 +149,26 @@ TEST_F(LoginMainViewTest, TheNetworkCheckAsksEverySecondAndRunsSignIn3sAfterTheN
   // Checking stopped: a later loss of the network reports nothing by itself.
   advance(10s);
   EXPECT_EQ(host_.calls.size(), 1u);
+}
+
+// Each step of the network check writes its line, so a room's log shows when the check ran, when it
+// found the network and when it handed over to sign-in.
+TEST_F(LoginMainViewTest, TheNetworkCheckLogsEachStep) {
+  room::test::LogCapture log;
+  host_.internet = false;
+  create().initModule();
+  host_.internet = true;
+  advance(100ms);
+  advance(3s);
+  view_->cleanup();
+  EXPECT_TRUE(log.inOrder({"[JMRoomNetworkDiagnosticController startChecking]",
+                           "[JMRoomNetworkDiagnosticController startDiagnosticTimer]",
+                           "[JMRoomNetworkDiagnosticController handleDiagnosticAction], network is OK now!",
+                           "[JMRoomNetworkDiagnosticController stopDiagnosticTimer], destroy timer source",
+                           "[JMRoomNetworkDiagnosticController onNetworkAvailable]",
+                           "[JMRoomNetworkDiagnosticController cleanup]"}))
+      << ::testing::PrintToString(log.texts());
+  EXPECT_EQ(log.count("destroy timer source"), 1) << "a check already stopped has no timer to destroy";
 }
 
 TEST_F(LoginMainViewTest, ANetworkCheckCleanedUpReportsNothing) {
