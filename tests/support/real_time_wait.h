@@ -4,6 +4,7 @@
 // clock and not on the test's manual one: poll for a positive condition until a limit passes. Never a
 // fixed wait before an assertion.
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,15 +38,23 @@ inline constexpr int kSlowBuildFactor = 1;
 inline constexpr std::chrono::seconds kLeastRealTimeLimit{30};
 
 // How many times more work the machine has than cores just now: the last minute's load average over
-// the cores online, at least 1 and at most 10. A machine running 60 processes' worth of work on 8
-// cores gives each of a test's programs about an eighth of the time it would have alone, and a step
-// takes that much longer; the bounds grow with it, so a wait does not fail only because the machine
-// is busy. (A wait on a program that has gone wrong still ends: at most ten times the bound.)
+// the cores this test may run on, at least 1 and at most 10. A machine running 60 processes' worth of
+// work on 8 cores gives each of a test's programs about an eighth of the time it would have alone, and
+// a step takes that much longer; the bounds grow with it, so a wait does not fail only because the
+// machine is busy. A run pinned to fewer cores than the machine has (taskset) counts only those: the
+// load average is the whole machine's, and its share of the pinned cores is not known, so the bound
+// takes the busier reading. (A wait on a program that has gone wrong still ends: at most ten times the
+// bound.)
 inline double machineLoadFactor() {
   std::ifstream in("/proc/loadavg");
   double load = 0;
   in >> load;
-  const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    cores = std::min<long>(cores, CPU_COUNT(&allowed));
+  }
   if (!in || cores < 1) return 1;
   return std::clamp(load / static_cast<double>(cores), 1.0, 10.0);
 }
