@@ -686,9 +686,11 @@ void MeetingModel::consentRecording(bool agreed) {
 }
 
 bool MeetingModel::updateClosedCaption(bool visible, int32_t fontSize) {
-  if (!running_ || !captions_ || fontSize < 1 || fontSize > 3) return false;
+  // A controller that only hides the captions names no size (0): the font stays as it was.
+  const bool keepsFont = !visible && fontSize == 0;
+  if (!running_ || !captions_ || (!keepsFont && (fontSize < 1 || fontSize > 3))) return false;
   captionsVisible_ = visible;
-  captionFont_ = fontSize;
+  if (!keepsFont) captionFont_ = fontSize;
   emit(MeetingChange::kClosedCaption);
   return true;
 }
