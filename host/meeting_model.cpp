@@ -801,7 +801,7 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   if (p.userId == kRoomUserId || find(p.userId)) p.userId = nextUserId_;
   while (find(p.userId)) ++p.userId;
   nextUserId_ = std::max(nextUserId_, p.userId + 1);
-  p.userName = s.name.empty() ? "Participant " + std::to_string(participants_.size()) : s.name;
+  p.userName = s.name.empty() && !s.nameless ? "Participant " + std::to_string(participants_.size()) : s.name;
   p.avatarURL = s.avatarURL;
   p.isHost = s.host && hostUserId() == 0;
   p.isCoHost = s.coHost && !p.isHost;
