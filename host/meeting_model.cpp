@@ -686,9 +686,11 @@ void MeetingModel::consentRecording(bool agreed) {
 }
 
 bool MeetingModel::updateClosedCaption(bool visible, int32_t fontSize) {
-  if (!running_ || !captions_ || fontSize < 1 || fontSize > 3) return false;
+  // A controller that only hides the captions names no size (0): the font stays as it was.
+  const bool keepsFont = !visible && fontSize == 0;
+  if (!running_ || !captions_ || (!keepsFont && (fontSize < 1 || fontSize > 3))) return false;
   captionsVisible_ = visible;
-  captionFont_ = fontSize;
+  if (!keepsFont) captionFont_ = fontSize;
   emit(MeetingChange::kClosedCaption);
   return true;
 }
@@ -799,7 +801,7 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   if (p.userId == kRoomUserId || find(p.userId)) p.userId = nextUserId_;
   while (find(p.userId)) ++p.userId;
   nextUserId_ = std::max(nextUserId_, p.userId + 1);
-  p.userName = s.name.empty() ? "Participant " + std::to_string(participants_.size()) : s.name;
+  p.userName = s.name.empty() && !s.nameless ? "Participant " + std::to_string(participants_.size()) : s.name;
   p.avatarURL = s.avatarURL;
   p.isHost = s.host && hostUserId() == 0;
   p.isCoHost = s.coHost && !p.isHost;

@@ -363,6 +363,7 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
 void readParticipant(Reader& r, const Json::Value& p, const std::string& path, ScenarioParticipant& out) {
   r.integer(p, "id", path, out.userId);
   r.text(p, "name", path, out.name);
+  out.nameless = r.ok() && p.isMember("name") && out.name.empty();
   r.flag(p, "host", path, out.host);
   r.flag(p, "coHost", path, out.coHost);
   r.flag(p, "callIn", path, out.callIn);

@@ -24,6 +24,7 @@ namespace engine::sim {
 struct ScenarioParticipant {
   int32_t userId = 0;  // 0: one is made up
   std::string name;
+  bool nameless = false;  // "name" given as "": the service knows no name for them (none is made up)
   bool host = false;
   bool coHost = false;
   bool callIn = false;  // joined by telephone only

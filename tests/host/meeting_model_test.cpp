@@ -120,6 +120,8 @@ TEST_F(MeetingModelTest, EachRequestChangesTheMeetingAndReportsIt) {
        [](auto& m) { return m.isRecording() && m.amIRecording(); }},
       {"captions", [](auto& m) { return m.updateClosedCaption(true, 3); }, MeetingChange::kClosedCaption, 0,
        [](auto& m) { return m.captionsVisible() && m.captionFontSize() == 3; }},
+      {"hide captions without a size", [](auto& m) { return m.updateClosedCaption(false, 0); },
+       MeetingChange::kClosedCaption, 0, [](auto& m) { return !m.captionsVisible() && m.captionFontSize() == 2; }},
       {"chat", [](auto& m) { return m.chatFrom(kRoom, "hi all"); }, MeetingChange::kChat, 0,
        [](auto& m) { return m.chat().size() == 1 && m.reportedChat()[0].isSelfSend; }},
       {"hide the chat list", [](auto& m) { return m.setShowChatList(false); }, MeetingChange::kChatDisplay, 0,

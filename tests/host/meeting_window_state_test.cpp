@@ -183,6 +183,27 @@ TEST_F(MeetingWindowStateTest, TheRoomsVideoStaysOffWhileTheHostKeepsItStopped) 
   EXPECT_TRUE(window_.meeting().me()->isSending);
 }
 
+// The service may know no name for someone: the controllers get that person's item without a name,
+// while a participant the scenario leaves unnamed still gets a made-up one.
+TEST_F(MeetingWindowStateTest, AParticipantWithoutANameReachesTheControllersWithoutOne) {
+  start(R"({"meetings": [{"number": 4242, "participants": [{"id": 501, "name": ""}, {"id": 502}]}]})");
+  const auto heard = ask(Request::MT_FETCH_USER_INFO, [](Request& r) {
+    r.mutable_userinfo()->add_userid(501);
+    r.mutable_userinfo()->add_userid(502);
+  });
+  const pb::MeetingParticipants* list = nullptr;
+  for (const auto& e : heard) {
+    if (e.messagetype() == Envelope::MEETING_RESPONSE && e.meetingresponse().has_listmeetingparticipant()) {
+      list = &e.meetingresponse().listmeetingparticipant().list();
+    }
+  }
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->meetinguser_size(), 2);
+  EXPECT_EQ(list->meetinguser(0).userid(), 501);
+  EXPECT_FALSE(list->meetinguser(0).has_username());
+  EXPECT_FALSE(list->meetinguser(1).username().empty());
+}
+
 // A cloud recording connects first, then records; the controllers hear both, and so does a
 // controller that reads the recording state.
 TEST_F(MeetingWindowStateTest, ACloudRecordingConnectsThenRunsInTheCloud) {
