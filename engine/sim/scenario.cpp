@@ -586,9 +586,10 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
     ScenarioPhoneNumber phone;
     r.text(p, "number", path, phone.number);
     r.callOutcome(p, path,
-                  {"joined", "busy", "failed", "notAvailable", "noAnswer", "blockedNoHost", "blockedHighRate",
-                   "blockedTooFrequent"},
+                  {"joined", "hungUp", "busy", "failed", "notAvailable", "noAnswer", "timedOut", "blockedNoHost",
+                   "blockedHighRate", "blockedTooFrequent"},
                   phone.call);
+    r.flag(p, "cancelFails", path, phone.cancelFails);
     if (r.ok() && phone.number.empty()) r.fail("\"" + path + "number\" is required");
     s.phoneNumbers.push_back(std::move(phone));
   });

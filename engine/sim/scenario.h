@@ -255,6 +255,9 @@ struct ScenarioRoomSystem {
 struct ScenarioPhoneNumber {
   std::string number;
   ScenarioCallOutcome call{"joined", 3000};
+  // The service fails to cancel this number's call: a cancel reports that it began, then that it
+  // failed, and the call goes on to its outcome.
+  bool cancelFails = false;
 };
 
 // A camera of the room.

@@ -612,6 +612,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::optional<tagZeduzadLoginParam> pendingPartner_;
   bool localSharing_ = false;
   std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered
+  std::set<uint64_t> cancelFailingCallOuts_;  // of those, the ones whose cancel the service fails
   uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
   std::unique_ptr<SimMeetingItem> activeItem_;

@@ -8,9 +8,9 @@
 #include "engine/sim/sim_conference.h"
 #include "engine/sim/sim_contacts.h"
 #include "engine/sim/sim_engine.h"
-#include "engine/sim/sim_shared.h"
 #include "engine/sim/sim_meetings.h"
 #include "engine/sim/sim_recording.h"
+#include "engine/sim/sim_shared.h"
 #include "engine/sim/sim_video.h"
 #include "platform/commonkit/logging.h"
 
@@ -32,9 +32,14 @@ constexpr int32_t kCallOutRinging = 2;
 constexpr int32_t kCallOutAnswered = 3;
 constexpr int32_t kCallOutBusy = 4;
 constexpr int32_t kCallOutNotAvailable = 5;
+constexpr int32_t kCallOutHungUp = 6;
 constexpr int32_t kCallOutFailed = 7;
 constexpr int32_t kCallOutJoined = 8;
+constexpr int32_t kCallOutTimedOut = 9;
+// A cancel: the service begins it, then reports it done, or failed with the call going on.
+constexpr int32_t kCallOutCancelBegun = 10;
 constexpr int32_t kCallOutCancelled = 11;
+constexpr int32_t kCallOutCancelFailed = 12;
 constexpr int32_t kCallOutNoAnswer = 13;
 // The service refuses to place the call: the meeting has no host, or the account calls at too high
 // a rate or too often.
@@ -57,7 +62,6 @@ constexpr int32_t kJoinWrongPassword = 2;
 // Call-control answers.
 constexpr int32_t kAccepted = 0;
 constexpr int32_t kRefused = 1;
-
 
 }  // namespace
 
@@ -110,6 +114,7 @@ void SimEngine::leaveMeeting() {
   record_.callStatus = 0;
   record_.activeMeetingNumber = 0;
   activeCallOuts_.clear();
+  cancelFailingCallOuts_.clear();
   LOG_INFO_LINE << "[SimEngine] left the meeting";
   if (conferenceFollower_) conferenceFollower_(0);
   schedule(0, [](IMXPTAppSink& sink) {
@@ -214,22 +219,30 @@ bool SimEngine::GetJoinURL(const Kit::CString& meetingId, Kit::CString& url) {
 }
 
 // A phone call-out rings for the number's ringMs and ends as the scenario says: joined (answered,
-// then in the meeting), busy, not available, failed or not answered. Every status reaches the room
-// as IPC event 22.
+// then in the meeting), hung up (answered, then the called person hangs up), busy, not available,
+// failed, timed out, not answered or blocked. Every status reaches the room as IPC event 22.
 bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CString&, int32_t, bool) {
   if (record_.callStatus != 2 || phoneNumber.empty()) return false;
   record_.callOuts.push_back(phoneNumber);
   ScenarioCallOutcome call{"joined", 3000};
+  bool cancelFails = false;
   for (const auto& phone : scenario_.phoneNumbers) {
-    if (phone.number == phoneNumber) call = phone.call;
+    if (phone.number == phoneNumber) {
+      call = phone.call;
+      cancelFails = phone.cancelFails;
+    }
   }
   const uint64_t id = ++nextCallOut_;
   activeCallOuts_.insert(id);
+  if (cancelFails) cancelFailingCallOuts_.insert(id);
   LOG_INFO_LINE << "[SimEngine] calling out to " << phoneNumber << ", it will end " << call.outcome;
   auto status = [this, id, number = std::string(phoneNumber)](int32_t value, bool ends) {
     return [this, id, value, ends, number](IMXPTAppSink& sink) {
       if (!activeCallOuts_.count(id)) return;  // cancelled, or the meeting ended
-      if (ends) activeCallOuts_.erase(id);
+      if (ends) {
+        activeCallOuts_.erase(id);
+        cancelFailingCallOuts_.erase(id);
+      }
       // The phone is in the meeting: the conference's window shows it as it tells the room.
       if (value == kCallOutJoined && callOutFollower_) callOutFollower_(number);
       sink.SinkIPCEvent(kIPCCalloutStatus, value, nullptr);
@@ -237,26 +250,38 @@ bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CS
   };
   schedule(0, status(kCallOutCalling, false));
   schedule(call.ringMs / 2, status(kCallOutRinging, false));
-  if (call.outcome == "joined") {
+  if (call.outcome == "joined" || call.outcome == "hungUp") {
     schedule(call.ringMs, status(kCallOutAnswered, false));
-    schedule(call.ringMs + kCallOutJoinMs, status(kCallOutJoined, true));
+    schedule(call.ringMs + kCallOutJoinMs, status(call.outcome == "joined" ? kCallOutJoined : kCallOutHungUp, true));
   } else {
-    const int32_t end = call.outcome == "busy"           ? kCallOutBusy
-                        : call.outcome == "notAvailable" ? kCallOutNotAvailable
-                        : call.outcome == "noAnswer"     ? kCallOutNoAnswer
+    const int32_t end = call.outcome == "busy"                 ? kCallOutBusy
+                        : call.outcome == "notAvailable"       ? kCallOutNotAvailable
+                        : call.outcome == "noAnswer"           ? kCallOutNoAnswer
+                        : call.outcome == "timedOut"           ? kCallOutTimedOut
                         : call.outcome == "blockedNoHost"      ? kCallOutBlockedNoHost
                         : call.outcome == "blockedHighRate"    ? kCallOutBlockedHighRate
                         : call.outcome == "blockedTooFrequent" ? kCallOutBlockedTooFrequent
-                                                         : kCallOutFailed;
+                                                               : kCallOutFailed;
     schedule(call.ringMs, status(end, true));
   }
   return true;
 }
 
+// The service reports at once that it began the cancel and that it is done; a call whose number the
+// scenario marks as failing the cancel is reported as such and goes on ringing to its outcome. Both
+// statuses come in the same turn: the statuses name no call, so a late one would end the next call.
 bool SimEngine::CancelCallOut() {
   if (activeCallOuts_.empty()) return false;
-  activeCallOuts_.clear();
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCCalloutStatus, kCallOutCancelled, nullptr); });
+  bool fails = false;
+  for (const uint64_t id : activeCallOuts_) fails = fails || cancelFailingCallOuts_.count(id) > 0;
+  if (!fails) {
+    activeCallOuts_.clear();
+    cancelFailingCallOuts_.clear();
+  }
+  schedule(0, [fails](IMXPTAppSink& sink) {
+    sink.SinkIPCEvent(kIPCCalloutStatus, kCallOutCancelBegun, nullptr);
+    sink.SinkIPCEvent(kIPCCalloutStatus, fails ? kCallOutCancelFailed : kCallOutCancelled, nullptr);
+  });
   return true;
 }
 
@@ -447,7 +472,8 @@ bool SimEngine::requestConferenceInvite() {
   if (record_.callStatus != 2) return false;
   auto content = std::make_shared<PTInviteBuddyContent_s>();
   content->meetingNumber = record_.activeMeetingNumber;
-  if (const SimMeetingItem* item = meetingHelper_->find(record_.activeMeetingNumber)) content->meetingId = item->meetingId;
+  if (const SimMeetingItem* item = meetingHelper_->find(record_.activeMeetingNumber))
+    content->meetingId = item->meetingId;
   // The result names the conference's window; the host draws its meeting into the room's own windows.
   schedule(0, [content](IMXPTAppSink& sink) { sink.SinkIPCEvent(kIPCEventInviteBuddy, 0, content.get()); });
   return true;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -606,6 +607,17 @@ class ControllerPhoneCallOutTest : public ControllerInMeetingTest {
       out.push_back(n.calloutstatuschanged().calloutstatus());
     return out;
   }
+  // Whether the controller has heard `status` among the call-out statuses.
+  bool heardCallOutStatus(int status) {
+    const auto heard = callOutStatuses();
+    return std::find(heard.begin(), heard.end(), status) != heard.end();
+  }
+  // Whether the last status heard ends a call.
+  bool heardAFinalCallOutStatus() {
+    static const std::set<int> kFinal = {4, 5, 6, 7, 8, 9, 11, 13, 14, 15, 16};
+    const auto heard = callOutStatuses();
+    return !heard.empty() && kFinal.count(heard.back()) > 0;
+  }
 };
 
 TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsReady) {
@@ -649,8 +661,9 @@ TEST_F(ControllerPhoneCallOutTest, WaitingNumbersAreCalledWhenThePhoneMeetingIsR
       },
       40s));
   EXPECT_EQ(callOut("+15550199", "Finn", true), 0);
-  ASSERT_TRUE(advanceUntil([&] { return !callOutStatuses().empty(); }, 5s));
-  EXPECT_EQ(callOutStatuses().back(), 11) << "the engine's cancelled status reaches the controller";
+  ASSERT_TRUE(advanceUntil([&] { return heardAFinalCallOutStatus(); }, 5s));
+  EXPECT_EQ(callOutStatuses(), (std::vector<int>{10, 11}))
+      << "the engine's cancel, begun then done, reaches the controller";
   forget();
   advance(70s);
   EXPECT_TRUE(callOutStatuses().empty()) << "the cancelled call reports nothing more";
@@ -682,22 +695,39 @@ TEST_P(ControllerCallOutCapabilityTest, TheServicesFailureReachesTheControllerAs
   ASSERT_TRUE(startPhoneMeeting());
   forget();
   EXPECT_EQ(callOut("+15550160", "Gil"), 0);
-  ASSERT_TRUE(advanceUntil(
-      [&] {
-        const auto heard = callOutStatuses();
-        return !heard.empty() && heard.back() != pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_CALLING &&
-               heard.back() != pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING;
-      },
-      10s));
+  ASSERT_TRUE(advanceUntil([&] { return heardAFinalCallOutStatus(); }, 10s));
   EXPECT_EQ(callOutStatuses().back(), c.expected);
+  EXPECT_TRUE(hub().pstnCallOutHelper()->numbersInCalling().empty()) << "the call's end empties the numbers in calling";
 }
 
-INSTANTIATE_TEST_SUITE_P(Capabilities, ControllerCallOutCapabilityTest,
-                         ::testing::Values(CallOutCapabilityCase{0, "noAnswer", 5},
-                                           CallOutCapabilityCase{0, "blockedTooFrequent", 5},
-                                           CallOutCapabilityCase{1, "noAnswer", 13},
-                                           CallOutCapabilityCase{1, "blockedNoHost", 5},
-                                           CallOutCapabilityCase{3, "blockedHighRate", 15}));
+INSTANTIATE_TEST_SUITE_P(
+    Capabilities, ControllerCallOutCapabilityTest,
+    ::testing::Values(CallOutCapabilityCase{0, "noAnswer", 5}, CallOutCapabilityCase{0, "blockedTooFrequent", 5},
+                      CallOutCapabilityCase{1, "noAnswer", 13}, CallOutCapabilityCase{1, "blockedNoHost", 5},
+                      CallOutCapabilityCase{3, "blockedHighRate", 15}, CallOutCapabilityCase{0, "hungUp", 6},
+                      CallOutCapabilityCase{0, "timedOut", 9}));
+
+// A cancel the service fails: the controller hears it begin and fail, and then the call's own end,
+// for the call went on.
+TEST_F(ControllerPhoneCallOutTest, ACancelTheServiceFailsLeavesTheCallGoingOn) {
+  engine::sim::Scenario s = weekly();
+  s.phoneNumbers = {{"+15550166", {"timedOut", 8000}, /*cancelFails=*/true}};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(startPhoneMeeting());
+  forget();
+  EXPECT_EQ(callOut("+15550166", "Hana"), 0);
+  ASSERT_TRUE(
+      advanceUntil([&] { return heardCallOutStatus(pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_RINGING); }, 10s));
+  forget();
+  EXPECT_EQ(callOut("+15550166", "Hana", true), 0);
+  ASSERT_TRUE(advanceUntil(
+      [&] { return heardCallOutStatus(pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_DOVA_CANCEL_CALL_FAIL); }, 5s));
+  EXPECT_EQ(callOutStatuses(), (std::vector<int>{10, 12}));
+  ASSERT_TRUE(advanceUntil([&] { return heardAFinalCallOutStatus(); }, 15s));
+  EXPECT_EQ(callOutStatuses().back(), pb::PSTNCallOutStatusChangedNOT::CALLOUT_STATUS_TIMEOUT)
+      << "a failed cancel leaves the call going on to its end";
+}
 
 // A call-out of a phone meeting that the controller wants to hear ringing on the room: the ring-back
 // tone plays on the room's speaker while the number rings, again each time it ends, for at most a minute, while the
