@@ -125,6 +125,39 @@ TEST_F(LoginMainViewTest, WithoutInternetTheNetworkCheckShowsAndNoCodeIsAskedFor
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"sign-in button off"}));
 }
 
+// However the network check comes up, the partner's welcome sign-in button goes away under it: a
+// person pressing it would leave the check for a card that cannot reach the service.
+TEST_F(LoginMainViewTest, EveryWayIntoTheNetworkCheckTakesThePartnerSignInButtonAway) {
+  struct Case {
+    const char* way;
+    bool joinOnly;
+    std::function<void(JMLoginMainViewController&)> lose;
+  };
+  const Case cases[] = {
+      {"address change", false, [](JMLoginMainViewController& v) { v.onNetworkAddrUpdated(); }},
+      {"messaging lost", false, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
+      {"network lost in join-only mode", true,
+       [](JMLoginMainViewController& v) { v.onNetworkUnavailableInJoinOnlyMode(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    view_.reset();
+    window_.calls.clear();
+    host_.internet = true;
+    host_.joinOnly = c.joinOnly;
+    create().initModule();
+    host_.internet = false;
+    int loginBackgrounds = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, "ZeduzadBackgroundImageLogin", [&](const platform::Notification&) { ++loginBackgrounds; });
+    c.lose(*view_);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(view_->selectedTab(), "networkDiagnostic");
+    EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "sign-in button off"), 1);
+    EXPECT_EQ(loginBackgrounds, 1);
+  }
+}
+
 TEST_F(LoginMainViewTest, TheNetworkCheckAsksEverySecondAndRunsSignIn3sAfterTheNetworkIsBack) {
   host_.internet = false;
   create().initModule();
