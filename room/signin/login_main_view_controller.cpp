@@ -147,8 +147,10 @@ void JMLoginMainViewController::startChecking() {
 }
 
 void JMLoginMainViewController::onNetworkAvailable() {
+  // The check turned the partner's sign-in button off; a room that signed in meanwhile (or was
+  // signed in when its messaging went) needs it back for the welcome page after its next sign-out.
+  if (mgr_) mgr_->enableSignInButtonPSO();
   if (!isRoomLoggedOn()) {
-    if (mgr_) mgr_->enableSignInButtonPSO();
     if (networkDiagnostic_) networkDiagnostic_->view()->setHidden(true);
     platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
     initLoginActions();

@@ -125,19 +125,23 @@ TEST_F(LoginMainViewTest, WithoutInternetTheNetworkCheckShowsAndNoCodeIsAskedFor
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"sign-in button off"}));
 }
 
-// However the network check comes up, the partner's welcome sign-in button goes away under it: a
-// person pressing it would leave the check for a card that cannot reach the service.
+// However the network check comes up, the partner's welcome sign-in button goes away under it (a
+// person pressing it would leave the check for a card that cannot reach the service), and comes
+// back usable once the network is back, signed in or not, for the welcome page after a sign-out.
 TEST_F(LoginMainViewTest, EveryWayIntoTheNetworkCheckTakesThePartnerSignInButtonAway) {
   struct Case {
     const char* way;
     bool joinOnly;
+    bool signedIn;
     std::function<void(JMLoginMainViewController&)> lose;
   };
   const Case cases[] = {
-      {"address change", false, [](JMLoginMainViewController& v) { v.onNetworkAddrUpdated(); }},
-      {"messaging lost", false, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
-      {"network lost in join-only mode", true,
+      {"address change", false, false, [](JMLoginMainViewController& v) { v.onNetworkAddrUpdated(); }},
+      {"messaging lost", false, false, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
+      {"network lost in join-only mode", true, false,
        [](JMLoginMainViewController& v) { v.onNetworkUnavailableInJoinOnlyMode(); }},
+      // Last: the engine stays signed in.
+      {"messaging lost while signed in", false, true, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
@@ -146,6 +150,7 @@ TEST_F(LoginMainViewTest, EveryWayIntoTheNetworkCheckTakesThePartnerSignInButton
     host_.internet = true;
     host_.joinOnly = c.joinOnly;
     create().initModule();
+    if (c.signedIn) signIn();
     host_.internet = false;
     int loginBackgrounds = 0;
     platform::NotificationCenter::defaultCenter().addObserver(
@@ -155,6 +160,10 @@ TEST_F(LoginMainViewTest, EveryWayIntoTheNetworkCheckTakesThePartnerSignInButton
     EXPECT_EQ(view_->selectedTab(), "networkDiagnostic");
     EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "sign-in button off"), 1);
     EXPECT_EQ(loginBackgrounds, 1);
+    window_.calls.clear();
+    host_.internet = true;
+    advance(4500ms);
+    EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "sign-in button on"), 1);
   }
 }
 
