@@ -731,6 +731,44 @@ TEST_F(LoginMainViewTest, AuthorisationResultsReturnToTheForm) {
   }
 }
 
+// The Google button of the first page puts the partner page's "Please wait..." up and the window
+// out of reach while the browser runs; whatever Google answers (this edition signs in with none of
+// it), the person gets the card back, never a wait that no sign-in will end.
+TEST_F(LoginMainViewTest, GooglesAnswerToTheGoogleButtonGivesThePersonTheCardBack) {
+  struct Case {
+    const char* answer;
+    std::function<void(JMLoginMainViewController&)> answers;
+  };
+  const Case cases[] = {
+      {"code", [](JMLoginMainViewController& v) { v.sinkLoginGoogle(std::string("google-code"), 0, ""); }},
+      {"tokens",
+       [](JMLoginMainViewController& v) {
+         v.sinkLoginGoogleRefreshToken(Kit::CSensitiveString("access"), Kit::CSensitiveString("refresh"), 0, "");
+       }},
+      {"declined", [](JMLoginMainViewController& v) { v.sinkLoginGoogle(std::string(), 1, "access_denied"); }},
+  };
+  std::vector<std::string> opened;
+  appkit::Application::shared().setOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    view_.reset();
+    opened.clear();
+    create().googleLoginController()->loginWithGoogle();
+    ASSERT_EQ(opened.size(), 1u) << "the browser has Google's sign-in";
+    ASSERT_TRUE(page().isConnecting());
+    ASSERT_FALSE(window_.enabled);
+    c.answers(*view_);
+    advance(0ms);
+    EXPECT_FALSE(page().isConnecting());
+    EXPECT_TRUE(window_.enabled);
+    EXPECT_TRUE(page().isLoginState());
+  }
+  appkit::Application::shared().setOpenURLHandler(nullptr);
+}
+
 TEST_F(LoginMainViewTest, TheConnectViewCentresItsSpinnerWithTheTextBelow) {
   create();
   JMConnectPTViewController& connect = *view_->connectingController();
