@@ -147,8 +147,10 @@ void JMLoginMainViewController::startChecking() {
 }
 
 void JMLoginMainViewController::onNetworkAvailable() {
+  // The check turned the partner's sign-in button off; a room that signed in meanwhile (or was
+  // signed in when its messaging went) needs it back for the welcome page after its next sign-out.
+  if (mgr_) mgr_->enableSignInButtonPSO();
   if (!isRoomLoggedOn()) {
-    if (mgr_) mgr_->enableSignInButtonPSO();
     if (networkDiagnostic_) networkDiagnostic_->view()->setHidden(true);
     platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
     initLoginActions();
@@ -205,6 +207,8 @@ void JMLoginMainViewController::showLoginErrorView() {
   speak("CHECK_NETWORK_RECONNECT_LATER_MSG");
 }
 
+// Every way into the network check comes through here, so that the partner's welcome sign-in button
+// never stays over it: the card it opens cannot reach the service until the network is back.
 void JMLoginMainViewController::showNetworkDiagnosticView() {
   selectContentTab(kTabNetwork);
   if (buttons_) buttons_->hideBackButton();
@@ -387,7 +391,7 @@ void JMLoginMainViewController::onIMDisconnected() {
       host_->isMeetingInProgress()) {
     return;
   }
-  selectContentTab(kTabNetwork);
+  showNetworkDiagnosticView();
   showLoginUI();
   host_->wantsToShowPTInfo(false);
   startChecking();
@@ -424,7 +428,7 @@ void JMLoginMainViewController::onNetworkAddrUpdated() {
       isRoomLoggedOn() || host_->isMeetingInProgress()) {
     return;
   }
-  selectContentTab(kTabNetwork);
+  showNetworkDiagnosticView();
   showLoginUI();
   startChecking();
 }
@@ -487,7 +491,7 @@ void JMLoginMainViewController::onLeaveJoinMeetingOnlyMode() {
 void JMLoginMainViewController::onNetworkUnavailableInJoinOnlyMode() {
   if (joinOnly_) joinOnly_->hidePTViewInJoinMeetingOnlyMode();
   if (buttons_) buttons_->hideSignOutButton();
-  selectContentTab(kTabNetwork);
+  showNetworkDiagnosticView();
   showLoginUI();
   startChecking();
   isSignINJoinMeetingOnlyMode_ = false;

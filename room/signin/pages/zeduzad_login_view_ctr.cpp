@@ -523,6 +523,9 @@ void JMZeduzadLoginViewCtr::onAuthFinishedNotification(const platform::Dictionar
   if (actionMgr_) actionMgr_->showLoginVoduzoView();
   const bool logged = platform::valueFor(info, "logged").asBool();
   const std::string type = platform::valueFor(info, "type").asString();
+  // Only a single sign-on token goes on to a sign-in here. Any other answer (Google's, or a refusal)
+  // ends the wait its flow put up, which no sign-in result would end, and gives the card back.
+  if (!logged || type != "sso") stopConnectingView();
   const platform::Value error = platform::valueFor(info, "error");
   LOG_INFO_LINE << "[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = " << logged << ", type = " << type;
   if (!logged) {

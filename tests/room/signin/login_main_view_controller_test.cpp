@@ -126,6 +126,48 @@ TEST_F(LoginMainViewTest, WithoutInternetTheNetworkCheckShowsAndNoCodeIsAskedFor
   EXPECT_EQ(window_.calls, (std::vector<std::string>{"sign-in button off"}));
 }
 
+// However the network check comes up, the partner's welcome sign-in button goes away under it (a
+// person pressing it would leave the check for a card that cannot reach the service), and comes
+// back usable once the network is back, signed in or not, for the welcome page after a sign-out.
+TEST_F(LoginMainViewTest, EveryWayIntoTheNetworkCheckTakesThePartnerSignInButtonAway) {
+  struct Case {
+    const char* way;
+    bool joinOnly;
+    bool signedIn;
+    std::function<void(JMLoginMainViewController&)> lose;
+  };
+  const Case cases[] = {
+      {"address change", false, false, [](JMLoginMainViewController& v) { v.onNetworkAddrUpdated(); }},
+      {"messaging lost", false, false, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
+      {"network lost in join-only mode", true, false,
+       [](JMLoginMainViewController& v) { v.onNetworkUnavailableInJoinOnlyMode(); }},
+      // Last: the engine stays signed in.
+      {"messaging lost while signed in", false, true, [](JMLoginMainViewController& v) { v.onIMDisconnected(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    view_.reset();
+    window_.calls.clear();
+    host_.internet = true;
+    host_.joinOnly = c.joinOnly;
+    create().initModule();
+    if (c.signedIn) signIn();
+    host_.internet = false;
+    int loginBackgrounds = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, "ZeduzadBackgroundImageLogin", [&](const platform::Notification&) { ++loginBackgrounds; });
+    c.lose(*view_);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(view_->selectedTab(), "networkDiagnostic");
+    EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "sign-in button off"), 1);
+    EXPECT_EQ(loginBackgrounds, 1);
+    window_.calls.clear();
+    host_.internet = true;
+    advance(4500ms);
+    EXPECT_EQ(std::count(window_.calls.begin(), window_.calls.end(), "sign-in button on"), 1);
+  }
+}
+
 TEST_F(LoginMainViewTest, TheNetworkCheckAsksEverySecondAndRunsSignIn3sAfterTheNetworkIsBack) {
   host_.internet = false;
   create().initModule();
@@ -708,6 +750,44 @@ TEST_F(LoginMainViewTest, AuthorisationResultsReturnToTheForm) {
     EXPECT_TRUE(page().isLoginState()) << c.name;
     EXPECT_EQ(page().errorText().value_or(""), c.error) << c.name;
   }
+}
+
+// The Google button of the first page puts the partner page's "Please wait..." up and the window
+// out of reach while the browser runs; whatever Google answers (this edition signs in with none of
+// it), the person gets the card back, never a wait that no sign-in will end.
+TEST_F(LoginMainViewTest, GooglesAnswerToTheGoogleButtonGivesThePersonTheCardBack) {
+  struct Case {
+    const char* answer;
+    std::function<void(JMLoginMainViewController&)> answers;
+  };
+  const Case cases[] = {
+      {"code", [](JMLoginMainViewController& v) { v.sinkLoginGoogle(std::string("google-code"), 0, ""); }},
+      {"tokens",
+       [](JMLoginMainViewController& v) {
+         v.sinkLoginGoogleRefreshToken(Kit::CSensitiveString("access"), Kit::CSensitiveString("refresh"), 0, "");
+       }},
+      {"declined", [](JMLoginMainViewController& v) { v.sinkLoginGoogle(std::string(), 1, "access_denied"); }},
+  };
+  std::vector<std::string> opened;
+  appkit::Application::shared().setOpenURLHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    view_.reset();
+    opened.clear();
+    create().googleLoginController()->loginWithGoogle();
+    ASSERT_EQ(opened.size(), 1u) << "the browser has Google's sign-in";
+    ASSERT_TRUE(page().isConnecting());
+    ASSERT_FALSE(window_.enabled);
+    c.answers(*view_);
+    advance(0ms);
+    EXPECT_FALSE(page().isConnecting());
+    EXPECT_TRUE(window_.enabled);
+    EXPECT_TRUE(page().isLoginState());
+  }
+  appkit::Application::shared().setOpenURLHandler(nullptr);
 }
 
 TEST_F(LoginMainViewTest, TheConnectViewCentresItsSpinnerWithTheTextBelow) {
