@@ -200,6 +200,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "googleRefreshToken", "account.", s.googleRefreshToken);
     r.text(*account, "googleAuthCode", "account.", s.googleAuthCode);
     r.text(*account, "googleAuthAnswer", "account.", s.googleAuthAnswer);
+    r.duration(*account, "googleAuthMs", "account.", s.googleAuthMs, kMaxScenarioSeconds * 1000);
     if (r.ok() && s.googleAuthAnswer != "code" && s.googleAuthAnswer != "tokens") {
       r.fail("\"account.googleAuthAnswer\" must be \"code\" or \"tokens\"");
     }

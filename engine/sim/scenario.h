@@ -726,6 +726,8 @@ struct Scenario {
   // "tokens" (the engine exchanges the code with Google and hands over the access token and the
   // account's refresh token, googleRefreshToken).
   std::string googleAuthAnswer = "code";
+  // How long the person takes at Google's sign-in page before Google sends the browser back.
+  int64_t googleAuthMs = 0;
   // The account's Facebook sign-in that the engine keeps ("": the account has none, and a Facebook
   // sign-in fails).
   std::string facebookToken;

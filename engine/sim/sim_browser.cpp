@@ -48,7 +48,8 @@ bool SimEngine::handleApplicationURL(const std::string& url) {
   const std::string code = item("code");
   const std::string error = code.empty() ? (item("error").empty() ? "invalid_response" : item("error")) : "";
   LOG_INFO_LINE << "[SimEngine] Google's sign-in returned " << (code.empty() ? "the error " + error : "a code");
-  // Google's answer reaches the room from the idle processing, as every sink callback does.
+  // Google's answer reaches the room from the idle processing, as every sink callback does, once the
+  // person is done at Google's page (account.googleAuthMs after the page opened).
   if (scenario_.googleAuthAnswer == "tokens") {
     // The engine exchanges the code with Google itself and hands over the account's tokens: a fresh
     // access token and the refresh token Google keeps for the account, a fresh one for an account that
@@ -61,12 +62,12 @@ bool SimEngine::handleApplicationURL(const std::string& url) {
       refresh = Kit::CSensitiveString(scenario_.googleRefreshToken.empty() ? "sim-google-refresh-" + n
                                                                            : scenario_.googleRefreshToken);
     }
-    schedule(0, [access, refresh, code, error](IMXPTAppSink& sink) {
+    schedule(scenario_.googleAuthMs, [access, refresh, code, error](IMXPTAppSink& sink) {
       sink.OnGoogleAuthReturn(access, refresh, code.empty() ? kGoogleAuthDeclined : 0, Kit::CString(error));
     });
     return true;
   }
-  schedule(0, [code, error](IMXPTAppSink& sink) {
+  schedule(scenario_.googleAuthMs, [code, error](IMXPTAppSink& sink) {
     sink.OnGoogleAuthReturn(Kit::CString(code), code.empty() ? kGoogleAuthDeclined : 0, Kit::CString(error));
   });
   return true;

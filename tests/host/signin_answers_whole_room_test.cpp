@@ -44,6 +44,24 @@ TEST_F(SignInAnswersTest, GooglesAnswerInTokensReachesThePartnersSignInPage) {
   }
 }
 
+// The person is still at Google's page when the room signs in otherwise (the web's claim of a host
+// signs it in with Facebook): Google's answer that comes afterwards is ignored, and the signed-in room
+// keeps its sign-in.
+TEST_F(SignInAnswersTest, GooglesAnswerAfterTheRoomSignedInOtherwiseIsIgnored) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 },
+             { "at": 3, "type": "claimHost", "loginType": 0 } ])",
+        R"("autoLogin": false, "account": { "googleAuthCode": "sim-google-code-4711", "googleAuthMs": 4000,
+                                             "facebookToken": "sim-facebook-token-1234" })");
+  runUntil(5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(log_.contains("OnGoogleAuthReturn")) << "the person is still at Google's page";
+  runUntil(8);
+  EXPECT_TRUE(log_.inOrder({"OnGoogleAuthReturn", "sinkLoginGoogle ignore because room has logged on!"}));
+  EXPECT_FALSE(log_.contains("onAuthFinishedNotification:], logged = 1, type = google"));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_EQ(engine_.record().loginType, 0);
+}
+
 // The web asks a room that is not signed in to sign in with Facebook to claim a meeting's host: the
 // shell starts the account's Facebook sign-in, which the engine accepts, and the room is signed in of
 // that kind; Google's web access failing later shows on the shell's (hidden) main window, as it does
