@@ -325,7 +325,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
       end(id, kEndedHere);
     });
   }
-  void StayOnPhone(const Kit::CString&) override {}
+  void StayOnPhone(const Kit::CString& value) override {
+    LOG_INFO_LINE << "[jSipCallApp] stays on the phone: " << platform::printableText(value);
+  }
   // Two calls of the line become one conversation, which the destination call holds from then on.
   void MergeCall(const Kit::CString& src, const Kit::CString& dst) override {
     const std::string s = src, d = dst;
@@ -370,7 +372,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     if (lineCallId.empty()) return 1;
     return CallPeer(peerNumber, peerNumber, 0, newCallId);
   }
-  void SwitchLine(const Kit::CString&) override {}
+  void SwitchLine(const Kit::CString& line) override {
+    LOG_INFO_LINE << "[jSipCallApp] switched to line " << platform::printableText(line);
+  }
 
   int GetSpeakerVolume(float& volume, int) override {
     volume = volume_;

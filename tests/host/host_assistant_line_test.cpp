@@ -345,6 +345,7 @@ TEST_F(HostAssistantLineTest, TheHostsOwnRequestsOfItsLineAreAnsweredThroughTheA
     const char* at;
     Fields request;
     std::vector<std::string> heard;  // by the host, in its log
+    std::string module = {};         // what the SIP module logs it was asked, where no answer tells
   } cases[] = {
       {"00:17", setting("sipcall.key.set.speaker.mute_status", "1"),
        {"setting sipcall.key.set.speaker.mute_status answered 1, result 0", "the line's speaker is muted"}},
@@ -360,9 +361,10 @@ TEST_F(HostAssistantLineTest, TheHostsOwnRequestsOfItsLineAreAnsweredThroughTheA
        {"setting sipcall.ios.key.resume.to.suspend answered now, result 0"}},
       {"00:22", setting("sipcall.key.stop.play.sound.file", "7"),
        {"setting sipcall.key.stop.play.sound.file answered 7, result 1"}},  // no such sound
-      {"00:22", setting("sipcall.key.stay.on.phone", "1"), {"setting sipcall.key.stay.on.phone answered 1, result 3"}},
+      {"00:22", setting("sipcall.key.stay.on.phone", "1"), {"setting sipcall.key.stay.on.phone answered 1, result 3"},
+       "[jSipCallApp] stays on the phone: 1"},
       {"00:23", setting("sipcall.key.switch.line", "line-2"),
-       {"setting sipcall.key.switch.line answered line-2, result 3"}},
+       {"setting sipcall.key.switch.line answered line-2, result 3"}, "[jSipCallApp] switched to line line-2"},
       {"00:24", {{"request", "pickUpLineCall"}, {"lineCallId", "line-7"}, {"number", "+1 555 0300"}},
        {"picking up the shared line's call line-7: result 0, call sipcall-2", "media of call sipcall-2: status 1"}},
       {"00:27", {{"request", "mergeCalls"}, {"to", "sipcall-2"}},
@@ -380,6 +382,10 @@ TEST_F(HostAssistantLineTest, TheHostsOwnRequestsOfItsLineAreAnsweredThroughTheA
     for (const std::string& line : c.heard) {
       EXPECT_TRUE(waitForLine(line, 40s)) << c.request.at("request").asString() << ": " << line << "\n" << log()
                                           << assistantLog();
+    }
+    if (!c.module.empty()) {
+      EXPECT_TRUE(waitUntil([&] { return assistantLog().find(c.module) != std::string::npos; }, 20s))
+          << c.module << "\n" << assistantLog();
     }
   }
   // The call that became a meeting ends for the room.
