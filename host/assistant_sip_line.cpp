@@ -187,6 +187,48 @@ bool AssistantSipLine::sharedLineCall(const engine::sim::ScenarioEvent& event) {
   return sendFarEnd(message.MakeMsg());
 }
 
+// ---- What the host asks of its own line ----
+
+bool AssistantSipLine::hostRequest(const engine::sim::ScenarioEvent& event, const std::string& callId) {
+  const engine::sim::ScenarioEvent::SipLineRequest& r = event.lineRequest;
+  if (r.request == "upgradeToMeeting") {
+    // The meeting's password goes to the line only.
+    LOG_INFO_LINE << kLog << "the host turns call " << printableText(callId) << " into meeting " << event.meetingNumber;
+    CMXMBMessage_Assistant_SIP_UpgradeToMeetingRequest message;
+    message.values = {callId, event.meetingNumber, event.password};
+    return server_.send(message);
+  }
+  if (r.request == "mergeCalls") {
+    LOG_INFO_LINE << kLog << "the host merges call " << printableText(callId) << " with "
+                  << printableText(event.to);
+    CMXMBMessage_Assistant_SIP_MergeCallRequest message;
+    message.values = {callId, event.to};
+    return server_.send(message);
+  }
+  if (r.request == "pickUpLineCall") {
+    LOG_INFO_LINE << kLog << "the host picks up the shared line's call " << printableText(event.lineCallId)
+                  << " from " << printableText(r.number);
+    CMXMBMessage_Assistant_LineCallPickupRequest message;
+    message.values = {event.lineCallId, r.number};
+    return server_.send(message);
+  }
+  if (r.request == "setting") {
+    const std::string key = r.key;
+    LOG_INFO_LINE << kLog << "the host sets " << printableText(key) << " to " << printableText(r.value);
+    return server_.setKeyValue(key, r.value, [alive = alive_, key](int32_t result, const std::string& value) {
+      if (!*alive) return;
+      if (result < 0) {
+        LOG_WARNING_LINE << kLog << "setting " << printableText(key) << ": no assistant answered";
+        return;
+      }
+      LOG_INFO_LINE << kLog << "setting " << printableText(key) << " answered " << printableText(value)
+                    << ", result " << result;
+    });
+  }
+  LOG_WARNING_LINE << kLog << "the host has no request " << printableText(r.request);
+  return false;
+}
+
 void AssistantSipLine::computerWoke() {
   const std::string address = settings_.configuration.localIp;
   LOG_INFO_LINE << kLog << "the computer woke: the line resumes on " << printableText(address);
@@ -506,6 +548,27 @@ void AssistantSipLine::hear(uint32_t type, const Kit::KitMQ_Msg& message) {
     case CMXMBMessage_Assistant_SIP_EnableAudioResponse::kNumber:
       return with(CMXMBMessage_Assistant_SIP_EnableAudioResponse(),
                   [&](auto& m) { LOG_INFO_LINE << kLog << "line audio switched, result " << m.Result(); });
+    case CMXMBMessage_Assistant_SIP_JoinMeetingRequest::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_JoinMeetingRequest(), [&](auto& m) {
+        // The meeting's password is not written.
+        LOG_INFO_LINE << kLog << "the line asks the host to join meeting " << m.MeetingNum() << " for call "
+                      << printableText(m.CallID()) << (m.pwd().empty() ? ", no password" : ", with its password");
+      });
+    case CMXMBMessage_Assistant_SIP_MergeCallResponse::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_MergeCallResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "merging calls " << printableText(m.SrcCallid()) << " and "
+                      << printableText(m.DstCallid()) << ": result " << m.Result();
+      });
+    case CMXMBMessage_Assistant_SIP_MergeCallHostChanged::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_MergeCallHostChanged(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "the merged calls are held by call " << printableText(m.NewHostCallid())
+                      << " instead of " << printableText(m.OldHostCallid()) << ": result " << m.Result();
+      });
+    case CMXMBMessage_Assistant_LineCallPickupResponse::kNumber:
+      return with(CMXMBMessage_Assistant_LineCallPickupResponse(), [&](auto& m) {
+        LOG_INFO_LINE << kLog << "picking up the shared line's call " << printableText(m.LineCallId())
+                      << ": result " << m.Result() << ", call " << printableText(m.NewCallId());
+      });
     case CMXMBMessage_Assistant_SIP_MessageUploadMemLog::kNumber:
       return with(CMXMBMessage_Assistant_SIP_MessageUploadMemLog(), [&](auto& m) {
         LOG_INFO_LINE << kLog << "the line's memory log " << printableText(m.fileName()) << " is uploaded";

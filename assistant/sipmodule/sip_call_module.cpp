@@ -15,6 +15,9 @@
 //                 ended call's media stops (0), and the room stops talking once no call is left
 //   released pushed call: a ringing call with that sid ends there (reason 2)
 //   upgrade to a meeting: the line asks the room to join the meeting, then its call ends (reason 1)
+//   merge:        two different calls of the line merge (0) and the destination call holds them from
+//                 then on (a host change from the source); any other pair fails (1)
+//   shared line's call picked up: placed as a call to its party's number (1 without a line call id)
 //   registered line: its message-waiting indication is active with no message; unregistered, not
 //   audio devices: the speaker and the microphone report their details; network down: every
 //                 interface is off; resumed after a suspension: a registered line registers again
@@ -322,11 +325,16 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
       end(id, kEndedHere);
     });
   }
-  void StayOnPhone(const Kit::CString&) override {}
+  void StayOnPhone(const Kit::CString& value) override {
+    LOG_INFO_LINE << "[jSipCallApp] stays on the phone: " << platform::printableText(value);
+  }
+  // Two calls of the line become one conversation, which the destination call holds from then on.
   void MergeCall(const Kit::CString& src, const Kit::CString& dst) override {
     const std::string s = src, d = dst;
     later([this, s, d] {
-      if (sink_) sink_->OnMergeCallResult(s, d, calls_.count(s) && calls_.count(d) ? 0 : 1);
+      const bool merged = s != d && calls_.count(s) && calls_.count(d);
+      if (sink_) sink_->OnMergeCallResult(s, d, merged ? 0 : 1);
+      if (sink_ && merged) sink_->OnMergeCallHostChanged(s, d, 0);
     });
   }
   void UpdateCallSessionSummary() override {
@@ -364,7 +372,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     if (lineCallId.empty()) return 1;
     return CallPeer(peerNumber, peerNumber, 0, newCallId);
   }
-  void SwitchLine(const Kit::CString&) override {}
+  void SwitchLine(const Kit::CString& line) override {
+    LOG_INFO_LINE << "[jSipCallApp] switched to line " << platform::printableText(line);
+  }
 
   int GetSpeakerVolume(float& volume, int) override {
     volume = volume_;

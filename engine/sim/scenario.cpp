@@ -1104,6 +1104,38 @@ void readSipLineCallEvent(Reader& r, const Json::Value& e, const std::string& pa
   event.lineStatus = static_cast<int32_t>(status);
 }
 
+// What the host asks of its own SIP line: the request and what it names. The texts go to the
+// assistant as they are, so each is bounded.
+void readSipLineRequestEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  constexpr size_t kMaxTextBytes = 1000;
+  ScenarioEvent::SipLineRequest& request = event.lineRequest;
+  r.text(e, "request", path, request.request);
+  r.optionalText(e, "callId", path, request.callId);
+  r.text(e, "lineCallId", path, event.lineCallId);
+  r.text(e, "number", path, request.number);
+  r.text(e, "key", path, request.key);
+  r.text(e, "value", path, request.value);
+  if (!r.ok()) return;
+  if (std::find_if(std::begin(kSipLineRequests), std::end(kSipLineRequests),
+                   [&](const char* k) { return request.request == k; }) == std::end(kSipLineRequests)) {
+    return r.fail("\"" + path + "request\" must be \"upgradeToMeeting\", \"mergeCalls\", \"pickUpLineCall\" or \"setting\"");
+  }
+  std::vector<const std::string*> texts = {&request.number, &request.key,  &request.value,
+                                           &event.lineCallId, &event.to,    &event.password};
+  if (request.callId) texts.push_back(&*request.callId);
+  for (const std::string* text : texts) {
+    if (text->size() > kMaxTextBytes) return r.fail("\"" + path + "\" texts take at most 1000 bytes each");
+  }
+  if (request.request == "upgradeToMeeting" && event.meetingNumber <= 0) {
+    return r.fail("\"" + path + "meetingNumber\" is required");
+  }
+  if (request.request == "mergeCalls" && event.to.empty()) return r.fail("\"" + path + "to\" is required");
+  if (request.request == "pickUpLineCall" && event.lineCallId.empty()) {
+    return r.fail("\"" + path + "lineCallId\" is required");
+  }
+  if (request.request == "setting" && request.key.empty()) return r.fail("\"" + path + "key\" is required");
+}
+
 // A device at the room's screen-share receiver: its action, and for a share the receiver's kind.
 void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
   r.text(e, "action", path, event.receiverAction);
@@ -1228,7 +1260,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "displayRemoved", "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer",
       "cecServiceStopped", "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "sipHangUp",
       "personIdle", "personBack", "networkDown", "networkUp", "hidPlugged", "hidInput", "hidUnplugged",
-      "sipNewTransfer", "sipLineCall",
+      "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver"};
   static const std::set<std::string> kAll = [] {
@@ -1281,6 +1313,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(e, "meetingNumber", path, event.meetingNumber);
     r.text(e, "meetingId", path, event.meetingId);
     r.text(e, "password", path, event.password);
+    if (r.ok() && event.type == "sipLineRequest") readSipLineRequestEvent(r, e, path, event);
     r.textMap(e, "webSettings", path, event.webSettings);
     r.optionalText(e, "roomName", path, event.roomName);
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
@@ -1334,7 +1367,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "displayNumber\" must be a display's number, from 1");
     }
     r.text(e, "notice", path, event.notice);
-    r.integer(e, "value", path, event.value);
+    // A request's value is the text the host hands its line.
+    if (event.type != "sipLineRequest") r.integer(e, "value", path, event.value);
     r.text(e, "text", path, event.text);
     if (r.ok() && event.type == "speakerVolumeChanged" && (event.value < 0 || event.value > 255)) {
       r.fail("\"" + path + "value\" must be a volume from 0 to 255");

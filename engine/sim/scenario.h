@@ -442,6 +442,7 @@ struct ScenarioEvent {
                      // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
                      // personIdle, personBack, networkDown, networkUp (the machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
+                     // sipLineRequest (the host asks its own SIP line through the assistant),
                      // sipLineReport, imEvent, messengerReport, myPresence (what the line and the
                      // messenger report by themselves)
   // invitation
@@ -625,6 +626,19 @@ struct ScenarioEvent {
     std::string peerName;
   };
   SipLineReport lineReport{};
+  // sipLineRequest: the host application asks its own SIP line, through the room assistant, for
+  // something of its own (request, one of kSipLineRequests): upgradeToMeeting turns the call callId
+  // into the meeting meetingNumber (with password); mergeCalls merges the call callId with the call
+  // `to`; pickUpLineCall takes the shared line's call lineCallId (its party's number); setting sets
+  // or reads the line's setting key with value. callId unset: the call in progress.
+  struct SipLineRequest {
+    std::string request;
+    std::optional<std::string> callId;
+    std::string number;
+    std::string key;
+    std::string value;
+  };
+  SipLineRequest lineRequest{};
   // messengerReport: something the messenger reports by itself (messengerReport, one of
   // kMessengerReports) about a chat session (session), a message in it (messageId), a group chat
   // (group, owner from) or the online contacts (jids), with result
@@ -639,6 +653,9 @@ inline constexpr const char* kSipLineReports[] = {
     "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
     "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
     "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged"};
+
+// What a scenario's "sipLineRequest" may have the host ask of its own SIP line.
+inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};
 
 // What a scenario's "messengerReport" may have the messenger report by itself.
 inline constexpr const char* kMessengerReports[] = {"messageSent",       "fileDownloaded",     "previewDownloaded",

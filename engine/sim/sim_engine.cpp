@@ -464,6 +464,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     sip_->farEndNewTransfer(event.to, event.fromName);
   } else if (event.type == "sipLineCall") {
     sip_->sharedLineCall(event);
+  } else if (event.type == "sipLineRequest") {
+    sip_->hostLineRequest(event);
   } else if (event.type == "presence") {
     // The service tells the room's application of the contact's new presence too (messaging event 0).
     if (messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus) &&

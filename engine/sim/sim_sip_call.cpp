@@ -728,6 +728,16 @@ bool SimSipCall::sharedLineCall(const ScenarioEvent& event) {
   return line_->sharedLineCall(event);
 }
 
+bool SimSipCall::hostLineRequest(const ScenarioEvent& event) {
+  const ScenarioEvent::SipLineRequest& r = event.lineRequest;
+  if (!throughLine_ || !line_) {
+    LOG_INFO_LINE << "[SimEngine] the host's own SIP line is the outside line: " << r.request << " ignored";
+    return false;
+  }
+  // The line knows the call in progress by its own id (a far end's hand-over changes it).
+  return line_->hostRequest(event, r.callId ? *r.callId : call_ ? lineCallId_ : std::string());
+}
+
 void SimSipCall::lineCallNewTransfer(const std::string& oldCallId, const std::string& newCallId,
                                      const std::string& peerUri, const std::string& callerId) {
   if (!call_ || lineCallId_ != oldCallId || newCallId.empty()) {

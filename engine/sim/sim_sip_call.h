@@ -71,6 +71,9 @@ class SimSipCall : public ISIPCallAPI {
     // progress hands the room over to another party, and a call of the room's shared line changes.
     virtual bool farEndNewTransfer(const std::string& number, const std::string& name) = 0;
     virtual bool sharedLineCall(const ScenarioEvent& event) = 0;
+    // What the host asks of its own line (the scenario plays it, event.lineRequest): callId is the call
+    // the request names, the line's id of the call in progress when the scenario named none.
+    virtual bool hostRequest(const ScenarioEvent& event, const std::string& callId) = 0;
   };
   // A call of the room's shared line as the line describes it; localCallId names the room's own call
   // when the record is that call's.
@@ -124,6 +127,10 @@ class SimSipCall : public ISIPCallAPI {
   // outside line both are refused (false, logged).
   bool farEndNewTransfer(const std::string& number, const std::string& name);
   bool sharedLineCall(const ScenarioEvent& event);
+  // The host asks its own line for something (sipLineRequest): only the outside line is the host's, so
+  // without one it is refused (false, logged). A request naming no call names the call in progress
+  // ("" without one).
+  bool hostLineRequest(const ScenarioEvent& event);
 
   // --- The outside line ---
   // The line used while the scenario goes through it; null for none. It must outlive its use.

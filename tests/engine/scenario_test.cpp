@@ -319,6 +319,51 @@ TEST(ScenarioTest, ReadsTheRoomPhonesFarEndAndRefusesWhatItCannotPlay) {
   }
 }
 
+// The host's requests of its own SIP line: each kind with what it names (a setting's value is text);
+// a kind the host does not have, or one without what it needs, is refused with the field.
+TEST(ScenarioTest, ReadsTheHostsRequestsOfItsOwnLineAndRefusesIncompleteOnes) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(
+      R"({"events": [{"at": 1, "type": "sipLineRequest", "request": "upgradeToMeeting", "meetingNumber": 81234567890,
+                      "password": "pw"},
+                     {"at": 2, "type": "sipLineRequest", "request": "mergeCalls", "callId": "c-1", "to": "c-2"},
+                     {"at": 3, "type": "sipLineRequest", "request": "pickUpLineCall", "lineCallId": "L1",
+                      "number": "+15550300"},
+                     {"at": 4, "type": "sipLineRequest", "request": "setting", "key": "sipcall.key.switch.line",
+                      "value": "line-2"}]})",
+      s, &error))
+      << error;
+  ASSERT_EQ(s.events.size(), 4u);
+  EXPECT_EQ(s.events[0].lineRequest.request, "upgradeToMeeting");
+  EXPECT_EQ(s.events[0].meetingNumber, 81234567890);
+  EXPECT_EQ(s.events[0].password, "pw");
+  EXPECT_FALSE(s.events[0].lineRequest.callId) << "the call in progress";
+  EXPECT_EQ(s.events[1].lineRequest.callId.value_or(""), "c-1");
+  EXPECT_EQ(s.events[1].to, "c-2");
+  EXPECT_EQ(s.events[2].lineCallId, "L1");
+  EXPECT_EQ(s.events[2].lineRequest.number, "+15550300");
+  EXPECT_EQ(s.events[3].lineRequest.key, "sipcall.key.switch.line");
+  EXPECT_EQ(s.events[3].lineRequest.value, "line-2");
+  const struct {
+    const char* event;
+    const char* message;
+  } cases[] = {
+      {R"("type": "sipLineRequest", "request": "hold")", "\"events[0].request\" must be \"upgradeToMeeting\""},
+      {R"("type": "sipLineRequest", "request": "upgradeToMeeting")", "\"events[0].meetingNumber\" is required"},
+      {R"("type": "sipLineRequest", "request": "mergeCalls")", "\"events[0].to\" is required"},
+      {R"("type": "sipLineRequest", "request": "pickUpLineCall")", "\"events[0].lineCallId\" is required"},
+      {R"("type": "sipLineRequest", "request": "setting", "value": "1")", "\"events[0].key\" is required"},
+      {R"("type": "sipLineRequest", "request": "setting", "key": "k", "value": 1)",
+       "\"events[0].value\" must be a text"},
+  };
+  for (const auto& c : cases) {
+    const std::string json = std::string(R"({"events": [{"at": 1, )") + c.event + "}]}";
+    EXPECT_FALSE(parseScenario(json, s, &error)) << json;
+    EXPECT_NE(error.find(c.message), std::string::npos) << json << " gave: " << error;
+  }
+}
+
 TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
   const struct {
     const char* event;

@@ -640,6 +640,9 @@ class FakeLine : public engine::sim::SimSipCall::Line {
   bool sharedLineCall(const engine::sim::ScenarioEvent& e) override {
     return note("shared line " + e.lineCallKind + " " + e.lineCallId);
   }
+  bool hostRequest(const engine::sim::ScenarioEvent& e, const std::string& callId) override {
+    return note("host " + e.lineRequest.request + " " + callId);
+  }
 
   std::vector<std::string> take() { return std::exchange(requests, {}); }
   std::vector<std::string> requests;
@@ -846,6 +849,30 @@ TEST_F(SimSipCallThroughLineTest, AFarEndsNewTransferKeepsTheRoomsCallWithTheNew
   engine_.sip().lineCallEnded("line-8", 1);
   run(100ms);
   EXPECT_THAT(take(), ElementsAre("ended line-7 1 +15550111", "status 6"));
+}
+
+// The host's own requests of its line name the call the scenario names, else the line's id of the call
+// in progress (after a far end's hand-over, its new one), else none; without the line they are refused.
+TEST_F(SimSipCallThroughLineTest, AHostRequestNamesTheLinesCallInProgressUnlessItNamesOne) {
+  registerThroughLine();
+  engine::sim::ScenarioEvent merge;
+  merge.lineRequest.request = "mergeCalls";
+  EXPECT_TRUE(engine_.sip().hostLineRequest(merge));
+  EXPECT_THAT(line_.take(), ElementsAre("host mergeCalls ")) << "no call in progress";
+  KitSIPCallParams params;
+  params.peerNumber = "+15550199";
+  ASSERT_EQ(sip().MakeCall(params), 1);
+  engine_.sip().lineCallPlaced(0, peer("line-7", "+15550199"));
+  engine_.sip().lineCallStatus("line-7", 28);
+  engine_.sip().lineCallNewTransfer("line-7", "line-8", "sip:+15550111", "+15550111");
+  line_.take();
+  EXPECT_TRUE(engine_.sip().hostLineRequest(merge));
+  merge.lineRequest.callId = "line-3";
+  EXPECT_TRUE(engine_.sip().hostLineRequest(merge));
+  EXPECT_THAT(line_.take(), ElementsAre("host mergeCalls line-8", "host mergeCalls line-3"));
+  engine_.sip().setLine(nullptr);
+  EXPECT_FALSE(engine_.sip().hostLineRequest(merge));
+  EXPECT_THAT(line_.take(), IsEmpty());
 }
 
 // The shared line's record of the room's call names its party and its state; another phone's call

@@ -5,7 +5,9 @@
 // resumes and has its audio turned on again. An assistant killed behind the host's back is started
 // again, and its line is asked to upload the exception memory log. The line's far end, played from the
 // scenario through the far-end channel to the SIP module, hands the room's call over to another party
-// and changes the room's shared line's calls; the room follows with its call.
+// and changes the room's shared line's calls; the room follows with its call. What the host asks of
+// the line for itself (a call turned into a meeting, calls merged, a shared line's call picked up, the
+// line's settings), played from the scenario, is answered through the bridge and logged by the host.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -328,6 +330,74 @@ TEST_F(HostAssistantLineTest, TheRoomsCallFollowsTheSharedLineThroughAMergeAndIt
   EXPECT_EQ(ended->ptnotification().sipcallterminated().reason(), pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByRemote);
   EXPECT_TRUE(waitUntil([&] { return assistantLog().find("[jSipCallApp] call " + callId + " ended, reason 1") != std::string::npos; }, 10s))
       << assistantLog();
+}
+
+// The host's own requests of its line, during the room's call (sipcall-1, the line's first): each is
+// answered through the assistant's bridge as the SIP module acts, and the host logs what it hears. The
+// settings answer with the module's result and the value asked (3: a key the bridge hands on without a
+// result); turning the call into a meeting has the line ask the host to join it and ends the room's call.
+TEST_F(HostAssistantLineTest, TheHostsOwnRequestsOfItsLineAreAnsweredThroughTheAssistant) {
+  using Fields = std::map<std::string, Json::Value>;
+  auto setting = [](const char* key, const char* value) {
+    return Fields{{"request", "setting"}, {"key", key}, {"value", value}};
+  };
+  const struct {
+    const char* at;
+    Fields request;
+    std::vector<std::string> heard;  // by the host, in its log
+    std::string module = {};         // what the SIP module logs it was asked, where no answer tells
+  } cases[] = {
+      {"00:17", setting("sipcall.key.set.speaker.mute_status", "1"),
+       {"setting sipcall.key.set.speaker.mute_status answered 1, result 0", "the line's speaker is muted"}},
+      {"00:18", setting("sipcall.key.get.speaker.mute_status", ""),
+       {"setting sipcall.key.get.speaker.mute_status answered 1, result 0"}},
+      {"00:19", setting("sipcall.key.start.recording", "sipcall-1"),
+       {"setting sipcall.key.start.recording answered sipcall-1, result 0", "recording of call sipcall-1: status 1"}},
+      {"00:20", setting("sipcall.key.stop.recording", "sipcall-1"),
+       {"setting sipcall.key.stop.recording answered sipcall-1, result 0", "recording of call sipcall-1: status 0"}},
+      {"00:21", setting("sipcall.key.inbound.call.duplicate.check", "push-1"),
+       {"setting sipcall.key.inbound.call.duplicate.check answered push-1, result 0"}},
+      {"00:21", setting("sipcall.ios.key.resume.to.suspend", "now"),
+       {"setting sipcall.ios.key.resume.to.suspend answered now, result 0"}},
+      {"00:22", setting("sipcall.key.stop.play.sound.file", "7"),
+       {"setting sipcall.key.stop.play.sound.file answered 7, result 1"}},  // no such sound
+      {"00:22", setting("sipcall.key.stay.on.phone", "1"), {"setting sipcall.key.stay.on.phone answered 1, result 3"},
+       "[jSipCallApp] stays on the phone: 1"},
+      {"00:23", setting("sipcall.key.switch.line", "line-2"),
+       {"setting sipcall.key.switch.line answered line-2, result 3"}, "[jSipCallApp] switched to line line-2"},
+      {"00:24", {{"request", "pickUpLineCall"}, {"lineCallId", "line-7"}, {"number", "+1 555 0300"}},
+       {"picking up the shared line's call line-7: result 0, call sipcall-2", "media of call sipcall-2: status 1"}},
+      {"00:27", {{"request", "mergeCalls"}, {"to", "sipcall-2"}},
+       {"merging calls sipcall-1 and sipcall-2: result 0",
+        "the merged calls are held by call sipcall-2 instead of sipcall-1: result 0"}},
+      {"00:30", {{"request", "upgradeToMeeting"}, {"meetingNumber", Json::Int64(81234567890)}, {"password", "Zq-71x"}},
+       {"the line asks the host to join meeting 81234567890 for call sipcall-1, with its password"}},
+  };
+  std::vector<Json::Value> events;
+  for (const auto& c : cases) events.push_back(event(c.at, "sipLineRequest", c.request));
+  const std::string callId = answeredCall(events);
+  ASSERT_EQ(callId, "sipcall-1") << log() << assistantLog();
+
+  for (const auto& c : cases) {
+    for (const std::string& line : c.heard) {
+      EXPECT_TRUE(waitForLine(line, 40s)) << c.request.at("request").asString() << ": " << line << "\n" << log()
+                                          << assistantLog();
+    }
+    if (!c.module.empty()) {
+      EXPECT_TRUE(waitUntil([&] { return assistantLog().find(c.module) != std::string::npos; }, 20s))
+          << c.module << "\n" << assistantLog();
+    }
+  }
+  // The call that became a meeting ends for the room.
+  auto ended = waitFor(
+      [&](const Envelope& e) {
+        return isNotification(e, pb::PTRequestProto::PT_SIP_CALL_CALL_TERMINATED) &&
+               e.ptnotification().sipcallterminated().info().callid() == callId;
+      },
+      30s);
+  EXPECT_TRUE(ended) << log() << assistantLog();
+  EXPECT_EQ(log().find("Zq-71x"), std::string::npos) << "the meeting's password is not logged";
+  EXPECT_EQ(assistantLog().find("Zq-71x"), std::string::npos);
 }
 
 }  // namespace assistant_line_test
