@@ -24,6 +24,16 @@ using namespace std::chrono_literals;
 
 using HostProcessTest = room::test::HostProcessFixture;
 
+// A system bus of the test's own with a login manager on it, for a host started beside them.
+struct SystemBusWithLoginManager {
+  room::test::PrivateSessionBus bus;
+  room::test::FakeLoginManager logind{bus.address()};
+  bool ready() const { return !bus.address().empty() && logind.ready(); }
+  std::vector<std::pair<std::string, std::string>> environment() const {
+    return {{"DBUS_SYSTEM_BUS_ADDRESS", bus.address()}};
+  }
+};
+
 const std::vector<std::string> kStartUp = {
     "[DovuviPTUIModule.InitModule] ",
     "[CMXPTUI::CMXPTUI]",
@@ -71,11 +81,10 @@ TEST_F(HostProcessTest, StartsTheRoomAndEndsCleanlyOnSigterm) {
 // While the room runs, the computer does not idle to sleep: the running room holds the login
 // manager's idle and sleep inhibitor, named by what it does, and lets it go when it ends.
 TEST_F(HostProcessTest, TheRunningRoomKeepsTheComputerFromIdleSleep) {
-  room::test::PrivateSessionBus systemBus;
-  ASSERT_FALSE(systemBus.address().empty());
-  room::test::FakeLoginManager logind(systemBus.address());
-  ASSERT_TRUE(logind.ready());
-  pid_t pid = start({}, nullptr, {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}});
+  SystemBusWithLoginManager system;
+  ASSERT_TRUE(system.ready());
+  room::test::FakeLoginManager& logind = system.logind;
+  pid_t pid = start({}, nullptr, system.environment());
   ASSERT_GT(pid, 0);
   std::optional<size_t> held;
   const bool taken = waitUntil(
@@ -97,11 +106,10 @@ TEST_F(HostProcessTest, TheRunningRoomKeepsTheComputerFromIdleSleep) {
 // The computer about to power off, as the login manager announces it on the system bus, reaches the
 // running room: an idle room asks the daemon to stop watching it and quits by itself.
 TEST_F(HostProcessTest, TheLoginManagersPowerOffNoticeQuitsTheIdleRoom) {
-  room::test::PrivateSessionBus systemBus;
-  ASSERT_FALSE(systemBus.address().empty());
-  room::test::FakeLoginManager logind(systemBus.address());
-  ASSERT_TRUE(logind.ready());
-  pid_t pid = start({}, nullptr, {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}});
+  SystemBusWithLoginManager system;
+  ASSERT_TRUE(system.ready());
+  room::test::FakeLoginManager& logind = system.logind;
+  pid_t pid = start({}, nullptr, system.environment());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 60s)) << log();
   logind.announceShutdown();

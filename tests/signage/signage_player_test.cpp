@@ -61,6 +61,21 @@ class SignagePlayerTest : public ManualTimeTest {
   void seconds(double s) {
     advance(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s)));
   }
+  // A player that draws web pages on one 640x400 display, introduced to the room's service, which serves
+  // a board page (board.html); answers the service's origin. As in the player, the engine's
+  // accessibility bridge stays off.
+  std::string startDrawingTheServicesBoard(LocalHttpsServer& server) {
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
+    helper_.reset();
+    appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
+    helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
+        .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
+    helper_->setup();
+    const std::string origin = server.url("");
+    helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
+    return origin;
+  }
   // A picture in the cache for the address.
   void cachePicture(const std::string& url) {
     const appkit::Image picture = appkit::Image::drawn({64, 48}, [](appkit::Canvas& canvas) {
@@ -369,17 +384,9 @@ TEST_F(SignagePlayerTest, EmptyFramesAreNoPictureOfAPageAndItsPicturesLieOverWhi
 // running out before its first picture, and the log says so without a warning.
 TEST_F(SignagePlayerTest, TheRoomsStopBeforeAPagesFirstPictureIsNotLoggedAsItsTimeRunningOut) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-  ::setenv("NO_AT_BRIDGE", "1", 1);
   LocalHttpsServer server(temp_->root() + "/service");
   ASSERT_TRUE(server.running());
-  std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
-  helper_.reset();
-  appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
-  helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
-      .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
-  helper_->setup();
-  const std::string origin = server.url("");
-  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
+  const std::string origin = startDrawingTheServicesBoard(server);
   play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600)});
   auto& window = *helper_->windows()[0];
   seconds(0.2);
@@ -402,18 +409,9 @@ TEST_F(SignagePlayerTest, TheRoomsStopBeforeAPagesFirstPictureIsNotLoggedAsItsTi
 // without the fresh engine that a view lost at the engine's start would need.
 TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndStopsAndShowsAtOnceWhenItComesRound) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
-  // As in the player: the engine's accessibility bridge stays off.
-  ::setenv("NO_AT_BRIDGE", "1", 1);
   LocalHttpsServer server(temp_->root() + "/service");
   ASSERT_TRUE(server.running());
-  std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
-  helper_.reset();
-  appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
-  helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
-      .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
-  helper_->setup();
-  const std::string origin = server.url("");
-  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
+  const std::string origin = startDrawingTheServicesBoard(server);
   const std::string picture = "https://cdn.example.com/p.png";
   cachePicture(picture);
   // The page shows 600 s (+2), so its first turn lasts while a busy machine's engine starts.
