@@ -16,6 +16,7 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
 #include "daemon/daemon_options.h"
+#include "daemon/daemon_util_helper.h"
 #include "daemon/remote_listener.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
   // The log keeps its size while the daemon runs: the sink moves it over the old copy once it
   // reaches the limit, whatever a peer makes the daemon write.
   logging::InitProcessLog(logFile.parent_path().string(), logFile.stem().string(), options->foreground,
-                          roomd::daemonLogRotation(oldLogPath));
+                          roomd::daemonLogRotation(oldLogPath), roomd::kDaemonLogAccess);
   LOG_INFO_LINE << "Enter Daemon! ...";
   LOG_INFO_LINE << "Client version is " << roomd::kDaemonVersion;
   for (const auto& line : rotation) LOG_INFO_LINE << line;

@@ -97,6 +97,30 @@ bool JRDaemonUtilHelper::isTrustedExecutable(const std::string& executable) cons
   return true;
 }
 
+void JRDaemonUtilHelper::shareLogsWith(const sys::UserAccount& room) {
+  const std::string folder = std::filesystem::path(resolve(sys::kDaemonLogFile)).parent_path().string();
+  const uid_t owner = env_.settings.trustedOwner;
+  // Through descriptors opened without following links, and only on what the daemon owns: a link or
+  // a stranger's file put in its place is left alone.
+  auto share = [&](const std::string& path, bool isFolder, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (isFolder ? O_DIRECTORY : 0));
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == owner && (isFolder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+        (st.st_gid != room.gid || (st.st_mode & 07777) != mode)) {
+      if (::fchown(fd, static_cast<uid_t>(-1), room.gid) == 0 && ::fchmod(fd, mode) == 0) {
+        LOG_INFO_LINE << "[JRDaemonUtilHelper shareLogsWith], " << path << " is readable by the group of "
+                      << platform::printableText(room.name);
+      } else {
+        LOG_WARNING_LINE << "[JRDaemonUtilHelper shareLogsWith], " << path << ": " << std::strerror(errno);
+      }
+    }
+    ::close(fd);
+  };
+  share(folder, true, kDaemonLogAccess.folderMode);
+  for (const char* log : {sys::kDaemonLogFile, sys::kDaemonOldLogFile}) share(resolve(log), false, kDaemonLogAccess.fileMode);
+}
+
 std::string JRDaemonUtilHelper::workFolder() {
   const std::string folder = resolve(sys::kDaemonWorkFolder);
   auto owned = sys::ensureOwnedFolder(folder, env_.settings.trustedOwner, 0700);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "daemon/daemon_environment.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/user_accounts.h"
@@ -36,6 +37,12 @@ struct RoomScope {
   std::string user;
   std::optional<pid_t> session;
 };
+
+// The daemon's log folder and files are root's and readable by one group besides: the room
+// account's, given to the folder once that account verifies (JRDaemonUtilHelper::shareLogsWith),
+// so the room's problem report can pack them. The set-group-id folder hands its group on to every
+// log file made later, rotated copies too.
+inline constexpr logging::LogAccess kDaemonLogAccess{02750, 0640};
 
 class JRDaemonUtilHelper {
  public:
@@ -63,6 +70,9 @@ class JRDaemonUtilHelper {
   // be what it is: owned by root and writable by no one else.
   std::string roomApplicationExecutable() const;
   bool isTrustedExecutable(const std::string& executable) const;
+  // Makes the daemon's log folder and log files readable by `room`'s group (the account the room
+  // runs as, which packs them into its problem reports). Only what the daemon owns is changed.
+  void shareLogsWith(const platform::sys::UserAccount& room);
 
   // Files.
   bool removeExistFile(const std::string& path);

@@ -122,6 +122,8 @@ bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   roomSession_ = peerSession(*peer);
   auto room = services_.util->roomAccount();
   systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
+  // The room's account packs the daemon's logs into its problem reports.
+  if (account->uid != 0 && room && room->uid == account->uid) services_.util->shareLogsWith(*account);
   account_ = account;
   // The home folder is the password database's, whatever the request said.
   userHomeDirectory_ = account->home;

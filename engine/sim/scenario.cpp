@@ -1253,6 +1253,7 @@ const std::set<std::string> kLineAndMessengerTypes = {"sipLineReport", "imEvent"
 const std::set<std::string>& scriptedEventTypes() {
   static const std::set<std::string> kTypes = {
       "invitation", "settingsChange", "appEvent", "meetingListChanged", "localAddress", "signOut",
+      "signInTokenRevoked",
       "backgroundPicture", "cameraAdded", "cameraRemoved", "sipIncomingCall", "microphoneAdded",
       "microphoneRemoved", "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation",
       "contactCallCancelled", "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch",

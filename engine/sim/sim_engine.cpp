@@ -334,6 +334,12 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (record_.signedIn && controllerPort_ && !address.empty()) answerControllerEndpoint(*controllerPort_);
   } else if (event.type == "signOut") {
     Logout(0, 0);
+  } else if (event.type == "signInTokenRevoked") {
+    // The service no longer takes the token the engine keeps for signing in again: the engine drops
+    // it, and the room finds out when it next needs it.
+    LOG_INFO_LINE << "[SimEngine] the service revoked the stored sign-in token";
+    record_.storedToken = Kit::CSensitiveString();
+    savedPartner_.reset();
   } else if (event.type == "systemSleep") {
     // Whoever owns the process clock lets the time pass; without one the event only logs.
     LOG_INFO_LINE << "[SimEngine] the computer slept for " << event.seconds << " s";
@@ -865,6 +871,11 @@ Kit::CSensitiveString SimEngine::GetGoogleRefreshToken() {
 // --- The Zeduzad partner account ---
 
 int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
+  // Without a token kept nothing starts, and the room turns to the credentials it has.
+  if (record_.storedToken.empty()) {
+    setPartnerError(2);
+    return kNotConfigured;
+  }
   // The token the engine keeps signs in again with the kind of sign-in that stored it.
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
   setPartnerError(ok ? 0 : 2);

@@ -61,6 +61,7 @@ struct LogState {
 
   std::string filePath;
   LogRotation rotation;
+  LogAccess access;
   int64_t fileSize = 0;
   platform::Duration oldestLine{};  // monotonic time of the oldest buffered line
   // Whether the process clock is the system clock, as of clock generation clockGeneration (see
@@ -394,7 +395,7 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
 }
 
 bool openFileLocked(LogState& s) {
-  int fd = ::open(s.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int fd = ::open(s.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, s.access.fileMode);
   if (fd < 0) return false;
   struct stat st {};
   s.fileSize = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
@@ -533,7 +534,8 @@ void RemoveLogSink(LogSink* sink) {
   std::erase(state().sinks, sink);
 }
 
-bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation) {
+bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation,
+                    LogAccess access) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   flushLocked(s);
@@ -542,7 +544,8 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   installHooksLocked(s);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  ::chmod(folder.c_str(), 0700);
+  ::chmod(folder.c_str(), access.folderMode);
+  s.access = access;
   s.filePath = folder + "/" + name + ".log";
   s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
   s.quickWrites = 0;

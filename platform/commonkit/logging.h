@@ -61,7 +61,15 @@ struct LogRotation {
   std::vector<std::string> oldPaths;  // newest first
 };
 
-// Sends every line to <folder>/<name>.log (created 0700/0600), and to standard error as well when
+// Who may read the process log besides its writer: by default only the writer (folder 0700, files
+// 0600). A folder mode with the set-group-id bit makes every file made there later, rotated copies
+// too, take the folder's group.
+struct LogAccess {
+  unsigned folderMode = 0700;
+  unsigned fileMode = 0600;
+};
+
+// Sends every line to <folder>/<name>.log (created with `access`'s modes), and to standard error as well when
 // foreground is true. Returns false when the file cannot be opened (standard error still works).
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
@@ -71,7 +79,7 @@ struct LogRotation {
 // threads, tests) is written at once. The buffer is written on a normal exit and, as far as is
 // async-signal-safe, when the process dies of a fatal signal.
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
-                    LogRotation rotation = {});
+                    LogRotation rotation = {}, LogAccess access = {});
 // A program's log as its set names it (Kit::CFileName): <folder>/<prefix>.log, rotated over the
 // set's old copies before it would pass the set's file limit.
 bool InitProcessLog(const std::string& folder, const Kit::LogFileSet& set, bool foreground);

@@ -304,6 +304,27 @@ TEST_F(DaemonExecutableTest, AChildProgramStartedByTheDaemonHoldsNoSocketOfTheDa
   EXPECT_EQ(held.find("socket:"), std::string::npos) << held;
 }
 
+// The room's account packs the daemon's logs into its problem reports: once it verifies, the log
+// the daemon keeps writing (and only root could read before) is readable by that account.
+TEST_F(DaemonExecutableTest, TheRoomsAccountReadsTheDaemonsLogOnceItVerifies) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  startDaemon({"--dry-run", "--room-user", "nobody"});
+  openFolders(root_ + "/Library");
+  const std::string log = root_ + platform::sys::kDaemonLogFile;
+  auto readsTheLog = [&] {
+    return room::test::runAs(nobody->pw_uid, nobody->pw_gid,
+                             [&] { return readAll(log).find("Enter Daemon!") != std::string::npos ? 0 : 1; });
+  };
+  EXPECT_EQ(readsTheLog(), 1);
+
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  client.sendInitConnect("nobody", ::getpid(), "/nonexistent");
+  ASSERT_TRUE(client.receivePayload(5s).has_value()) << daemon_->log();
+  EXPECT_EQ(readsTheLog(), 0) << daemon_->log();
+}
+
 // The room application is the watched user's process of the room application's executable. A
 // process of another user, or one that only has the name, is not killed with the family.
 TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {

@@ -114,6 +114,7 @@ TEST_F(SignInRoadsTest, ThePartnersSignInPageEndsAsThePartnersServiceAnswers) {
     runUntil(2.9);
     ASSERT_EQ(signIn().zeduzadLoginController()->errorText(), std::nullopt);
     const int attempts = engine_.record().signInAttempts;
+    const int codeViews = logCount("[JMLoginMainViewController showPairingCodeView]");
     runUntil(5);
     EXPECT_TRUE(log_.contains("[JMRZeduzadSSOLoginViewController didFinishLoadForFrame:]"));
     EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
@@ -125,9 +126,11 @@ TEST_F(SignInRoadsTest, ThePartnersSignInPageEndsAsThePartnersServiceAnswers) {
       EXPECT_EQ(signIn().ssoLoginController()->webView().openedWindows(),
                 std::vector<std::string>{"https://partner.example/frame"});
     } else {
-      // Back on the form, the page signs in again with what the engine keeps.
-      EXPECT_TRUE(log_.contains("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token"));
-      EXPECT_EQ(engine_.record().signInAttempts, attempts + 1);
+      // Back on the form, the page signs in again with what the engine keeps; this room's engine
+      // keeps no token and the form no credentials, so it asks for a pairing code instead.
+      EXPECT_FALSE(log_.contains("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token"));
+      EXPECT_EQ(engine_.record().signInAttempts, attempts);
+      EXPECT_EQ(logCount("[JMLoginMainViewController showPairingCodeView]"), codeViews + 1);
     }
   }
 }

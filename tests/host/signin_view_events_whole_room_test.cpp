@@ -76,6 +76,26 @@ TEST_F(SignInViewEventsTest, TheMessengersSignInFailingOrReconnectingSignsInAgai
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
+// The messenger reconnecting in a room that has nothing left to sign in again with (the service
+// revoked the stored token and the partner card holds no credentials): the room signs out to the
+// partner card.
+TEST_F(SignInViewEventsTest, TheMessengerReconnectingWithNothingToSignInAgainWithSignsTheRoomOut) {
+  platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+  start(R"([ { "at": 5, "type": "signInTokenRevoked" },
+             { "at": 8, "type": "appEvent", "code": 21, "result": 0 } ])",
+        R"("autoLogin": true)");
+  runUntil(7.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_EQ(signIn().initLoginType(), 2);
+  const int attempts = engine_.record().signInAttempts;
+  runUntil(10);
+  EXPECT_TRUE(log_.contains("[JMRoomPTLoginUtilsHelper onIMReconnecting:]"));
+  EXPECT_EQ(engine_.record().signInAttempts, attempts);
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(log_.contains("[JMRoomPTLoginUtilsHelper onSignOutNotification:]"));
+  EXPECT_TRUE(signInShows());
+}
+
 // The service ending the signed-in partner session for good (a final failure, 1000, without a text of
 // the partner's): the room signs out, and the sign-in view comes back on the partner card with the
 // network message.

@@ -698,6 +698,9 @@ TEST_F(LoginMainViewTest, TheScreenReaderReadsTheTextsOfTheErrorThePickerAndTheN
 }
 
 TEST_F(LoginMainViewTest, TheErrorPageRetriesWithTheStoredToken) {
+  auto s = scenario();
+  s.autoLogin = true;  // the engine keeps a token
+  engine_.loadScenario(s);
   create();
   EXPECT_EQ(view_->loginErrorController()->warningTextKey(), std::string("CHECK_NETWORK_RECONNECT_LATER_MSG"));
   const int attempts = engine_.record().signInAttempts;
@@ -951,6 +954,9 @@ TEST_F(LoginMainViewTest, TheGoogleCodeAnswerIsQueuedAndTheTokenAnswerPostedAtOn
 }
 
 TEST_F(LoginMainViewTest, MessagingFailuresThatStartNoSignInReachTheOwnAccountPage) {
+  auto s = scenario();
+  s.autoLogin = true;  // the engine keeps a token
+  engine_.loadScenario(s);
   create();
   view_->onLoginIMFailed(7);
   EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 7);
@@ -958,10 +964,14 @@ TEST_F(LoginMainViewTest, MessagingFailuresThatStartNoSignInReachTheOwnAccountPa
   view_->markLoginType(2);
   view_->onLoginIMFailed(3);
   EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 7);
-  // Reason 3 with no sign-in to start: passed on.
-  view_->markLoginType(0);
-  view_->onLoginIMFailed(3);
-  EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 3);
+  // Reason 3 with no sign-in to start: passed on, with no token kept as with no partner account.
+  engine_.loadScenario(scenario());
+  for (int type : {2, 0}) {
+    view_->markLoginType(type);
+    view_->onLoginIMFailed(3);
+    EXPECT_EQ(view_->voduzoLoginController()->lastLoginIMFailure(), 3);
+    view_->voduzoLoginController()->onLoginIMFailed(7);
+  }
 }
 
 // Every pattern match over typed text goes through the one check bounded by length: an address of
