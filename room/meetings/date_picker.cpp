@@ -53,19 +53,13 @@ appkit::Point JMDatePicker::originInWindow() const {
   return origin;
 }
 
-appkit::Point JMDatePicker::convertFromWindow(appkit::Point point) const {
-  const appkit::Point origin = originInWindow();
-  return {point.x - origin.x, point.y - origin.y};
-}
-
-void JMDatePicker::mouseDown(appkit::Point locationInWindow) {
+bool JMDatePicker::mouseDown(const appkit::Point& local) {
   LOG_INFO_LINE << "[JMDatePicker mouseDown]";
-  const appkit::Point local = convertFromWindow(locationInWindow);
   appkit::Rect datePart = bounds();
   datePart.size.width *= kDatePartShare;
   if (!(local.x >= datePart.origin.x && local.x < datePart.origin.x + datePart.size.width &&
         local.y >= datePart.origin.y && local.y < datePart.origin.y + datePart.size.height)) {
-    return;
+    return true;
   }
   LOG_INFO_LINE << "[JMDatePicker showCalendarDate]";
   cleanUp();
@@ -86,6 +80,7 @@ void JMDatePicker::mouseDown(appkit::Point locationInWindow) {
   popUp->setFrame(placed);
   _calendarWindowController->showWindow();
   popUp->makeKeyAndOrderFront();
+  return true;
 }
 
 void JMDatePicker::cleanUp() {

@@ -29,8 +29,9 @@ class JMDatePicker : public appkit::View {
 
   // A click on an inactive window acts at once.
   bool acceptsFirstMouse() const { return true; }
-  // A click at the point, in the coordinates of the picker's window content.
-  void mouseDown(appkit::Point locationInWindow);
+  // A press at the point, in the picker's own coordinates: on the date part it opens the pop-up
+  // calendar. The picker takes every press on it.
+  bool mouseDown(const appkit::Point& local) override;
   // Closes and releases the pop-up when there is one.
   void cleanUp();
   void draw(appkit::Canvas& canvas) override;
@@ -38,7 +39,6 @@ class JMDatePicker : public appkit::View {
   JMCalendarWindowController* calendarWindowController() const { return _calendarWindowController.get(); }
 
  private:
-  appkit::Point convertFromWindow(appkit::Point point) const;
   appkit::Point originInWindow() const;
 
   platform::WallTime dateValue_{};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/events.h"
 #include "platform/appkit/window.h"
 #include "support/manual_time.h"
 
@@ -26,10 +27,13 @@ class DatePickerTest : public ManualTimeTest {
     window_.reset();
     ManualTimeTest::TearDown();
   }
-  // A click at the share of the picker's width, half way up.
+  // A person's click at the share of the picker's width, half way up, on the screen.
   void clickAt(double share) {
+    window_->makeKeyAndOrderFront();
     const appkit::Rect f = picker_.frame();
-    picker_.mouseDown({f.x() + f.width() * share, f.y() + f.height() / 2});
+    const appkit::Rect w = window_->frame();
+    const auto delivery = appkit::PersonInput::click({w.x() + f.x() + f.width() * share, w.y() + f.y() + f.height() / 2});
+    EXPECT_EQ(delivery.window, "schedule");
   }
   JMDatePicker picker_{appkit::Rect::make(20, 40, 200, 24)};
   std::unique_ptr<appkit::Window> window_;
