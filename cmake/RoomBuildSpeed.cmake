@@ -54,7 +54,9 @@
 # -g1 costs nothing measurable, nor does the compiler cache's own work on a miss (about 2%). The
 # default preset compiles the room's code at -Og (-O1 cost 15-20% more on its units; -Og keeps line
 # tables and most of -O1's speed) and builds no benchmarks (the release preset does, for
-# scripts/bench).
+# scripts/bench). It builds with clang 16: the same cold build (four jobs, no compiler cache, side by
+# side on a later tree) took 893 CPU-seconds with clang and 1,118 with GCC 12; a test program's unit
+# (room_hub_links_test) 22.5 against 40, a library unit 6.7 against 7.9.
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)

@@ -5,12 +5,6 @@
 option(ROOM_FUZZ_COVERAGE_ALL "Fuzz build: coverage on every source, not only the listed ones" OFF)
 set(ROOM_FUZZ_COVERAGE_LIST ${PROJECT_SOURCE_DIR}/fuzz/coverage_allowlist.txt)
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-# clang's -Wall warns of three things the gcc builds accept and the room does on purpose (a view's own
-# mouseDown() beside the base's mouseDown(point), an override not marked as one, an owner deleting a
-# helper with virtual methods through the helper's own type); the fuzz build links that code without
-# judging it. After -Wall, so they stay off.
-add_compile_options(-Wno-overloaded-virtual -Wno-inconsistent-missing-override
-                    -Wno-delete-non-abstract-non-virtual-dtor)
 add_link_options(-fsanitize=address,undefined)
 if(NOT ROOM_FUZZ_COVERAGE_ALL)
   # Ninja runs every compile from the build folder; a relative path keeps the command line the same

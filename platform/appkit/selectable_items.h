@@ -47,7 +47,8 @@ class SelectableItemView : public View {
   void onClicked() {
     if (targetAction_) targetAction_();
   }
-  // A click: the container selects this item.
+  // A click: the container selects this item. (View's own mouseDown with a point stays callable.)
+  using View::mouseDown;
   void mouseDown() {
     if (selectionView_) selectionView_->setItemSelected(static_cast<Item*>(this));
   }

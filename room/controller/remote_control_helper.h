@@ -33,7 +33,7 @@ class JPRoomDataHelper;
 class JRCFeatureListHelper;
 class JRRemoteControlHost;
 
-class JMRemoteControlHelper : public room::JRSignInObserver, public room::JRSignOutObserver {
+class JMRemoteControlHelper final : public room::JRSignInObserver, public room::JRSignOutObserver {
  public:
   static constexpr std::chrono::seconds kListenDelay{1};
 

@@ -73,7 +73,7 @@ class JRJAAPIProcessHelper {
   platform::TimerHandle exitReport_;
 };
 
-class JRJAAPIHelper : public room::JRSignOutObserver {
+class JRJAAPIHelper final : public room::JRSignOutObserver {
  public:
   static constexpr std::chrono::seconds kStartDelay{5};
   static constexpr std::chrono::seconds kStartDelayWithController{10};

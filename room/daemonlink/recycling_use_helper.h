@@ -45,7 +45,7 @@ struct JRRestartFacts {
   bool restartedByHandToday = false;
 };
 
-class JRRecyclingUseHelper : public room::JRSignInObserver,
+class JRRecyclingUseHelper final : public room::JRSignInObserver,
                              public room::JRConferenceReadyObserver,
                              public room::JRConferenceLeaveObserver,
                              public room::JRControllerConnectedObserver,

@@ -21,7 +21,7 @@ namespace room {
 
 class JRDevicesHost;
 
-class JRAudioSpecialProcess : public room::JRSignInObserver {
+class JRAudioSpecialProcess final : public room::JRSignInObserver {
  public:
   // The volume set when no controller ever set one.
   static constexpr float kDefaultSpecialVolume = 255.0f;

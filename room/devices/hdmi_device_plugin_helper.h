@@ -24,7 +24,7 @@ namespace room {
 class JRPeripheralsHost;
 }
 
-class JRHdmiDevicePluginHelper : public room::JRConferenceReadyObserver {
+class JRHdmiDevicePluginHelper final : public room::JRConferenceReadyObserver {
  public:
   static constexpr size_t kMaxReports = 60;
   // 60 reports spanning less than this many seconds stop the monitoring.

@@ -57,7 +57,7 @@ class JRRoomsProfilesItem {
 
 using JRRoomsProfilesList = std::vector<std::shared_ptr<JRRoomsProfilesItem>>;
 
-class JRRoomsProfilesHelper : public room::JRSignInObserver,
+class JRRoomsProfilesHelper final : public room::JRSignInObserver,
                               public room::JRSignOutObserver,
                               public room::JRConferenceReadyObserver,
                               public room::JRConferenceLeaveObserver {

@@ -21,7 +21,7 @@ class JRMeetingsHost;
 //   facade.scheduleCalendarEvent(item);   // NO when the room has no calendar or it is busy
 //
 // Everything runs on the main thread.
-class JMCalendarUtilHelper : public room::JRSignInObserver {
+class JMCalendarUtilHelper final : public room::JRSignInObserver {
  public:
   explicit JMCalendarUtilHelper(room::JRMeetingsHost& host);
   ~JMCalendarUtilHelper();

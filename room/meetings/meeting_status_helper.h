@@ -60,7 +60,7 @@ class JRMeetingStatusIndicator {
 //   if (!status.startMeetingWithNumber("81234567890", std::nullopt)) { /* answer the controller 1 */ }
 //
 // Everything runs on the main thread.
-class JRMeetingStatusHelper : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
+class JRMeetingStatusHelper final : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   explicit JRMeetingStatusHelper(room::JRMeetingsHost& host);
 

@@ -16,7 +16,7 @@ class JRConferenceEventsHost;
 // the room's conference-data object, which passes them here. At most one waiting window exists:
 // every show hides the previous one first. A window that goes fades out and is released once its
 // fade has ended. Main thread only.
-class JRMeetingWaitingHelper : public room::JRConferenceReadyObserver,
+class JRMeetingWaitingHelper final : public room::JRConferenceReadyObserver,
                                public room::JRScreenLayoutObserver,
                                public room::JRMainScreenButtonsObserver {
  public:

@@ -11,7 +11,7 @@ class JRConferenceEventsHost;
 // optimise-video-sharing reset, the own-video option), and the flag that a meeting is being rejoined
 // automatically after a drop. The hub calls it from its conference fan-out and after sign-in; it
 // reaches everything outside the meetings subsystem through its host. Main thread only.
-class JMRoomControlDelegate : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
+class JMRoomControlDelegate final : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   explicit JMRoomControlDelegate(room::JRConferenceEventsHost& host);
   JMRoomControlDelegate(const JMRoomControlDelegate&) = delete;

@@ -65,7 +65,7 @@ class JRDisplayUtilHost {
   virtual bool hasNoBuiltInDisplay() const = 0;
 };
 
-class JMPDisplayUtilHelper : public room::JRSignOutObserver {
+class JMPDisplayUtilHelper final : public room::JRSignOutObserver {
  public:
   static constexpr const char* kScreensDidSleepNotification = "NSWorkspaceScreensDidSleepNotification";
   static constexpr const char* kScreensDidWakeNotification = "NSWorkspaceScreensDidWakeNotification";

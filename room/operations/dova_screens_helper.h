@@ -20,7 +20,7 @@ class JROperationsHost;
 //
 // handleRoomScreens is the one entry: type 0 start, 1 identify, 2 confirm, 3 cancel; it answers the
 // number shown next, 0, or 0xFFFFFFFF for a request that does not fit.
-class JRDovaScreensHelper : public room::JRSignOutObserver,
+class JRDovaScreensHelper final : public room::JRSignOutObserver,
                             public room::JRConferenceReadyObserver,
                             public room::JRControllerConnectedObserver {
  public:

@@ -6,7 +6,7 @@
 // Tells the web portal, through the engine, that the room's privacy notice was accepted, at every
 // pairing code and sign-in until the portal has confirmed it once; after that never again for this
 // user account (the confirmation is the user default "HasNotifyWebPrivacy"). Main thread only.
-class JRGDPRHelper : public room::JRSignInObserver {
+class JRGDPRHelper final : public room::JRSignInObserver {
  public:
   static constexpr const char* kHasNotifyWebPrivacyKey = "HasNotifyWebPrivacy";
 

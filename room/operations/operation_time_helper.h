@@ -21,7 +21,7 @@ class JROperationsHost;
 // off undoes everything it did.
 //
 // Created and owned by the room control hub; it owns the room's CEC object.
-class JROperationTimeHelper : public room::JRSignInObserver,
+class JROperationTimeHelper final : public room::JRSignInObserver,
                               public room::JRSignOutObserver,
                               public room::JRUserOptionsObserver,
                               public room::JRScreenLayoutObserver {

@@ -37,7 +37,7 @@ struct JRWebDeviceSetting;
 //
 // Created and owned by the room control hub; it owns the intake (`intake()`), which the hub's
 // engine callbacks reach through the on-web operations below. Everything runs on the main thread.
-class JRRemoteManagementHelper : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
+class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, public room::JRConferenceLeaveObserver {
  public:
   // Result codes of the portal's answers.
   static constexpr int32_t kResultSuccess = 200;

@@ -23,7 +23,7 @@
 
 class JRNewSetupHost;
 
-class JRNewSetupHelper : public room::JRSignOutObserver,
+class JRNewSetupHelper final : public room::JRSignOutObserver,
                          public room::JRConferenceReadyObserver,
                          public room::JRConferenceLeaveObserver,
                          public room::JRControllerConnectedObserver,

@@ -15,7 +15,7 @@ class JRTelephonyHost;
 // being called. Other parts of the room read the lists to tell that a phone call-out is under way (to
 // ring, to decline an incoming SIP call, to report the numbers). Both lists keep the newest entry
 // first. The room control hub owns the object. Everything runs on the main thread.
-class PSTNCallOutHelper : public room::JRConferenceReadyObserver {
+class PSTNCallOutHelper final : public room::JRConferenceReadyObserver {
  public:
   using NumberAndName = std::pair<std::string, std::string>;
 

@@ -169,59 +169,59 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- Extra television windows ----
   // One window per extra display, in creation order; null after cleanup.
-  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const;
-  void addAuxVideoController();
-  void deleteAuxVideoController();
+  const std::vector<std::unique_ptr<JMRoomAuxVideoController>>* auxVideoControllers() const override;
+  void addAuxVideoController() override;
+  void deleteAuxVideoController() override;
 
   // ---- Sign-in, sign-out and the conference ----
   void onDovaBoxLoginFinshed() override;
   void onDovaBoxLogoutFinshed() override;
-  void onDovaBoxLoginFinshedAfterDealy();
-  void notifyOnConfReady();
-  void notifyOnConfLeave();
-  void notifyOnConfPreReconnecting();
+  void onDovaBoxLoginFinshedAfterDealy() override;
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
+  void notifyOnConfPreReconnecting() override;
   void notifyOnEnteringMeeting() override;
   void goingToMeetingWithInfo(const std::string& info) override;
-  void notifyHasAutoReconnectingMeeting(bool has);
-  void notifyOnSipCallEstablished();
-  void notifyOnSipCallTerminated();
+  void notifyHasAutoReconnectingMeeting(bool has) override;
+  void notifyOnSipCallEstablished() override;
+  void notifyOnSipCallTerminated() override;
 
   // ---- Controllers and manual operations ----
-  void onControllerConnected();
-  void onControllerDisconnected();
-  void onEventBoardConnected();
-  void onEventBoardDisconnected();
-  void onAutomationControllerConnected();
-  void onAutomationControllerDisconnected();
-  void onAutomationControllerOnline();
-  void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS);
-  void notifyOnControllerDeviceUpdated();
-  void onJRCCommandReceived();
+  void onControllerConnected() override;
+  void onControllerDisconnected() override;
+  void onEventBoardConnected() override;
+  void onEventBoardDisconnected() override;
+  void onAutomationControllerConnected() override;
+  void onAutomationControllerDisconnected() override;
+  void onAutomationControllerOnline() override;
+  void onAutomationControllerRegisterDevice(const std::string& appVersion, const std::string& deviceOS) override;
+  void notifyOnControllerDeviceUpdated() override;
+  void onJRCCommandReceived() override;
   void onMouseStartMoving() override;
   void onMouseStopMoving() override;
 
   // ---- Screens and windows ----
-  void onScreenConfigurationChanged();
-  void adjust1stScreenWindow();
-  void adjustAuxScreenWindows();
-  void reveal2ndScreenWindow();
-  void relayoutOtherWindows();
-  void displayScreenChangedOnPT();
-  void onMainScreenButtonsVisibilityChanged();
-  void onRoomUIAvailabilityUpdated();
+  void onScreenConfigurationChanged() override;
+  void adjust1stScreenWindow() override;
+  void adjustAuxScreenWindows() override;
+  void reveal2ndScreenWindow() override;
+  void relayoutOtherWindows() override;
+  void displayScreenChangedOnPT() override;
+  void onMainScreenButtonsVisibilityChanged() override;
+  void onRoomUIAvailabilityUpdated() override;
 
   // ---- Alerts on every television window ----
-  void showUpcomingMeetingTime(int32_t minutes);
-  void hideUpcomingMeetingTime();
-  void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting);
-  void hideEndingCurrentEventTime();
-  void showRoomWillBeOccupied();
-  void hideRoomWillBeOccupied();
-  void showConfAudioOnHoldAlert();
-  void hideConfAudioOnHoldAlert();
-  void wantsToShowPTInfo(bool show);
-  void showCheckInAlert();
-  void hideCheckInAlert();
+  void showUpcomingMeetingTime(int32_t minutes) override;
+  void hideUpcomingMeetingTime() override;
+  void showEndingCurrentEventTime(int32_t minutes, bool isAutoEndingMeeting) override;
+  void hideEndingCurrentEventTime() override;
+  void showRoomWillBeOccupied() override;
+  void hideRoomWillBeOccupied() override;
+  void showConfAudioOnHoldAlert() override;
+  void hideConfAudioOnHoldAlert() override;
+  void wantsToShowPTInfo(bool show) override;
+  void showCheckInAlert() override;
+  void hideCheckInAlert() override;
 
   // ---- Meeting views and the idle view ----
   // kNoti_RoomMeetingViewsStatusUpdate: kParam_RoomMeetingViewsOperationAdd (flag) and
@@ -234,47 +234,47 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- Web options, calendars and signage ----
   void onNotificationUserOptionUpdated();
-  void updateMeetingList();
-  void updateDirectPresentationPasscode();
-  void updateDigitalSignageRoomInfo();
-  void updateTopBannerInfo();
-  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings);
-  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist);
-  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules);
-  void onOperationTimeStartTime();
-  void onOperationTimeEndTime();
-  void notifyEnteringIdleStatusOutofOperationTime();
-  void notifyLeavingIdleStatusOutofOperationTime();
-  void onUpdateRoomProfile(const platform::Value& templates);
-  void onNetworkAddrUpdated();
+  void updateMeetingList() override;
+  void updateDirectPresentationPasscode() override;
+  void updateDigitalSignageRoomInfo() override;
+  void updateTopBannerInfo() override;
+  void onDigitalSignageOptionUpdatedWithSettings(const platform::Value& settings) override;
+  void onDigitalSignageOptionUpdatedWithPlaylist(const platform::Value& playlist) override;
+  void onDigitalSignageOptionUpdatedWithSchedulelist(const platform::Value& schedules) override;
+  void onOperationTimeStartTime() override;
+  void onOperationTimeEndTime() override;
+  void notifyEnteringIdleStatusOutofOperationTime() override;
+  void notifyLeavingIdleStatusOutofOperationTime() override;
+  void onUpdateRoomProfile(const platform::Value& templates) override;
+  void onNetworkAddrUpdated() override;
 
   // ---- Room state ----
   bool isMeetingInProgress() const override;
-  bool isEnteringMeeting() const;
+  bool isEnteringMeeting() const override;
   bool isEnteringOrEnteredMeeting() const override;
-  bool hasAutoReconnectingMeetingInProgress() const;
-  bool isRoomLoggedOn() const;
-  bool isJoinOnlyMode() const;
-  bool isDigitalSignageEnabled() const;
-  bool isJRDigitalSignageOnly() const;
-  bool isShowingNetworkDiagnostic() const;
-  std::string getDisplayingRoomName() const;
-  bool isLoggedInWithGoogle() const;
-  bool isLoggedInWithOutlook() const;
-  bool isLoggedInWithVoduzo() const;
-  bool didScreensSleep() const;
-  JMRoomPTConfUtilsHelper* getPTConfUtil() const;
-  std::string getDisplayingSharingCode() const;
+  bool hasAutoReconnectingMeetingInProgress() const override;
+  bool isRoomLoggedOn() const override;
+  bool isJoinOnlyMode() const override;
+  bool isDigitalSignageEnabled() const override;
+  bool isJRDigitalSignageOnly() const override;
+  bool isShowingNetworkDiagnostic() const override;
+  std::string getDisplayingRoomName() const override;
+  bool isLoggedInWithGoogle() const override;
+  bool isLoggedInWithOutlook() const override;
+  bool isLoggedInWithVoduzo() const override;
+  bool didScreensSleep() const override;
+  JMRoomPTConfUtilsHelper* getPTConfUtil() const override;
+  std::string getDisplayingSharingCode() const override;
   bool dovaHasGoogleCalendar() const override;
   bool dovaHasOutlookCalendar() const override;
-  bool hasDovaCalendar() const;
+  bool hasDovaCalendar() const override;
 
   // What the room screens need of the room (room_screens_assembler.h), for the screen objects the hub
   // creates.
-  JMRoomScreensHost& screensHost() const;
+  JMRoomScreensHost& screensHost() const override;
   // What the media devices need of the room (room/devices/devices_host.h), for the device objects
   // the hub and the controller link create.
-  room::JRDevicesHost* devicesHost() const;
+  room::JRDevicesHost* devicesHost() const override;
   // What the peripheral bridge, the HDMI capture monitor and the loader's access object need of the room.
   room::JRPeripheralsHost* peripheralsHost() const;
   // What messaging needs of the room (the IM manager and the IM UI helper are made with it).
@@ -285,58 +285,58 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
 
   // ---- The owned objects, as the hub built them ----
   // Each accessor hands out the object the hub or its assembler made; nothing replaces an object.
-  JMTouchWindowController* touchController() const;
-  JMRoomMainVideoController* mainVideoController() const;
+  JMTouchWindowController* touchController() const override;
+  JMRoomMainVideoController* mainVideoController() const override;
   JMRoomIdleHelper* idleViewController() const;
-  JMRemoteControlHelper* remoteControlHelper() const;
-  JMPPasscodeWarning* passcodeWarning() const;
-  JRRoomWarningsHelper* roomWarningsHelper() const;
+  JMRemoteControlHelper* remoteControlHelper() const override;
+  JMPPasscodeWarning* passcodeWarning() const override;
+  JRRoomWarningsHelper* roomWarningsHelper() const override;
   JMPMouseMoveEvnentHelper* mouseEventHelper() const;
-  JMDovaIMDataMgr* dovaIMDataMgr() const;
-  JMPDisplayUtilHelper* displayHelper() const;
-  JMIncomingCallViewController* incomingCallController() const;
+  JMDovaIMDataMgr* dovaIMDataMgr() const override;
+  JMPDisplayUtilHelper* displayHelper() const override;
+  JMIncomingCallViewController* incomingCallController() const override;
   JRCallOutWaitingWindowController* callOutWaitingController() const;
   JRFrontInfoWindowController* incomingCallWindow() const;
-  JMMeetingSchedule* meetingScheduler() const;
-  JMPH323CallHelper* h323CallHelper() const;
-  PSTNCallOutHelper* pstnCallOutHelper() const;
+  JMMeetingSchedule* meetingScheduler() const override;
+  JMPH323CallHelper* h323CallHelper() const override;
+  PSTNCallOutHelper* pstnCallOutHelper() const override;
   JRAutoUpdateHelper* autoUpdateHelper() const;
-  JRRecyclingUseHelper* recyclingHelper() const;
+  JRRecyclingUseHelper* recyclingHelper() const override;
   // The device inventory gathered afresh, as one log text (the problem report's diagnostic block).
-  std::string deviceInventoryDescription() const;
-  JRDovaScreensHelper* dovaScreensHelper() const;
-  JMRHealthReportHelper* healthReportHelper() const;
-  JRExtentionHelper* extentionHelper() const;
+  std::string deviceInventoryDescription() const override;
+  JRDovaScreensHelper* dovaScreensHelper() const override;
+  JMRHealthReportHelper* healthReportHelper() const override;
+  JRExtentionHelper* extentionHelper() const override;
   JMPTDataHelper* ptDataHelper() const;
-  JMCalendarUtilHelper* calendarUtilHelper() const;
+  JMCalendarUtilHelper* calendarUtilHelper() const override;
   JRAudioSpecialProcess* audioSpecialProcess() const;
   JMRoomControlDelegate* roomDelegate() const;
-  JRDaemonHelper* daemonHelper() const;
-  JRSIPCallHelper* sipCallHelper() const;
-  JRMeetingStatusHelper* meetingStatusHelper() const;
-  JRRemoteManagementHelper* remoteManagementHelper() const;
-  JRHdmiDevicePluginHelper* hdmiPluginHelper() const;
-  JROperationTimeHelper* operationTimeHelper() const;
-  JRMeetingAlertHelper* meetingAlertHelper() const;
-  JRMeetingAutoLauncher* meetingAutoLauncher() const;
-  JRRoomIdleStatusHelper* roomIdleStatusHelper() const;
+  JRDaemonHelper* daemonHelper() const override;
+  JRSIPCallHelper* sipCallHelper() const override;
+  JRMeetingStatusHelper* meetingStatusHelper() const override;
+  JRRemoteManagementHelper* remoteManagementHelper() const override;
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const override;
+  JROperationTimeHelper* operationTimeHelper() const override;
+  JRMeetingAlertHelper* meetingAlertHelper() const override;
+  JRMeetingAutoLauncher* meetingAutoLauncher() const override;
+  JRRoomIdleStatusHelper* roomIdleStatusHelper() const override;
   JRDigitalSignageManager* digitalSignageManager() const;
-  JRSystemInfoHelper* systemInfoHelper() const;
+  JRSystemInfoHelper* systemInfoHelper() const override;
   // The daemon-link assembler: what the daemon link's companion objects need of the room.
-  JMRoomDaemonLinkAssembler* daemonLinkAssembler() const { return daemonLinkAssembler_.get(); }
+  JMRoomDaemonLinkAssembler* daemonLinkAssembler() const override { return daemonLinkAssembler_.get(); }
   // The sign-in assembler: a controller's sign-in goes to the new-room setup object through it.
-  JMRoomSignInAssembler* signInAssembler() const { return signInAssembler_.get(); }
-  JRJAAPIHelper* jaapiHelper() const;
-  JRNewSetupHelper* setupHelper() const;
-  JMIMUIHelper* imUIHelper() const;
-  JRCheckInHelper* checkInHelper() const;
-  JRGDPRHelper* gdprHelper() const;
-  JRMeetingWaitingHelper* meetingWaitingHelpler() const;
-  JRUserMutedAlertHelper* userMutedAlertHelper() const;
-  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const;
-  JRFaceCountHelper* faceCountHelper() const;
-  jLogAssistantHelper* logAssistHelper() const;
-  JRRoomsProfilesHelper* roomsProfilesHelper() const;
+  JMRoomSignInAssembler* signInAssembler() const override { return signInAssembler_.get(); }
+  JRJAAPIHelper* jaapiHelper() const override;
+  JRNewSetupHelper* setupHelper() const override;
+  JMIMUIHelper* imUIHelper() const override;
+  JRCheckInHelper* checkInHelper() const override;
+  JRGDPRHelper* gdprHelper() const override;
+  JRMeetingWaitingHelper* meetingWaitingHelpler() const override;
+  JRUserMutedAlertHelper* userMutedAlertHelper() const override;
+  JRMeetingTopBannerHelper* meetingTopBannerHelpler() const override;
+  JRFaceCountHelper* faceCountHelper() const override;
+  jLogAssistantHelper* logAssistHelper() const override;
+  JRRoomsProfilesHelper* roomsProfilesHelper() const override;
 
  private:
   void createRoomIdleStatusHelper();

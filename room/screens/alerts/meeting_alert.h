@@ -84,7 +84,7 @@ class JRMeetingAlertViewController : public appkit::WindowController {
 // alert (phase, title, start time, voice-command prompt), or the automatic meeting launcher announces
 // a meeting it is about to start; the television meeting list decides when it actually shows and
 // calls showMeetingAlert and hideMeetingAlert. The room control hub owns it. Main thread only.
-class JRMeetingAlertHelper : public room::JRControllerDisconnectedObserver,
+class JRMeetingAlertHelper final : public room::JRControllerDisconnectedObserver,
                              public room::JRScreenLayoutObserver,
                              public room::JRMainScreenButtonsObserver {
  public:

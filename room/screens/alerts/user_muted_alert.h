@@ -65,7 +65,7 @@ class JRUserMutedAlert : public appkit::WindowController {
 // display (the main television first), shrunk to its picture 2 s later, announced for the screen
 // reader, and held back while the room waits in the waiting room (silent mode). The room control
 // hub owns it; the host's meeting window and the room phone drive it. Main thread only.
-class JRUserMutedAlertHelper : public room::JRConferenceLeaveObserver, public room::JRScreenLayoutObserver {
+class JRUserMutedAlertHelper final : public room::JRConferenceLeaveObserver, public room::JRScreenLayoutObserver {
  public:
   static constexpr double kShrinkAfterSeconds = 2.0;
 

@@ -125,7 +125,7 @@ class JMRoomMainVideoContentView : public JMRoomVideoContentView {
   void onDovaBoxLoginFinshed() override { setNeedsDisplay(); }
   void onDovaBoxLogoutFinshed() override { setNeedsDisplay(); }
   void cleanup() override;
-  bool acceptsFirstResponder() const { return true; }
+  bool acceptsFirstResponder() const override { return true; }
 
  private:
   appkit::View* loginView_ = nullptr;
