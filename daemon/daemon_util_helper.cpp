@@ -118,7 +118,8 @@ void JRDaemonUtilHelper::shareLogsWith(const sys::UserAccount& room) {
     ::close(fd);
   };
   share(folder, true, kDaemonLogAccess.folderMode);
-  for (const char* log : {sys::kDaemonLogFile, sys::kDaemonOldLogFile}) share(resolve(log), false, kDaemonLogAccess.fileMode);
+  for (const char* log : {sys::kDaemonLogFile, sys::kDaemonOldLogFile})
+    share(resolve(log), false, kDaemonLogAccess.fileMode);
 }
 
 std::string JRDaemonUtilHelper::workFolder() {

@@ -1252,16 +1252,14 @@ const std::set<std::string> kLineAndMessengerTypes = {"sipLineReport", "imEvent"
 
 const std::set<std::string>& scriptedEventTypes() {
   static const std::set<std::string> kTypes = {
-      "invitation", "settingsChange", "appEvent", "meetingListChanged", "localAddress", "signOut",
-      "signInTokenRevoked",
-      "backgroundPicture", "cameraAdded", "cameraRemoved", "sipIncomingCall", "microphoneAdded",
-      "microphoneRemoved", "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation",
-      "contactCallCancelled", "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch",
-      "newVersion", "releaseNote", "systemSleep", "portalCommand", "portalSettings", "displayAdded",
-      "displayRemoved", "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer",
-      "cecServiceStopped", "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "sipHangUp",
-      "personIdle", "personBack", "networkDown", "networkUp", "hidPlugged", "hidInput", "hidUnplugged",
-      "sipNewTransfer", "sipLineCall", "sipLineRequest",
+      "invitation", "settingsChange", "appEvent", "meetingListChanged", "localAddress", "signOut", "signInTokenRevoked",
+      "backgroundPicture", "cameraAdded", "cameraRemoved", "sipIncomingCall", "microphoneAdded", "microphoneRemoved",
+      "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation", "contactCallCancelled",
+      "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch", "newVersion", "releaseNote",
+      "systemSleep", "portalCommand", "portalSettings", "displayAdded", "displayRemoved", "audioTimestampIssue",
+      "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "deviceNoCallback",
+      "messengerDisconnect", "speakerVolumeChanged", "sipHangUp", "personIdle", "personBack", "networkDown",
+      "networkUp", "hidPlugged", "hidInput", "hidUnplugged", "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver"};
   static const std::set<std::string> kAll = [] {

@@ -877,7 +877,7 @@ int32_t SimEngine::LoginZeduzadWithLocalToken(int32_t) {
     return kNotConfigured;
   }
   // The token the engine keeps signs in again with the kind of sign-in that stored it.
-  const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
+  const bool ok = record_.storedToken == Kit::CSensitiveString(scenario_.token);
   setPartnerError(ok ? 0 : 2);
   return beginStoredTokenSignIn(kNotConfigured);
 }

@@ -69,8 +69,8 @@ struct LogAccess {
   unsigned fileMode = 0600;
 };
 
-// Sends every line to <folder>/<name>.log (created with `access`'s modes), and to standard error as well when
-// foreground is true. Returns false when the file cannot be opened (standard error still works).
+// Sends every line to <folder>/<name>.log (created with `access`'s modes), and to standard error as
+// well when foreground is true. Returns false when the file cannot be opened (standard error still works).
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
 // remade once a second, and appended to a buffer in memory. The buffer is written in one call at
@@ -78,8 +78,8 @@ struct LogAccess {
 // once for a WARNING or worse. A line written outside a turn of the main queue (start-up, helper
 // threads, tests) is written at once. The buffer is written on a normal exit and, as far as is
 // async-signal-safe, when the process dies of a fatal signal.
-bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground,
-                    LogRotation rotation = {}, LogAccess access = {});
+bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation = {},
+                    LogAccess access = {});
 // A program's log as its set names it (Kit::CFileName): <folder>/<prefix>.log, rotated over the
 // set's old copies before it would pass the set's file limit.
 bool InitProcessLog(const std::string& folder, const Kit::LogFileSet& set, bool foreground);

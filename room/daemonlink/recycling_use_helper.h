@@ -46,10 +46,10 @@ struct JRRestartFacts {
 };
 
 class JRRecyclingUseHelper final : public room::JRSignInObserver,
-                             public room::JRConferenceReadyObserver,
-                             public room::JRConferenceLeaveObserver,
-                             public room::JRControllerConnectedObserver,
-                             public room::JRControllerDisconnectedObserver {
+                                   public room::JRConferenceReadyObserver,
+                                   public room::JRConferenceLeaveObserver,
+                                   public room::JRControllerConnectedObserver,
+                                   public room::JRControllerDisconnectedObserver {
  public:
   static constexpr std::chrono::seconds kInterval{10800};
   static constexpr const char* kRestartDateKey = "JRRecyclingRestartDate";

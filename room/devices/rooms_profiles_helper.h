@@ -58,9 +58,9 @@ class JRRoomsProfilesItem {
 using JRRoomsProfilesList = std::vector<std::shared_ptr<JRRoomsProfilesItem>>;
 
 class JRRoomsProfilesHelper final : public room::JRSignInObserver,
-                              public room::JRSignOutObserver,
-                              public room::JRConferenceReadyObserver,
-                              public room::JRConferenceLeaveObserver {
+                                    public room::JRSignOutObserver,
+                                    public room::JRConferenceReadyObserver,
+                                    public room::JRConferenceLeaveObserver {
  public:
   static constexpr const char* kPreMeetingProfile = "preMeeting";
   static constexpr auto kRestoreDelay = std::chrono::seconds(1);

@@ -17,8 +17,8 @@ class JRConferenceEventsHost;
 // every show hides the previous one first. A window that goes fades out and is released once its
 // fade has ended. Main thread only.
 class JRMeetingWaitingHelper final : public room::JRConferenceReadyObserver,
-                               public room::JRScreenLayoutObserver,
-                               public room::JRMainScreenButtonsObserver {
+                                     public room::JRScreenLayoutObserver,
+                                     public room::JRMainScreenButtonsObserver {
  public:
   explicit JRMeetingWaitingHelper(room::JRConferenceEventsHost& host);
   ~JRMeetingWaitingHelper();

@@ -21,8 +21,8 @@ class JROperationsHost;
 // handleRoomScreens is the one entry: type 0 start, 1 identify, 2 confirm, 3 cancel; it answers the
 // number shown next, 0, or 0xFFFFFFFF for a request that does not fit.
 class JRDovaScreensHelper final : public room::JRSignOutObserver,
-                            public room::JRConferenceReadyObserver,
-                            public room::JRControllerConnectedObserver {
+                                  public room::JRConferenceReadyObserver,
+                                  public room::JRControllerConnectedObserver {
  public:
   static constexpr uint32_t kRefused = 0xFFFFFFFF;
 

@@ -22,9 +22,9 @@ class JROperationsHost;
 //
 // Created and owned by the room control hub; it owns the room's CEC object.
 class JROperationTimeHelper final : public room::JRSignInObserver,
-                              public room::JRSignOutObserver,
-                              public room::JRUserOptionsObserver,
-                              public room::JRScreenLayoutObserver {
+                                    public room::JRSignOutObserver,
+                                    public room::JRUserOptionsObserver,
+                                    public room::JRScreenLayoutObserver {
  public:
   // The idle interval from which the room counts as absolutely idle (18 minutes).
   static constexpr double kAbsoluteIdleSeconds = 1080.0;

@@ -24,10 +24,10 @@
 class JRNewSetupHost;
 
 class JRNewSetupHelper final : public room::JRSignOutObserver,
-                         public room::JRConferenceReadyObserver,
-                         public room::JRConferenceLeaveObserver,
-                         public room::JRControllerConnectedObserver,
-                         public room::JRControllerDisconnectedObserver {
+                               public room::JRConferenceReadyObserver,
+                               public room::JRConferenceLeaveObserver,
+                               public room::JRControllerConnectedObserver,
+                               public room::JRControllerDisconnectedObserver {
  public:
   static constexpr std::chrono::seconds kFirstRetry{5};
   static constexpr std::chrono::seconds kMaxRetry{900};

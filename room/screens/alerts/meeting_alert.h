@@ -85,8 +85,8 @@ class JRMeetingAlertViewController : public appkit::WindowController {
 // a meeting it is about to start; the television meeting list decides when it actually shows and
 // calls showMeetingAlert and hideMeetingAlert. The room control hub owns it. Main thread only.
 class JRMeetingAlertHelper final : public room::JRControllerDisconnectedObserver,
-                             public room::JRScreenLayoutObserver,
-                             public room::JRMainScreenButtonsObserver {
+                                   public room::JRScreenLayoutObserver,
+                                   public room::JRMainScreenButtonsObserver {
  public:
   explicit JRMeetingAlertHelper(JMRoomScreensHost& host);
   ~JRMeetingAlertHelper();

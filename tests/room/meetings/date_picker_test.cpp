@@ -32,7 +32,8 @@ class DatePickerTest : public ManualTimeTest {
     window_->makeKeyAndOrderFront();
     const appkit::Rect f = picker_.frame();
     const appkit::Rect w = window_->frame();
-    const auto delivery = appkit::PersonInput::click({w.x() + f.x() + f.width() * share, w.y() + f.y() + f.height() / 2});
+    const auto delivery =
+        appkit::PersonInput::click({w.x() + f.x() + f.width() * share, w.y() + f.y() + f.height() / 2});
     EXPECT_EQ(delivery.window, "schedule");
   }
   JMDatePicker picker_{appkit::Rect::make(20, 40, 200, 24)};
