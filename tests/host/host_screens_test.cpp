@@ -364,8 +364,10 @@ TEST_F(HostScreensTest, TheMeetingListsPanelIsABlurOfThePictureBehindIt) {
       const uint8_t* p = &b.rgba[(static_cast<size_t>(py) * b.width + px) * 4];
       return (p[0] + p[1] + p[2]) / 3;
     };
-    // Along the middle of each row, right of its texts; and beside the panel on its left.
-    for (double rowMiddle : {panel.maxY() - 60, panel.maxY() - 182, panel.maxY() - 304}) {
+    // Along the middle of each row, right of its texts; and beside the panel on its left. The panel
+    // holds as many rows as the demo day has meetings left, so late in the day fewer than three.
+    ASSERT_GT(panel.height(), 120) << text;
+    for (double rowMiddle = panel.maxY() - 60; rowMiddle > panel.y(); rowMiddle -= 122) {
       int panelLow = 255, panelHigh = 0, besideLow = 255, besideHigh = 0;
       for (double x = panel.x() + panel.width() * 0.85; x < panel.x() + panel.width() * 0.95; x += 1.0 / scale) {
         panelLow = std::min(panelLow, grey(x, rowMiddle));
