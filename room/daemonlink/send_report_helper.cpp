@@ -113,10 +113,10 @@ bool JRSendReportHelper::uploadDovaLogs2Address(const std::string& address, cons
                                                 std::function<void(bool)> done) {
   LOG_INFO_LINE << "[JRSendReportHelper uploadDovaLogs2Address], email = " << address << ", subject = " << subject
                 << ", content = " << content;
+  if (uploading_) {
+    LOG_WARNING_LINE << "[JRSendReportHelper uploadDovaLogs2Address], an upload is running, the request is refused";
+  }
   if (!host_ || uploading_) {
-    if (uploading_) {
-      LOG_WARNING_LINE << "[JRSendReportHelper uploadDovaLogs2Address], an upload is running, the request is refused";
-    }
     if (done) done(false);
     return false;
   }
