@@ -22,6 +22,8 @@ JRDigitalSignageContentDownloader*& sharedSlot() {
 #define DOWNLOADER_LOG(op) LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader " op "]"
 
 constexpr const char* kDownloadingExtension = ".jmdownload";
+// More URLs known to have failed than every list together can name: a change of playlist forgets them.
+constexpr size_t kMostFailuresKept = 60000;
 
 int64_t wholeSeconds(platform::Duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); }
 
@@ -45,6 +47,16 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
   if (isWaitingAfterFailure(url)) return false;
   if (refuseWhileFull()) return false;
   DOWNLOADER_LOG("downloadFileWithURL:contentID:") << " url = " << url << ", contentID = " << contentID;
+  if (failedBefore(url)) {
+    // It waits until the pass that asks for it has asked for everything: content that never failed
+    // goes first wherever it stands in the list.
+    retryQueue_.push_back(url);
+    queuedURLs_.insert(url);
+    if (!afterPass_.active()) {
+      afterPass_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] { startQueued(); });
+    }
+    return true;
+  }
   if (running_.size() < limits_.downloadsAtOnce) {
     start(url);
     return true;
@@ -52,6 +64,14 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
   queue_.push_back(url);
   queuedURLs_.insert(url);
   return true;
+}
+
+bool JRDigitalSignageContentDownloader::roomForFailedBefore() const {
+  if (!queue_.empty()) return false;
+  // One place stays for content that never failed (unless there is only one).
+  const size_t places = std::max<size_t>(limits_.downloadsAtOnce, 2) - 1;
+  const auto held = std::count_if(running_.begin(), running_.end(), [](const Running& r) { return r.failedBefore; });
+  return static_cast<size_t>(held) < places;
 }
 
 bool JRDigitalSignageContentDownloader::start(const std::string& url) {
@@ -64,31 +84,85 @@ bool JRDigitalSignageContentDownloader::start(const std::string& url) {
     failed(url, folder.empty() ? "there is no cache folder" : "the engine refused the download");
     return false;
   }
-  Running running{url, requestID, {}};
-  // A download that never ends (a body that trickles for ever) would hold its place for good.
+  Running running{url, requestID, {}, platform::clock().monotonic(), failedBefore(url)};
+  // A download that never ends (a body that comes just fast enough for ever) would hold its place for
+  // good.
   running.deadline = platform::mainQueue().scheduleAfter(limits_.longestDownload, [this, requestID] {
-    auto it =
-        std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
-    if (it == running_.end()) return;
-    const std::string url = it->url;
-    host_.cancelDownloadDigitalSignage(requestID);
-    running_.erase(it);
-    failed(url, "it ran longer than " + std::to_string(wholeSeconds(limits_.longestDownload)) + " s");
+    cut(requestID, "it ran longer than " + std::to_string(wholeSeconds(limits_.longestDownload)) + " s");
     startQueued();
   });
   running_.push_back(std::move(running));
+  armRateCheck();
   return true;
 }
 
 void JRDigitalSignageContentDownloader::startQueued() {
-  while (running_.size() < limits_.downloadsAtOnce && !queue_.empty()) {
+  while (running_.size() < limits_.downloadsAtOnce) {
+    std::deque<std::string>* from = !queue_.empty()                                 ? &queue_
+                                    : !retryQueue_.empty() && roomForFailedBefore() ? &retryQueue_
+                                                                                    : nullptr;
+    if (!from) return;
     if (refuseWhileFull()) return;
-    const std::string url = queue_.front();
-    queue_.pop_front();
+    const std::string url = from->front();
+    from->pop_front();
     queuedURLs_.erase(url);
     if (isWaitingAfterFailure(url)) continue;
     start(url);
   }
+}
+
+void JRDigitalSignageContentDownloader::cut(const std::string& requestID, const std::string& why) {
+  auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
+  if (it == running_.end()) return;
+  const std::string url = it->url;
+  host_.cancelDownloadDigitalSignage(requestID);
+  running_.erase(it);
+  failed(url, why);
+}
+
+void JRDigitalSignageContentDownloader::armRateCheck() {
+  if (running_.empty()) {
+    rateTimer_.cancel();
+    return;
+  }
+  if (rateTimer_.active()) return;
+  rateTimer_ = platform::mainQueue().scheduleAfter(limits_.rateCheckEvery, [this] {
+    checkRates();
+    armRateCheck();
+  });
+}
+
+void JRDigitalSignageContentDownloader::checkRates() {
+  const platform::Duration now = platform::clock().monotonic();
+  std::vector<std::pair<std::string, std::string>> slow;  // request, why
+  for (const auto& running : running_) {
+    const platform::Duration ran = now - running.startedAt;
+    if (ran < limits_.rateGrace) continue;
+    const std::optional<uint64_t> bytes = partialBytes(running.url);
+    // In place already: the engine's report is on its way.
+    if (!bytes) continue;
+    const double seconds = std::chrono::duration<double>(ran).count();
+    const uint64_t least = static_cast<uint64_t>(static_cast<double>(limits_.leastBytesPerSecond) * seconds);
+    if (*bytes >= least) continue;
+    slow.emplace_back(running.requestID, "it brought " + std::to_string(*bytes) + " bytes in " +
+                                             std::to_string(wholeSeconds(ran)) + " s, less than " +
+                                             std::to_string(limits_.leastBytesPerSecond) + " bytes a second");
+  }
+  for (const auto& [requestID, why] : slow) cut(requestID, why);
+  if (!slow.empty()) startQueued();
+}
+
+std::optional<uint64_t> JRDigitalSignageContentDownloader::partialBytes(const std::string& url) const {
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  if (folder.empty()) return 0;
+  const std::string name = JRDigitalSignageContentCache::getCacheNameOfURL(url);
+  struct stat st {};
+  if (::lstat((folder + "/" + name + kDownloadingExtension).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    return static_cast<uint64_t>(st.st_size);
+  }
+  // No partial file: not begun yet (nothing arrived), or the whole file is in place already.
+  if (JRDigitalSignageContentCache::getCachedPathWithURL(folder, url, "downloaded")) return std::nullopt;
+  return 0;
 }
 
 void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::string& url, const std::string& requestID,
@@ -101,6 +175,7 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   // nothing.
   if (it == running_.end()) return;
   running_.erase(it);
+  armRateCheck();
   if (result != 0) {
     failed(url, "the engine reported result " + std::to_string(result));
   } else {
@@ -157,7 +232,13 @@ void JRDigitalSignageContentDownloader::onRetryDue() {
 }
 
 void JRDigitalSignageContentDownloader::forgetFailures() {
-  failures_.clear();
+  // The waits end; what failed is still known as such, so it queues behind what never failed. A list
+  // of URLs that grows past any playlist's is let go of.
+  if (failures_.size() > kMostFailuresKept) {
+    failures_.clear();
+  } else {
+    for (auto& [url, failure] : failures_) failure = Failure{};
+  }
   retryTimer_.cancel();
 }
 
@@ -168,13 +249,19 @@ void JRDigitalSignageContentDownloader::cancelDownloadDigitalSignage(const std::
 void JRDigitalSignageContentDownloader::cancelAllDownloadTask() {
   for (const auto& running : running_) cancelDownloadDigitalSignage(running.requestID);
   running_.clear();
+  rateTimer_.cancel();
+  afterPass_.cancel();
   queue_.clear();
+  retryQueue_.clear();
   queuedURLs_.clear();
 }
 
 void JRDigitalSignageContentDownloader::cleanup() {
   running_.clear();
+  rateTimer_.cancel();
+  afterPass_.cancel();
   queue_.clear();
+  retryQueue_.clear();
   queuedURLs_.clear();
   failures_.clear();
   retryTimer_.cancel();
@@ -222,9 +309,10 @@ bool JRDigitalSignageContentDownloader::refuseWhileFull() {
     saidFull_ = true;
     LOG_WARNING_LINE << "-[JRDigitalSignageContentDownloader] the signage cache holds " << cacheBytes_
                      << " bytes, its bound is " << limits_.cacheBytes << ": no more content is downloaded ("
-                     << queue_.size() << " waiting dropped)";
+                     << queue_.size() + retryQueue_.size() << " waiting dropped)";
   }
   queue_.clear();
+  retryQueue_.clear();
   queuedURLs_.clear();
   return true;
 }

@@ -7,12 +7,20 @@
 // What a playlist makes the room fetch is bounded, whatever the portal's lists hold:
 // - a few downloads run at once (each is a connection, a thread and a partial file in the engine); the
 //   rest wait in a queue and start as others end;
+// - content that never failed goes first: it waits ahead of content that failed before, and content
+//   that failed before starts only while nothing that never failed waits, in all but one of the places,
+//   so a few items that keep failing never hold every place while new content waits;
+// - a download must average at least Limits::leastBytesPerSecond over its whole life once
+//   Limits::rateGrace has passed (weighed by its partial file every Limits::rateCheckEvery), else it is
+//   cancelled: a body that trickles frees its place within the grace;
 // - the cache holds at most Limits::cacheBytes in all: a download that takes it past the bound is not
 //   kept, and while it is full nothing more is asked for (said once);
-// - a download that failed (the engine refused it, reported a failure, or it outlived
-//   Limits::longestDownload and was cancelled) is not asked for again before a wait that doubles with
-//   each failure in a row, from a minute up to hours, until the playlist changes (forgetFailures). When
+// - a download that failed (the engine refused it, reported a failure, fell below the rate floor, or
+//   outlived Limits::longestDownload and was cancelled) is not asked for again before a wait that
+//   doubles with each failure in a row, from a minute up to hours, until the playlist changes
+//   (forgetFailures: the waits end, the content still queues behind content that never failed). When
 //   a wait ends, the manager's download pass runs again (setRetryHandler).
+// What the engine pulls in all, whatever is asked of it, is its own bound (an hour's bytes).
 //
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
@@ -50,6 +58,13 @@ class JRDigitalSignageContentDownloader {
     uint64_t cacheBytes = 2ull << 30;
     // A download still running after this long is cancelled and counts as failed.
     platform::Duration longestDownload = std::chrono::hours(1);
+    // The least a download must average, in bytes a second from its start, once the grace has passed;
+    // below it the download is cancelled and counts as failed. 4 KiB/s fetches a picture of 100 KB in
+    // the grace and a clip of 14 MB within the hour.
+    uint64_t leastBytesPerSecond = 4096;
+    platform::Duration rateGrace = std::chrono::seconds(30);
+    // How often the running downloads are weighed against the floor.
+    platform::Duration rateCheckEvery = std::chrono::seconds(5);
     // The wait after a failure, twice as long after each further failure in a row, up to the longest.
     platform::Duration firstRetryWait = std::chrono::minutes(1);
     platform::Duration longestRetryWait = std::chrono::hours(4);
@@ -76,7 +91,8 @@ class JRDigitalSignageContentDownloader {
   void cancelDownloadDigitalSignage(const std::string& requestID);
   // Cancels what runs and empties the queue; the failures and their waits stay.
   void cancelAllDownloadTask();
-  // A changed playlist: every URL is tried afresh.
+  // A changed playlist: every URL is tried afresh, without a wait; what failed before still queues
+  // behind what never failed.
   void forgetFailures();
   void cleanup();
   // The cached file of the URL in the cache folder (logged when found).
@@ -97,6 +113,8 @@ class JRDigitalSignageContentDownloader {
     std::string url;
     std::string requestID;
     platform::TimerHandle deadline;
+    platform::Duration startedAt{};
+    bool failedBefore = false;
   };
   struct Failure {
     int inARow = 0;
@@ -105,8 +123,17 @@ class JRDigitalSignageContentDownloader {
 
   // Asks the engine now; false when it refused (counted as a failure).
   bool start(const std::string& url);
-  // Starts queued downloads while there is room.
+  // Starts queued downloads while there is room: what never failed first.
   void startQueued();
+  bool failedBefore(const std::string& url) const { return failures_.contains(url); }
+  // Whether content that failed before may take a place now.
+  bool roomForFailedBefore() const;
+  // Ends a running download: the engine is told to stop and it counts as failed.
+  void cut(const std::string& requestID, const std::string& why);
+  void armRateCheck();
+  void checkRates();
+  // The bytes of the URL's partial file; nullopt when the download has already been put in place.
+  std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);
   void armRetryTimer();
   void onRetryDue();
@@ -118,10 +145,15 @@ class JRDigitalSignageContentDownloader {
   room::operations::JRDigitalSignageHost& host_;
   Limits limits_;
   std::vector<Running> running_;
+  // Content that never failed, and content that failed before.
   std::deque<std::string> queue_;
+  std::deque<std::string> retryQueue_;
   std::set<std::string> queuedURLs_;
   std::map<std::string, Failure> failures_;
   platform::TimerHandle retryTimer_;
+  platform::TimerHandle rateTimer_;
+  // Starts what failed before once the pass that asked for it is over.
+  platform::TimerHandle afterPass_;
   std::function<void()> retryHandler_;
   uint64_t cacheBytes_ = 0;
   bool saidFull_ = false;

@@ -8,12 +8,16 @@ Paths with a special first segment:
   /status-NNN/...   answers NNN with an empty body
   /named/NAME       serves NAME with a Content-Disposition naming "../../escaped.deb"
   /slow/NAME        serves NAME one byte at a time (a download that can be stopped part way)
+  /trickle/NAME     serves NAME at 2.5 bytes a second (one byte every 0.4 s)
+  /endless/NAME     serves NAME over and over without a length, until the client goes away
 Every request is appended to FOLDER/requests.log as "METHOD PATH", followed by " dsJak=VALUE" when
-the request carries that header.
+the request carries that header. Every body's bytes that reached the connection (until the client
+went away) are appended to FOLDER/sent.log as "PATH BYTES" once the body ends.
 POST /upload/...  stores the body under FOLDER/uploads/ (numbered) and answers 200.
 """
 import http.server
 import os
+import socket
 import ssl
 import sys
 import time
@@ -33,7 +37,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             extra = f" dsJak={token}" if token is not None else ""
             log.write(f"{self.command} {self.path}{extra}\n")
 
-    def send_file(self, name, extra_headers=(), slow=False):
+    def note_sent(self, count):
+        with open(os.path.join(folder, "sent.log"), "a") as log:
+            log.write(f"{self.path} {count}\n")
+
+    def send_file(self, name, extra_headers=(), slow=False, pause=0.05):
         path = os.path.join(folder, "files", os.path.basename(name))
         if not os.path.isfile(path):
             self.send_response(404)
@@ -47,13 +55,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for k, v in extra_headers:
             self.send_header(k, v)
         self.end_headers()
-        if slow:
-            for i in range(len(data)):
-                self.wfile.write(data[i:i + 1])
+        sent = 0
+        step = 1 if slow else 16384
+        try:
+            for i in range(0, len(data), step):
+                self.wfile.write(data[i:i + step])
                 self.wfile.flush()
-                time.sleep(0.05)
-        else:
-            self.wfile.write(data)
+                sent += len(data[i:i + step])
+                if slow:
+                    time.sleep(pause)
+        except OSError:
+            self.close_connection = True
+        finally:
+            self.note_sent(sent)
+
+    def send_endless(self, name):
+        path = os.path.join(folder, "files", os.path.basename(name))
+        with open(path, "rb") as f:
+            data = f.read() or b"x"
+        # A small send buffer: what is counted as sent is close to what the client took in.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 32768)
+        self.send_response(200)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        sent = 0
+        try:
+            while True:
+                self.wfile.write(data)
+                self.wfile.flush()
+                sent += len(data)
+        except OSError:
+            pass
+        finally:
+            self.note_sent(sent)
 
     def do_GET(self):
         self.note()
@@ -67,6 +102,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_file(parts[-1], [("Content-Disposition", 'attachment; filename="../../escaped.deb"')])
         elif first == "slow":
             self.send_file(parts[-1], slow=True)
+        elif first == "trickle":
+            self.send_file(parts[-1], slow=True, pause=0.4)
+        elif first == "endless":
+            self.send_endless(parts[-1])
         else:
             self.send_file(parts[-1])
 

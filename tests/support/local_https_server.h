@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,6 +97,21 @@ class LocalHttpsServer {
     return lines;
   }
   std::string uploads() const { return folder_ + "/uploads"; }
+  // The body bytes the server handed to its connections, for the bodies that have ended.
+  uint64_t bytesSent() const {
+    uint64_t total = 0;
+    const auto text = platform::readSmallFile(folder_ + "/sent.log", 1 << 20).value_or("");
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at);
+      const std::string line = text.substr(at, end - at);
+      if (const size_t space = line.rfind(' '); space != std::string::npos) {
+        total += std::strtoull(line.c_str() + space + 1, nullptr, 10);
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return total;
+  }
 
  private:
   // The server script: in the source tree when the test names it, else copied beside the test (so a

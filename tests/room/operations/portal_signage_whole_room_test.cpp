@@ -2,16 +2,21 @@
 // schedule amendments configure the room's signage, the operation hours switch it off and on, the
 // engine's signage-token notice reaches it, and the weekly refresh keeps in the content cache only
 // what a list names. Each test fails when the amendment's handler, the hub's forwarding or the
-// signage manager's own step is cut.
+// signage manager's own step is cut. The room's downloads beside its service: content that trickles
+// holds no place for long.
 
 #include <gtest/gtest.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "room/module/hub/room_control_helper.h"
 #include "room/operations/digital_signage_content_downloader.h"
@@ -212,6 +217,135 @@ TEST_F(PortalSignageWholeRoomTest, ContentThatFailsIsAskedForAgainOnlyAfterAWait
   ASSERT_TRUE(advanceUntil([&] { return requests() == 2 && waiting(); }, 10s, 200ms));
   EXPECT_FALSE(advanceUntil([&] { return requests() > 2; }, 2 * wait - 3s, 1s));
   EXPECT_TRUE(advanceUntil([&] { return requests() == 3; }, 10s, 200ms));
+}
+
+// The room's signage downloads beside the room's service on loopback, which the test reads from the
+// outside (what it was asked for and what it sent).
+class SignageDownloadsWholeRoomTest : public PortalSignageWholeRoomTest {
+ protected:
+  void SetUp() override {
+    PortalSignageWholeRoomTest::SetUp();
+    server_.emplace(folder_ + "/service");
+    if (!server_->running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
+  }
+  // A picture of `bytes` bytes on the service, and its address by the road `road` ("signage", "trickle").
+  std::string picture(const std::string& name, size_t bytes, const std::string& road = "signage") {
+    std::string data("\xff\xd8\xff\xe0", 4);
+    data.resize(bytes, 'p');
+    std::ofstream(server_->files() + "/" + name, std::ios::binary) << data;
+    return server_->url("/" + road + "/" + name);
+  }
+  static std::string playlist(const std::vector<std::string>& urls) {
+    std::string json = "[";
+    for (size_t i = 0; i < urls.size(); ++i) {
+      json += std::string(i ? ", " : "") + R"({"contentId": "c)" + std::to_string(i) + R"(", "contentUrl": ")" +
+              urls[i] + R"(", "type": 0, "duration": 10})";
+    }
+    return json + "]";
+  }
+  engine::sim::Scenario serviceScenario(const std::string& events, const std::vector<std::string>& urls) {
+    engine::sim::Scenario s = withEvents(events);
+    s.domain = server_->origin();
+    s.serviceCAFile = server_->caFile();
+    s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+    s.webSettings["digital_signage_playlist"] = playlist(urls);
+    return s;
+  }
+  JRDigitalSignageContentDownloader& downloader() { return signage()->downloader(); }
+  bool cached(const std::string& url) {
+    return downloader().cachedNames().contains(JRDigitalSignageContentCache::getCacheNameOfURL(url));
+  }
+  size_t requestsFor(const std::string& road) {
+    size_t n = 0;
+    for (const auto& line : server_->requests()) n += line.rfind("GET /" + road + "/", 0) == 0;
+    return n;
+  }
+  // Lets every transfer the engine runs end in real time, but those on the road `holding` (which run for
+  // as long as the room keeps them): the manual clock does not move while content arrives.
+  void settle(const std::string& holding = "") {
+    platform::mainQueue().runUntil(
+        [&] {
+          size_t held = 0;
+          if (signage() && !holding.empty()) {
+            for (const auto& url : downloader().downloadingURLs())
+              held += url.find("/" + holding + "/") != std::string::npos;
+          }
+          return engine_.record().downloads.size() <= held;
+        },
+        realTimeLimit(std::chrono::seconds(10)));
+  }
+  platform::Duration now() { return clock().monotonic(); }
+
+  std::optional<LocalHttpsServer> server_;
+};
+
+// Three items whose service answers 2.5 bytes a second stand first in the playlist and take the three
+// places; five ordinary pictures of 108 KB behind them arrive once the trickling items fall below the
+// rate floor, not an hour later. When the portal then sends a list with five new pictures, the
+// trickling items (which failed before) wait behind them: the new pictures arrive at once.
+TEST_F(SignageDownloadsWholeRoomTest, TricklingItemsHoldNoPlaceOrdinaryPicturesWaitFor) {
+  std::vector<std::string> trickling, first, second;
+  for (int i = 1; i <= 3; ++i) trickling.push_back(picture("slow-" + std::to_string(i) + ".jpg", 2000, "trickle"));
+  for (int i = 1; i <= 5; ++i) first.push_back(picture("a-" + std::to_string(i) + ".jpg", 108000));
+  for (int i = 1; i <= 5; ++i) second.push_back(picture("b-" + std::to_string(i) + ".jpg", 108000));
+  std::vector<std::string> listA = trickling, listB = trickling;
+  listA.insert(listA.end(), first.begin(), first.end());
+  listB.insert(listB.end(), second.begin(), second.end());
+  engine_.loadScenario(serviceScenario(amendment("01:00", option("digital_signage_playlist", playlist(listB))), listA));
+  startRoom();
+  auto all = [&](const std::vector<std::string>& urls) {
+    return std::all_of(urls.begin(), urls.end(), [&](const std::string& url) { return cached(url); });
+  };
+
+  ASSERT_TRUE(advanceUntil([&] { return signage() && downloader().downloadingURLs() == trickling; }, 30s, 200ms));
+  const platform::Duration asked = now();
+  ASSERT_TRUE(waitInRealTime([&] { return requestsFor("trickle") == 3; }, 10s));
+  const auto floor = downloader().limits();
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        settle("trickle");
+        return all(first);
+      },
+      floor.rateGrace + floor.rateCheckEvery + 10s, 1s))
+      << requestsFor("signage") << " of the ordinary pictures were asked for";
+  const auto took = std::chrono::duration_cast<std::chrono::seconds>(now() - asked);
+  std::cout << "[ figures  ] 5 pictures of 108 KB behind 3 trickling items arrived " << took.count()
+            << " s after the trickling items were asked for\n";
+  for (const auto& url : trickling) EXPECT_TRUE(downloader().isWaitingAfterFailure(url)) << url;
+
+  // The new list: the trickling items come first in it but failed before.
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        settle("trickle");
+        return signage()->playList().size() == listB.size() && signage()->playList()[3].contentPath() == second[0];
+      },
+      120s, 1s));
+  const platform::Duration changed = now();
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        settle("trickle");
+        return all(second);
+      },
+      5s, 200ms))
+      << "the new pictures waited behind items that failed before";
+  std::cout << "[ figures  ] 5 new pictures beside 3 trickling items that failed before arrived "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(now() - changed).count() << " ms after the list\n";
+  // Nothing new waits: the trickling items are tried again, in all but one of the places.
+  auto tricklingRunning = [&] {
+    const auto running = downloader().downloadingURLs();
+    return std::all_of(running.begin(), running.end(),
+                       [](const std::string& url) { return url.find("/trickle/") != std::string::npos; })
+               ? running.size()
+               : 0;
+  };
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        settle("trickle");
+        return tricklingRunning() >= 2;
+      },
+      5s, 200ms));
+  advance(2s);
+  EXPECT_EQ(tricklingRunning(), 2u);
 }
 
 }  // namespace

@@ -488,14 +488,20 @@ TEST_F(SignageManagerTest, AFailedDownloadWaitsLongerEachTimeUntilThePlaylistCha
           {"contentId":"img-2","contentUrl":"https://cdn.example.com/b.png","type":0,"duration":15}])"));
   seconds(1);
   ASSERT_EQ(host_.downloads.size(), 6u);
-  EXPECT_EQ(host_.downloads[4].first, url);
+  // It failed before: it comes after the picture that never failed.
+  EXPECT_EQ(host_.downloads[4].first, "https://cdn.example.com/b.png");
+  EXPECT_EQ(host_.downloads[5].first, url);
 }
 
-// A download that never ends (a body that trickles for ever) is given up after its time, counts as
-// failed and frees its place.
+// A download that never ends (a body that comes just fast enough for ever) is given up after its time,
+// counts as failed and frees its place.
 TEST_F(SignageManagerTest, ADownloadThatNeverEndsIsGivenUp) {
   signIn();
   JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  // The stand-in engine writes nothing: no floor on the rate here.
+  JRDigitalSignageContentDownloader::Limits limits = downloader.limits();
+  limits.leastBytesPerSecond = 0;
+  downloader.setLimits(limits);
   ASSERT_EQ(host_.downloads.size(), 1u);
   advance(downloader.limits().longestDownload - 1s);
   EXPECT_TRUE(host_.cancelledDownloads.empty());
