@@ -349,6 +349,7 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*profile, "outlookCalendar", "profile.", s.outlookCalendar);
     r.text(*profile, "signageJak", "profile.", s.signageJak);
     r.integer(*profile, "signageMaxBytes", "profile.", s.signageMaxBytes);
+    r.integer(*profile, "signageBytesPerHour", "profile.", s.signageBytesPerHour);
     r.text(*profile, "backgroundImage", "profile.", s.backgroundImagePath);
     r.text(*profile, "contactEmail", "profile.", s.contactEmail);
     r.text(*profile, "contactPhone", "profile.", s.contactPhone);

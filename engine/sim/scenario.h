@@ -832,6 +832,9 @@ struct Scenario {
   std::string signageJak;
   // Signage content larger than this is not downloaded.
   uint64_t signageMaxBytes = 256ull << 20;
+  // The signage content the engine pulls in one hour, failed downloads included (a few items at the
+  // cap): a download starts only while a whole cap still fits in what the hour has left.
+  uint64_t signageBytesPerHour = 1ull << 30;
   std::string backgroundImagePath;
   std::string contactEmail;
   std::string contactPhone;

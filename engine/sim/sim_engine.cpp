@@ -1128,6 +1128,7 @@ bool SimEngine::DownloadFromFileServer(Kit::CString& requestId,
   request.serviceAddress = scenario_.domain;
   request.caFile = scenario_.serviceCAFile;
   request.maxBytes = scenario_.signageMaxBytes;
+  request.bytesPerHour = scenario_.signageBytesPerHour;
   if (const std::string refused = signageDownloads_->start(request); !refused.empty()) {
     LOG_WARNING_LINE << "[SimEngine] signage download of " << params.url << " refused: " << refused;
     return false;

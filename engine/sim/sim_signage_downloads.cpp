@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/commonkit/logging.h"
@@ -11,6 +13,8 @@
 namespace engine::sim {
 
 namespace {
+
+constexpr platform::Duration kHour = std::chrono::hours(1);
 
 bool startsWith(const std::string& bytes, std::string_view magic, size_t at = 0) {
   return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
@@ -63,22 +67,39 @@ std::string SimSignageDownloads::start(Request request) {
   if (const std::string why = platform::http::refuseAddress(request.url, request.serviceAddress); !why.empty())
     return why;
   if (const std::string why = refuseLocalPath(request.localPath); !why.empty()) return "the local path is " + why;
+  // The hour's bytes: a new hour begins with the first download once the last hour has passed.
+  const platform::Duration now = platform::clock().monotonic();
+  if (!hourStart_ || now - *hourStart_ >= kHour) {
+    hourStart_ = now;
+    spent_ = 0;
+  }
+  uint64_t reservation = request.maxBytes;
+  if (request.bytesPerHour > 0) {
+    reservation = std::min(reservation, request.bytesPerHour);
+    if (spent_ + reserved_ + reservation > request.bytesPerHour) {
+      const auto left = std::chrono::duration_cast<std::chrono::seconds>(*hourStart_ + kHour - now).count();
+      return "the hour's " + std::to_string(request.bytesPerHour) + " bytes of signage content are taken (" +
+             std::to_string(spent_) + " pulled, " + std::to_string(reserved_) + " held by running downloads); " +
+             "the next hour begins in " + std::to_string(left) + " s";
+    }
+  }
   platform::http::FetchRules rules;
   rules.caFile = request.caFile;
-  rules.maxBytes = request.maxBytes;
+  rules.maxBytes = reservation;
   // The token is the room's own secret: it goes only to the host of the room's service (the address
   // is already known to be https).
   if (!request.jak.empty() &&
       platform::http::hostOf(request.url) == platform::http::hostOf(request.serviceAddress)) {
     rules.headers.emplace_back("dsJak", request.jak);
   }
-  auto job = std::make_unique<platform::http::BackgroundJob>();
+  Job job{std::make_unique<platform::http::BackgroundJob>(), reservation, std::make_shared<std::atomic<uint64_t>>(0)};
   const std::string id = request.id;
-  job->start([this, request = std::move(request), rules = std::move(rules)](
-                 std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
+  job.job->start([this, request = std::move(request), rules = std::move(rules), pulled = job.pulled](
+                     std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
     const std::string partial = request.localPath + ".jmdownload";
     Finished finished{request.id, request.url, "", 1, ""};
     const platform::http::FetchResult got = platform::http::fetchToFile(request.url, partial, rules, stop, nullptr);
+    pulled->store(got.bytes);
     if (stop.stop_requested()) {
       ::unlink(partial.c_str());
       return;
@@ -99,24 +120,39 @@ std::string SimSignageDownloads::start(Request request) {
     }
     post([this, finished] {
       // The job ends here; its thread has nothing left to do but return.
-      jobs_.erase(finished.id);
+      if (auto it = jobs_.find(finished.id); it != jobs_.end()) {
+        settle(it->second);
+        jobs_.erase(it);
+      }
       if (finished_) finished_(finished);
     });
   });
+  reserved_ += reservation;
   jobs_[id] = std::move(job);
   return "";
+}
+
+void SimSignageDownloads::settle(const Job& job) {
+  // A cancelled job's worker has returned by now (cancel waits for it), so its count is whole.
+  spent_ += std::min(job.pulled->load(), job.reserved);
+  reserved_ -= std::min(reserved_, job.reserved);
 }
 
 void SimSignageDownloads::cancel(const std::string& id) {
   auto it = jobs_.find(id);
   if (it == jobs_.end()) return;
-  it->second->cancel();
+  it->second.job->cancel();
+  settle(it->second);
   jobs_.erase(it);
   LOG_INFO_LINE << "[SimEngine] signage download " << id << " cancelled";
 }
 
 void SimSignageDownloads::cancelAll() {
   // Each job stops its worker and waits for it as it goes.
+  for (auto& [id, job] : jobs_) {
+    job.job->cancel();
+    settle(job);
+  }
   jobs_.clear();
 }
 

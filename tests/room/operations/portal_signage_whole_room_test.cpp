@@ -3,7 +3,7 @@
 // engine's signage-token notice reaches it, and the weekly refresh keeps in the content cache only
 // what a list names. Each test fails when the amendment's handler, the hub's forwarding or the
 // signage manager's own step is cut. The room's downloads beside its service: content that trickles
-// holds no place for long.
+// holds no place for long, and an hour pulls a bounded number of bytes whatever fails.
 
 #include <gtest/gtest.h>
 
@@ -346,6 +346,59 @@ TEST_F(SignageDownloadsWholeRoomTest, TricklingItemsHoldNoPlaceOrdinaryPicturesW
       5s, 200ms));
   advance(2s);
   EXPECT_EQ(tricklingRunning(), 2u);
+}
+
+// Thirty items whose service sends a body without end (no length), beside the engine's cap of 1 MiB and
+// an hour's budget of 4 MiB: the room's first pass and every try within the hour pull about four caps
+// from the service, whatever the list holds; the next hour pulls again.
+TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhateverFails) {
+  constexpr uint64_t kCap = 1 << 20;
+  constexpr uint64_t kHour = 4 << 20;
+  // What a connection may have in flight when the engine lets go of it at the cap.
+  constexpr uint64_t kSlack = 1 << 20;
+  std::vector<std::string> large;
+  for (int i = 1; i <= 30; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+  engine::sim::Scenario s = serviceScenario("", large);
+  s.signageMaxBytes = kCap;
+  s.signageBytesPerHour = kHour;
+  engine_.loadScenario(s);
+  startRoom();
+
+  // The first pass: every item asked for once, fetched or refused.
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        settle();
+        return signage() && std::all_of(large.begin(), large.end(), [&](const std::string& url) {
+                 return downloader().isWaitingAfterFailure(url);
+               });
+      },
+      60s, 200ms));
+  const size_t firstPass = requestsFor("endless");
+  const uint64_t firstPassBytes = server_->bytesSent();
+  std::cout << "[ figures  ] first pass over 30 failing items: " << firstPass << " fetched, " << firstPassBytes
+            << " bytes sent\n";
+  EXPECT_LE(firstPass, kHour / kCap);
+  EXPECT_LE(firstPassBytes, kHour + kHour / kCap * kSlack);
+
+  // The items are tried again after 1, 2, 4 ... minutes; within the hour nothing more is pulled.
+  const platform::Duration start = now();
+  advanceUntil(
+      [&] {
+        settle();
+        return now() - start >= 55min;
+      },
+      56min, 5s);
+  std::cout << "[ figures  ] within the hour: " << requestsFor("endless") << " fetched, " << server_->bytesSent()
+            << " bytes sent\n";
+  EXPECT_LE(requestsFor("endless"), kHour / kCap);
+  EXPECT_LE(server_->bytesSent(), kHour + kHour / kCap * kSlack);
+  // A new hour, a new budget.
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        settle();
+        return requestsFor("endless") > firstPass;
+      },
+      40min, 5s));
 }
 
 }  // namespace
