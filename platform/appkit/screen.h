@@ -60,6 +60,9 @@ class Screen {
   double backingScaleFactor() const { return scale_; }
   // The size of the display's picture in device pixels.
   Size pixelSize() const { return {frame_.width() * scale_, frame_.height() * scale_}; }
+  // Pictures a second of the display's mode: every display here is drawn headless at 60.
+  static constexpr double kRefreshRate = 60;
+  double refreshRate() const { return kRefreshRate; }
   bool operator==(const Screen&) const = default;
 
   // The displays that show a desktop of their own, in system order; index 0 is the primary display.

@@ -183,6 +183,9 @@ void JPControlDataSinkMgr::on_data_indicate(const uint8_t* data, int32_t length,
 
 bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& envelope, bool isLocal) {
   const bool encrypted = envelope.has_encryptedmessage();
+  // Whether a key opened the message but what it held is no whole request (cut short, or no envelope):
+  // the sender has the key, so its connection stays and the message alone is dropped.
+  bool unreadable = false;
   // 1. The join-only key: the token a controller verified with before the room signed in.
   const Kit::CSensitiveString joinOnlyKey = link_ && link_->roomDataHelpler()
                                                 ? link_->roomDataHelpler()->encryptKeyForJoinOnlyMode()
@@ -192,7 +195,9 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
       LOG_DEBUG_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey & aesiv = "
                      << logging::MaskToken(joinOnlyKey.view());
     }
-    if (decodeMessage(envelope, joinOnlyKey, joinOnlyKey)) return true;
+    const Opening opened = openMessage(envelope, joinOnlyKey, joinOnlyKey);
+    if (opened == Opening::kRequest) return true;
+    unreadable = opened == Opening::kUnreadable;
   }
   // 2. The web setting for encrypted connections.
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
@@ -202,29 +207,39 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
   if (!enabled || !key || key->empty() || !iv || iv->empty()) {
     if (!encrypted) return true;
     // An encrypted envelope that nothing opened carries no request the room can read.
-    if (auto more = admitRefusal()) {
-      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
-                          "opens"
-                       << *more;
-    }
+    dropUnopened(unreadable);
     return false;
   }
   if (verified_) {
     LOG_DEBUG_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg aeskey = " << logging::MaskToken(key->view())
                    << "; aesiv =" << logging::MaskToken(iv->view());
   }
-  if (encrypted && decodeMessage(envelope, *key, *iv)) return true;
-  if (isLocal) {
+  if (encrypted) {
+    const Opening opened = openMessage(envelope, *key, *iv);
+    if (opened == Opening::kRequest) return true;
+    unreadable = unreadable || opened == Opening::kUnreadable;
+  }
+  if (isLocal || unreadable) {
     if (!encrypted) return true;
-    if (auto more = admitRefusal()) {
-      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
-                          "opens"
-                       << *more;
-    }
+    dropUnopened(unreadable);
     return false;
   }
   reject();
   return false;
+}
+
+void JPControlDataSinkMgr::dropUnopened(bool unreadable) {
+  if (auto more = admitRefusal()) {
+    if (unreadable) {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message whose "
+                          "request does not parse"
+                       << *more;
+    } else {
+      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
+                          "opens"
+                       << *more;
+    }
+  }
 }
 
 void JPControlDataSinkMgr::reject() {
@@ -247,20 +262,26 @@ void JPControlDataSinkMgr::reject() {
 
 bool JPControlDataSinkMgr::decodeMessage(pb::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
                                          const Kit::CSensitiveString& iv) {
+  return openMessage(envelope, key, iv) == Opening::kRequest;
+}
+
+JPControlDataSinkMgr::Opening JPControlDataSinkMgr::openMessage(pb::ViroDizazareMessage& envelope,
+                                                                const Kit::CSensitiveString& key,
+                                                                const Kit::CSensitiveString& iv) {
   if (key.empty() || iv.empty() || !envelope.has_encryptedmessage() || !envelope.encryptedmessage().has_data()) {
-    return false;
+    return Opening::kNotOpened;
   }
   const std::string& data = envelope.encryptedmessage().data();
   JPPTAppHelperAdapter* app = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance();
-  if (!app || data.empty() || data.size() > INT32_MAX) return false;
+  if (!app || data.empty() || data.size() > INT32_MAX) return Opening::kNotOpened;
   auto plain = app->aes256Decode(data.data(), static_cast<int32_t>(data.size()), key.c_str(), iv.c_str());
-  if (!plain || plain->empty()) return false;
+  if (!plain || plain->empty()) return Opening::kNotOpened;
   pb::ViroDizazareMessage inner;
   if (!room::JPPBStreamConverter::ProtoFromByteStream(&inner, reinterpret_cast<const uint8_t*>(plain->data()),
                                                       plain->size())) {
-    return false;
+    return Opening::kUnreadable;
   }
-  if (!isRequest(inner)) return false;
+  if (!isRequest(inner)) return Opening::kNotOpened;
   envelope = std::move(inner);
-  return true;
+  return Opening::kRequest;
 }

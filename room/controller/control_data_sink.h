@@ -12,7 +12,9 @@
 //   - with encrypted connections on (web setting with key and vector), an envelope that the web key
 //     opens runs; anything else from a peer other than 127.0.0.1 closes the connection (the pending
 //     one, or every verified connection of its type); from 127.0.0.1 a plain envelope runs;
-//   - an encrypted envelope that no key opens into a request is dropped, never dispatched;
+//   - an encrypted envelope that no key opens into a request is dropped, never dispatched; one that a
+//     key opens into bytes that are no whole envelope (a request cut short) is dropped from any peer,
+//     its connection kept, since the sender holds the key;
 //   - a connection that is not verified may only verify and initialise: anything else is refused,
 //     logged (a few lines a second at most) and does nothing.
 
@@ -104,6 +106,13 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
                             const Kit::CSensitiveString& iv);
 
  private:
+  // What key and vector made of an encrypted envelope: a request (the envelope replaced by it), nothing
+  // (the key does not open it, or it holds no request), or bytes that are no whole envelope.
+  enum class Opening { kRequest, kNotOpened, kUnreadable };
+  static Opening openMessage(us::dova::virodizazare::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
+                             const Kit::CSensitiveString& iv);
+  // Drops an encrypted envelope the room could not read, with the refusal line that says why.
+  void dropUnopened(bool unreadable);
   void reject();
   // Says how many lines the peer's requests set off were left out, once its share has room again.
   void writeLeftOut();

@@ -251,11 +251,6 @@ void JPRoomDataHelper::setMeetingItemStartFromCalendar(const pb::PTMeetingListIt
   }
 }
 
-std::optional<std::string> JPRoomDataHelper::controllerDevicePlatform() const {
-  if (controllerDevicePlatform_.empty()) return std::nullopt;
-  return controllerDevicePlatform_;
-}
-
 // ---- The room ----
 
 std::optional<std::string> JPRoomDataHelper::getRoomName() const {

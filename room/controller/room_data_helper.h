@@ -89,7 +89,8 @@ class JPRoomDataHelper {
 
   const std::string& controllerVersionNumber() const { return controllerVersionNumber_; }
   void setControllerVersionNumber(std::string v) { controllerVersionNumber_ = std::move(v); }
-  std::optional<std::string> controllerDevicePlatform() const;
+  // The platform the last controller reported, an empty name included; none before any report.
+  std::optional<std::string> controllerDevicePlatform() const { return controllerDevicePlatform_; }
   void setControllerDevicePlatform(std::string v) { controllerDevicePlatform_ = std::move(v); }
   const std::string& controllerDeviceId() const { return controllerDeviceId_; }
   void setControllerDeviceId(std::string v) { controllerDeviceId_ = std::move(v); }
@@ -204,7 +205,7 @@ class JPRoomDataHelper {
   std::string loginEmail_;
   std::string serverIP_;
   std::string controllerVersionNumber_;
-  std::string controllerDevicePlatform_;
+  std::optional<std::string> controllerDevicePlatform_;
   std::string controllerDeviceId_;
   std::string eventBoardDeviceId_;
   std::string automationControllerDeviceId_;

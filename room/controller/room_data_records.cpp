@@ -215,9 +215,12 @@ bool JPRoomDataHelper::getSIPServiceInfo(pb::SIPServiceInfo* info) const {
     out->set_countrycode(pbx->countryCode.value_or(""));
     out->set_countryname(pbx->countryName.value_or(""));
     out->set_areacode(pbx->areaCode.value_or(""));
-    out->set_companynumberformat("");
+    out->set_companynumberformat(pbx->mainCompanyNumberFormat.value_or(""));
     for (const auto& number : pbx->directNumber) {
       if (!number.empty()) out->add_directnumber(number);
+    }
+    for (const auto& number : pbx->directNumberFormat) {
+      if (!number.empty()) out->add_directnumberformat(number);
     }
     for (const auto& caller : pbx->callerId) {
       if (!caller) continue;

@@ -18,6 +18,10 @@ struct JRScreenDescription {
   double width = 0;
   double height = 0;
   int32_t screenNumber = 0;
+  // Its mode: pictures a second, and its size in device pixels.
+  double refreshRate = 0;
+  double pixelWidth = 0;
+  double pixelHeight = 0;
 };
 
 enum class JRMediaDeviceKind { kCamera, kSpeaker, kMicrophone };

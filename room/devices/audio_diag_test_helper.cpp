@@ -130,7 +130,8 @@ bool JRAudioDiagTestHelper::automaticallyStartAudioDiagTest() {
 }
 
 bool JRAudioDiagTestHelper::manuallyStartAudioDiagTest() {
-  isTestTriggeredAutomatically_ = false;
+  // Refused while a test runs, the request leaves that test as it was started, automatic or not.
+  if (!isTesting_) isTestTriggeredAutomatically_ = false;
   return startDiagTest();
 }
 
@@ -148,13 +149,15 @@ bool JRAudioDiagTestHelper::mayRunNow() const {
 }
 
 bool JRAudioDiagTestHelper::startDiagTest() {
-  cancelDelayedCalls();
-  stopCountdownTimer();
-  stopCaseTimer();
+  // A second start while the engine runs the test is refused before anything is touched: the running
+  // case keeps its progress timer and the test its pending calls.
   if (isTesting_) {
     LOG_INFO_LINE << "[JRAudioDiagTestHelper startDiagTest] diag test is already running";
     return false;
   }
+  cancelDelayedCalls();
+  stopCountdownTimer();
+  stopCaseTimer();
   if (!mayRunNow()) {
     hideAllUI();
     return false;

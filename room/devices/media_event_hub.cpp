@@ -457,18 +457,29 @@ std::optional<std::string> JPPTMediaHelper::getExclusiveCameraName4Video() {
 
 // --- Warnings ---
 
+namespace {
+
+// The names the warning checks log each device type under.
+const char* typeName(int32_t type) { return type == 0 ? "Microphone" : type == 1 ? "Speaker" : "Camera"; }
+
+}  // namespace
+
 void JPPTMediaHelper::checkAndShowWarningForAllDefaultDevices() {
   JPRoomDeviceHelper* d = devices();
   if (!host_ || !d) return;
   for (int32_t type : {kMicrophone, kSpeaker, kCamera}) {
+    const std::string name = typeName(type);
     const auto defaults = d->getIDAndNameOfDefaultDevice(type);
-    LOG_INFO_LINE << "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExisted type " << type << " = "
+    LOG_INFO_LINE << "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExisted" << name << " = "
                   << defaults.has_value();
     if (!defaults) {
       host_->reportDeviceNotFound(type, true);
       continue;
     }
-    if (d->existsDefaultDeviceByType(type)) {
+    const bool exists = d->existsDefaultDeviceByType(type);
+    LOG_INFO_LINE << "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] existsDefault" << name << " = "
+                  << exists;
+    if (exists) {
       host_->reportDeviceNotFound(type, false);
       if (type == kMicrophone) host_->reportSelectedMicrophoneRemoved(false);
       if (type == kSpeaker) host_->reportSelectedSpeakerRemoved(false);
@@ -479,8 +490,8 @@ void JPPTMediaHelper::checkAndShowWarningForAllDefaultDevices() {
     const auto selected = type == kMicrophone ? d->getSelectedMicrophoneID()
                           : type == kSpeaker  ? d->getSelectedSpeakerID()
                                               : d->getSelectedCameraID();
-    LOG_INFO_LINE << "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] selected id of type " << type << " = "
-                  << selected.value_or("");
+    LOG_INFO_LINE << "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] selected" << name
+                  << "ID = " << selected.value_or("");
     if (!selected) host_->reportDeviceNotFound(type, true);
   }
   if (host_->hasControllerConnected()) checkForBluetoothAudioDevice();
@@ -492,7 +503,8 @@ void JPPTMediaHelper::updateWarnings(int32_t type) {
   const int32_t count = type == kMicrophone ? d->getMicrophoneCount()
                         : type == kSpeaker  ? d->getSpeakerCount()
                                             : d->getCameraCount();
-  LOG_INFO_LINE << "[JPPTMediaHelper updateWarnings] hasNo type " << type << " = " << (count < 1);
+  const char* flag = type == kMicrophone ? "hasNoMic" : type == kSpeaker ? "hasNoSpeaker" : "hasNoCamera";
+  LOG_INFO_LINE << "[JPPTMediaHelper updateWarnings] " << flag << " = " << (count < 1);
   host_->reportDeviceNotFound(type, count < 1);
 }
 

@@ -30,7 +30,8 @@ using namespace std::chrono_literals;
 
 constexpr const char* kHideOccupied = "hideRoomWillBeOccupied";
 constexpr const char* kHelpCenterKey = "conf.helpcenter.checkin";
-constexpr const char* kHelpCenterDefault = "https://support.zeduzad.us/s/article/rooms-check-in?language=en_US";
+// The partner's support site, its help pages in English.
+constexpr const char* kHelpCenterDefault = "https://support.zeduzad.us/s/?language=en_US";
 
 // The texts of the release mails. The strings table of the shared UI framework holds the room's
 // wording; these English texts stand in where it has none. Each body holds the placeholders its mail

@@ -69,7 +69,8 @@ class JMRoomScreensHost {
   // The web setting that makes the room a digital-signage-only room.
   virtual bool isJRDigitalSignageOnly() const = 0;
   virtual JMRoomWebOptions webOptions() const = 0;
-  // The platform the paired controller reported ("iOS" for a tablet of that kind), none without one.
+  // The platform the paired controller reported ("iOS" for a tablet of that kind, possibly empty), none
+  // before any report.
   virtual std::optional<std::string> controllerDevicePlatform() const = 0;
   // The host's formatted sharing code while it is valid, else "".
   virtual std::string getDisplayingSharingCode() const = 0;

@@ -610,9 +610,8 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       if (speakerTest_) speakerTest_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       return;
     // The room's media events announce a device's coming, going or failing whether or not this
-    // window is open; the status helper's microphone and speaker notices are quiet, and the meeting
-    // is already asked by the media events to stop a broken camera's video, so the camera status is
-    // not passed on (a second stop would be a duplicate). The window rebuilds the list it shows.
+    // window is open, and each status reaches the window's device status object too (of its
+    // reactions only the broken camera's has an effect). The window rebuilds the list it shows.
     case kCommandMicrophoneStatus:
       if (deviceStatus_) deviceStatus_->onMicStatusChanged(param);
       if (shown) rebuildMicrophoneList();
@@ -627,6 +626,7 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       if (shown) rebuildSpeakerList();
       return;
     case kCommandCameraStatus:
+      if (deviceStatus_) deviceStatus_->onCameraStatusChanged(param);
       if (shown) {
         const std::string previous = cameraPopUp_.titleOfSelectedItem();
         previewVideo(false);

@@ -6,16 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/appkit/display.h"
+#include "platform/appkit/screen.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
+#include "room/screens/television/code_views.h"
+#include "room/screens/television/main_video_controller.h"
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
@@ -418,6 +426,74 @@ TEST_F(SignInSetupTest, ThePairingCodeIsAskedForAgainAfterAnOutageAndForANewAddr
   EXPECT_TRUE(log_.contains("NotifyLocalAddressChanged(), old_ip = 127.0.0.9, new_ip = 127.0.0.9"));
   EXPECT_EQ(logCount("[JRNewSetupHelper onLocalAddressChangedFrom:newAddress:], new = 127.0.0.9"), 1);
   EXPECT_EQ(engine_.record().pairingQueries, queries + 1);
+}
+
+// The pairing code in the main television's corner reads against what the television draws there:
+// on the dark background of a room that never signed in, the caption and the code are light. Drawn on
+// a 1280 x 800, a 1920 x 1080 and a 3840 x 2160 (scale 2) display; the pictures are kept in the test's
+// output folder, join-only-code/<display>.png.
+TEST_F(SignInJoinOnlyTest, ThePairingCodeReadsAgainstTheBackgroundOfARoomThatNeverSignedIn) {
+  struct Display {
+    const char* name;
+    double width, height, scale;
+  };
+  struct ResetDisplays {
+    ~ResetDisplays() { appkit::Screen::resetToDefault(); }
+  } resetDisplays;
+  const Display displays[] = {{"1280x800", 1280, 800, 1}, {"1920x1080", 1920, 1080, 1}, {"3840x2160", 1920, 1080, 2}};
+  bool first = true;
+  for (const Display& d : displays) {
+    SCOPED_TRACE(d.name);
+    if (!first) restart();
+    first = false;
+    appkit::Screen::setScreenModes({{appkit::Rect::make(0, 0, d.width, d.height), d.scale}});
+    startUnpaired("[]");
+    runUntil(3);
+    ASSERT_FALSE(hub().isRoomLoggedOn());
+    auto touch = pairTouchController();
+    runUntil(5);
+    DirectPresentationPasscodeViewController* code =
+        hub().mainVideoController()->directPresentationPasscodeViewController();
+    ASSERT_NE(code, nullptr);
+    ASSERT_FALSE(code->view()->isHiddenOrHasHiddenAncestor());
+    ASSERT_EQ(code->passcode().text(), "482913");
+
+    const appkit::Screen display = appkit::Screen::screens().at(0);
+    const appkit::Image picture = appkit::renderScreen(display);
+    const auto to = std::filesystem::current_path() / "join-only-code";
+    std::filesystem::create_directories(to);
+    platform::writeFileAtomically((to / (std::string(d.name) + ".png")).string(), picture.pngData(), 0644);
+    const appkit::Bitmap bitmap = picture.bitmap();
+    // The mean brightness (0 to 255) of a rectangle of the display, in points from its lower left.
+    const auto brightness = [&](const appkit::Rect& area) {
+      double sum = 0;
+      int n = 0;
+      for (int y = static_cast<int>((d.height - area.maxY()) * d.scale); y < (d.height - area.y()) * d.scale; ++y) {
+        for (int x = static_cast<int>(area.x() * d.scale); x < area.maxX() * d.scale; ++x) {
+          const uint8_t* p = &bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * 4];
+          sum += (p[0] + p[1] + p[2]) / 3.0;
+          ++n;
+        }
+      }
+      return n ? sum / n : -1;
+    };
+    // Behind the code: its field left of the text, which the text (right-aligned) does not reach.
+    appkit::TextField& field = code->passcode();
+    const appkit::Rect inWindow = field.convertRectToRoot(field.bounds());
+    const appkit::Rect window = hub().mainVideoController()->window()->frame();
+    const double textWidth = field.fittingSize().width;
+    const appkit::Rect behind = appkit::Rect::make(window.x() + inWindow.x(), window.y() + inWindow.y(),
+                                                   std::max(1.0, inWindow.width() - textWidth - 8), inWindow.height());
+    const double background = brightness(behind);
+    ASSERT_GE(background, 0);
+    // The code's colour over that background, as it is drawn.
+    const appkit::Color c = field.style().color;
+    const double drawn = (c.red + c.green + c.blue) / 3 * 255 * c.alpha + background * (1 - c.alpha);
+    EXPECT_GE(std::abs(drawn - background), 90) << "code " << drawn << " on background " << background;
+    const appkit::Color caption = code->tip().style().color;
+    EXPECT_EQ(caption.red, c.red) << "the caption takes the code's colour";
+    touch.reset();
+  }
 }
 
 }  // namespace

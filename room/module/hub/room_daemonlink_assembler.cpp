@@ -122,7 +122,8 @@ bool JMRoomDaemonLinkAssembler::mediaDevices(JRMediaDeviceKind kind, std::vector
 std::vector<JRScreenDescription> JMRoomDaemonLinkAssembler::screens() {
   std::vector<JRScreenDescription> list;
   for (const appkit::Screen& screen : appkit::Screen::screens()) {
-    list.push_back({screen.frame().size.width, screen.frame().size.height, screen.number()});
+    list.push_back({screen.frame().size.width, screen.frame().size.height, screen.number(), screen.refreshRate(),
+                    screen.pixelSize().width, screen.pixelSize().height});
   }
   return list;
 }
@@ -130,6 +131,9 @@ std::vector<JRScreenDescription> JMRoomDaemonLinkAssembler::screens() {
 namespace {
 
 const char* yesNo(bool value) { return value ? "YES" : "NO"; }
+
+// The displays a problem report describes, at most.
+constexpr int kMostDisplaysReported = 32;
 
 JPRoomDataHelper* roomData(const JMRoomDaemonLinkContext& context) {
   return room::hub::roomDataOf(context.remoteControlHelper());
@@ -158,9 +162,12 @@ std::vector<std::pair<std::string, std::string>> JMRoomDaemonLinkAssembler::uplo
   info.emplace_back("screenCount", std::to_string(JMRoomUtilHelper::sharedUtilHelper()->getCountOfCurrentScreens()));
   int index = 0;
   for (const JRScreenDescription& screen : screens()) {
-    char line[128];
-    std::snprintf(line, sizeof line, "id = %d, width = %.0f, height = %.0f", screen.screenNumber, screen.width,
-                  screen.height);
+    if (index >= kMostDisplaysReported) break;
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "id = %d, refresh rate = %.2f, width = %.0f, pixel width = %.0f, height = %.0f, pixel height = %.0f",
+                  screen.screenNumber, screen.refreshRate, screen.width, screen.pixelWidth, screen.height,
+                  screen.pixelHeight);
     info.emplace_back("display " + std::to_string(index++), line);
   }
   info.emplace_back("deviceInfo", context_.deviceInventoryDescription());

@@ -55,12 +55,10 @@ void JMRoomWarningWindowController::windowDidLoad() {
   w->setLevel(JPPTUtilHelper::sharedHelper()->getFloatingPopUpMenuLevel());
   w->setOpaque(false);
   w->setBackgroundColor(appkit::Color::clear());
+  // A translucent black panel with rounded corners: the white text reads over any background, and
+  // what lies behind stays in view.
   bgView_.setCornerRadius(8);
-  // A slate panel with a light edge: it stands out over a meeting's black video as well as over a
-  // bright background.
-  bgView_.setFillColor(appkit::Color::rgb255(44, 48, 60).withAlpha(0.94));
-  bgView_.setBorderColor(appkit::Color::white(1.0, 0.35));
-  bgView_.setBorderWidth(2);
+  bgView_.setFillColor(appkit::Color::black().withAlpha(0.6));
   w->contentView().addSubview(&bgView_);
   w->contentView().addSubview(&tableView_);
 }

@@ -345,10 +345,12 @@ std::string MeetingListViewController::getTitleFromName(const std::string& name)
 
 void MeetingListViewController::onControllerDeviceUpdated() {
   if (host_.isJoinOnlyMode()) return;
-  const std::string platformName = host_.controllerDevicePlatform().value_or("");
-  std::string lower = platformName;
+  // A platform never reported names the iPad; a reported one, an empty name included, names it only
+  // when it is "iOS".
+  const std::optional<std::string> platformName = host_.controllerDevicePlatform();
+  std::string lower = platformName.value_or("ios");
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  userGuide_.setText(localized(platformName.empty() || lower == "ios" ? "TAP_IPAD_TO_START" : "TAP_TABLET_TO_START"));
+  userGuide_.setText(localized(lower == "ios" ? "TAP_IPAD_TO_START" : "TAP_TABLET_TO_START"));
 }
 
 void MeetingListViewController::onTimerFired(int64_t) {

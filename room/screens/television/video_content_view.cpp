@@ -108,7 +108,7 @@ std::optional<std::array<double, 2>> JMRoomVideoContentView::sharesBehindText(co
   if (field.style().alignment == appkit::TextAlignment::Right) x = frame.maxX() - width;
   if (field.style().alignment == appkit::TextAlignment::Center) x = frame.x() + (frame.width() - width) / 2;
   const appkit::Rect area = appkit::Rect::make(origin.x + x, origin.y + frame.y(), width, frame.height());
-  const std::optional<appkit::Rect> fitted = view->aspectFitRect(picture);
+  const std::optional<appkit::Rect> fitted = view->pictureRect(picture);
   if (!fitted || area.width() <= 0 || area.height() <= 0) return std::nullopt;
   // That part of the television, drawn small: the shares do not depend on the size.
   const double scale = std::min(1.0, kShareSampleWidth / area.width());
@@ -133,10 +133,12 @@ void JMRoomVideoContentView::awakeFromNib() {
     unLoggedInBackgroudImage_ = appkit::Image::named(kPartnerMask);
     defaultBackgroudImage_ = appkit::Image::named(kPartnerMask);
     setNeedsDisplay();
+    backgroundDidRedraw();
   });
   center.addObserver(this, kZeduzadBackgroundImageWelcome, [this](const platform::Notification&) {
     unLoggedInBackgroudImage_ = appkit::Image::named(kNotSignedInBackground);
     setNeedsDisplay();
+    backgroundDidRedraw();
   });
   const std::string stored =
       JPPTUtilHelper::sharedHelper()->getUserDefaultsStringValueForKey(kCustomizedLogoKey).value_or("");
@@ -240,9 +242,27 @@ void JMRoomVideoContentView::updateCustomizeLogo(const std::string& path) {
   backgroundDidRedraw();
 }
 
+bool JMRoomVideoContentView::drawsNotSignedInBackground() const {
+  return !host_.isRoomLoggedOn() && !shouldShowDefaultLoggedInBackground_;
+}
+
 const appkit::Image* JMRoomVideoContentView::pictureInFront() const {
-  const appkit::Image& front = displayCustomizeLogo_ ? logoImage_ : defaultBackgroudImage_;
+  // The picture draw() puts on the television.
+  const bool signedIn = host_.isRoomLoggedOn();
+  const appkit::Image& front = displayCustomizeLogo_ && signedIn ? logoImage_
+                               : drawsNotSignedInBackground()    ? unLoggedInBackgroudImage_
+                                                                 : defaultBackgroudImage_;
   return front.isNull() ? nullptr : &front;
+}
+
+std::optional<appkit::Rect> JMRoomVideoContentView::pictureRect(const appkit::Image& picture) const {
+  // The background of a room that is not signed in fills the television; the others are fitted.
+  if (drawsNotSignedInBackground()) {
+    const auto b = bounds();
+    if (b.width() <= 0 || b.height() <= 0) return std::nullopt;
+    return b;
+  }
+  return aspectFitRect(picture);
 }
 
 void JMRoomVideoContentView::backgroundDidRedraw() {
@@ -253,14 +273,18 @@ void JMRoomVideoContentView::backgroundDidRedraw() {
                                                      std::move(info));
 }
 
+// A change of the background drawn is reported as a redraw, so that the texts over it choose their
+// colours again (a room that never signs in gets no other).
 void JMRoomVideoContentView::showDefaultLoggedInBackground() {
   shouldShowDefaultLoggedInBackground_ = true;
   setNeedsDisplay();
+  backgroundDidRedraw();
 }
 
 void JMRoomVideoContentView::hideDefaultLoggedInBackground() {
   shouldShowDefaultLoggedInBackground_ = false;
   setNeedsDisplay();
+  backgroundDidRedraw();
 }
 
 // ---- The main television's content view ----

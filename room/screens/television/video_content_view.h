@@ -80,6 +80,10 @@ class JMRoomVideoContentView : public appkit::View, public JMRSinkLoginProtocol 
  protected:
   // Where a picture drawn aspect-fit lands in the bounds; none for a picture without a size.
   std::optional<appkit::Rect> aspectFitRect(const appkit::Image& image) const;
+  // Where draw() puts the picture: filling the television for the background of a room that is not
+  // signed in, fitted on black for the others.
+  std::optional<appkit::Rect> pictureRect(const appkit::Image& picture) const;
+  bool drawsNotSignedInBackground() const;
   // The height of the band above the signed-in picture when it is letterboxed (0 when it fills
   // the height).
   double pictureTopInset();

@@ -1,7 +1,8 @@
 // A verified controller's requests on a room whose connections are encrypted, on the real receive
 // path of the whole room: a request under the room's key runs; one the room cannot read is dropped
 // when it comes from the room's own computer and closes the controller when it comes from another; a
-// frame that is no message is dropped. Before the room signs in, a controller that verified with the
+// frame that is no message is dropped, and so is a request cut short under the room's key, whoever
+// sends it (its sender holds the key). Before the room signs in, a controller that verified with the
 // pairing token may encrypt with it.
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace encrypted_requests {
 
 using Request = pb::PTRequestProto;
 
-enum class Form { kPlain, kWebKey, kWrongKey, kNoMessage };
+enum class Form { kPlain, kWebKey, kWrongKey, kNoMessage, kCutShortUnderWebKey };
 enum class Outcome { kRuns, kDropped, kClosed };
 
 struct Case {
@@ -31,6 +32,7 @@ struct Case {
 };
 
 constexpr const char* kNoKeyOpens = "drop an encrypted message that no key opens";
+constexpr const char* kCutShort = "drop an encrypted message whose request does not parse";
 
 class EncryptedRequestsTest : public WholeRoomControllerFixture {
  protected:
@@ -53,6 +55,20 @@ class EncryptedRequestsTest : public WholeRoomControllerFixture {
       case Form::kNoMessage:
         sent = client.sendPayload({0x08, 0x80});  // a varint cut short
         break;
+      case Form::kCutShortUnderWebKey: {
+        // The request's last byte lost before it was encrypted under the room's key.
+        std::string bytes = listRequest().SerializeAsString();
+        bytes.pop_back();
+        auto data = ControllerTestClient::encrypt(bytes, kWebKey, kWebIV);
+        if (!data) return false;
+        pb::ViroDizazareMessage wrapper;
+        wrapper.set_messagetype(pb::ViroDizazareMessage::ENCRYPTED_MESSAGE);
+        wrapper.mutable_encryptedmessage()->set_algorithm(pb::EncryptedMessage::AES);
+        wrapper.mutable_encryptedmessage()->set_data(*data);
+        const std::string framed = wrapper.SerializeAsString();
+        sent = client.sendPayload(std::vector<uint8_t>(framed.begin(), framed.end()));
+        break;
+      }
     }
     client.useEncryption(kWebKey, kWebIV);
     return sent;
@@ -66,6 +82,10 @@ TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesIt
       {"plain from the room's own computer", "127.0.0.1", Form::kPlain, Outcome::kRuns, nullptr},
       {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kDropped, kNoKeyOpens},
       {"no message at all", "127.0.0.2", Form::kNoMessage, Outcome::kDropped, "drop a message that does not parse"},
+      {"cut short under the room's key from another computer", "127.0.0.2", Form::kCutShortUnderWebKey,
+       Outcome::kDropped, kCutShort},
+      {"cut short under the room's key from the room's own computer", "127.0.0.1", Form::kCutShortUnderWebKey,
+       Outcome::kDropped, kCutShort},
       {"plain from another computer", "127.0.0.2", Form::kPlain, Outcome::kClosed,
        "kill current connection!!! _connectionType = 1"},
       {"under another key from another computer", "127.0.0.2", Form::kWrongKey, Outcome::kClosed,

@@ -1,7 +1,8 @@
 // The whole room on the machine it runs on: it tells a controller that initialises which system
 // that is, as the machine's os-release file names it (its NAME and VERSION_ID), on real loopback
 // sockets (on most systems /etc/os-release is a link to /usr/lib/os-release, which the room must
-// read all the same); and started under a low limit of open files, it raises its own limit.
+// read all the same); the platform it names picks the television's start hint; and started under a
+// low limit of open files, it raises its own limit.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "room/screens/television/main_video_controller.h"
+#include "room/screens/television/meeting_list_view_controller.h"
 #include "tests/room/controller/whole_room_controller_fixture.h"
 
 namespace room::test {
@@ -56,6 +59,46 @@ TEST_F(ControllerHearsThePlatformTest, TheInitialisationAnswerNamesTheMachinesSy
   });
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(answer->ptresponse().initconnect().ptinitinfos().platform(), expected);
+}
+
+// The platform a controller names in its initialisation picks the start hint of the idle main
+// television: "iOS" in any letter case names the iPad, any other name the tablet, an empty name
+// included (an empty name is a name received, not a platform never reported).
+TEST_F(ControllerHearsThePlatformTest, TheStartHintNamesTheTabletForEveryPlatformButIOS) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  MeetingListViewController* list = hub().mainVideoController()->meetingListViewController();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->userGuide().text(), "Tap the iPad to start a meeting") << "before any controller says";
+  const struct {
+    const char* platform;
+    const char* hint;
+  } cases[] = {{"", "Tap the tablet to start a meeting"},
+               {"iOS", "Tap the iPad to start a meeting"},
+               {"Android", "Tap the tablet to start a meeting"},
+               {"IOS", "Tap the iPad to start a meeting"},
+               {"", "Tap the tablet to start a meeting"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("platform \"") + c.platform + "\"");
+    pb::InitConnectREQ init;
+    init.mutable_controllerfeaturelist()->CopyFrom(ControllerTestClient::fullFeatureList());
+    init.mutable_controllerdeviceinfo()->set_platform(c.platform);
+    touch->drain();
+    ASSERT_TRUE(touch->sendInitConnect(init));
+    bool answered = false;
+    runUntil([&] {
+      touch->poll();
+      for (auto& r : touch->drain()) {
+        auto e = r.envelope();
+        answered |= e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+                    e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT;
+      }
+      return answered;
+    });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(list->userGuide().text(), c.hint);
+  }
 }
 
 // Started with a soft limit of 1024 open files (the hard one left as it is), the room raises the soft

@@ -134,6 +134,28 @@ TEST_F(AudioDiagTest, FourCasesShowTheProgressOfTheRunningCase) {
   EXPECT_EQ(test().getAudioDiagTestProgressPercentage(), 75);
 }
 
+// A second start while the engine runs the test is refused and leaves the test alone: the running
+// case's progress goes on, and an automatic test stays automatic.
+TEST_F(AudioDiagTest, ASecondStartDuringTheTestLeavesItsProgressRunning) {
+  load([](engine::sim::Scenario& s) {
+    s.audioDiagTest.cases = {
+        {1, "a", 1, 20, 1, "", ""}, {2, "b", 1, 20, 1, "", ""}, {3, "c", 1, 20, 1, "", ""}, {4, "d", 1, 20, 1, "", ""}};
+  });
+  ASSERT_TRUE(test().automaticallyStartAudioDiagTest());
+  run(60s);
+  ASSERT_TRUE(test().isRunningAudioDiagTest());
+  run(50500ms);
+  ASSERT_EQ(test().getAudioDiagTestProgressPercentage(), 62);
+  EXPECT_FALSE(test().manuallyStartAudioDiagTest());
+  EXPECT_FALSE(test().automaticallyStartAudioDiagTest());
+  EXPECT_EQ(engine_.audioDiagTest().startedTests(), 1);
+  EXPECT_TRUE(test().isTestTriggeredAutomatically());
+  EXPECT_EQ(test().getAudioDiagTestProgressPercentage(), 62);
+  run(5s);
+  EXPECT_EQ(test().getAudioDiagTestProgressPercentage(), 68);
+  EXPECT_EQ(window().runningInfo().text(), "68 %");
+}
+
 TEST_F(AudioDiagTest, ATestWithoutCasesShowsNoProgress) {
   load([](engine::sim::Scenario& s) { s.audioDiagTest.cases.clear(); });
   ASSERT_TRUE(test().manuallyStartAudioDiagTest());

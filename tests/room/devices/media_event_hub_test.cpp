@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "devices_fixture.h"
 #include "engine/api/conf_api.h"
@@ -13,6 +15,7 @@
 #include "room/devices/audio_ring_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/media_event_hub.h"
+#include "support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -182,6 +185,35 @@ TEST_F(MediaHubTest, WithoutADefaultCameraTheCameraWarningStandsThoughCamerasAre
   hub_.checkAndShowWarningForAllDefaultDevices();
   EXPECT_THAT(host_.take(), ElementsAre("reportDevice:notFound: 0 NO", "reportSelectedMicrophoneRemoved NO",
                                         "reportDevice:selectedRemoved: 1 Old Speaker", "reportDevice:notFound: 2 YES"));
+}
+
+// The default-device checks log what they found under each type's own name: whether a default is
+// kept, whether it is present, the selected device where it is not, and whether none of a type is left.
+TEST_F(MediaHubTest, TheDefaultDeviceChecksLogWhatTheyFoundUnderEachTypesName) {
+  storeDefault("camID", "", "cameraName", "");
+  storeDefault("micID", "mic-table", "micName", "Table Microphone");
+  storeDefault("speakerID", "spk-gone", "speakerName", "Old Speaker");
+  LogCapture log;
+  hub_.checkAndShowWarningForAllDefaultDevices();
+  hub_.updateMicrophoneWarnings();
+  hub_.updateSpeakerWarnings();
+  hub_.updateCameraWarnings();
+  const std::string selectedSpeaker = devices_->getSelectedSpeakerID().value_or("");
+  ASSERT_FALSE(selectedSpeaker.empty());
+  const std::vector<std::string> lines = {"defaultIsExistedMicrophone = 1",
+                                          "existsDefaultMicrophone = 1",
+                                          "defaultIsExistedSpeaker = 1",
+                                          "existsDefaultSpeaker = 0",
+                                          "selectedSpeakerID = " + selectedSpeaker,
+                                          "defaultIsExistedCamera = 0",
+                                          "hasNoMic = 0",
+                                          "hasNoSpeaker = 0",
+                                          "hasNoCamera = 0"};
+  for (const std::string& line : lines) {
+    EXPECT_EQ(log.count(line), 1) << line;
+  }
+  EXPECT_FALSE(log.contains("existsDefaultCamera")) << "no default camera is kept to look for";
+  EXPECT_FALSE(log.contains("selectedMicrophoneID")) << "the default microphone is present";
 }
 
 TEST_F(MediaHubTest, ADeviceChangedSpeakerVolumeIsPutBackWhenItDriftedMoreThanFive) {

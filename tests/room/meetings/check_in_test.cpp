@@ -68,9 +68,9 @@ TEST_F(CheckInTest, NobodyChecksInTheRoomIsReleasedAndTheOrganiserIsTold) {
   EXPECT_NE(mail->content.find("in Aurora"), std::string::npos);
   EXPECT_NE(mail->content.find("\"Sync\""), std::string::npos);
   EXPECT_NE(mail->content.find(JRCheckInHelper::helpCenterCheckInUrlPSO()), std::string::npos);
-  // The partner's help-centre page: its support site's "/s/" pages, in English.
-  EXPECT_NE(mail->content.find("https://support.zeduzad.us/s/"), std::string::npos) << mail->content;
-  EXPECT_NE(mail->content.find("?language=en_US"), std::string::npos) << mail->content;
+  // The partner's help-centre page: its support site's "/s/" pages, in English, and nothing else.
+  EXPECT_NE(mail->content.find("https://support.zeduzad.us/s/?language=en_US"), std::string::npos) << mail->content;
+  EXPECT_EQ(JRCheckInHelper::helpCenterCheckInUrlPSO(), "https://support.zeduzad.us/s/?language=en_US");
   EXPECT_EQ(mail->content.find('{'), std::string::npos) << "every placeholder filled";
   runTo(200);
   EXPECT_EQ(engine().record().mails.size(), 1u);

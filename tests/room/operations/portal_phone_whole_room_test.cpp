@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/sim/sim_sip_call.h"
 #include "room/controller/remote_control_helper.h"
@@ -30,6 +31,7 @@ namespace room::test {
 namespace {
 
 using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
 
 constexpr int32_t kRegistered = 6;
 constexpr int32_t kFailed = 5;
@@ -209,6 +211,46 @@ TEST_F(PortalPhoneWholeRoomTest, ACloudLineFromThePortalTakesOverFromTheRoomsOwn
   EXPECT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 5s));
   EXPECT_TRUE(roomExtension().empty());
   EXPECT_EQ(line().account().password, Kit::CSensitiveString("s3cret-pw"));
+}
+
+// The portal's cloud line gives the company number and the direct numbers in display form as well:
+// a controller that connects reads both forms in the line's record, the empty display forms left out.
+TEST_F(PortalPhoneWholeRoomTest, AControllerReadsTheCloudLinesNumbersInDisplayForm) {
+  engine_.loadScenario(withCloudLine(R"({"at": "00:05", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {
+      "mainCompanyNumber": "+15550100", "mainCompanyNumberFormat": "+1 555-0100", "extension": "101",
+      "directNumbers": ["+15550101", "+15550102"], "directNumberFormats": ["+1 555-0101", "", "+1 555-0102"],
+      "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": "s3cret-pw"}}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        auto config = roomLine();
+        return config && config->cloudPbxInfo && config->cloudPbxInfo->mainCompanyNumberFormat;
+      },
+      15s));
+  auto controller = touchController();
+  ASSERT_NE(controller, nullptr);
+  std::optional<ControllerTestClient::Envelope> init;
+  platform::mainQueue().runUntil(
+      [&] {
+        while (auto e = controller->tryReceive()) {
+          if (e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+              e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT)
+            init = *e;
+        }
+        return init.has_value() || !controller->poll();
+      },
+      5s);
+  ASSERT_TRUE(init.has_value());
+  const auto& info = init->ptresponse().initconnect().ptinitinfos().sipserviceinfo();
+  ASSERT_TRUE(info.has_cloudpbxserviceinfo());
+  const auto& pbx = info.cloudpbxserviceinfo();
+  EXPECT_EQ(pbx.companynumber(), "+15550100");
+  EXPECT_EQ(pbx.companynumberformat(), "+1 555-0100");
+  EXPECT_EQ(std::vector<std::string>(pbx.directnumber().begin(), pbx.directnumber().end()),
+            (std::vector<std::string>{"+15550101", "+15550102"}));
+  EXPECT_EQ(std::vector<std::string>(pbx.directnumberformat().begin(), pbx.directnumberformat().end()),
+            (std::vector<std::string>{"+1 555-0101", "+1 555-0102"}));
 }
 
 // Without any phone settings from the portal, the cloud line registers from the nightly question about

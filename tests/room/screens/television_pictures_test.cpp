@@ -1,9 +1,9 @@
 // The main television and the windows laid over it, as a person in the room sees them, on a
 // 1920 x 1080, a 1280 x 800 and a 3840 x 2160 (scale 2) display, with long texts: the banner of a
 // meeting's end under the meeting's top banner, the check-in reminder over the idle clock, the
-// room-unavailable screen, and the device warnings over the black band of a meeting's video. For
-// each, the windows must not draw over each other's texts (appkit::checkScreen) nor cut their own
-// (appkit::checkWindow). The pictures are kept in the test's output folder,
+// room-unavailable screen, and the device warnings over the black band of a meeting's video and over
+// a white picture. For each, the windows must not draw over each other's texts (appkit::checkScreen)
+// nor cut their own (appkit::checkWindow). The pictures are kept in the test's output folder,
 // television-pictures/<display>/<moment>.png.
 #include <gtest/gtest.h>
 
@@ -190,7 +190,7 @@ TEST_P(TelevisionPicturesTest, TheRoomUnavailableScreenFitsTheDisplay) {
   unavailable.cleanup();
 }
 
-TEST_P(TelevisionPicturesTest, TheDeviceWarningsStandOutOverAMeeting) {
+TEST_P(TelevisionPicturesTest, TheDeviceWarningsStandOnATranslucentBlackPanel) {
   host_.inMeeting = host_.meetingInProgress = true;
   auto video = meetingVideo();
   JMRoomWarningWindowController devices(&warnings_);
@@ -199,13 +199,18 @@ TEST_P(TelevisionPicturesTest, TheDeviceWarningsStandOutOverAMeeting) {
   warnings_.warnings = std::vector<JMRoomWarningWindowItem>{missing};
   devices.refreshUI();
   EXPECT_EQ(lookAt("device-warning"), std::vector<std::string>{});
-  // The panel's own colour, in its lower left corner clear of its text, stands out from the black
-  // video just below it.
+  // Over a white picture the panel shows what it is: black at 0.6 leaves 40 % of the light behind
+  // it, in its lower left corner clear of its text; its rounded corner leaves the very corner alone.
+  video->setBackgroundColor(appkit::Color::whiteColor());
+  EXPECT_EQ(lookAt("device-warning-over-white"), std::vector<std::string>{});
   const Rect panel = devices.window()->frame();
   const appkit::Bitmap picture = appkit::renderScreen(display()).bitmap();
   const double inside = brightness(picture, Rect::make(panel.x() + 8, panel.y() + 8, 30, 20));
   const double outside = brightness(picture, Rect::make(panel.x() + 8, panel.y() - 30, 30, 20));
-  EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
+  const double corner = brightness(picture, Rect::make(panel.x(), panel.y(), 1, 1));
+  EXPECT_NEAR(outside, 255, 1);
+  EXPECT_NEAR(inside / outside, 0.4, 0.02) << "inside " << inside << ", outside " << outside;
+  EXPECT_NEAR(corner, 255, 8) << "the rounded corner";
   devices.cleanup();
 }
 

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Speakers, TelevisionSpeakerTest,
                                                                  JMR::kSelectedSpeakerRemoved}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A broken camera asks the meeting to stop the room's video twice over: from the media events and from
+// the settings window's device status object, which the window passes every camera status.
 TEST_F(DeviceNoticesWholeRoomTest, ABrokenCameraAsksTheMeetingToStopTheRoomsVideo) {
+  LogCapture log;
   engine::sim::Scenario s = signedInWithMeeting(81234567890);
   s.audio.microphones = {kTableMic};
   s.audio.speakers = {kSoundbar};
@@ -145,8 +148,9 @@ TEST_F(DeviceNoticesWholeRoomTest, ABrokenCameraAsksTheMeetingToStopTheRoomsVide
   ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
   runUpTo(kEventAtMs);
   EXPECT_TRUE(posted.empty()) << "before the camera breaks";
-  EXPECT_TRUE(advanceUntil([&] { return !posted.empty(); }, 10s));
-  EXPECT_EQ(posted, std::vector<int64_t>{2});
+  EXPECT_TRUE(advanceUntil([&] { return posted.size() >= 2; }, 10s));
+  EXPECT_EQ(posted, (std::vector<int64_t>{2, 2}));
+  EXPECT_EQ(log.count("[JPDeviceStatusHelper onCameraStatusChanged]"), 1);
 }
 
 // The web portal changes its data items: only the buzzing USB extenders' item is read again and handed

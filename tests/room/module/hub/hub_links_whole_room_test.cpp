@@ -607,6 +607,29 @@ TEST_F(HubLinksTest, AProblemReportLogsTheDeviceInventory) {
                                "[JRSendReportHelper appendUploadingInfo], isLoggedInWithVoduzo = "}));
 }
 
+// A problem report describes each display's mode in the diagnostic block: its number, its refresh
+// rate with two decimals, and its size in points and in device pixels.
+TEST_F(HubLinksTest, AProblemReportDescribesEachDisplaysMode) {
+  appkit::Screen::setScreenModes(
+      {{appkit::Rect::make(0, 0, 1280, 800), 1}, {appkit::Rect::make(1280, 0, 1920, 1080), 2}});
+  LogCapture capture;
+  startSignedIn();
+  JPRemoteControlUtilHelper* util = hub().remoteControlHelper()->utilHelper();
+  ASSERT_NE(util, nullptr);
+  ASSERT_TRUE(util->uploadDovaLogsForController("it@example.com", "No picture", "details", "case-9", 1));
+  ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return capture.contains("isLoggedInWithVoduzo = "); }, 5s));
+  const auto screens = appkit::Screen::screens();
+  ASSERT_EQ(screens.size(), 2u);
+  const std::string prefix = "[JRSendReportHelper appendUploadingInfo], display ";
+  EXPECT_EQ(capture.count(prefix + "0 = id = " + std::to_string(screens[0].number()) +
+                          ", refresh rate = 60.00, width = 1280, pixel width = 1280, height = 800, pixel height = 800"),
+            1);
+  EXPECT_EQ(
+      capture.count(prefix + "1 = id = " + std::to_string(screens[1].number()) +
+                    ", refresh rate = 60.00, width = 1920, pixel width = 3840, height = 1080, pixel height = 2160"),
+      1);
+}
+
 // A controller's restart request is carried out by nightly maintenance: with the display manager
 // signing the room's user in by itself and no verified daemon link, the room asks the guard and quits.
 TEST_F(HubLinksTest, AControllersRestartRequestReachesNightlyMaintenance) {
