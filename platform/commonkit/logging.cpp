@@ -85,6 +85,8 @@ struct LogState {
   std::unique_ptr<platform::Alarm> writeAlarm;
   bool writeAlarmSet = false;
   bool hooksInstalled = false;
+  // What openFileLocked found in the file's place, for the log once the file is open.
+  std::string openNote;
   // Where lines go instead of the file while it takes them (SetLogOutputDiverter).
   LogOutputDiverter* diverter = nullptr;
   struct sigaction previous[NSIG] = {};
@@ -394,13 +396,62 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
   s.used.store(used + size, std::memory_order_release);
 }
 
+// Whether fd is a log this process may append to: a regular file of its own user with no other name.
+bool isOwnLogFile(int fd, struct stat& st) {
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+// Opens the log through descriptors that follow no link: the folder must be a folder (not a link to
+// one) and the file this process's own. Whoever else may write in the folder could otherwise put a
+// link where the file goes, or make the file first, and have this process append to what they chose;
+// what stands there instead of its own file (a link, another account's file, a second name of some
+// other file) is removed and the file made anew, and s.openNote says so.
 bool openFileLocked(LogState& s) {
-  int fd = ::open(s.filePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, s.access.fileMode);
-  if (fd < 0) return false;
+  const std::filesystem::path path = s.filePath;
+  const std::string name = path.filename().string();
+  const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (folder < 0) {
+    std::fprintf(stderr, "the log folder %s cannot be opened as a folder (%s): lines go to standard error only\n",
+                 path.parent_path().c_str(), std::strerror(errno));
+    return false;
+  }
+  // Non-blocking, so a pipe put in the file's place cannot hold the open up.
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   struct stat st {};
-  s.fileSize = ::fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  int fd = ::openat(folder, name.c_str(), kAppend | O_CREAT, s.access.fileMode);
+  if (!isOwnLogFile(fd, st)) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    struct stat found {};
+    if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(found.st_mode) &&
+        ::unlinkat(folder, name.c_str(), 0) == 0) {
+      s.openNote = "the log file " + s.filePath + " was not this program's own (" +
+                   (S_ISLNK(found.st_mode) ? "a link" : "owner " + std::to_string(found.st_uid)) +
+                   "): it was removed and made anew";
+      fd = ::openat(folder, name.c_str(), kAppend | O_CREAT | O_EXCL, s.access.fileMode);
+    }
+    if (!isOwnLogFile(fd, st)) {
+      if (fd >= 0) ::close(fd);
+      ::close(folder);
+      std::fprintf(stderr,
+                   "the log file %s is not this program's own and cannot be made anew: lines go to "
+                   "standard error only\n",
+                   s.filePath.c_str());
+      return false;
+    }
+  }
+  ::close(folder);
+  s.fileSize = static_cast<int64_t>(st.st_size);
   s.fd.store(fd, std::memory_order_relaxed);
   return true;
+}
+
+// Says in the log what openFileLocked found in the file's place, once the file is open.
+void writeOpenNoteLocked(LogState& s) {
+  if (s.openNote.empty()) return;
+  const std::string note = std::move(s.openNote);
+  s.openNote.clear();
+  appendLineLocked(s, LOG_WARNING, "logging.cpp", __LINE__, note);
 }
 
 void closeFileLocked(LogState& s) {
@@ -424,6 +475,7 @@ void rotateLocked(LogState& s, bool beforeWrite) {
   closeFileLocked(s);
   if (!openFileLocked(s)) return;
   for (const auto& text : lines) appendLineLocked(s, LOG_INFO, "logging.cpp", __LINE__, text);
+  writeOpenNoteLocked(s);
   flushLocked(s);
 }
 
@@ -544,7 +596,15 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   installHooksLocked(s);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  ::chmod(folder.c_str(), access.folderMode);
+  // The folder's mode is set only on the folder itself and only when it is this process's own: a
+  // link in its place leads elsewhere, and a folder of another account is not ours to open up.
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != access.folderMode) {
+      ::fchmod(fd, access.folderMode);
+    }
+    ::close(fd);
+  }
   s.access = access;
   s.filePath = folder + "/" + name + ".log";
   s.wroteSinceOpen = false;  // the first turn's lines are written as it ends
@@ -554,6 +614,7 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
     s.filePath.clear();
     return false;
   }
+  writeOpenNoteLocked(s);
   return true;
 }
 
@@ -605,8 +666,14 @@ void CloseProcessLog() {
 
 bool RotateLogFile(const std::string& path, int64_t limit, const std::vector<std::string>& oldPaths,
                    std::vector<std::string>* lines) {
-  struct stat st {};
-  if (oldPaths.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  struct stat st {
+  }, folder{};
+  // A folder that is a link leads elsewhere: what lies there is not moved.
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  if (oldPaths.empty() || ::lstat(parent.empty() ? "." : parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+      ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return false;
+  }
   // 64-bit: a log past 2 GiB must still count as large, not wrap to a negative size.
   const int64_t size = static_cast<int64_t>(st.st_size);
   lines->push_back("log file size is " + std::to_string(size));

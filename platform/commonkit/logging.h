@@ -71,6 +71,9 @@ struct LogAccess {
 
 // Sends every line to <folder>/<name>.log (created with `access`'s modes), and to standard error as
 // well when foreground is true. Returns false when the file cannot be opened (standard error still works).
+// Nothing is followed through a link: a folder that is a link takes no file and no mode, the folder's
+// mode is set only when it is the process's own, and a link or another account's file in the log's
+// place is removed and the log made anew (said in its first lines), never appended to.
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
 // remade once a second, and appended to a buffer in memory. The buffer is written in one call at

@@ -4,9 +4,12 @@
 // default notification centre (on the main queue) for whoever must act before the session ends.
 //
 // The login manager announces it on the system bus (DBUS_SYSTEM_BUS_ADDRESS when set): its
-// PrepareForShutdown signal with true. Only the name's owner is heard, so no other program on the bus
-// can make the room act as if the computer were going down. The bus is read on the main queue; a
-// system without a system bus has nothing to watch, and start() answers false.
+// PrepareForShutdown signal with true. Only its broadcast counts: the notice must reach every
+// listener (a signal sent to this connection alone does not) and come from the connection that holds
+// the login manager's name now (followed through GetNameOwner and NameOwnerChanged), so no other
+// program on the bus can make the room act as if the computer were going down. A notice ignored is
+// logged, a few lines a second at most. The bus is read on the main queue; a system without a system
+// bus has nothing to watch, and start() answers false.
 //
 //   platform::SystemPowerWatch watch;
 //   watch.start();   // until stop() or destruction

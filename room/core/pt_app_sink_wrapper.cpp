@@ -239,8 +239,10 @@ std::vector<std::string> JPPTAppSinkWrapper::existingRecordingPaths(const Kit::C
       LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, encoded path is nil";
     } else {
       LOG_INFO_LINE << "JPPTAppSinkWrapper::startRecordConverter, path=" << decoded;
+      // A relative path names a file below the recordings folder, where the transcoder's launcher
+      // looks for it (and refuses what lies outside); here it would be looked for in the working folder.
       std::error_code ec;
-      if (std::filesystem::exists(decoded, ec)) kept.push_back(decoded);
+      if (decoded.front() != '/' || std::filesystem::exists(decoded, ec)) kept.push_back(decoded);
     }
     if (semicolon == std::string::npos) break;
     start = semicolon + 1;

@@ -100,7 +100,8 @@ class JPPTAppSinkWrapper {
                                    uint32_t result);
 
   // The recordings a transcoder request names: the ";"-separated pieces of the text, percent-decoded,
-  // that name existing files, in order.
+  // that name existing files, and the relative ones (below the recordings folder, looked for there by
+  // the transcoder's launcher), in order.
   static std::vector<std::string> existingRecordingPaths(const Kit::CString& paths);
 
  private:

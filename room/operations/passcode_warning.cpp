@@ -6,7 +6,9 @@
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/operations/operations_host.h"
 #include "room/screens/room_util_helper.h"
@@ -40,6 +42,17 @@ static_assert(kErrorTop + kErrorHeight + 12 <= kHeight - kMargin - kButtonHeight
 // A row `height` high whose upper edge stands `top` below the window's.
 Rect row(double x, double top, double width, double height) {
   return Rect::make(x, kHeight - top - height, width, height);
+}
+
+// The wrong entries in a row and the end of the wait they earned (milliseconds since 1970-01-01 UTC),
+// kept in the room's settings so that starting the room again does not start the count again.
+constexpr const char* kWrongAttemptsKey = "PasscodeWrongAttempts";
+constexpr const char* kBackOffEndKey = "PasscodeBackOffEnd";
+// More wrong entries than this are counted as this many: the wait is at its longest long before.
+constexpr int32_t kMostAttemptsKept = 1000;
+
+int64_t wallMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().wallNow().time_since_epoch()).count();
 }
 
 const Color kFieldFrame = Color::white(0.62);
@@ -104,6 +117,44 @@ JMPPasscodeWarning::JMPPasscodeWarning(room::operations::JROperationsHost& host)
       okBtn_("okBtn"),
       cancelBtn_("cancelBtn") {
   PASSCODE_LOG("init");
+  restoreBackOff();
+}
+
+// The settings file is outside input: a value of the wrong kind or out of range reads as no wrong
+// entries and no wait, and a wait is never longer than the longest one (a clock set back, or an edited
+// file, cannot keep the prompt refusing for good).
+void JMPPasscodeWarning::restoreBackOff() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const platform::Value attempts = defaults.get(kWrongAttemptsKey);
+  const platform::Value end = defaults.get(kBackOffEndKey);
+  if (attempts.isNumber() && attempts.asDouble() >= 0) {
+    wrongAttempts_ = static_cast<int32_t>(std::min<double>(attempts.asDouble(), kMostAttemptsKept));
+  } else if (!attempts.isNull()) {
+    LOG_WARNING_LINE << "[JMPPasscodeWarning] the stored count of wrong entries does not read as one, taken as none";
+  }
+  if (!end.isNumber()) {
+    if (!end.isNull()) {
+      LOG_WARNING_LINE << "[JMPPasscodeWarning] the stored end of the wait does not read as a time";
+    }
+    return;
+  }
+  const double left = end.asDouble() - static_cast<double>(wallMilliseconds());
+  if (!(left > 0)) return;
+  const auto wait = std::chrono::milliseconds(
+      static_cast<int64_t>(std::min<double>(left, static_cast<double>(kMaxBackOffSeconds) * 1000)));
+  LOG_INFO_LINE << "[JMPPasscodeWarning] backing off from before the start, wrongAttempts = " << wrongAttempts_
+                << ", milliseconds = " << wait.count();
+  holdOff(wait);
+}
+
+void JMPPasscodeWarning::storeAttempts() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  if (wrongAttempts_ == 0) {
+    if (defaults.has(kWrongAttemptsKey)) defaults.remove(kWrongAttemptsKey);
+    if (defaults.has(kBackOffEndKey)) defaults.remove(kBackOffEndKey);
+    return;
+  }
+  defaults.set(kWrongAttemptsKey, platform::Value(static_cast<int64_t>(std::min(wrongAttempts_, kMostAttemptsKept))));
 }
 
 JMPPasscodeWarning::~JMPPasscodeWarning() { platform::DelayedCalls::shared().cancelPrevious(this); }
@@ -222,9 +273,11 @@ bool JMPPasscodeWarning::passesCheck() {
   if (!expected || expected->empty()) return true;
   if (sameText(expected->view(), passcode_.stringValue().view())) {
     wrongAttempts_ = 0;
+    storeAttempts();
     return true;
   }
-  ++wrongAttempts_;
+  wrongAttempts_ = std::min(wrongAttempts_ + 1, kMostAttemptsKept);
+  storeAttempts();
   LOG_INFO_LINE << "[JMPPasscodeWarning onApply:] wrong passcode ******, wrongAttempts = " << wrongAttempts_;
   if (wrongAttempts_ >= kFreeAttempts) {
     startBackOff();
@@ -238,12 +291,17 @@ bool JMPPasscodeWarning::passesCheck() {
 void JMPPasscodeWarning::startBackOff() {
   const int32_t doublings = std::min(wrongAttempts_ - kFreeAttempts, 16);
   const int64_t seconds = std::min(kFirstBackOffSeconds << doublings, kMaxBackOffSeconds);
+  LOG_INFO_LINE << "[JMPPasscodeWarning startBackOff] seconds = " << seconds;
+  platform::UserDefaults::standard().set(kBackOffEndKey, platform::Value(wallMilliseconds() + seconds * 1000));
+  holdOff(std::chrono::seconds(seconds));
+}
+
+void JMPPasscodeWarning::holdOff(std::chrono::milliseconds wait) {
   backingOff_ = true;
   okBtn_.setEnabled(false);
-  LOG_INFO_LINE << "[JMPPasscodeWarning startBackOff] seconds = " << seconds;
   auto& calls = platform::DelayedCalls::shared();
   calls.cancelPrevious(this, "endBackOff");
-  calls.perform(this, "endBackOff", std::chrono::seconds(seconds), [this] {
+  calls.perform(this, "endBackOff", wait, [this] {
     backingOff_ = false;
     okBtn_.setEnabled(true);
     // OK acts again, so the prompt no longer asks the person to wait: it reads as it did before the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,7 +48,8 @@ class JMPPasscodeErrorLine : public appkit::TextField {
 //
 // Wrong entries are counted: after kFreeAttempts of them in a row each further one makes the prompt
 // refuse confirmations for a while, doubling from kFirstBackOffSeconds up to kMaxBackOffSeconds. The
-// count survives closing the prompt and is cleared only by a right passcode.
+// count and the end of the wait are kept in the room's settings, so they survive closing the prompt
+// and starting the room again; only a right passcode clears them.
 class JMPPasscodeWarning : public appkit::WindowController {
  public:
   static constexpr double kWidth = 420;
@@ -92,6 +94,11 @@ class JMPPasscodeWarning : public appkit::WindowController {
   void showErrorInfo(const std::string& key);
   void hideErrorInfo();
   void startBackOff();
+  // Refuses confirmations for `wait`.
+  void holdOff(std::chrono::milliseconds wait);
+  // Reads the count and the wait kept from before; writes the count.
+  void restoreBackOff();
+  void storeAttempts();
 
   room::operations::JROperationsHost& host_;
   int32_t warningType_ = 0;

@@ -18,6 +18,10 @@ class JRDesktopWorkspace;
 // The transcoder gets its command line as an argument vector, never through a shell: the
 // web-service flag, the play flag, its opposite, the file identifier, the share-recordings flag and
 // then the file paths. A launch while the transcoder runs does nothing. Main thread only.
+//
+// The engine's conversion request (launchTranscodeAppWithFilesArray) names files as the service gave
+// them: each is taken below the engine's recordings folder when relative, its links followed, and
+// handed over only when it is a file inside that folder; any other is refused and logged.
 class PTTranscodeLauncher {
  public:
   // The transcoder's bundle and the identifier its packaging gives it.

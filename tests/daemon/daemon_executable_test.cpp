@@ -3,6 +3,7 @@
 // killed or started; test clients built from the project's schema over real loopback TCP, some of
 // them in forked children running as another user.
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -409,6 +410,65 @@ TEST_F(DaemonExecutableTest, ASquattedTmpFolderChangesNothing) {
   room::test::DaemonTestClient client;
   ASSERT_TRUE(verify(client).has_value());
   EXPECT_TRUE(fs::is_empty(squatted));
+}
+
+// Whoever may write in the daemon's log folder (or beside it) cannot have the daemon open another
+// folder up or append to a file of their choosing: a link in the folder's place takes neither mode
+// nor log, and a link or another account's file in the log's place is replaced by the daemon's own.
+TEST(DaemonExecutable, ALinkOrAStrangersFileInTheLogsPlaceIsNeitherFollowedNorAppendedTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  enum class Planted { kFolderLink, kFileLink, kStrangersFile };
+  for (const Planted planted : {Planted::kFolderLink, Planted::kFileLink, Planted::kStrangersFile}) {
+    SCOPED_TRACE(static_cast<int>(planted));
+    room::test::TempFolder folder("daemon_exe");
+    const std::string root = folder.root();
+    const fs::path log = root + platform::sys::kDaemonLogFile;
+    const std::string elsewhere = root + "/elsewhere";
+    const std::string target = elsewhere + "/target.txt";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0755);
+    std::ofstream(target) << "target\n";
+    fs::create_directories(log.parent_path().parent_path());
+    if (planted == Planted::kFolderLink) {
+      fs::create_directory_symlink(elsewhere, log.parent_path());
+    } else {
+      fs::create_directories(log.parent_path());
+    }
+    if (planted == Planted::kFileLink) fs::create_symlink(target, log);
+    // The stranger's file is read afterwards through a descriptor kept now, wherever its name went.
+    int strangers = -1;
+    if (planted == Planted::kStrangersFile) {
+      std::ofstream(log) << "planted\n";
+      ASSERT_EQ(::chown(log.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      strangers = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(strangers, 0);
+    }
+
+    DaemonProcess daemon(root);
+    ASSERT_NE(daemon.waitForPort(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(elsewhere.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "the folder behind the link took the log folder's mode";
+    EXPECT_EQ(readAll(target), "target\n");
+    EXPECT_FALSE(fs::exists(elsewhere + "/" + log.filename().string()));
+    if (planted != Planted::kFolderLink) {
+      EXPECT_TRUE(eventually([&] { return readAll(log).find("Enter Daemon!") != std::string::npos; })) << readAll(log);
+      EXPECT_EQ(::lstat(log.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_uid, 0u);
+      EXPECT_EQ(readAll(log).find("planted"), std::string::npos);
+      EXPECT_NE(readAll(log).find("was not this program's own"), std::string::npos) << readAll(log);
+    }
+    if (strangers >= 0) {
+      char text[64] = {};
+      EXPECT_EQ(::pread(strangers, text, sizeof text - 1, 0), 8);
+      EXPECT_STREQ(text, "planted\n");
+      ::close(strangers);
+    }
+    EXPECT_EQ(daemon.stop(), 0);
+  }
 }
 
 TEST(DaemonExecutable, RefusesToRunUnlessRoot) {

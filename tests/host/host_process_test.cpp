@@ -104,14 +104,21 @@ TEST_F(HostProcessTest, TheRunningRoomKeepsTheComputerFromIdleSleep) {
 }
 
 // The computer about to power off, as the login manager announces it on the system bus, reaches the
-// running room: an idle room asks the daemon to stop watching it and quits by itself.
-TEST_F(HostProcessTest, TheLoginManagersPowerOffNoticeQuitsTheIdleRoom) {
+// running room: an idle room asks the daemon to stop watching it and quits by itself. The same notice
+// from another connection of the bus, sent to all or straight to the room's, is ignored and said.
+TEST_F(HostProcessTest, OnlyTheLoginManagersPowerOffNoticeQuitsTheIdleRoom) {
   SystemBusWithLoginManager system;
   ASSERT_TRUE(system.ready());
   room::test::FakeLoginManager& logind = system.logind;
   pid_t pid = start({}, nullptr, system.environment());
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 60s)) << log();
+  // The stranger's notice to all goes out before those sent straight, so it has been handled once the
+  // room says it ignored one of those.
+  ASSERT_GT(room::test::forgeShutdownNotice(system.bus.address()), 0);
+  ASSERT_TRUE(waitForLog("is ignored: it was sent to this program alone", 30s)) << log();
+  EXPECT_EQ(log().find("[JPPTSystemHelper onSystemWillShutDown]"), std::string::npos) << log();
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "the room ended on a stranger's notice";
   logind.announceShutdown();
   ASSERT_TRUE(waitForLog("[JPPTSystemHelper onSystemWillShutDown]", 30s)) << log();
   EXPECT_TRUE(waitForLog("[JRDaemonHelper killJRByDaemon]", 30s)) << log();

@@ -54,6 +54,7 @@ TEST_F(HostWebRequestsTest, TheWebsTheProxysAndTheMeetingWindowsRequestsReachThe
   std::filesystem::create_directories(folder_ + "/recordings");
   std::ofstream(recording) << "recording";
   pid_t pid = start({"--scenario", scenario([&](Json::Value& root) {
+                       root["recordingFolder"] = folder_ + "/recordings";
                        Json::Value join = event("00:06", "webJoin");
                        join["meetingNumber"] = Json::Int64(81234567890);
                        root["events"].append(join);

@@ -11,6 +11,7 @@
 //   ... the program under test runs with DBUS_SYSTEM_BUS_ADDRESS = bus.address() ...
 //   logind.inhibitors()[0].why; logind.held(0);
 //   logind.announceShutdown();          // the computer is about to power off
+//   room::test::forgeShutdownNotice(bus.address());  // another account says the same, to all and to each
 
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -94,5 +96,39 @@ class FakeLoginManager {
   // Last: its thread ends before the state above goes.
   PrivateBusService service_;
 };
+
+// Sends the login manager's power-off notice as another connection of the bus would: once to every
+// listener and once straight to each connection on the bus, as any account may. Answers how many
+// connections it was sent to straight, or -1 when the bus could not be reached.
+inline int forgeShutdownNotice(const std::string& address) {
+  sd_bus* bus = nullptr;
+  auto notice = [&](const char* destination) {
+    sd_bus_message* m = nullptr;
+    bool sent = sd_bus_message_new_signal(bus, &m, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                          "PrepareForShutdown") >= 0 &&
+                (!destination || sd_bus_message_set_destination(m, destination) >= 0) &&
+                sd_bus_message_append(m, "b", 1) >= 0 && sd_bus_send(bus, m, nullptr) >= 0;
+    sd_bus_message_unref(m);
+    return sent;
+  };
+  int directed = -1;
+  if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+      sd_bus_start(bus) >= 0 && notice(nullptr)) {
+    char** names = nullptr;
+    if (sd_bus_list_names(bus, &names, nullptr) >= 0) {
+      directed = 0;
+      const char* self = nullptr;
+      sd_bus_get_unique_name(bus, &self);
+      for (char** n = names; n && *n; ++n) {
+        if ((*n)[0] == ':' && (!self || std::string(*n) != self) && notice(*n)) ++directed;
+        std::free(*n);
+      }
+      std::free(names);
+    }
+    sd_bus_flush(bus);
+  }
+  sd_bus_flush_close_unref(bus);
+  return directed;
+}
 
 }  // namespace room::test

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/appkit/window.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/operations/passcode_warning.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screen_texts.h"
@@ -29,6 +32,13 @@ class PasscodeWarningTest : public OperationsFixture {
   void enter(const std::string& text) {
     prompt_->passcodeField().setStringValue(text);
     prompt_->okButton().performClick();
+  }
+  // The room starts again: its settings are read anew from their file and a new prompt made.
+  void restart() {
+    prompt_->cleanup();
+    prompt_.reset();
+    platform::UserDefaults::setStandardPath(platform::UserDefaults::standard().path());
+    prompt_ = std::make_unique<JMPPasscodeWarning>(host_);
   }
   std::unique_ptr<JMPPasscodeWarning> prompt_;
 };
@@ -104,6 +114,80 @@ TEST_F(PasscodeWarningTest, RepeatedWrongEntriesBackOffAndReopeningDoesNotResetT
   enter("4711");
   EXPECT_EQ(host_.calls, std::vector<std::string>{"postSignOut"});
   EXPECT_EQ(prompt_->wrongAttempts(), 0);
+}
+
+// Starting the room again gives a guesser no fresh start: the wrong entries and the wait they earned
+// are kept in the room's settings until a right passcode clears them.
+TEST_F(PasscodeWarningTest, ARestartKeepsTheCountAndTheWait) {
+  prompt_->showTerminateAppWarning();
+  for (const char* entry : {"1", "2", "3"}) enter(entry);
+  ASSERT_TRUE(prompt_->isBackingOff());
+  advanceSeconds(2);
+  restart();
+  EXPECT_EQ(prompt_->wrongAttempts(), 3);
+  EXPECT_TRUE(prompt_->isBackingOff());
+  prompt_->showTerminateAppWarning();
+  EXPECT_FALSE(prompt_->okButton().isEnabled());
+  prompt_->passcodeField().setStringValue("4711");
+  prompt_->onApply();
+  EXPECT_TRUE(host_.calls.empty()) << "the right passcode is refused while the wait lasts";
+  // What is left of the first wait: 5 s from the third entry.
+  advanceSeconds(JMPPasscodeWarning::kFirstBackOffSeconds - 3);
+  EXPECT_TRUE(prompt_->isBackingOff());
+  advanceSeconds(1);
+  EXPECT_FALSE(prompt_->isBackingOff());
+  EXPECT_TRUE(prompt_->okButton().isEnabled());
+  // The next wrong entry is the fourth: it waits twice as long, also across another start.
+  enter("4");
+  restart();
+  EXPECT_EQ(prompt_->wrongAttempts(), 4);
+  advanceSeconds(2 * JMPPasscodeWarning::kFirstBackOffSeconds - 1);
+  EXPECT_TRUE(prompt_->isBackingOff());
+  advanceSeconds(1);
+  EXPECT_FALSE(prompt_->isBackingOff());
+  prompt_->showTerminateAppWarning();
+  enter("4711");
+  EXPECT_EQ(host_.calls,
+            (std::vector<std::string>{"killRoomByDaemon", "cleanupAutomationAPI", "terminateApplication"}));
+  restart();
+  EXPECT_EQ(prompt_->wrongAttempts(), 0);
+  EXPECT_FALSE(prompt_->isBackingOff());
+}
+
+// What the settings file holds is read safely: a value of the wrong kind or out of range reads as no
+// wrong entries and no wait, a wait never lasts longer than the longest one, and a damaged file reads
+// as nothing kept.
+TEST_F(PasscodeWarningTest, TheKeptCountAndWaitAreReadSafely) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count();
+  struct Case {
+    std::string settings;  // the file's text
+    int32_t attempts;
+    int64_t waitSeconds;  // 0: no wait
+  };
+  const Case cases[] = {
+      {R"({"PasscodeWrongAttempts": 4, "PasscodeBackOffEnd": )" + std::to_string(now + 7000) + "}", 4, 7},
+      {R"({"PasscodeWrongAttempts": "many", "PasscodeBackOffEnd": "soon"})", 0, 0},
+      {R"({"PasscodeWrongAttempts": -3, "PasscodeBackOffEnd": -5})", 0, 0},
+      {R"({"PasscodeWrongAttempts": 1e300, "PasscodeBackOffEnd": 1e300})", 1000,
+       JMPPasscodeWarning::kMaxBackOffSeconds},
+      {R"({"PasscodeWrongAttempts": [3], "PasscodeBackOffEnd": {"at": 1}})", 0, 0},
+      {R"({"PasscodeWrongAttempts": 5, "PasscodeBackOffEnd": )" + std::to_string(now - 1000) + "}", 5, 0},
+      {R"({"PasscodeWrongAttempts": 4, "PasscodeBack)", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    std::ofstream(platform::UserDefaults::standard().path(), std::ios::trunc) << c.settings;
+    restart();
+    EXPECT_EQ(prompt_->wrongAttempts(), c.attempts);
+    EXPECT_EQ(prompt_->isBackingOff(), c.waitSeconds > 0);
+    if (c.waitSeconds > 0) {
+      advanceSeconds(c.waitSeconds - 1);
+      EXPECT_TRUE(prompt_->isBackingOff());
+      advanceSeconds(1);
+      EXPECT_FALSE(prompt_->isBackingOff());
+    }
+  }
 }
 
 TEST_F(PasscodeWarningTest, WhenTheWaitEndsThePromptNoLongerAsksToWait) {

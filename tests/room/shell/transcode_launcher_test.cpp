@@ -6,10 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adapter_fixture.h"
+#include "engine/api/conf_api.h"
+#include "engine/api/record_api.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/application_context.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/shell/transcode_launcher.h"
@@ -35,6 +39,10 @@ class TranscodeLauncherTest : public room::test::AdapterTest {
     touch(transcoder());
     Kit::SetAppContext(&context_);
     JPPTUtilHelper::sharedHelper()->setEnableShareRecordFile(false);
+    // The engine keeps its recordings in the test's folder.
+    IKitConfMgrAPI* conf = JPPTUtilHelper::sharedHelper()->getConfAPI();
+    ASSERT_NE(conf, nullptr);
+    conf->GetRecordAPI()->SetRecordRootPath(recordings());
   }
   void TearDown() override {
     Kit::SetAppContext(nullptr);
@@ -42,6 +50,7 @@ class TranscodeLauncherTest : public room::test::AdapterTest {
     AdapterTest::TearDown();
   }
   std::string transcoder() const { return files_.path("Transcode"); }
+  std::string recordings() const { return files_.path("rec"); }
 
   room::test::TempFolder files_{"transcode"};
   room::test::RecordingDesktopWorkspace desktop_{files_.root()};
@@ -79,18 +88,24 @@ TEST_F(TranscodeLauncherTest, OneFileWithPlayingOnStartsTheTranscoderWithSixArgu
 TEST_F(TranscodeLauncherTest, SeveralFilesCarryTheIdentifierTheWebServiceAndTheShareSetting) {
   signIn();
   JPPTUtilHelper::sharedHelper()->setEnableShareRecordFile(true);
+  const std::string one = recordings() + "/1.mp4";
+  const std::string two = recordings() + "/2.mp4";
+  touch(one);
+  touch(two);
   LogCapture capture;
-  PTTranscodeLauncher::launchTranscodeAppWithFilesArray({"/rec/1.mp4", "/rec/2.mp4"}, 42, false);
+  PTTranscodeLauncher::launchTranscodeAppWithFilesArray({one, two}, 42, false);
   ASSERT_EQ(desktop_.launches.size(), 1u);
-  EXPECT_EQ(desktop_.launches[0].args, (Args{"1", "0", "1", "42", "1", "/rec/1.mp4", "/rec/2.mp4"}));
-  EXPECT_TRUE(capture.inOrder({"file = /rec/1.mp4", "file = /rec/2.mp4"}));
+  EXPECT_EQ(desktop_.launches[0].args, (Args{"1", "0", "1", "42", "1", one, two}));
+  EXPECT_TRUE(capture.inOrder({"file = " + one, "file = " + two}));
 }
 
 TEST_F(TranscodeLauncherTest, NothingStartsWhileTheTranscoderRunsOrWithoutFiles) {
+  const std::string recording = recordings() + "/a.mp4";
+  touch(recording);
   desktop_.running.insert(transcoder());
   EXPECT_TRUE(PTTranscodeLauncher::isTranscodeAppRunning());
-  PTTranscodeLauncher::launchTranscodeAppWithFileName("/rec/a.mp4", true);
-  PTTranscodeLauncher::launchTranscodeAppWithFilesArray({"/rec/a.mp4"}, 1, false);
+  PTTranscodeLauncher::launchTranscodeAppWithFileName(recording, true);
+  PTTranscodeLauncher::launchTranscodeAppWithFilesArray({recording}, 1, false);
   EXPECT_TRUE(desktop_.launches.empty()) << "no second instance and no queued request";
 
   desktop_.running.clear();
@@ -140,6 +155,57 @@ TEST_F(TranscodeLauncherTest, TheEngineConversionRequestStartsTheTranscoderForTh
   advance(100ms);
   ASSERT_EQ(desktop_.launches.size(), 1u);
   EXPECT_EQ(desktop_.launches[0].args, (Args{"0", "0", "1", "7", "0", one, two}));
+}
+
+// The service names the recordings to convert: a relative path is taken below the engine's
+// recordings folder, and nothing outside that folder reaches the transcoder however it is named; each
+// refusal is logged with the service's text escaped.
+TEST_F(TranscodeLauncherTest, OnlyFilesInsideTheRecordingsFolderReachTheTranscoder) {
+  namespace fs = std::filesystem;
+  const std::string folder = files_.path("recordings");
+  const std::string outside = files_.path("outside.mp4");
+  touch(folder + "/a.mp4");
+  touch(folder + "/sub/b.mp4");
+  touch(outside);
+  touch(files_.path("recordings-beside/c.mp4"));
+  fs::create_symlink(outside, folder + "/link.mp4");
+  fs::create_directory_symlink(files_.root(), folder + "/up");
+  JPPTUtilHelper::sharedHelper()->getConfAPI()->GetRecordAPI()->SetRecordRootPath(folder);
+
+  struct Case {
+    std::string asked;
+    std::optional<std::string> handed;  // what the transcoder gets; none: refused
+  };
+  const Case cases[] = {
+      {"a.mp4", folder + "/a.mp4"},
+      {"sub/b.mp4", folder + "/sub/b.mp4"},
+      {"sub/../a.mp4", folder + "/a.mp4"},
+      {folder + "/sub/b.mp4", folder + "/sub/b.mp4"},
+      {"../outside.mp4", std::nullopt},
+      {"sub/../../outside.mp4", std::nullopt},
+      {outside, std::nullopt},
+      {"../recordings-beside/c.mp4", std::nullopt},
+      {files_.path("recordings-beside/c.mp4"), std::nullopt},
+      {"link.mp4", std::nullopt},
+      {"up/outside.mp4", std::nullopt},
+      {"sub", std::nullopt},
+      {"../outside.mp4\n[forged] a line of the service's", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    desktop_.launches.clear();
+    LogCapture capture;
+    recording_.requestRecordingConversion(c.asked, 9);
+    advance(100ms);
+    if (c.handed) {
+      EXPECT_EQ(desktop_.launches.size(), 1u);
+      if (!desktop_.launches.empty()) EXPECT_EQ(desktop_.launches[0].args.back(), *c.handed);
+    } else {
+      EXPECT_TRUE(desktop_.launches.empty());
+      EXPECT_TRUE(capture.contains("], refused file = " + platform::printableText(c.asked) + ", "));
+      for (const std::string& line : capture.texts()) EXPECT_EQ(line.find("\n"), std::string::npos) << line;
+    }
+  }
 }
 
 }  // namespace
