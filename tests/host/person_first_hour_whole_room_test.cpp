@@ -54,6 +54,8 @@ struct CountryMenuExit {
   bool typedIntoEmail = false;
   // The room was signed in (by the portal's pairing) while the menu stood open.
   bool signedInMeanwhile = false;
+  // What the host's log says of the person's keys, when they closed the menu.
+  const char* keysLine = nullptr;
 };
 
 void PrintTo(const CountryMenuExit& exit, std::ostream* out) { *out << exit.name; }
@@ -96,6 +98,9 @@ TEST_P(PartnerCountryMenuTest, TheOpenMenuShowsFlagsAndClosesAsAMenuDoes) {
   EXPECT_TRUE(partnerCard().isLoginState());
   EXPECT_FALSE(partnerCard().card().isCountryMenuShown());
   EXPECT_FALSE(log_.contains("view \"countryMenuItem\"")) << "no click landed on the menu";
+  // The key that closed the menu was the menu's, not a key that found no field.
+  if (exit.keysLine) EXPECT_TRUE(log_.contains(exit.keysLine));
+  EXPECT_FALSE(log_.contains("no field takes keys"));
   if (exit.typedIntoEmail) {
     EXPECT_FALSE(partnerCard().isPhoneLogin());
     EXPECT_EQ(partnerCard().card().field(Field::Email).text(), "desk@example.com");
@@ -105,7 +110,8 @@ TEST_P(PartnerCountryMenuTest, TheOpenMenuShowsFlagsAndClosesAsAMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Exits, PartnerCountryMenuTest,
     ::testing::Values(
-        CountryMenuExit{"Escape", R"json({ "at": 4, "type": "keys", "key": "escape" })json", ""},
+        CountryMenuExit{"Escape", R"json({ "at": 4, "type": "keys", "key": "escape" })json", "", false, false,
+                        "[ViroDizazare input] keys escape: window \"Main television\", taken by \"countryMenu\""},
         CountryMenuExit{"TheEmailFormAndItsField",
                         R"json({ "at": 4, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
                                { "at": 5, "type": "pointer", "action": "click", "view": "emailField" },
