@@ -188,8 +188,8 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   const double unit = cardW / 36;
   const appkit::AttributedText title(laptop ? "Share your laptop screen" : "Share from your phone or tablet",
                                      overlayStyle(unit * 1.6, Color::rgb255(30, 34, 42), 0.3));
-  // The room's service is simulated: nothing answers at the sharing page the room names, so the card
-  // tells how a laptop's share comes to this room instead of sending people to an address.
+  // Nothing answers at the sharing page the room names, so the card says that sharing from a laptop
+  // is not offered here instead of sending people to an address.
   const appkit::AttributedText how(laptop ? MeetingOverlay::kNoSharingPage
                                           : "Open screen mirroring on your device and choose this room:",
                                    overlayStyle(unit, Color::rgb255(80, 86, 98)));

@@ -34,10 +34,11 @@ namespace host {
 // What the meeting window shows over the meeting on the main television, apart from the meeting's
 // video: the share instructions a controller asked for, a card in the middle.
 struct MeetingOverlay {
-  // What the laptop instructions say in the place of the sharing page's address.
+  // What the laptop instructions say in the place of the sharing page's address, in a room user's
+  // words: there is no page to open here (the README tells how a laptop's share reaches this room).
   static constexpr const char* kNoSharingPage =
-      "This room's service is simulated and plays no sharing page to open: a laptop's share comes from the "
-      "scenario's shareReceiver events, with this sharing key:";
+      "Sharing from a laptop is not offered in this room: there is no sharing page to open. The room's "
+      "sharing key:";
   static constexpr int32_t kNoInstructions = 0;
   static constexpr int32_t kLaptopInstructions = 1;
   static constexpr int32_t kPhoneInstructions = 2;

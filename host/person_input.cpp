@@ -233,6 +233,10 @@ bool deliverKeys(const engine::sim::ScenarioEvent& event) {
   if (event.text.empty()) what = event.key;
   if (!delivery.toThisApplication) {
     INPUT_LOG << "keys " << what << ": another application";
+  } else if (!delivery.takenBy.empty()) {
+    // What was open took the key before any field: the list that closes on Escape.
+    INPUT_LOG << "keys " << what << ": " << (delivery.window.empty() ? "" : "window \"" + delivery.window + "\", ")
+              << "taken by \"" << delivery.takenBy << "\"";
   } else if (delivery.view.empty()) {
     INPUT_LOG << "keys " << what << ": no field takes keys"
               << (delivery.window.empty() ? "" : " in window \"" + delivery.window + "\"");

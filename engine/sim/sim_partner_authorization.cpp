@@ -56,8 +56,8 @@ std::string SimPartnerAuthorization::pageText(const std::string& url) {
     const bool byNumber = entrance == "forgot_password_by_number";
     return std::string("Reset your password. On the partner's service this page asks for the ") +
            (byNumber ? "phone number" : "e-mail address") +
-           " of the account and sends it a code to choose a new password. This simulated service resets no "
-           "password: go back and sign in with the scenario's partner password.";
+           " of the account and sends it a code to choose a new password. Resetting a password is not offered "
+           "here: go back and sign in with the account's password, or ask the room's administrator for it.";
   }
   return "Single sign-on. On the partner's service you sign in here with your organisation's account, and the "
          "service hands the room its answer.";

@@ -21,6 +21,7 @@ struct Monitor {
   bool global = false;
   EventMonitors::GlobalHandler globalHandler;
   EventMonitors::LocalHandler localHandler;
+  std::string name;
   bool removed = false;
 };
 
@@ -57,10 +58,11 @@ EventMonitors::Token EventMonitors::addGlobalMonitor(EventMask mask, GlobalHandl
   return add(std::move(m));
 }
 
-EventMonitors::Token EventMonitors::addLocalMonitor(EventMask mask, LocalHandler handler) {
+EventMonitors::Token EventMonitors::addLocalMonitor(EventMask mask, LocalHandler handler, std::string name) {
   auto m = std::make_shared<Monitor>();
   m->mask = mask;
   m->localHandler = std::move(handler);
+  m->name = std::move(name);
   return add(std::move(m));
 }
 
@@ -77,7 +79,7 @@ void EventMonitors::removeMonitor(Token token) {
 
 size_t EventMonitors::count() { return list().monitors.size(); }
 
-std::optional<Event> EventMonitors::deliver(const Event& event, bool toThisApplication) {
+std::optional<Event> EventMonitors::deliver(const Event& event, bool toThisApplication, std::string* swallowedBy) {
   if (movesTheMouse(event.type)) list().cursorHidden = false;
   // Over a snapshot: a handler may add or remove monitors; a removed one is not called again.
   const auto snapshot = list().monitors;
@@ -88,6 +90,7 @@ std::optional<Event> EventMonitors::deliver(const Event& event, bool toThisAppli
       if (m->globalHandler) m->globalHandler(event);
     } else if (m->localHandler && current) {
       current = m->localHandler(*current);
+      if (!current && swallowedBy) *swallowedBy = m->name;
     }
   }
   if (!toThisApplication) return std::nullopt;
@@ -214,7 +217,12 @@ PersonInput::Delivery PersonInput::pressKey(const std::string& characters) {
   delivery.toThisApplication = active;
   if (window) delivery.window = window->title();
   const Event down{EventType::KeyDown, Cursor::location(), characters};
-  const bool handled = EventMonitors::deliver(down, active).has_value();
+  std::string swallowedBy;
+  const bool handled = EventMonitors::deliver(down, active, &swallowedBy).has_value();
+  if (active && !handled) {
+    delivery.takenBy = swallowedBy.empty() ? "the application" : swallowedBy;
+    delivery.acted = true;
+  }
   OpenPanel* panel = active ? OpenPanel::visiblePanel() : nullptr;
   if (handled && panel && exists(panel->sheetParent()) && panel->sheetParent()->isVisible()) {
     // A chooser's sheet takes the keys while it shows: typed text goes to its go-to-folder field,

@@ -75,9 +75,10 @@ class EventMonitors {
   using GlobalHandler = std::function<void(const Event&)>;
   using LocalHandler = std::function<std::optional<Event>(const Event&)>;
 
-  // Tokens are never 0, so 0 can stand for "no monitor".
+  // Tokens are never 0, so 0 can stand for "no monitor". A local monitor that swallows events may
+  // carry a name (what it stands for, an open list), so whoever delivers the event can tell who took it.
   static Token addGlobalMonitor(EventMask mask, GlobalHandler handler);
-  static Token addLocalMonitor(EventMask mask, LocalHandler handler);
+  static Token addLocalMonitor(EventMask mask, LocalHandler handler, std::string name = {});
   // Unknown tokens (0 included) are ignored.
   static void removeMonitor(Token token);
   static size_t count();
@@ -85,8 +86,9 @@ class EventMonitors {
   // Hands one input event to the monitors whose mask has its kind: the global ones when the event
   // goes to another application, the local ones, in the order they were added, when it goes to this
   // one. Answers the event this application goes on with (nothing when a local monitor swallowed it,
-  // or the event went elsewhere). Mouse movement shows a cursor that hides until the mouse moves.
-  static std::optional<Event> deliver(const Event& event, bool toThisApplication);
+  // or the event went elsewhere); swallowedBy, when given, gets the name of the local monitor that
+  // swallowed it. Mouse movement shows a cursor that hides until the mouse moves.
+  static std::optional<Event> deliver(const Event& event, bool toThisApplication, std::string* swallowedBy = nullptr);
 };
 
 // The mouse pointer. The room hides it while nobody uses the mouse; moving the mouse shows it again.
@@ -127,6 +129,9 @@ class PersonInput {
     std::string window;  // the title of the window that took the pointer, or of the key window
     std::string view;    // the name of the view that took the press, or of the field that took the keys
     bool acted = false;  // the view acted on the release (a button sent its action), or a field took the keys
+    // A key that a watcher of this application took before any field did (an open list closing on
+    // Escape): the watcher's name, or "the application" for one without a name.
+    std::string takenBy;
   };
 
   static Delivery moveMouse(Point to);

@@ -29,7 +29,9 @@ constexpr int32_t kCallStateIdle = 2;
 }  // namespace
 
 JMIncomingCallViewController::JMIncomingCallViewController(room::JRTelephonyHost& host)
-    : host_(host), view_(std::make_unique<JMIncomingCallMainView>()) {}
+    : host_(host), view_(std::make_unique<JMIncomingCallMainView>()) {
+  view_->setClearShapes([this] { return host_.mainScreenButtonShapes(*view_); });
+}
 
 JMIncomingCallViewController::~JMIncomingCallViewController() { cleanup(); }
 
@@ -291,18 +293,23 @@ void JMIncomingCallViewController::declineInvitation(const std::shared_ptr<const
 }
 
 void JMIncomingCallViewController::closeInvitationsToMeeting(int64_t meetingNumber) {
-  if (meetingNumber == 0) return;
   std::vector<std::shared_ptr<JMIncomingCallItem>> joined;
   for (const auto& call : displayingCalls_) {
     auto invitation = std::dynamic_pointer_cast<JMIncomingCallItem>(call);
-    if (invitation && invitation->meetingNumber == meetingNumber) joined.push_back(invitation);
+    if (meetingNumber != 0 && invitation && invitation->meetingNumber == meetingNumber) joined.push_back(invitation);
   }
-  if (joined.empty()) return;
-  CARDS_LOG("closeInvitationsToMeeting:") << " meetingNumber = " << meetingNumber << ", cards = " << joined.size();
+  if (!joined.empty()) {
+    CARDS_LOG("closeInvitationsToMeeting:") << " meetingNumber = " << meetingNumber << ", cards = " << joined.size();
+  }
   for (const auto& invitation : joined) {
     host_.notifyTreatedCall(*invitation, true);
     onDeclinedCall(invitation);
   }
+  // The placeholder takes the full-screen card; ringing and the automatic close go on as they were.
+  if (displayingCalls_.empty() || displayingCalls_.front()->isFakeCall()) return;
+  CARDS_LOG("closeInvitationsToMeeting:") << " add fake call item";
+  displayingCalls_.insert(displayingCalls_.begin(), std::make_shared<JRFakeCallItem>());
+  showVideoCalls();
 }
 
 void JMIncomingCallViewController::onControllerReconnected() {

@@ -51,8 +51,10 @@ class JMIncomingCallViewController final : public JRCallActions {
   void acceptInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
   void declineInvitation(const std::shared_ptr<const JPInvitationItemAdapter>& invitation);
   // The room is in that meeting now (joined some other way than from its card): the cards of
-  // invitations to it close without declining them, and the controllers learn they were taken.
-  // Nothing for meeting number 0 or when no such card is shown.
+  // invitations to it close without declining them, and the controllers learn they were taken
+  // (nothing closes for meeting number 0 or when no such card is shown). The calls still ringing go
+  // on as small cards at the top right, as calls that come during a meeting do, so the full-screen
+  // card no longer hides the meeting (a share's instructions among it).
   void closeInvitationsToMeeting(int64_t meetingNumber);
   void onControllerReconnected();
   void onConfAudioReady();

@@ -87,4 +87,7 @@ void JMIncomingCallMainView::draw(appkit::Canvas& canvas) {
   drawLine(canvas, userName_, kNameFontSize * s, name, w);
   if (sipCall) drawLine(canvas, userPhoneNumber_, kNumberFontSize * s, number, w);
   drawLine(canvas, displayingCallingInfo_, kInfoFontSize * s, info, w);
+  if (clearShapes_) {
+    for (const appkit::Path& shape : clearShapes_()) canvas.clearPath(shape);
+  }
 }

@@ -11,8 +11,11 @@
 // The placeholder of a meeting or a screen share draws nothing at all, so the television behind it
 // stays visible while calls show as small cards. Main thread only.
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/appkit/graphics.h"
 #include "platform/appkit/image.h"
 #include "platform/appkit/view.h"
 
@@ -37,6 +40,11 @@ class JMIncomingCallMainView : public appkit::View {
   void clearCallInfo();
   void cleanup();
   void draw(appkit::Canvas& canvas) override;
+  // The shapes, in the view's coordinates, that the card leaves clear at each drawing: the main
+  // television's Exit and Sign Out buttons while they show. Through them the person at the room sees
+  // and clicks those buttons while a call rings (the card's window lets the pointer through where it
+  // leaves its pixels clear).
+  void setClearShapes(std::function<std::vector<appkit::Path>()> shapes) { clearShapes_ = std::move(shapes); }
 
   const std::string& userName() const { return userName_; }
   const std::string& userPhoneNumber() const { return userPhoneNumber_; }
@@ -53,4 +61,5 @@ class JMIncomingCallMainView : public appkit::View {
   bool isVideoCall_ = false;
   bool isFakeCall_ = false;
   bool isDefaultAvatar_ = false;
+  std::function<std::vector<appkit::Path>()> clearShapes_;
 };

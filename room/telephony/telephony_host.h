@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/appkit/geometry.h"
+#include "platform/appkit/graphics.h"
 #include "room/telephony/sip_register.h"
 
 class JRSIPCallEvents;
@@ -149,6 +150,10 @@ class JRTelephonyHost {
   // How far the meeting's top banner reaches down from the main television's top edge while it
   // shows, 0 otherwise: the small call cards start below it.
   virtual double topBannerInset() const = 0;
+  // The main television's Exit and Sign Out buttons while they show, each in its own shape, in the
+  // coordinates of the cards' view (none while the view is in no window): the full-screen card
+  // leaves them clear, so a person can still quit or sign out while a call rings.
+  virtual std::vector<appkit::Path> mainScreenButtonShapes(const appkit::View& /*cards*/) const = 0;
   // The card window on the main television carries the incoming-call cards' view, sized to it; hiding
   // orders the window out and takes the view out of it.
   virtual void showIncomingCallView(appkit::View& /*view*/) = 0;

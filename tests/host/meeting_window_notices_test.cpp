@@ -419,9 +419,10 @@ TEST_F(MeetingWindowNoticesTest, TheLaptopInstructionsNameTheRoomAsALaptopReache
   EXPECT_EQ(page.substr(page.size() - tail.size()), tail) << page;
 }
 
-// The simulated service plays no sharing page: the laptop card on the television says so in the place
-// of an address, and sends nobody to one where nothing answers.
-TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysTheSimulatedServicePlaysNoSharingPage) {
+// The simulated service plays no sharing page: the laptop card on the television says, in a room user's
+// words, that sharing from a laptop is not offered here, and sends nobody to an address where nothing
+// answers.
+TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysSharingFromALaptopIsNotOfferedHere) {
   auto touch = start("[]", "[]", [](engine::sim::Scenario& s) { s.domain = "https://localhost:56027"; });
   ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
     r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
@@ -436,7 +437,12 @@ TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysTheSimulatedServicePlaysNoShar
   }
   EXPECT_NE(std::find(texts.begin(), texts.end(), host::MeetingOverlay::kNoSharingPage), texts.end())
       << ::testing::PrintToString(texts);
-  for (const auto& t : texts) EXPECT_EQ(t.find("/share"), std::string::npos) << t;
+  for (const auto& t : texts) {
+    EXPECT_EQ(t.find("/share"), std::string::npos) << t;
+    for (const char* developerWord : {"scenario", "shareReceiver", "event", "simulated"}) {
+      EXPECT_EQ(t.find(developerWord), std::string::npos) << t;
+    }
+  }
 }
 
 // The meeting over, the window lets go of the room's speaker.

@@ -54,6 +54,8 @@ struct CountryMenuExit {
   bool typedIntoEmail = false;
   // The room was signed in (by the portal's pairing) while the menu stood open.
   bool signedInMeanwhile = false;
+  // What the host's log says of the person's keys, when they closed the menu.
+  const char* keysLine = nullptr;
 };
 
 void PrintTo(const CountryMenuExit& exit, std::ostream* out) { *out << exit.name; }
@@ -96,6 +98,9 @@ TEST_P(PartnerCountryMenuTest, TheOpenMenuShowsFlagsAndClosesAsAMenuDoes) {
   EXPECT_TRUE(partnerCard().isLoginState());
   EXPECT_FALSE(partnerCard().card().isCountryMenuShown());
   EXPECT_FALSE(log_.contains("view \"countryMenuItem\"")) << "no click landed on the menu";
+  // The key that closed the menu was the menu's, not a key that found no field.
+  if (exit.keysLine) EXPECT_TRUE(log_.contains(exit.keysLine));
+  EXPECT_FALSE(log_.contains("no field takes keys"));
   if (exit.typedIntoEmail) {
     EXPECT_FALSE(partnerCard().isPhoneLogin());
     EXPECT_EQ(partnerCard().card().field(Field::Email).text(), "desk@example.com");
@@ -105,7 +110,8 @@ TEST_P(PartnerCountryMenuTest, TheOpenMenuShowsFlagsAndClosesAsAMenuDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Exits, PartnerCountryMenuTest,
     ::testing::Values(
-        CountryMenuExit{"Escape", R"json({ "at": 4, "type": "keys", "key": "escape" })json", ""},
+        CountryMenuExit{"Escape", R"json({ "at": 4, "type": "keys", "key": "escape" })json", "", false, false,
+                        "[ViroDizazare input] keys escape: window \"Main television\", taken by \"countryMenu\""},
         CountryMenuExit{"TheEmailFormAndItsField",
                         R"json({ "at": 4, "type": "pointer", "action": "click", "view": "emailPhoneButton" },
                                { "at": 5, "type": "pointer", "action": "click", "view": "emailField" },
@@ -138,7 +144,8 @@ void PrintTo(const ResetPageAnswer& answer, std::ostream* out) { *out << answer.
 class ForgotPasswordPageTest : public FirstHourFixture, public ::testing::WithParamInterface<ResetPageAnswer> {};
 
 // The page tells what it is doing: while it loads, a spinner, whose page it is and how long it is given;
-// once the service has answered, what its page says; when the service never answers, the time-out.
+// once the service has answered, what its page says (that resetting a password is not offered here);
+// when the service never answers, the time-out.
 TEST_P(ForgotPasswordPageTest, ThePageShowsWhatItIsDoing) {
   const ResetPageAnswer& answer = GetParam();
   start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
@@ -149,6 +156,10 @@ TEST_P(ForgotPasswordPageTest, ThePageShowsWhatItIsDoing) {
     runUntil(at);
     const std::string dump = television().window()->describe();
     for (const std::string& part : parts) EXPECT_NE(dump.find(part), std::string::npos) << at << " s: " << part << "\n" << dump;
+    // Said in a room user's words: nothing of how the room is scripted.
+    for (const char* developerWord : {"scenario", "simulated", "event"}) {
+      EXPECT_EQ(dump.find(developerWord), std::string::npos) << at << " s: " << developerWord << "\n" << dump;
+    }
   }
 }
 
@@ -157,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResetPageAnswer{"TheServiceAnswers", "",
                         {{4, {"webView {137, 180, 626, 660} \"Reset your password. On the partner's service this page asks "
-                              "for the phone number"}}}},
+                              "for the phone number",
+                              "Resetting a password is not offered here: go back and sign in with the account's "
+                              "password, or ask the room's administrator for it."}}}},
         ResetPageAnswer{"TheServiceNeverAnswers", R"(, "authorizationUnreachable": true)",
                         {{4, {"pageLoadSpinner", "pageLoadText {40, 290, 546, 56} \"Loading the page of api.zeduzad.us\u2026\"",
                               "\"The page has 30 s to answer.\""}},

@@ -63,6 +63,7 @@
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/digital_signage_player_link.h"
 #include "room/operations/operations_objects.h"
+#include "room/operations/passcode_warning.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
@@ -74,6 +75,9 @@
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/touch_window_controller.h"
+#include "room/shell/about_window_controller.h"
+#include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "room/shell/transcode_launcher.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/new_setup_helper.h"
@@ -1156,6 +1160,17 @@ bool JMRoomControlHelper::isJRDigitalSignageOnly() const {
 
 bool JMRoomControlHelper::isShowingNetworkDiagnostic() const {
   return mainVideoController() && mainVideoController()->isShowingNetworkDiagnostic();
+}
+
+// The windows a person opens at the room: the menu's About box, the settings window and the passcode
+// prompt of the exit and sign-out buttons.
+bool JMRoomControlHelper::isShowingPersonWindow() const {
+  if (passcodeWarning() && passcodeWarning()->isWarningWindowOpen()) return true;
+  JPLoader* loader = JPLoader::sharedInstance();
+  JPLoginWindowController* shell = loader ? loader->loginController() : nullptr;
+  if (!shell) return false;
+  const auto shows = [](appkit::WindowController* c) { return c && c->isWindowLoaded() && c->window()->isVisible(); };
+  return shows(shell->aboutWindowController()) || shows(shell->settingWindowController());
 }
 
 std::string JMRoomControlHelper::getDisplayingRoomName() const {

@@ -258,6 +258,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   bool isDigitalSignageEnabled() const override;
   bool isJRDigitalSignageOnly() const override;
   bool isShowingNetworkDiagnostic() const override;
+  bool isShowingPersonWindow() const override;
   std::string getDisplayingRoomName() const override;
   bool isLoggedInWithGoogle() const override;
   bool isLoggedInWithOutlook() const override;

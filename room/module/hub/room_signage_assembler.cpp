@@ -1,10 +1,12 @@
 #include "room/module/hub/room_signage_assembler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "platform/appkit/screen.h"
 #include "platform/foundation/check.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
@@ -25,6 +27,8 @@
 namespace {
 
 JPUserProfileAdapter* userProfile() { return JPPTAppInterfaceAdapter::sharedUserProfileInstance(); }
+
+double uptimeSeconds() { return std::chrono::duration<double>(platform::clock().uptime()).count(); }
 
 int64_t epochSeconds(platform::WallTime t) {
   return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
@@ -64,12 +68,23 @@ std::optional<std::string> JMRoomSignageAssembler::digitalSignageOptionSchedulel
 
 bool JMRoomSignageAssembler::isJRDigitalSignageOnly() const { return context_.isJRDigitalSignageOnly(); }
 
+// A window a person opened keeps the room from being idle: signage would cover it, listed as open and
+// key while nobody can see it.
 bool JMRoomSignageAssembler::isJRIdleNow() const {
+  if (personWindowOpen()) return false;
   return context_.roomIdleStatusHelper() && context_.roomIdleStatusHelper()->isJRIdleNow();
 }
 
 double JMRoomSignageAssembler::idleInterval() {
-  return context_.roomIdleStatusHelper() ? context_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+  const double idle = context_.roomIdleStatusHelper() ? context_.roomIdleStatusHelper()->getJRIdleInterval() : 0;
+  if (personWindowOpen()) return 0;
+  return personWindowSeen_ < 0 ? idle : std::min(idle, uptimeSeconds() - personWindowSeen_);
+}
+
+bool JMRoomSignageAssembler::personWindowOpen() const {
+  if (!context_.isShowingPersonWindow()) return false;
+  personWindowSeen_ = uptimeSeconds();
+  return true;
 }
 
 bool JMRoomSignageAssembler::isOutOfScheduledOperationTime() const {

@@ -24,6 +24,9 @@ class JMRoomSignageContext {
   virtual JMRoomEvents& roomEvents() = 0;
   virtual bool isJRDigitalSignageOnly() const = 0;
   virtual bool isShowingNetworkDiagnostic() const = 0;
+  // Whether a window a person opened at the room stands open (the About box, the settings window,
+  // the passcode prompt): signage waits until it closes.
+  virtual bool isShowingPersonWindow() const = 0;
   virtual std::string getDisplayingRoomName() const = 0;
   virtual std::string getDisplayingSharingCode() const = 0;
 
@@ -101,7 +104,13 @@ class JMRoomSignageAssembler final : public room::operations::JRDigitalSignageHo
   std::string signagePlayerExecutable() const override;
 
  private:
+  // Whether a window a person opened stands open now (and when it was, for idleInterval).
+  bool personWindowOpen() const;
+
   JMRoomSignageContext& context_;
+  // When a window a person opened was last seen open (uptime seconds): the room counts as idle only
+  // from its close on.
+  mutable double personWindowSeen_ = -1;
   // How the manager reaches its player program; it outlives the manager.
   std::unique_ptr<JRDigitalSignagePlayerLink> player_;
   std::unique_ptr<JRDigitalSignageManager> manager_;

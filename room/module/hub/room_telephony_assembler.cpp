@@ -30,6 +30,7 @@
 #include "room/screens/overlays/front_info_window_controller.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/signin/rooms_login_button.h"
 #include "room/telephony/h323_call_helper.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/pstn_call_out_helper.h"
@@ -374,6 +375,25 @@ double JMRoomTelephonyAssembler::topBannerInset() const {
   const auto screen = JMRoomUtilHelper::sharedUtilHelper()->getMainVideoScreen();
   if (!strip || !screen || !strip->intersects(screen->frame())) return 0;
   return std::max(0.0, screen->frame().maxY() - strip->y());
+}
+
+std::vector<appkit::Path> JMRoomTelephonyAssembler::mainScreenButtonShapes(const appkit::View& cards) const {
+  std::vector<appkit::Path> shapes;
+  JMRoomMainVideoController* main = room_.mainVideoController();
+  const appkit::Window* television = main ? main->window() : nullptr;
+  const appkit::Window* window = cards.window();
+  if (!television || !window) return shapes;
+  // From the television's content to the cards' view, through the screen.
+  const appkit::Point origin = cards.convertPointToRoot({0, 0});
+  const double dx = television->frame().x() - window->frame().x() - origin.x;
+  const double dy = television->frame().y() - window->frame().y() - origin.y;
+  const auto add = [&](const appkit::Rect& frame) {
+    shapes.push_back(
+        JMRoomsLoginButton::shape(appkit::Rect::make(frame.x() + dx, frame.y() + dy, frame.width(), frame.height())));
+  };
+  if (!main->isExitViroDizazareHidden()) add(main->frameOfExitButton());
+  if (!main->isSignOutViroDizazareHidden()) add(main->frameOfSignOutButton());
+  return shapes;
 }
 
 void JMRoomTelephonyAssembler::showIncomingCallView(appkit::View& view) {

@@ -138,6 +138,7 @@ class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
   std::vector<appkit::Rect> sortedScreenFrames() const override;
   appkit::Rect mainVideoContentBounds() const override;
   double topBannerInset() const override;
+  std::vector<appkit::Path> mainScreenButtonShapes(const appkit::View& cards) const override;
   void showIncomingCallView(appkit::View& view) override;
   void hideIncomingCallView(appkit::View& view) override;
   void showMuteAlert(bool show, bool audioType) override;

@@ -537,16 +537,21 @@ void JMZeduzadLoginCard::showCountryMenu(const std::vector<CountryMenuEntry>& en
   const appkit::EventMask watched =
       appkit::eventMaskFor(appkit::EventType::KeyDown) | appkit::eventMaskFor(appkit::EventType::LeftMouseDown) |
       appkit::eventMaskFor(appkit::EventType::RightMouseDown) | appkit::eventMaskFor(appkit::EventType::OtherMouseDown);
-  menuMonitor_ = appkit::EventMonitors::addLocalMonitor(watched, [this](const appkit::Event& event) {
-    if (event.type == appkit::EventType::KeyDown) {
-      if (appkit::keys::commandForKey(event.characters) != "cancelOperation:") return std::optional<appkit::Event>(event);
-      const bool seen = menu_.window() && !menu_.isHiddenOrHasHiddenAncestor();
-      hideCountryMenu();
-      return seen ? std::nullopt : std::optional<appkit::Event>(event);
-    }
-    if (!countryMenuTakesScreenPoint(event.location)) hideCountryMenu();
-    return std::optional<appkit::Event>(event);
-  });
+  menuMonitor_ = appkit::EventMonitors::addLocalMonitor(
+      watched,
+      [this](const appkit::Event& event) {
+        if (event.type == appkit::EventType::KeyDown) {
+          if (appkit::keys::commandForKey(event.characters) != "cancelOperation:") {
+            return std::optional<appkit::Event>(event);
+          }
+          const bool seen = menu_.window() && !menu_.isHiddenOrHasHiddenAncestor();
+          hideCountryMenu();
+          return seen ? std::nullopt : std::optional<appkit::Event>(event);
+        }
+        if (!countryMenuTakesScreenPoint(event.location)) hideCountryMenu();
+        return std::optional<appkit::Event>(event);
+      },
+      menu_.name());
 }
 
 void JMZeduzadLoginCard::hideCountryMenu() {

@@ -145,7 +145,8 @@ TEST_F(IncomingCallCardsTest, TheCardWindowFollowsTheCallsAndCloses) {
 
 // The room got into a meeting it was invited to some other way (a controller joined it by number):
 // the card of that meeting's invitation closes without declining it, the controllers hear it was
-// taken, the ring stops; another meeting's card stays. A meeting with no card closes nothing.
+// taken, the ring stops; another meeting's card stays. A meeting with no card closes nothing. Calls
+// that go on ringing in a meeting keep to the small cards: the placeholder takes the full-screen card.
 TEST_F(IncomingCallCardsTest, BeingInTheInvitedMeetingClosesOnlyThatMeetingsCard) {
   auto weekly = invitation("dana@example.com", "Dana Whitfield");
   auto other = invitation("lee@example.com", "Lee Park");
@@ -156,12 +157,15 @@ TEST_F(IncomingCallCardsTest, BeingInTheInvitedMeetingClosesOnlyThatMeetingsCard
 
   cards_->closeInvitationsToMeeting(12345);
   cards_->closeInvitationsToMeeting(0);
-  EXPECT_EQ(cards_->displayingCalls().size(), 2U);
+  ASSERT_EQ(cards_->displayingCalls().size(), 3U);
+  EXPECT_TRUE(cards_->displayingCalls()[0]->isFakeCall()) << "one placeholder, however often";
+  EXPECT_EQ(cards_->displayingViews().size(), 2U);
   EXPECT_TRUE(host_.told.empty());
 
   cards_->closeInvitationsToMeeting(81234567890);
-  ASSERT_EQ(cards_->displayingCalls().size(), 1U);
-  EXPECT_EQ(cards_->displayingCalls()[0]->getCallID(), "lee@example.com");
+  ASSERT_EQ(cards_->displayingCalls().size(), 2U);
+  EXPECT_TRUE(cards_->displayingCalls()[0]->isFakeCall());
+  EXPECT_EQ(cards_->displayingCalls()[1]->getCallID(), "lee@example.com");
   EXPECT_EQ(host_.told, std::vector<std::string>{"invitation accepted dana@example.com"});
   EXPECT_TRUE(host_.declined.empty()) << "the invitation the room is in is not declined";
   EXPECT_NE(text(drawCardWindow(), "Lee Park"), nullptr);

@@ -66,6 +66,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   // The card window: a real window the size of the main television that carries the cards' view.
   appkit::Rect mainVideoContentBounds() const override { return appkit::Rect{{0, 0}, screens.front().size}; }
   double topBannerInset() const override { return topBanner; }
+  std::vector<appkit::Path> mainScreenButtonShapes(const appkit::View&) const override { return {}; }
   void showIncomingCallView(appkit::View& view) override {
     cardWindow.setOpaque(false);
     cardWindow.setBackgroundColor(appkit::Color::clear());

@@ -15,6 +15,8 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_engine.h"
 #include "host/meeting_model.h"
+#include "platform/appkit/events.h"
+#include "platform/appkit/window.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/telephony/incoming_call_controller.h"
 
@@ -235,6 +237,47 @@ TEST_F(ControllerIncomingCallsTest, AReconnectedControllerHearsTheRingingCallAga
 
   ASSERT_TRUE(advanceUntil([&] { return cards().displayingCalls().empty(); }, 60s)) << "closed by itself";
   EXPECT_EQ(engine_.record().callStatus, 0u);
+}
+
+// A call that rings while the room is idle goes on ringing when the room starts a meeting meanwhile
+// (here a controller's "Share Now" for a laptop, with the laptop's instructions asked for), but as a
+// small card at the top right: the full-screen card steps aside, so the meeting and the instructions in
+// it stay in sight, and the card still closes when its minute is up.
+TEST_F(ControllerIncomingCallsTest, ACallRingingAsAMeetingStartsGoesOnAsASmallCard) {
+  engine::sim::Scenario s = withContacts();
+  s.events = {call(10, "contactInvitation", "dana@xmpp.example.com", kDanasMeeting)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(advanceUntil([&] { return !cards().displayingCalls().empty(); }, 30s));
+  ASSERT_FALSE(cards().displayingCalls().front()->isFakeCall()) << "the idle room rings on the full-screen card";
+  const appkit::Window* television = hub().mainVideoController()->window();
+  const appkit::Rect screen = television->frame();
+  const appkit::Point middle{screen.x() + screen.width() / 2, screen.y() + screen.height() / 2};
+  ASSERT_NE(appkit::PersonInput::windowAt(middle), television) << "the card covers the television";
+
+  ASSERT_EQ(askRoom(PtEvent::PT_START_LOCAL_PRESENT_MEETING,
+                    [](PtEvent& r) {
+                      r.mutable_sharenow()->set_duration(30);
+                      r.mutable_sharenow()->set_forsharelaptop(true);
+                    }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s));
+  ask(MeetingEvent::MT_TOGGLE_SHARE_INSTRUCTION, [](MeetingEvent& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  });
+  advance(1s);
+  ASSERT_EQ(cards().displayingCalls().size(), 2u);
+  EXPECT_TRUE(cards().displayingCalls().front()->isFakeCall());
+  EXPECT_EQ(cards().displayingCalls().back()->getMeetingNumber(), std::to_string(kDanasMeeting));
+  EXPECT_EQ(appkit::PersonInput::windowAt(middle), television) << "the meeting shows in the middle, not the card";
+  const std::string shown = appkit::Window::describeAll();
+  EXPECT_NE(shown.find("JMIncomingCallItemView {1630, 956, 260, 108} \"Dana\""), std::string::npos) << shown;
+  EXPECT_EQ(window_.videoViews().overlay().shareInstructions, host::MeetingOverlay::kLaptopInstructions);
+  EXPECT_GT(ringTones(), 0u);
+
+  ASSERT_TRUE(advanceUntil([&] { return cards().displayingCalls().empty(); }, 70s)) << "its minute up, it closes";
+  EXPECT_TRUE(window_.meeting().running());
 }
 
 }  // namespace
