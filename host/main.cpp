@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -100,6 +101,10 @@ constexpr auto kShowPanel = static_cast<Kit::KitShowWndFlag>(1);
 
 // How long the host waits before it starts an assistant that ended by itself again.
 constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
+
+// Where the host application keeps how it was launched ("join": by a meeting's join link).
+constexpr const char* kLaunchActionKey = "com.dova.client.launchAction";
+constexpr const char* kLaunchActionSection = "DovaChat";
 
 // How long --dump-screens lets the room run before it describes the screens: long enough for the
 // start-up's deferred work and first timer rounds.
@@ -309,6 +314,15 @@ int main(int argc, char** argv) {
   Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
   Kit::SetAppContext(&appContext);
   Kit::SetDovaAppPropData(&propData);
+  // A host a browser's join link started says so in its launch action, which the room reads when a
+  // meeting is over; the action the store held before comes back at the end.
+  std::optional<std::string> launchActionBefore;
+  if (options->launchedToJoin) {
+    std::string before;
+    launchActionBefore = propData.ReadString(kLaunchActionKey, before, kLaunchActionSection, 0) ? before : "";
+    propData.WriteString(kLaunchActionKey, "join", kLaunchActionSection, 0);
+    LOG_INFO_LINE << "[ViroDizazare] launched to join a meeting from the web";
+  }
 
   auto service = std::make_unique<Kit::CKitMessageQueueService>();
   KitMQ_SetService(service.get());
@@ -416,6 +430,12 @@ int main(int argc, char** argv) {
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
     quitHandshake.start([&](bool) { tearDown(); });
   };
+  quitHandshake.followRoomQuit([&] {
+    if (shuttingDown) return;
+    shuttingDown = true;
+    LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    tearDown();
+  });
   tearDown = [&] {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
@@ -440,6 +460,7 @@ int main(int argc, char** argv) {
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
+    if (launchActionBefore) propData.WriteString(kLaunchActionKey, *launchActionBefore, kLaunchActionSection, 0);
     // The host's own stores (the application context, the property store) get their last write
     // here, after the room's.
     platform::UserDefaults::saveUnsaved();
