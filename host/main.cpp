@@ -137,34 +137,46 @@ void tellGuardTheRoomQuits() {
 
 // The signage player is a process of its own, whose windows lie above the room's: what it shows on
 // display N (its picture signage-display-N.png in the same folder, kept current by the player and
-// removed when it shows nothing there) is laid over the room's picture of that display.
-void layOverSignage(const std::string& folder) {
+// removed when it shows nothing there) is laid over the room's picture of that display before the
+// picture is written, so each display-N.png, from the moment it is there, shows what the display
+// shows (a picture written without the signage first would show the room's own windows until the
+// signage was laid over it, seconds later for a high-density display).
+bool drawDisplaysWithSignage(const std::string& folder, std::string* error) {
   for (const auto& screen : appkit::Screen::screens()) {
+    appkit::Image picture = appkit::renderScreen(screen);
     const std::string signage = JRDigitalSignageChannel::screenPicturePath(folder, screen.number());
-    if (!std::filesystem::exists(signage)) continue;
+    bool withSignage = false;
+    if (std::filesystem::exists(signage)) {
+      const appkit::Image over = appkit::Image::fromFile(signage);
+      if (over.isValid() && picture.isValid()) {
+        const appkit::Rect all{{0, 0}, picture.size()};
+        picture = appkit::Image::drawn(picture.size(), [&](appkit::Canvas& canvas) {
+          canvas.drawImage(picture, all);
+          canvas.drawImage(over, all);
+        });
+        withSignage = true;
+      }
+    }
     const std::string path = folder + "/display-" + std::to_string(screen.number()) + ".png";
-    const appkit::Image room = appkit::Image::fromFile(path);
-    const appkit::Image over = appkit::Image::fromFile(signage);
-    if (!room.isValid() || !over.isValid()) continue;
-    const appkit::Rect all{{0, 0}, room.size()};
-    const appkit::Image both = appkit::Image::drawn(room.size(), [&](appkit::Canvas& canvas) {
-      canvas.drawImage(room, all);
-      canvas.drawImage(over, all);
-    });
-    if (platform::writeFileAtomically(path, both.pngData(), 0644)) {
+    const std::string png = picture.pngData();
+    if (png.empty() || !platform::writeFileAtomically(path, png, 0644)) {
+      if (error) *error = "cannot write " + path;
+      return false;
+    }
+    if (withSignage) {
       LOG_INFO_LINE << "[ViroDizazare] display " << screen.number() << " shows signage";
     }
   }
+  return true;
 }
 
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
 bool drawScreensInto(const std::string& folder) {
   std::string error;
-  if (!appkit::writeScreenImages(folder, &error)) {
+  if (!drawDisplaysWithSignage(folder, &error)) {
     LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
     return false;
   }
-  layOverSignage(folder);
   // What a person would notice first on the pictures just drawn: texts over each other or cut off,
   // and missing pictures.
   size_t checked = 0;
