@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -258,6 +259,8 @@ TEST_F(MeetingAsksControllersTest, TheConferencesLeaveReasonsRunTheShellsFlows) 
     // The host's property store, where a host launched to join from the web says so.
     Kit::CDovaAppPropData props(folder_ + "/app_prop_data.json");
     Kit::SetDovaAppPropData(&props);
+    // The room outlives this case's store: it no longer reaches it once the case ends, however it ends.
+    const std::unique_ptr<void, void (*)(void*)> installed(&props, [](void*) { Kit::SetDovaAppPropData(nullptr); });
     if (c.launchedToJoin) props.WriteString("com.dova.client.launchAction", "join", "DovaChat", 0);
     engine::sim::Scenario s = weekly();
     s.meetings[0].leaveReason = c.reason;
@@ -286,7 +289,6 @@ TEST_F(MeetingAsksControllersTest, TheConferencesLeaveReasonsRunTheShellsFlows) 
                             ? std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString(c.warning)}
                             : std::vector<std::string>{});
     touch.reset();
-    Kit::SetDovaAppPropData(nullptr);
   }
 }
 
