@@ -12,8 +12,6 @@ namespace host {
 
 namespace {
 
-// The settings window has six tabs (0 general to 5 account).
-constexpr int64_t kLastSettingsTab = 5;
 // A feedback text is cut to this many bytes, as the conference window's text box allows.
 constexpr size_t kFeedbackMaxBytes = 2000;
 // A contact's messaging id in a notice.
@@ -60,7 +58,8 @@ bool postHostNotice(const engine::sim::ScenarioEvent& event) {
   platform::Dictionary info;
   const std::string name = it->scenarioName;
   if (name == "openSettings") {
-    info[kParam_ConfNotifyPTOpenSetting] = platform::Value(std::clamp<int64_t>(event.value, 0, kLastSettingsTab));
+    // The tab as asked: the settings window itself answers an index it has no tab for.
+    info[kParam_ConfNotifyPTOpenSetting] = platform::Value(event.value);
   } else if (name == "sendFeedback") {
     info[kParam_ConfNotifyPTSendFeedback] = platform::Value(cutText(event.text, kFeedbackMaxBytes));  } else if (name == "friendRequestRemoved") {
     // The contact whose request went away, by its messaging id, as the host's contact window names it.

@@ -30,6 +30,7 @@ std::string hostUsage() {
          "N]\n"
          "                   [--dump-screens [DIR]] [--screens DIR] [--root DIR] [--daemon-port N]\n"
          "                   [--controller-port PORT] [--no-assistant] [--input [SOCKET]] [--input-path]\n"
+         "                   [--launched-to-join]\n"
          "The host stand-in: runs the simulated meeting engine and loads the room module, which starts the\n"
          "room's companions. SIGINT or SIGTERM tears the room down and exits 0.\n"
          "  --foreground          log to standard error as well as to the log file\n"
@@ -54,6 +55,8 @@ std::string hostUsage() {
          "                        SOCKET, from the room's own socket (--input-path); scripts/room-input\n"
          "                        writes them\n"
          "  --input-path          print the room's own input socket (it follows --root) and exit\n"
+         "  --launched-to-join    play a host that a meeting's join link in a browser started: its launch\n"
+         "                        action is \"join\" while it runs, so the room quits once a meeting is over\n"
          "  --help                print this text and exit\n"
          "Environment: ROOM_SCREENS=1280x800,3840x2160 sets the displays, in pixels from left to right (the\n"
          "main television is on the second of two or more; 3000 pixels wide or more, or @2x, is high-density:\n"
@@ -164,6 +167,8 @@ std::optional<HostOptions> parseHostOptions(const std::vector<std::string>& args
       }
     } else if (a == "--input-path") {
       o.printInputPath = true;
+    } else if (a == "--launched-to-join") {
+      o.launchedToJoin = true;
     } else {
       *error = "unknown argument: " + a;
       return std::nullopt;

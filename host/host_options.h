@@ -30,6 +30,9 @@ struct HostOptions {
   bool input = false;
   std::string inputPath;
   bool printInputPath = false;  // --input-path: print where --input listens and exit
+  // --launched-to-join: the host was started by a meeting's join link in a browser, and records so
+  // for the room while it runs.
+  bool launchedToJoin = false;
 };
 
 // Parses the command line; nullopt with a message in *error on a bad argument.

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -101,6 +102,10 @@ constexpr auto kShowPanel = static_cast<Kit::KitShowWndFlag>(1);
 // How long the host waits before it starts an assistant that ended by itself again.
 constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
 
+// Where the host application keeps how it was launched ("join": by a meeting's join link).
+constexpr const char* kLaunchActionKey = "com.dova.client.launchAction";
+constexpr const char* kLaunchActionSection = "DovaChat";
+
 // How long --dump-screens lets the room run before it describes the screens: long enough for the
 // start-up's deferred work and first timer rounds.
 constexpr auto kDumpSettleTime = std::chrono::seconds(3);
@@ -132,34 +137,46 @@ void tellGuardTheRoomQuits() {
 
 // The signage player is a process of its own, whose windows lie above the room's: what it shows on
 // display N (its picture signage-display-N.png in the same folder, kept current by the player and
-// removed when it shows nothing there) is laid over the room's picture of that display.
-void layOverSignage(const std::string& folder) {
+// removed when it shows nothing there) is laid over the room's picture of that display before the
+// picture is written, so each display-N.png, from the moment it is there, shows what the display
+// shows (a picture written without the signage first would show the room's own windows until the
+// signage was laid over it, seconds later for a high-density display).
+bool drawDisplaysWithSignage(const std::string& folder, std::string* error) {
   for (const auto& screen : appkit::Screen::screens()) {
+    appkit::Image picture = appkit::renderScreen(screen);
     const std::string signage = JRDigitalSignageChannel::screenPicturePath(folder, screen.number());
-    if (!std::filesystem::exists(signage)) continue;
+    bool withSignage = false;
+    if (std::filesystem::exists(signage)) {
+      const appkit::Image over = appkit::Image::fromFile(signage);
+      if (over.isValid() && picture.isValid()) {
+        const appkit::Rect all{{0, 0}, picture.size()};
+        picture = appkit::Image::drawn(picture.size(), [&](appkit::Canvas& canvas) {
+          canvas.drawImage(picture, all);
+          canvas.drawImage(over, all);
+        });
+        withSignage = true;
+      }
+    }
     const std::string path = folder + "/display-" + std::to_string(screen.number()) + ".png";
-    const appkit::Image room = appkit::Image::fromFile(path);
-    const appkit::Image over = appkit::Image::fromFile(signage);
-    if (!room.isValid() || !over.isValid()) continue;
-    const appkit::Rect all{{0, 0}, room.size()};
-    const appkit::Image both = appkit::Image::drawn(room.size(), [&](appkit::Canvas& canvas) {
-      canvas.drawImage(room, all);
-      canvas.drawImage(over, all);
-    });
-    if (platform::writeFileAtomically(path, both.pngData(), 0644)) {
+    const std::string png = picture.pngData();
+    if (png.empty() || !platform::writeFileAtomically(path, png, 0644)) {
+      if (error) *error = "cannot write " + path;
+      return false;
+    }
+    if (withSignage) {
       LOG_INFO_LINE << "[ViroDizazare] display " << screen.number() << " shows signage";
     }
   }
+  return true;
 }
 
 // Draws every display into folder/display-N.png; false (logged) when a file could not be written.
 bool drawScreensInto(const std::string& folder) {
   std::string error;
-  if (!appkit::writeScreenImages(folder, &error)) {
+  if (!drawDisplaysWithSignage(folder, &error)) {
     LOG_ERROR_LINE << "[ViroDizazare] screens not written: " << error;
     return false;
   }
-  layOverSignage(folder);
   // What a person would notice first on the pictures just drawn: texts over each other or cut off,
   // and missing pictures.
   size_t checked = 0;
@@ -309,6 +326,15 @@ int main(int argc, char** argv) {
   Kit::CDovaAppPropData propData((defaultsFolder / "app_prop_data.json").string());
   Kit::SetAppContext(&appContext);
   Kit::SetDovaAppPropData(&propData);
+  // A host a browser's join link started says so in its launch action, which the room reads when a
+  // meeting is over; the action the store held before comes back at the end.
+  std::optional<std::string> launchActionBefore;
+  if (options->launchedToJoin) {
+    std::string before;
+    launchActionBefore = propData.ReadString(kLaunchActionKey, before, kLaunchActionSection, 0) ? before : "";
+    propData.WriteString(kLaunchActionKey, "join", kLaunchActionSection, 0);
+    LOG_INFO_LINE << "[ViroDizazare] launched to join a meeting from the web";
+  }
 
   auto service = std::make_unique<Kit::CKitMessageQueueService>();
   KitMQ_SetService(service.get());
@@ -416,6 +442,12 @@ int main(int argc, char** argv) {
     LOG_INFO_LINE << "[ViroDizazare] shutting down";
     quitHandshake.start([&](bool) { tearDown(); });
   };
+  quitHandshake.followRoomQuit([&] {
+    if (shuttingDown) return;
+    shuttingDown = true;
+    LOG_INFO_LINE << "[ViroDizazare] shutting down";
+    tearDown();
+  });
   tearDown = [&] {
     // The companions that follow the room application (the guard, the signage player) quit with it;
     // the guard lets the host finish this tear-down before it would kill it.
@@ -440,6 +472,7 @@ int main(int argc, char** argv) {
     service->UnregisterClient(module);
     termModule(module);
     module = nullptr;
+    if (launchActionBefore) propData.WriteString(kLaunchActionKey, *launchActionBefore, kLaunchActionSection, 0);
     // The host's own stores (the application context, the property store) get their last write
     // here, after the room's.
     platform::UserDefaults::saveUnsaved();

@@ -116,13 +116,22 @@ constexpr int32_t kTipWaitingToJoin = 14;
 
 // Raises a tip on the room's screens, as the meeting window's pop-up request; a hint is a dimmed line
 // under the message (what to do about it).
-void raiseTip(const std::string& name, const std::string& message, int32_t type, const std::string& hint = "") {
+void postTip(const std::string& name, const std::string& message, int32_t type, const std::string& hint) {
   platform::Dictionary info;
   info[kParam_ConfPoppingUpTipName] = platform::Value(name);
   info[kParam_ConfPoppingUpTipMessage] = platform::Value(message);
   if (!hint.empty()) info[kParam_ConfPoppingUpTipMessageTipMsg] = platform::Value(hint);
   info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(type));
   platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
+}
+
+// A tip of the normal height: its name and its message fill the panel, which has no room for a hint
+// line (one would be drawn over the message and the name).
+void raiseTip(const std::string& name, const std::string& message, int32_t type) { postTip(name, message, type, ""); }
+
+// The tall tip, whose panel keeps room for the hint under the message.
+void raiseTallTip(const std::string& name, const std::string& message, const std::string& hint) {
+  postTip(name, message, kTipWaitingToJoin, hint);
 }
 
 // The leave reason the conference tells the shell for the meeting's exit reason (0: none of its own).
@@ -537,6 +546,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   // The window is ready: the room's in-meeting requests reach it from now until the meeting is over.
   offerMeetingActions(true);
   model_.begin(meeting, number, roomName);
+  scriptedLeaveReason_ = meeting ? meeting->leaveReason : std::nullopt;
   applyRoomPreferences();
   comeToTheFront();
 }
@@ -606,8 +616,12 @@ void MeetingWindow::noteLifeOfMeeting(const MeetingEvent& e) {
 }
 
 void MeetingWindow::conferenceClosed() {
-  const int64_t reason = quitting_ ? room::kConfLeaveQuit : leaveReason_ ? leaveReason_ : room::kConfLeaveUpdateStatus;
+  const int64_t reason = quitting_              ? room::kConfLeaveQuit
+                         : scriptedLeaveReason_ ? int64_t{*scriptedLeaveReason_}
+                         : leaveReason_         ? leaveReason_
+                                                : room::kConfLeaveUpdateStatus;
   leaveReason_ = 0;
+  scriptedLeaveReason_.reset();
   WINDOW_LOG << "the conference closed, leave reason " << reason;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.post(kNoti_ConfLeavingReasonForPT, nullptr, {{room::kConfLeaveReasonKey, platform::Value(reason)}});
@@ -720,8 +734,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       const MeetingParticipant* me = model_.me();
       if (p && p->isInSilentMode) {
         if (me && (me->isHost || me->isCoHost)) {
-          raiseTip(e.userName, "is waiting in the waiting room", kTipWaitingToJoin,
-                   "Admit them from the room's controller");
+          raiseTallTip(e.userName, "is waiting in the waiting room", "Admit them from the room's controller");
         }
         return;
       }
@@ -732,7 +745,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       if (e.userId == MeetingModel::kRoomUserId) raiseTip("The room", "is now the meeting's host", kTipBecameHost);
       return;
     case MeetingChange::kHostAsksUnmuteAudio:
-      raiseTip("The host", "asks the room to unmute", kTipHostRequest, "Unmute from the room's controller");
+      raiseTip("The host", "asks the room to unmute", kTipHostRequest);
       return;
     case MeetingChange::kNetworkWarning:
       raiseTip("Network", "The room's connection is poor: video and audio may stall", kTipNetworkWarning);

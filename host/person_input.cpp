@@ -205,12 +205,29 @@ std::string deliveryText(const appkit::PersonInput::Delivery& d) {
 }
 
 bool deliverPointer(const engine::sim::ScenarioEvent& event) {
+  using appkit::PersonInput;
+  const PersonInput::Aim aim =
+      event.otherApplication ? PersonInput::Aim::OtherApplication : PersonInput::Aim::UnderPointer;
+  if (event.pointerAction == "scroll") {
+    // The wheel turns where the pointer is.
+    const auto delivery = PersonInput::scrollWheel(aim);
+    INPUT_LOG << "scroll on " << placeText(appkit::Cursor::location()) << ": " << deliveryText(delivery);
+    return true;
+  }
   const auto at = pointOf(event);
   if (!at) return false;
-  const bool click = event.pointerAction == "click";
-  const auto delivery = !click                ? appkit::PersonInput::moveMouse(*at)
-                        : event.item.empty() ? appkit::PersonInput::click(*at)
-                                             : appkit::PersonInput::chooseItem(*at, event.item);
+  PersonInput::Delivery delivery;
+  if (event.pointerAction == "move") {
+    delivery = PersonInput::moveMouse(*at, aim);
+  } else if (event.pointerAction == "rightClick" || event.pointerAction == "otherClick") {
+    const bool right = event.pointerAction == "rightClick";
+    delivery = PersonInput::click(*at, right ? PersonInput::MouseButton::Right : PersonInput::MouseButton::Other, aim);
+  } else if (!event.item.empty()) {
+    delivery = aim == PersonInput::Aim::UnderPointer ? PersonInput::chooseItem(*at, event.item)
+                                                     : PersonInput::click(*at, PersonInput::MouseButton::Left, aim);
+  } else {
+    delivery = PersonInput::click(*at, PersonInput::MouseButton::Left, aim);
+  }
   INPUT_LOG << event.pointerAction << (event.view.empty() ? "" : " on \"" + event.view + "\"")
             << (event.item.empty() ? "" : ", item \"" + event.item + "\"") << " on " << placeText(*at) << ": "
             << deliveryText(delivery);

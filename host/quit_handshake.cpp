@@ -6,7 +6,23 @@
 
 namespace host {
 
-QuitHandshake::~QuitHandshake() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+QuitHandshake::~QuitHandshake() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  platform::NotificationCenter::defaultCenter().removeObserver(&roomQuit_);
+}
+
+void QuitHandshake::followRoomQuit(std::function<void()> roomQuit) {
+  roomQuit_ = std::move(roomQuit);
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &roomQuit_, kNoti_ConfirmPTProcessShouldTerminate, [this](const platform::Notification&) {
+        // A confirmation the host asked for is the handshake's.
+        if (done_ || !roomQuit_) return;
+        LOG_INFO_LINE << "[ViroDizazare] the room ran its quit flow by itself: the host ends";
+        platform::mainQueue().post([this] {
+          if (roomQuit_) roomQuit_();
+        });
+      });
+}
 
 void QuitHandshake::start(std::function<void(bool confirmed)> done) {
   if (done_) return;

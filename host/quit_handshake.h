@@ -25,11 +25,17 @@ class QuitHandshake {
   // second start while one runs is ignored.
   void start(std::function<void(bool confirmed)> done);
   bool running() const { return static_cast<bool>(done_); }
+  // The room's shell may run its quit flow without being asked (the conference left with the quit
+  // reason, or the meeting of a host launched to join from the web is over): its confirmation, when
+  // no handshake runs, calls roomQuit on the next turn, so the host ends rather than stay with a room
+  // half torn down. Set once, before the room starts.
+  void followRoomQuit(std::function<void()> roomQuit);
 
  private:
   void finish(bool confirmed);
 
   std::function<void(bool)> done_;
+  std::function<void()> roomQuit_;
   platform::TimerHandle timeout_;
 };
 

@@ -468,6 +468,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
       r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
+      r.optionalInteger(m, "leaveReason", path, meeting.leaveReason);
       readMeetingWindow(r, m, path, meeting);
       if (r.ok() && meeting.number <= 0) r.fail("\"" + path + "number\" must be a positive meeting number");
       s.meetings.push_back(std::move(meeting));
@@ -1014,12 +1015,22 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     r.text(e, "window", path, event.window);
     r.text(e, "title", path, event.title);
     r.text(e, "item", path, event.item);
+    r.flag(e, "otherApplication", path, event.otherApplication);
     if (!r.ok()) return;
-    if (event.pointerAction != "move" && event.pointerAction != "click") {
-      return r.fail("\"" + path + "action\" must be \"move\" or \"click\"");
+    static const std::set<std::string> kPointerActions = {"move", "click", "rightClick", "otherClick", "scroll"};
+    if (!kPointerActions.count(event.pointerAction)) {
+      return r.fail("\"" + path + "action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\" or \"scroll\"");
     }
     if (event.displayNumber < 1) return r.fail("\"" + path + "display\" must be a display's number, from 1");
     const bool point = event.x.has_value() || event.y.has_value();
+    // The wheel turns where the pointer is: a scroll moves nothing.
+    if (event.pointerAction == "scroll") {
+      if (point || !event.view.empty() || !event.item.empty() || e.isMember("display")) {
+        return r.fail("\"" + path +
+                      "\" scrolls where the pointer is: no \"x\", \"y\", \"view\", \"item\" or \"display\"");
+      }
+      return;
+    }
     if (point && !(event.x && event.y)) return r.fail("\"" + path + "x\" and \"y\" go together");
     // With a view, the point (when given) is on the view, from its lower left corner.
     if (!point && event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");

@@ -102,6 +102,9 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // The bits the host's conference window tells the room's shell as its reason for leaving this
+  // meeting, whatever ended it, in place of those it gives for the end by itself (absent).
+  std::optional<uint32_t> leaveReason{};
   // What the meeting service tells the meeting window of how the meeting was scheduled: its
   // schedule option words, whether guests are marked in the participant list, and the dial-in
   // text of a third-party audio service (empty: the service's own audio).
@@ -565,15 +568,19 @@ struct ScenarioEvent {
   uint16_t hidUsage = 0;
   std::vector<uint8_t> hidReport{};
   // pointer: a person at the room's displays moves the pointer or clicks (pointerAction "move" or
-  // "click") at a point of the display numbered displayNumber (1 unless given), in points from its
-  // lower left corner as the window dump gives frames, or on the view the window dump names (view;
-  // with several of that name, the one in the window titled window and showing the text title)
+  // "click"; "rightClick" and "otherClick" with the right or another button) at a point of the
+  // display numbered displayNumber (1 unless given), in points from its lower left corner as the
+  // window dump gives frames, or on the view the window dump names (view; with several of that name,
+  // the one in the window titled window and showing the text title); or turns the scroll wheel where
+  // the pointer is ("scroll", no point). With otherApplication the event goes to another
+  // application, whatever of the room's lies under the pointer.
   std::string pointerAction{};
   std::optional<double> x{};
   std::optional<double> y{};
   std::string view{};
   std::string window{};
   std::string title{};
+  bool otherApplication = false;
   // keys: a person types text into the field being edited, then presses the named key (one of
   // kScenarioKeys; "" for none)
   std::string key{};

@@ -138,12 +138,18 @@ Point inWindow(const Window& window, Point screen) {
   return {screen.x - window.frame().x(), screen.y - window.frame().y()};
 }
 
+// The window of this application a pointer event at the point reaches, or null (another
+// application's).
+Window* aimedWindow(Point at, PersonInput::Aim aim) {
+  return aim == PersonInput::Aim::OtherApplication ? nullptr : PersonInput::windowAt(at);
+}
+
 // The pointer moves to the point; the monitors hear of the movement (always, or only when the
 // pointer was elsewhere).
-void movePointer(Point to, bool always, PersonInput::Delivery& delivery) {
+void movePointer(Point to, bool always, PersonInput::Delivery& delivery, PersonInput::Aim aim) {
   const bool moved = always || Cursor::location() != to;
   list().pointer = to;
-  Window* window = PersonInput::windowAt(to);
+  Window* window = aimedWindow(to, aim);
   delivery.toThisApplication = window != nullptr;
   if (window) delivery.window = window->title();
   if (moved) EventMonitors::deliver({EventType::MouseMoved, to, {}}, window != nullptr);
@@ -159,21 +165,42 @@ Window* PersonInput::windowAt(Point screen) {
   return nullptr;
 }
 
-PersonInput::Delivery PersonInput::moveMouse(Point to) {
+PersonInput::Delivery PersonInput::moveMouse(Point to, Aim aim) {
   Delivery delivery;
-  movePointer(to, true, delivery);
+  movePointer(to, true, delivery, aim);
   return delivery;
 }
 
 PersonInput::Delivery PersonInput::click(Point at) { return clickChoosing(at, nullptr); }
 
+PersonInput::Delivery PersonInput::click(Point at, MouseButton button, Aim aim) {
+  if (button == MouseButton::Left) return clickChoosing(at, nullptr, aim);
+  Delivery delivery;
+  movePointer(at, false, delivery, aim);
+  const bool right = button == MouseButton::Right;
+  const bool mine = delivery.toThisApplication;
+  EventMonitors::deliver({right ? EventType::RightMouseDown : EventType::OtherMouseDown, at, {}}, mine);
+  EventMonitors::deliver({right ? EventType::RightMouseUp : EventType::OtherMouseUp, at, {}}, mine);
+  return delivery;
+}
+
+PersonInput::Delivery PersonInput::scrollWheel(Aim aim) {
+  Delivery delivery;
+  const Point at = Cursor::location();
+  Window* window = aimedWindow(at, aim);
+  delivery.toThisApplication = window != nullptr;
+  if (window) delivery.window = window->title();
+  EventMonitors::deliver({EventType::ScrollWheel, at, {}}, window != nullptr);
+  return delivery;
+}
+
 PersonInput::Delivery PersonInput::chooseItem(Point at, const std::string& title) { return clickChoosing(at, &title); }
 
-PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item) {
+PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item, Aim aim) {
   Delivery delivery;
-  movePointer(at, false, delivery);
+  movePointer(at, false, delivery, aim);
   // The window server picks the window; the application's monitors see the press before the window does.
-  Window* window = windowAt(at);
+  Window* window = aimedWindow(at, aim);
   delivery.toThisApplication = window != nullptr;
   delivery.window = window ? window->title() : "";
   const bool down = EventMonitors::deliver({EventType::LeftMouseDown, at, {}}, window != nullptr).has_value();

@@ -134,9 +134,21 @@ class PersonInput {
     std::string takenBy;
   };
 
-  static Delivery moveMouse(Point to);
+  // The mouse's buttons: the left (primary), the right, and any other (the middle, the side buttons).
+  enum class MouseButton { Left, Right, Other };
+  // Where a pointer event goes: to the window under the pointer (the application in front there,
+  // this one when one of its windows takes the pointer), or to another application that has the
+  // pointer whatever lies under it (one in front of the room's windows, or one holding the mouse).
+  enum class Aim { UnderPointer, OtherApplication };
+
+  static Delivery moveMouse(Point to, Aim aim = Aim::UnderPointer);
   // A left click at the point.
   static Delivery click(Point at);
+  // A click of the button at the point. The right and other buttons press no view (nothing of this
+  // application answers them); the monitors hear them as they hear the left one.
+  static Delivery click(Point at, MouseButton button, Aim aim = Aim::UnderPointer);
+  // One turn of the scroll wheel where the pointer is; the pointer does not move.
+  static Delivery scrollWheel(Aim aim = Aim::UnderPointer);
   // A click at the point that opens a list (a pop-up button's), then the person picks the item of
   // that title from it; acted only when the item was picked.
   static Delivery chooseItem(Point at, const std::string& title);
@@ -148,7 +160,7 @@ class PersonInput {
   static Window* windowAt(Point screen);
 
  private:
-  static Delivery clickChoosing(Point at, const std::string* item);
+  static Delivery clickChoosing(Point at, const std::string* item, Aim aim = Aim::UnderPointer);
 };
 
 }  // namespace appkit

@@ -168,7 +168,7 @@ void View::drawHierarchy(Canvas& canvas) {
 void View::describeInto(std::string& out, int indent) const {
   out.append(static_cast<size_t>(indent) * 2, ' ');
   out += name_ + " " + toString(frame_);
-  if (!text_.empty()) out += " \"" + text_ + "\"";
+  if (const std::string text = textDescription(); !text.empty()) out += " " + text;
   out += "\n";
   for (const View* child : subviews_) {
     if (!child->hidden_) child->describeInto(out, indent + 1);

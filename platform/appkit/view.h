@@ -61,6 +61,10 @@ class View {
 
   // The visible tree as indented lines: name, frame, text; hidden subtrees are left out.
   void describeInto(std::string& out, int indent) const;
+  // What a description of the view says of its text: the text in quotes by default (nothing for
+  // none); a view that keeps its text from sight (a password drawn as dots) says no more than it
+  // shows.
+  virtual std::string textDescription() const { return text_.empty() ? std::string() : "\"" + text_ + "\""; }
 
   // ---- A person's input ----
   // The deepest view of this tree that shows at the point, given in the coordinates this view's

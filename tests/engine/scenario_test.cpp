@@ -369,7 +369,11 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
     const char* event;
     const char* message;
   } cases[] = {
-      {R"("type": "pointer", "action": "drag", "x": 1, "y": 1)", "\"events[0].action\" must be \"move\" or \"click\""},
+      {R"("type": "pointer", "action": "drag", "x": 1, "y": 1)",
+       "\"events[0].action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\" or \"scroll\""},
+      {R"("type": "pointer", "action": "scroll", "x": 1, "y": 1)", "scrolls where the pointer is"},
+      {R"("type": "pointer", "action": "click", "x": 1, "y": 1, "otherApplication": 1)",
+       "\"events[0].otherApplication\" must be true or false"},
       {R"("type": "pointer", "action": "move", "x": 1)", "\"events[0].x\" and \"y\" go together"},
       {R"("type": "pointer", "action": "move", "x": -1, "y": 1)", "\"events[0].x\" must be a number from 0 to 100000"},
       // A list's item is picked by a click on the list's view.

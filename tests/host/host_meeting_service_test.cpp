@@ -103,6 +103,49 @@ class HostMeetingServiceTest : public room::test::DemoRoomFixture {
   room::test::HeardFromRoom heard_;
 };
 
+// The room's shell runs its quit flow by itself when the conference leaves a meeting with the quit
+// bit in its reason, or when the meeting of a host launched to join from the web is over (the status
+// bit): the shell confirms the quit without the host having asked, and the host ends in order, for
+// good, rather than stay with a room half torn down. The web portal joins the meeting; its script
+// ends it a second in, with the reason the scenario gives.
+class HostEndsWithTheRoomsQuitTest : public HostMeetingServiceTest {
+ protected:
+  void leaveAndSeeTheHostEnd(uint32_t reason, bool launchedToJoin) {
+    const std::string path = scenario([&](Json::Value& root) {
+      Json::Value m = meeting(81234567890, "Weekly product sync", "end");
+      m["leaveReason"] = reason;
+      root["meetings"] = Json::Value(Json::arrayValue);
+      root["meetings"].append(m);
+      Json::Value join;
+      join["at"] = 8;
+      join["type"] = "portalCommand";
+      join["request"]["id"] = "join-1";
+      join["request"]["answer"] = true;
+      join["request"]["join"]["meetingNumber"] = Json::Int64(81234567890);
+      root["events"].append(join);
+    });
+    std::vector<std::string> args = {"--scenario", path, "--run-seconds", "300"};
+    if (launchedToJoin) args.push_back("--launched-to-join");
+    const pid_t pid = start(args);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(
+        waitForLog("[JPLoginWindowController onConfLeavingInfoNotification:], reason = " + std::to_string(reason), 60s))
+        << log();
+    EXPECT_EQ(wait(pid, 30s), 0) << log();
+    EXPECT_TRUE(inOrder({"[JPLoginWindowController startQuittingPT]", "[JPLoginWindowController processQuitingAction]",
+                         "[ViroDizazare] the room ran its quit flow by itself: the host ends",
+                         "[ViroDizazare] the room application ends for good", "[DovuviPTUIModule.Shutdown]"}))
+        << log();
+    EXPECT_EQ(log().find("[ViroDizazare] asking the room to quit"), std::string::npos) << log();
+  }
+};
+
+TEST_F(HostEndsWithTheRoomsQuitTest, ALeaveWithTheQuitBitEndsTheHost) { leaveAndSeeTheHostEnd(0x03, false); }
+
+TEST_F(HostEndsWithTheRoomsQuitTest, TheMeetingOfAHostLaunchedToJoinFromTheWebEndsTheHostWhenOver) {
+  leaveAndSeeTheHostEnd(0x02, true);
+}
+
 // Each meeting the service ends: the room hears the end report while it is still in the meeting,
 // tells the controllers why (room-level event 9) and logs the meeting dropped with the meeting's
 // id and the reason's text; only then is the call over. A room the host removed cannot come back:

@@ -129,7 +129,10 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   EXPECT_EQ(roomInput({"--input", input, "click-view", "exitViroDizazare"}), 0);
   ASSERT_TRUE(waitForLog("[JMPPasscodeWarning showTerminateAppWarning]", 30s)) << log();
   EXPECT_TRUE(LiveInputWriter::sendOnce(input, "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n"));
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\" or \"click\"", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\", \"click\", \"rightClick\", "
+                         "\"otherClick\" or \"scroll\"",
+                         30s))
+      << log();
   EXPECT_TRUE(waitForLog("[ViroDizazare input] line refused: an event is one JSON object", 30s)) << log();
   EXPECT_EQ(roomInput({"--input", input, "type", kPasscode}), 0);
   EXPECT_EQ(roomInput({"--input", input, "key", "return"}), 0);

@@ -4,9 +4,11 @@
 // content comes from its service played on this computer; the other tests' from a local server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "jovobox_control.pb.h"
 #include "platform/appkit/canvas.h"
@@ -185,6 +187,80 @@ TEST_F(HostSignageTest, PicturesAreDownloadedFromTheServiceAndShownOnEveryDispla
   for (const auto& line : requests) {
     EXPECT_TRUE(line.starts_with("GET /signage/photo.jpg") || line.starts_with("GET /signage/poster")) << line;
   }
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+// A room of two displays, the main television on a high-density one, while a poster (green) plays
+// on both: every picture SIGUSR1 writes of a display shows the signage over it from the moment the
+// file is there; none shows the room's own windows, which the signage covers.
+TEST_F(HostSignageTest, EveryPictureOfATwoDisplayRoomShowsTheSignageThatPlays) {
+  room::test::LocalHttpsServer server(folder_ + "/service");
+  if (!server.running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
+  ASSERT_TRUE(platform::writeFileAtomically(
+      server.files() + "/poster", appkit::Image::drawn({320, 180}, [](appkit::Canvas& c) {
+                                    c.fillRect(appkit::Rect{{0, 0}, {320, 180}}, appkit::Color::rgb(0.1, 0.65, 0.25));
+                                  }).pngData()));
+  const std::string scenario = demoScenarioWith(
+      [&](Json::Value& root) {
+        root["calendar"] = Json::Value(Json::arrayValue);
+        root["service"]["local"] = false;
+        root["account"]["domain"] = server.origin();
+        root["account"]["serviceCAFile"] = server.caFile();
+        Json::Value item;
+        item["contentId"] = "poster";
+        item["contentUrl"] = server.url("/signage/poster");
+        item["type"] = 0;
+        item["duration"] = 600;
+        root["webSettings"]["digital_signage_playlist"] = Json::Value(Json::arrayValue);
+        root["webSettings"]["digital_signage_playlist"].append(item);
+      },
+      "scenario.json", DemoSignage::kPlays);
+  room::test::PrivateSessionBus bus;
+  if (bus.address().empty()) GTEST_SKIP() << "no dbus-daemon";
+  const std::string pictures = folder_ + "/live";
+  std::filesystem::create_directories(pictures);
+  pid_t pid = start({"--scenario", scenario, "--screens", pictures, "--run-seconds", "300"}, nullptr,
+                    {{"ROOM_SCREENS", "1280x800,3840x2160"}, {"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_GT(pid, 0);
+  auto green = [](const uint8_t* p) {
+    return std::abs(p[0] - 26) <= 24 && std::abs(p[1] - 166) <= 24 && std::abs(p[2] - 64) <= 24;
+  };
+  for (int display : {1, 2}) {
+    const std::string picture = pictures + "/signage-display-" + std::to_string(display) + ".png";
+    ASSERT_TRUE(waitUntil([&] { return pixelShareWhere(picture, green) > 0.6; }, 90s))
+        << "display " << display << " never showed the poster\n"
+        << log();
+  }
+  // Each round: SIGUSR1, then every new picture of each display (a new file, as each is written
+  // whole and renamed into place) is read until the host says the round's pictures are written.
+  const std::string written = "[ViroDizazare] screens written to " + pictures;
+  std::map<int, ino_t> seen;
+  int picturesRead = 0;
+  for (int round = 1; round <= 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const size_t before = occurrences(log(), written);
+    ::kill(pid, SIGUSR1);
+    bool done = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          done = occurrences(log(), written) > before;
+          for (int display : {1, 2}) {
+            const std::string path = pictures + "/display-" + std::to_string(display) + ".png";
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0 || seen[display] == st.st_ino) continue;
+            seen[display] = st.st_ino;
+            const double share = pixelShareWhere(path, green);
+            if (share < 0) continue;  // replaced while it was read: the next one is read
+            ++picturesRead;
+            EXPECT_GT(share, 0.6) << "display " << display << " pictured without the signage that covers it";
+          }
+          return done;
+        },
+        60s))
+        << log();
+  }
+  EXPECT_GE(picturesRead, 4);
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }

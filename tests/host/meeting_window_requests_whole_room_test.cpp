@@ -8,20 +8,26 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sim/scenario.h"
 #include "host/meeting_model.h"
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/layout_check.h"
 #include "platform/appkit/window.h"
-#include "room/module/loader.h"
+#include "platform/commonkit/property_store.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/module/loader.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/progress_spinner_window_controller.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/shell/login_window_controller.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/module/hub/controller_in_room_fixture.h"
 
@@ -65,9 +71,10 @@ class MeetingWindowTipsTest : public WholeRoomFixture {
 };
 
 // Ann hosts the meeting. The room's poor network, its overloaded computer and the host asking it to
-// unmute come up as warnings (the last with what to do about it); the room made host comes up as good
-// news; then four people come into the waiting room one after another, each on a tall panel of their
-// own that says how to let them in, and the bar keeps the latest three.
+// unmute come up as warnings, each drawn with its lines clear of each other (a panel of the normal
+// height has no room for a hint); the room made host comes up as good news; then four people come
+// into the waiting room one after another, each on a tall panel of their own that says how to let
+// them in, and the bar keeps the latest three.
 TEST_F(MeetingWindowTipsTest, TheMeetingWindowsTipsComeUpOnTheMainTelevisionsBar) {
   engine::sim::Scenario s = signedInWithMeeting(kMeeting);
   s.meetings[0].participants = {host::test::person(host::test::kAnn, "Ann")};
@@ -89,7 +96,7 @@ TEST_F(MeetingWindowTipsTest, TheMeetingWindowsTipsComeUpOnTheMainTelevisionsBar
   };
   const Expected expected[] = {{1.5, 0, "Network", false},
                                {8.5, 1, "Computer", false},
-                               {15.5, 2, "The host", true},
+                               {15.5, 2, "The host", false},
                                {22.5, 11, "The room", false}};
   double ran = 0;
   for (const Expected& e : expected) {
@@ -101,6 +108,12 @@ TEST_F(MeetingWindowTipsTest, TheMeetingWindowsTipsComeUpOnTheMainTelevisionsBar
     EXPECT_EQ(tip->name.value_or(""), e.name);
     EXPECT_TRUE(tip->hasMessage());
     EXPECT_EQ(tip->hasHint(), e.hint);
+    // Drawn, its lines stand clear of each other.
+    std::string problems;
+    for (const std::string& p :
+         appkit::checkWindow(*hub().mainVideoController()->confNotiBarWindowController()->window()))
+      problems += p + "\n";
+    EXPECT_EQ(problems, "");
   }
   EXPECT_TRUE(window_.meeting().amIHost());
 
@@ -212,6 +225,71 @@ TEST_F(MeetingAsksControllersTest, TheHostsRequestToUnmuteIsAnsweredByTheControl
                       [](MeetingEvent& r) { r.mutable_answerhostunmuteaudio()->set_accept(true); }),
             0);
   EXPECT_FALSE(window_.meeting().me()->isMuted);
+}
+
+// The reasons the conference gives the shell for leaving a meeting, as the scenario's meeting gives
+// them (its "leaveReason"), with the host launched to join from the web or not. The shell tests the
+// bits in order, the first that matches wins: the quit bit runs the quit flow (the settings window,
+// the audio-setting sink, goes), the status bit the status update (which quits only a room launched
+// to join from the web), the warning bits show the first one's text to the controllers, and a reason
+// with none of the listed bits does nothing.
+TEST_F(MeetingAsksControllersTest, TheConferencesLeaveReasonsRunTheShellsFlows) {
+  enum class Then { Quit, StatusOnly, Warning, Nothing };
+  struct Case {
+    uint32_t reason;
+    bool launchedToJoin;
+    Then then;
+    const char* warning;  // the text key, for a warning
+  };
+  const Case cases[] = {{0x03, false, Then::Quit, ""},
+                        {0x06, false, Then::StatusOnly, ""},
+                        {0x02, true, Then::Quit, ""},
+                        {0x84, false, Then::Warning, "DIALOG_MEETING_END_BY_HOST"},
+                        {0x80, false, Then::Warning, "CONF_END_CAUSE_NO_ATTENDEE"},
+                        {0x100, false, Then::Nothing, ""},
+                        {0, false, Then::Nothing, ""}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("reason " + std::to_string(c.reason) + (c.launchedToJoin ? ", launched to join" : ""));
+    if (!std::exchange(first, false)) {
+      TearDown();
+      SetUp();
+      log_.clear();
+    }
+    // The host's property store, where a host launched to join from the web says so.
+    Kit::CDovaAppPropData props(folder_ + "/app_prop_data.json");
+    Kit::SetDovaAppPropData(&props);
+    // The room outlives this case's store: it no longer reaches it once the case ends, however it ends.
+    const std::unique_ptr<void, void (*)(void*)> installed(&props, [](void*) { Kit::SetDovaAppPropData(nullptr); });
+    if (c.launchedToJoin) props.WriteString("com.dova.client.launchAction", "join", "DovaChat", 0);
+    engine::sim::Scenario s = weekly();
+    s.meetings[0].leaveReason = c.reason;
+    engine::sim::ScenarioMeetingStep end;
+    end.atSeconds = 2;
+    end.action = "end";
+    s.meetings[0].script = {end};
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(joinByController());
+    const std::string told =
+        "[JPLoginWindowController onConfLeavingInfoNotification:], reason = " + std::to_string(c.reason);
+    ASSERT_TRUE(advanceUntil([&] { return log_.contains(told); }, 10s));
+    advance(1s);
+    hear();
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(log_.contains("[JPLoginWindowController startQuittingPT]"), c.then == Then::Quit);
+    EXPECT_EQ(shell->settingWindowController() == nullptr, c.then == Then::Quit);
+    EXPECT_EQ(log_.contains("[JPPTUtilHelper isPTJoinByWeb]"), c.then == Then::StatusOnly || c.launchedToJoin);
+    std::vector<std::string> warnings;
+    for (const auto& n : ptNotificationsOf(PtEvent::PT_CONNECT_MEETING_ERROR)) {
+      warnings.push_back(n.meetingerror().errorinfo().errorinfo());
+    }
+    EXPECT_EQ(warnings, c.then == Then::Warning
+                            ? std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString(c.warning)}
+                            : std::vector<std::string>{});
+    touch.reset();
+  }
 }
 
 // The webinar changes the room's role (the engine's application event 24): being promoted and demoted

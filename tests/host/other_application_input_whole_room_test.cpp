@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include "platform/appkit/screen.h"
 #include "room/operations/room_idle_status_helper.h"
@@ -79,6 +80,51 @@ TEST_F(OtherApplicationInputTest, ThePointerOnADisplayWithoutARoomWindowIsUseOfT
       EXPECT_LT(idleSeconds(), 1.0);
     } else {
       EXPECT_GT(idleSeconds(), 15.0);
+    }
+  }
+}
+
+// The mouse's other buttons and its wheel, and events that another application in front of the
+// room's windows takes: the pointer comes to the middle of display 1 at 10 s, and at 20 s a click of
+// the right or another button there is use of the room, whichever application takes it, as a left
+// click into another application is; the scroll wheel alone is not (the room has stood idle since
+// the pointer came).
+TEST_F(OtherApplicationInputTest, EveryButtonAndAnotherApplicationsClicksAreUseOfTheRoomButNotTheWheel) {
+  struct Case {
+    const char* event;  // the pointer event at 20 s, where the pointer is
+    bool use;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {R"("action": "rightClick", "x": 960, "y": 540)", true, "rightClick on display 1 at {960, 540}: window \""},
+      {R"("action": "otherClick", "x": 960, "y": 540)", true, "otherClick on display 1 at {960, 540}: window \""},
+      {R"("action": "rightClick", "x": 960, "y": 540, "otherApplication": true)", true,
+       "rightClick on display 1 at {960, 540}: another application"},
+      {R"("action": "click", "x": 960, "y": 540, "otherApplication": true)", true,
+       "click on display 1 at {960, 540}: another application"},
+      {R"("action": "scroll")", false, "scroll on display 1 at {960, 540}: window \""},
+      {R"("action": "scroll", "otherApplication": true)", false,
+       "scroll on display 1 at {960, 540}: another application"},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    if (!std::exchange(first, false)) {
+      TearDown();
+      SetUp();
+      ran_ = {};
+      log_.clear();
+    }
+    start(std::string(R"([ { "at": 10, "type": "pointer", "action": "move", "display": 1, "x": 960, "y": 540 },
+                           { "at": 20, "type": "pointer", )") +
+          c.event + " } ]");
+    runUntil(20.5);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    EXPECT_TRUE(log_.contains(c.logged));
+    if (c.use) {
+      EXPECT_LT(idleSeconds(), 1.0);
+    } else {
+      EXPECT_GT(idleSeconds(), 5.0);
     }
   }
 }

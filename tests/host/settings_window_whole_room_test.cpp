@@ -244,6 +244,32 @@ TEST_F(SettingsWindowClicksTest, TheToolbarMovesTheMediaWithTheTabAndTheVideoTab
   EXPECT_TRUE(engine_.audio().micTestRunning());
 }
 
+// The meeting window's settings button names a tab by its index; the host hands the index on as it
+// is. An index without a tab (below 0, above 5) opens the window where it stands and selects no tab:
+// the engine hears the tab selection with no tab named.
+TEST_F(SettingsWindowClicksTest, ASettingsTabIndexWithoutATabSelectsNoTab) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 9 },
+             { "at": 4, "type": "hostNotice", "notice": "openSettings", "value": 4 },
+             { "at": 5, "type": "hostNotice", "notice": "openSettings", "value": -1 },
+             { "at": 6, "type": "hostNotice", "notice": "openSettings", "value": 6 } ])");
+  struct Step {
+    double at;
+    const char* shown;  // the tab the window shows afterwards
+    const char* named;  // the tab the engine hears selected
+  };
+  const Step steps[] = {{3.5, "audio", ""}, {4.5, "record", "record"}, {5.5, "record", ""}, {6.5, "record", ""}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("by " + std::to_string(step.at));
+    runUntil(step.at);
+    JPSettingWindowController* window = settings();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->window()->isVisible());
+    EXPECT_EQ(window->selectedIdentifier(), step.shown);
+    ASSERT_FALSE(engine_.record().settingDialogCommands.empty());
+    EXPECT_EQ(engine_.record().settingDialogCommands.back(), (std::pair<int32_t, std::string>{26, step.named}));
+  }
+}
+
 // The record tab's sharing box, clicked, stores the choice and takes it back.
 TEST_F(SettingsWindowClicksTest, TheRecordTabsSharingBoxStoresTheChoice) {
   start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 4 },

@@ -86,6 +86,22 @@ TEST_F(ShellPromptsTest, TheProxysCredentialsAreTypedAndSentOrThePromptIsCancell
   }
 }
 
+// A password typed into the proxy's prompt shows as dots, and the window dump (SIGUSR1,
+// --dump-screens) says no more of it than the dots do: how many characters it holds.
+TEST_F(ShellPromptsTest, TheWindowDumpTellsAPasswordsLengthOnly) {
+  start(R"([ { "at": 3, "type": "proxyCredentials", "host": "proxy.example.net", "port": 3128 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "passwordField" },
+             { "at": 4.5, "type": "keys", "text": "s3cret" } ])",
+        R"("autoLogin": true)");
+  runUntil(5);
+  const std::string dump = appkit::Window::describeAll();
+  const size_t field = dump.find("passwordField {");
+  ASSERT_NE(field, std::string::npos) << dump;
+  const std::string line = dump.substr(field, dump.find('\n', field) - field);
+  EXPECT_NE(line.find("(hidden, 6 characters)"), std::string::npos) << line;
+  EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
+}
+
 // The engine's Google web access refused: before the room signed in, the shell's sign-in window shows
 // Google's error; signed in with Google, the main window's contact list shows it; signed in with
 // another account, nothing shows it.

@@ -118,6 +118,12 @@ void JPKeyupSecureTextField::draw(appkit::Canvas& canvas) {
   canvas.drawText(appkit::AttributedText(dots, style()), bounds().insetBy(kHorizontalInset, 0));
 }
 
+std::string JPKeyupSecureTextField::textDescription() const {
+  if (text().empty()) return {};
+  const size_t characters = decode(text()).size();
+  return "(hidden, " + std::to_string(characters) + (characters == 1 ? " character)" : " characters)");
+}
+
 // ---- Formatters ----
 
 std::optional<std::string> JPMaxLengthFormatter::stringForObjectValue(const platform::Value& value) const {

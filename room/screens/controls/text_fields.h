@@ -36,11 +36,13 @@ class JPKeyupTextField : public appkit::TextField {
   Action textChangeAction_;
 };
 
-// The same for a password: its characters are drawn as dots.
+// The same for a password: its characters are drawn as dots, and a description of the field (the
+// window dump) tells only how many there are.
 class JPKeyupSecureTextField : public JPKeyupTextField {
  public:
   using JPKeyupTextField::JPKeyupTextField;
   void draw(appkit::Canvas& canvas) override;
+  std::string textDescription() const override;
 };
 
 // A place in an edited text, in UTF-16 code units as the platform's text system counts them.
