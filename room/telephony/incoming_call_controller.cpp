@@ -332,7 +332,15 @@ void JMIncomingCallViewController::autoCloseVideoCall() {
   CARDS_LOG("autoCloseVideoCall");
   const auto calls = displayingCalls_;
   for (const auto& call : calls) {
-    if (call->isSIPCall()) call->declineCall();
+    if (!call->isSIPCall()) continue;
+    // The room gives up on the call by itself: no controller declined it.
+    auto* sip = dynamic_cast<JRSIPCallItem*>(call.get());
+    JRSIPCallHelper* line = phone();
+    if (sip && line) {
+      line->declineSIPCallItemByRoom(*sip);
+    } else {
+      call->declineCall();
+    }
   }
   updateDeviceCallStateWhenIdle();
   closeAllVideoCalls();

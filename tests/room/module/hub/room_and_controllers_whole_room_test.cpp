@@ -1,0 +1,93 @@
+// What the room does by itself and what its controllers hear of it, in the whole room: the real hub
+// on the simulated engine, whose service, SIP line and messenger act as the scenario scripts them, the
+// host's meeting window and verified controllers on loopback, on the manual clock.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/api/usage_log_api.h"
+#include "engine/sim/scenario.h"
+#include "engine/sim/sim_engine.h"
+#include "engine/sim/sim_sip_call.h"
+#include "engine/sim/sim_usage_log.h"
+#include "room/module/hub/controller_in_room_fixture.h"
+#include "room/module/hub/room_control_helper.h"
+#include "room/telephony/sip_call_helper.h"
+#include "tests/support/sip_account_scenario.h"
+
+namespace room::test {
+namespace {
+
+namespace pb = us::dova::virodizazare;
+using namespace std::chrono_literals;
+
+class RoomAndControllersTest : public ControllerInRoomFixture {
+ protected:
+  // The signed-in room with a phone line and the scenario's events (a JSON list).
+  static engine::sim::Scenario withLine(const std::string& events) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    giveRoomPhoneLine(s);
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
+    s.events = parsed.events;
+    return s;
+  }
+  std::optional<int> respondToCall(const std::string& callId, pb::SIPCallReq::SIPCallResponseCallAction action) {
+    return sipRequest([&](pb::SIPCallReq& r) {
+      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+      r.set_callaction(action);
+      r.mutable_info()->set_callid(callId);
+    });
+  }
+  // The id of the latest call the controller heard ring, "" when none.
+  std::string ringingCall() {
+    const auto incoming = ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL);
+    return incoming.empty() ? std::string() : incoming.back().sipcallincoming().info().callid();
+  }
+  // Who the usage log says declined the call: "JRC" for the controller, "" for nobody, "(none)" when
+  // no decline of it was logged.
+  std::string declinedBy(const std::string& callId) const {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.subEvent == "Decline" && e.tag(MX_webservice::DovaLogTag_Call_ID) == callId) return e.source();
+    }
+    return "(none)";
+  }
+};
+
+// A call the controller declines is logged as the controller's act; a second call that the room
+// declines by itself, because its line already carries a call, is logged as nobody's.
+TEST_F(RoomAndControllersTest, TheRoomsOwnDeclineIsNotLoggedAsTheControllers) {
+  auto touch = startWithController(withLine(R"([
+      {"at": 8, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},
+      {"at": 20, "type": "sipIncomingCall", "from": "+15550143", "fromName": "Lobby"},
+      {"at": 40, "type": "sipIncomingCall", "from": "+15550171", "callWaiting": true}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+
+  // The controller declines the front desk's call.
+  ASSERT_TRUE(advanceUntil([&] { return !ringingCall().empty(); }, 20s));
+  const std::string frontDesk = ringingCall();
+  EXPECT_EQ(respondToCall(frontDesk, pb::SIPCallReq::SIPCallAction_Decline), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !hub().sipCallHelper()->isCallingOrInCall(); }, 5s));
+
+  // It takes the lobby's; a third caller rings beside it and the room declines that one itself.
+  std::string lobby;
+  ASSERT_TRUE(advanceUntil([&] { return !(lobby = ringingCall()).empty() && lobby != frontDesk; }, 20s));
+  EXPECT_EQ(respondToCall(lobby, pb::SIPCallReq::SIPCallAction_Accept), 0);
+  ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  ASSERT_TRUE(advanceUntil([&] { return engine_.sip().declinedCalls().size() == 2; }, 40s));
+  const std::string waiting = engine_.sip().declinedCalls().back();
+  ASSERT_NE(waiting, frontDesk);
+  advance(1s);
+
+  EXPECT_EQ(declinedBy(frontDesk), "JRC");
+  EXPECT_EQ(declinedBy(waiting), "") << "the room declined it, no controller did";
+}
+
+}  // namespace
+}  // namespace room::test
