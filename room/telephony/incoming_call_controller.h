@@ -21,6 +21,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/telephony/call_items.h"
 
+class IJPControlDataSink;
 class JMIncomingCallMainView;
 class JMIncomingCallItemView;
 
@@ -54,7 +55,8 @@ class JMIncomingCallViewController final : public JRCallActions {
   // invitations to it close without declining them, and the controllers learn they were taken.
   // Nothing for meeting number 0 or when no such card is shown.
   void closeInvitationsToMeeting(int64_t meetingNumber);
-  void onControllerReconnected();
+  // A controller has connected: the calls still ringing are told to it (the others know of them).
+  void onControllerReconnected(const IJPControlDataSink* connection);
   void onConfAudioReady();
   bool canAutoAnswerCall(const JRCallItemProtocol& call) const;
   void cleanup();
@@ -92,7 +94,8 @@ class JMIncomingCallViewController final : public JRCallActions {
   void updateDeviceCallStateWhenIdle();
   void cancelDelayedCalls();
   std::shared_ptr<JRCallItemProtocol> firstRealCall() const;
-  void announce(const JRCallItemProtocol& call);
+  // To `to` alone, or to every verified controller when null.
+  void announce(const JRCallItemProtocol& call, const IJPControlDataSink* to = nullptr);
   JRSIPCallHelper* phone() const;
 
   room::JRTelephonyHost& host_;

@@ -89,5 +89,55 @@ TEST_F(RoomAndControllersTest, TheRoomsOwnDeclineIsNotLoggedAsTheControllers) {
   EXPECT_EQ(declinedBy(waiting), "") << "the room declined it, no controller did";
 }
 
+// A call rings when another controller connects (an automation controller beside the touch
+// controller): the newcomer hears of it, the controller that heard it already does not hear it again.
+// So for a contact's invitation and for a phone call.
+TEST_F(RoomAndControllersTest, ARingingCallIsToldToTheControllerThatConnectsOnly) {
+  for (const bool phoneCall : {false, true}) {
+    SCOPED_TRACE(phoneCall ? "phone call" : "invitation");
+    if (phoneCall) {
+      TearDown();
+      SetUp();
+    }
+    engine::sim::Scenario s;
+    if (phoneCall) {
+      s = withLine(R"([{"at": 10, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"}])");
+    } else {
+      s = signedInWithMeeting(81234567811);
+      s.contacts = {scenarioContact("dana", "Dana", "Whitfield")};
+      engine::sim::ScenarioEvent invitation;
+      invitation.atMs = 10000;
+      invitation.type = "contactInvitation";
+      invitation.from = "dana@xmpp.example.com";
+      invitation.meetingNumber = 81234567811;
+      s.events = {invitation};
+    }
+    const PtEvent::PtEvent ringing = phoneCall ? PtEvent::PT_SIP_CALL_INCOMING_CALL : PtEvent::PT_JM_INCOMING_CALL;
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(advanceUntil([&] { return ptNotificationsOf(ringing).size() == 1; }, 30s));
+    forget();
+
+    ControllerTestClient automation;
+    ASSERT_TRUE(automation.connect(hub().remoteControlHelper()->jpListener()->listeningPort()));
+    ASSERT_TRUE(automation.sendVerify(engine_.scenario().roomToken, 3));
+    ASSERT_TRUE(automation.sendInitConnect(ControllerTestClient::fullFeatureList()));
+    size_t heardByAutomation = 0;
+    bool answered = false;
+    const auto listen = [&] {
+      while (auto e = automation.tryReceive()) {
+        answered = answered || (e->has_ptresponse() && e->ptresponse().eventtype() == PtEvent::PT_INIT_CONNECT);
+        heardByAutomation += e->has_ptnotification() && e->ptnotification().eventtype() == ringing ? 1 : 0;
+      }
+      return answered && heardByAutomation > 0;
+    };
+    ASSERT_TRUE(advanceUntil(listen, 10s)) << "the newcomer hears of the call";
+    advance(2s);
+    listen();
+    EXPECT_EQ(heardByAutomation, 1u);
+    EXPECT_TRUE(ptNotificationsOf(ringing).empty()) << "the touch controller does not hear of it again";
+  }
+}
+
 }  // namespace
 }  // namespace room::test
