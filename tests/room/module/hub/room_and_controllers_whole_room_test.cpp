@@ -139,5 +139,33 @@ TEST_F(RoomAndControllersTest, ARingingCallIsToldToTheControllerThatConnectsOnly
   }
 }
 
+// The service signs the room out by itself: the controller hears that the room is signed out, once,
+// as it does when it asks the room to sign out.
+TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
+  for (const bool byService : {true, false}) {
+    SCOPED_TRACE(byService ? "the service signs the room out" : "the controller asks the room to sign out");
+    if (!byService) {
+      TearDown();
+      SetUp();
+    }
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    if (byService) {
+      engine::sim::ScenarioEvent signOut;
+      signOut.atMs = 20000;
+      signOut.type = "signOut";
+      s.events = {signOut};
+    }
+    auto touch = startWithController(s);
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    forget();
+    if (!byService) ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); })));
+    ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 30s));
+    EXPECT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_LOGOUT).empty(); }, 5s));
+    advance(5s);
+    EXPECT_EQ(ptNotificationsOf(PtEvent::PT_LOGOUT).size(), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace room::test
