@@ -387,10 +387,12 @@ void JPComposeCmdHelper::notifyIMContactBaseInfo(int32_t groups, int32_t contact
 
 // An invitation's record carries its meeting password; the envelope writer keeps it from the automation
 // controller.
-void JPComposeCmdHelper::notifyIncomingCall(const JMIncomingCallItem* call) {
+void JPComposeCmdHelper::notifyIncomingCall(const JMIncomingCallItem* call, const IJPControlDataSink* to) {
   pb::IncomingVideoCallInfo info;
   room::incomingCallInfo(call, &info);
-  JMP_NOTIFY(composeIncomingCall(body, info));
+  if (!ready()) return;
+  pb::PTNotificationProto body;
+  if (ptNotify_->composeIncomingCall(body, info)) msgComposer_->sendPTNotify(body, kJRCConnectionNone, to);
 }
 
 void JPComposeCmdHelper::notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) {
@@ -490,13 +492,18 @@ void JPComposeCmdHelper::notifySIPCallStatus(const JRSIPCallItem* call) {
 
 void JPComposeCmdHelper::notifySIPServiceStatus() { JMP_NOTIFY(composeSIPServiceStatusChangeNotify(body)); }
 
-void JPComposeCmdHelper::notifySIPCallIncoming(const JRSIPCallItem* call) {
+void JPComposeCmdHelper::notifySIPCallIncoming(const JRSIPCallItem* call, const IJPControlDataSink* to) {
   if (!call) {
     LOG_WARNING_LINE << "notifySIPCallIncoming invalid callItem";
     return;
   }
-  JMP_NOTIFY(composeSIPCallIncomingNotify(body, text(call->callID), text(call->peerURI), text(call->getPeerNumber()),
-                                          text(call->peerDisplayName), call->isIncomingCall));
+  if (!ready()) return;
+  pb::PTNotificationProto body;
+  if (ptNotify_->composeSIPCallIncomingNotify(body, text(call->callID), text(call->peerURI),
+                                              text(call->getPeerNumber()), text(call->peerDisplayName),
+                                              call->isIncomingCall)) {
+    msgComposer_->sendPTNotify(body, kJRCConnectionNone, to);
+  }
 }
 
 void JPComposeCmdHelper::notifySIPCallTerminated(const JRSIPCallItem* call, int32_t reason) {

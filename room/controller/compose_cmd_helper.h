@@ -90,7 +90,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
                                      const Contacts& contacts) override;
   void notifyRefreshContactList() override;
   void notifyContactListUpdated(int32_t groups, int32_t contacts, int32_t rooms) override;
-  void notifyIncomingCall(const JMIncomingCallItem* call) override;
+  void notifyIncomingCall(const JMIncomingCallItem* call, const IJPControlDataSink* to) override;
   void notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) override;
   void notifyTestSpeakerEnded(bool ended, int32_t volume) override;
   void notifyTestMicVolume(int32_t volume) override;
@@ -107,7 +107,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void notifyPeripheralAudioStatus() override;
   void notifySIPCallStatus(const JRSIPCallItem* call) override;
   void notifySIPServiceStatus() override;
-  void notifySIPCallIncoming(const JRSIPCallItem* call) override;
+  void notifySIPCallIncoming(const JRSIPCallItem* call, const IJPControlDataSink* to) override;
   void notifySIPCallTerminated(const JRSIPCallItem* call, int32_t reason) override;
   void notifySIPMuteStatus(bool muted) override;
   void notifyTreatedSIPCall(const JRSIPCallItem* call, bool accepted) override;

@@ -126,7 +126,8 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
 
   // ---- The objects init-connection brings up to date ----
   virtual void refreshCalendarList() = 0;
-  virtual void incomingCallsOnControllerReconnected() = 0;
+  // `connection`: the controller that has just connected, the one to hear of the calls ringing.
+  virtual void incomingCallsOnControllerReconnected(const IJPControlDataSink* connection) = 0;
   virtual void operationTimeOnControllerReconnected() = 0;
   virtual void notifySipStatus() = 0;
   virtual void notifyRefreshContactList() = 0;

@@ -92,7 +92,8 @@ class JMPRemoteControlPTNotifyProtocol : public room::JRMessengerNotices {
   virtual void notifyAllExceptSipMediaDeviceUpdate() = 0;
   virtual void notifyJRCAECStatusUpdate() = 0;
   virtual void notifyAvailableRoomTime(int32_t minutes) = 0;
-  virtual void notifyIncomingCall(const JMIncomingCallItem* call) = 0;
+  // To `to` alone (a controller that has just connected), or to every verified controller when null.
+  virtual void notifyIncomingCall(const JMIncomingCallItem* call, const IJPControlDataSink* to) = 0;
   virtual void notifyTreatedCall(const JMIncomingCallItem* call, bool accepted) = 0;
   virtual void notifyTestSpeakerEnded(bool ended, int32_t volume) = 0;
   virtual void notifyTestMicVolume(int32_t volume) = 0;
@@ -110,7 +111,8 @@ class JMPRemoteControlPTNotifyProtocol : public room::JRMessengerNotices {
   virtual void notifyPeripheralAudioStatus() = 0;
   virtual void notifySIPCallStatus(const JRSIPCallItem* call) = 0;
   virtual void notifySIPServiceStatus() = 0;
-  virtual void notifySIPCallIncoming(const JRSIPCallItem* call) = 0;
+  // To `to` alone, or to every verified controller when null.
+  virtual void notifySIPCallIncoming(const JRSIPCallItem* call, const IJPControlDataSink* to) = 0;
   virtual void notifySIPCallTerminated(const JRSIPCallItem* call, int32_t reason) = 0;
   virtual void notifySIPMuteStatus(bool muted) = 0;
   virtual void notifyTreatedSIPCall(const JRSIPCallItem* call, bool accepted) = 0;

@@ -135,7 +135,7 @@ void JPRemotePTMsgHandler::initConnection(const std::string&, bool, JRC_CONNECTI
   composer->notifyIMConnectResult(imConnected ? 0 : 2);
   host.notifyRefreshContactList();
   host.refreshCalendarList();
-  host.incomingCallsOnControllerReconnected();
+  host.incomingCallsOnControllerReconnected(connection_);
   host.operationTimeOnControllerReconnected();
   if (host.isRoomLoggedOn()) composer->notifyMyH323RoomInfos();
   if (!JPPTUtilHelper::sharedHelper()->getActiveMeetingNumber().empty()) composer->notifyCurrentH323RoomInfos();

@@ -200,7 +200,13 @@ void JPJoinConfHelper::webJoinConfirm(std::shared_ptr<const JPMeetingItemAdapter
 }
 
 bool JPJoinConfHelper::invokewebJoin(const JPMeetingItemAdapter* info) {
-  if (roomFacade()) roomFacade()->webJoinConfirm(info, true);
+  // Through the meeting status object, so that the room counts as entering the meeting while the
+  // engine connects (an automatic start then waits instead of joining another meeting over it).
+  if (JRMeetingStatusHelper* status = host_.meetingStatusHelper()) {
+    status->acceptWebJoin(info);
+  } else if (roomFacade()) {
+    roomFacade()->webJoinConfirm(info, true);
+  }
   return true;
 }
 

@@ -132,6 +132,16 @@ bool JRMeetingStatusHelper::joinMeetingWithNumber(uint64_t meetingNumber, const 
   return accepted(kMethod, "ret", ok, ok);
 }
 
+bool JRMeetingStatusHelper::acceptWebJoin(const JPMeetingItemAdapter* info) {
+  constexpr const char* kMethod = "-[JRMeetingStatusHelper acceptWebJoin:]";
+  const std::string number = info ? std::to_string(info->getMeetingNumber()) : "";
+  if (!mayStart(kMethod, "meetingNumber", number) || !callFacade()) return false;
+  callFacade()->webJoinConfirm(info, true);
+  // The engine answers the confirmation with nothing: its call status tells whether it took the join.
+  const uint32_t status = callFacade()->getCallStatus();
+  return accepted(kMethod, "callStatus", status, status != 0);
+}
+
 bool JRMeetingStatusHelper::joinTestMeeting(const std::string& pairingToken) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper joinTestMeeting:]";
   if (!mayStart(kMethod, "token", pairingToken.empty() ? "" : "******") || !callFacade()) return false;

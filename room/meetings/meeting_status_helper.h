@@ -86,6 +86,9 @@ class JRMeetingStatusHelper final : public room::JRConferenceReadyObserver, publ
   bool startVideoMeetingWithIMUsers(const std::vector<std::string>& contactIds);
   bool startSharingMeetingWithIMUsers(const std::vector<std::string>& contactIds);
   bool acceptDovaCall(const JPInvitationItemAdapter* invitation);
+  // A meeting launched from the web that a person confirmed: the engine joins it; once the engine
+  // reports the room connecting, the room is entering that meeting like any other it joins.
+  bool acceptWebJoin(const JPMeetingItemAdapter* info);
   // Share now: schedules the meeting item; the meeting starts when the schedule result arrives.
   bool startLocalPresentationMeeting(const JPMeetingItemAdapter* meetingItem);
   void onLocalSharingScheduleFinishedWithNumber(const std::string& meetingNumber, int32_t result);

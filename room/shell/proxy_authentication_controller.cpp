@@ -99,6 +99,9 @@ void JPProxyAuthenticationController::showAuthentication(const std::string& host
                                                          const std::string& description) {
   LOG_INFO_LINE << "[JPProxyAuthenticationController showAuthentication:port:description:], host = " << host
                 << ", port = " << port;
+  // What the fields hold was typed for the proxy that asked last: another proxy gets empty fields,
+  // so one click cannot hand one proxy's user name and password to another.
+  if (host != hostAddress_ || port != hostPort_) clearCredentials();
   hostAddress_ = host;
   hostPort_ = port;
   hostDescription_ = description;
@@ -149,8 +152,15 @@ void JPProxyAuthenticationController::onOK() { answer(false); }
 
 void JPProxyAuthenticationController::onCancel() { answer(true); }
 
+void JPProxyAuthenticationController::clearCredentials() {
+  userNameField_.setText("");
+  passwordField_.setText("");
+  updateSignInButton();
+}
+
 void JPProxyAuthenticationController::cleanup() {
   hostAddress_.clear();
   hostPort_ = 0;
   hostDescription_.clear();
+  clearCredentials();
 }

@@ -10,7 +10,8 @@
 
 // Asks for the user name and password of an authenticating proxy when the engine needs them, and
 // passes the answer (or the cancellation, with whatever the fields hold) back to the engine. The
-// engine-events object creates it once and shows it for every request.
+// engine-events object creates it once and shows it for every request; the fields keep what was typed
+// only while the same proxy (host and port) asks again.
 //
 //   dialog.showAuthentication("proxy.example.com", 8080, "Corporate proxy");
 //   ... the user fills the fields and presses Sign In (onOK) or Cancel (onCancel)
@@ -22,7 +23,7 @@ class JPProxyAuthenticationController final : public appkit::WindowController {
   ~JPProxyAuthenticationController() override;
 
   void showAuthentication(const std::string& host, uint64_t port, const std::string& description);
-  // Forgets the request.
+  // Forgets the request and what was typed for it.
   void cleanup();
 
   void onOK();
@@ -48,6 +49,8 @@ class JPProxyAuthenticationController final : public appkit::WindowController {
 
  private:
   void answer(bool cancel);
+  // Empties both fields; Sign In is then disabled.
+  void clearCredentials();
   // Sizes the window to the prompt and lays the controls out below it.
   void layOut();
 

@@ -39,6 +39,10 @@ JMRoomPTLoginUtilsHelper::JMRoomPTLoginUtilsHelper(JMRSinkLoginUtilsProtocol* ma
     LOG_INFO_LINE << "[JMRoomPTLoginUtilsHelper onLogoutFinishedNotification:], last google = "
                   << (getLatestLoginType() == kGoogle);
     if (JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter()) messenger->cleanup();
+    // A sign-out the room did not ask for (the service signed it out): its controllers are told as
+    // they are of the room's own.
+    if (!signOutAsked_ && host_) host_->notifyLogout();
+    signOutAsked_ = false;
     if (manager_) manager_->onDovaLogoutFinished();
     if (host_) host_->commonActionOnDovaLogoutFinished();
   });
@@ -123,6 +127,7 @@ void JMRoomPTLoginUtilsHelper::onLoginFinished(int64_t result) {
     if (manager_) manager_->onDovaLoginFailed(static_cast<int32_t>(result));
     return;
   }
+  signOutAsked_ = false;
   auto& center = platform::NotificationCenter::defaultCenter();
   center.post("ZeduzadHideSignInButton");
   if (manager_) manager_->onDovaLoginFinished();
@@ -138,6 +143,7 @@ void JMRoomPTLoginUtilsHelper::onLoginFinished(int64_t result) {
 void JMRoomPTLoginUtilsHelper::onSignOut() {
   LOG_INFO_LINE << "[JMRoomPTLoginUtilsHelper onSignOutNotification:]";
   clearLastLoginType();
+  signOutAsked_ = true;
   if (host_) host_->notifyLogout();
   if (JPPTAppHelperAdapter* app = roomApp()) app->logout(0);
 }

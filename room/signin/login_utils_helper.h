@@ -57,4 +57,7 @@ class JMRoomPTLoginUtilsHelper {
   JMRSinkLoginUtilsProtocol* manager_;
   JMSignInHost* host_;
   int32_t roomLoginStatus_ = 0;
+  // The room asked the engine to sign out (and told its controllers); cleared when the engine reports
+  // the sign-out done and at every sign-in.
+  bool signOutAsked_ = false;
 };

@@ -60,12 +60,12 @@ void JMIncomingCallViewController::incomesACall(const std::shared_ptr<JRCallItem
   announce(*call);
 }
 
-void JMIncomingCallViewController::announce(const JRCallItemProtocol& call) {
+void JMIncomingCallViewController::announce(const JRCallItemProtocol& call, const IJPControlDataSink* to) {
   if (call.isFakeCall()) return;
   if (const auto* sip = dynamic_cast<const JRSIPCallItem*>(&call)) {
-    host_.notifySIPCallIncoming(*sip);
+    host_.notifySIPCallIncoming(*sip, to);
   } else if (const auto* invitation = dynamic_cast<const JMIncomingCallItem*>(&call)) {
-    host_.notifyIncomingCall(*invitation);
+    host_.notifyIncomingCall(*invitation, to);
   }
 }
 
@@ -312,12 +312,13 @@ void JMIncomingCallViewController::closeInvitationsToMeeting(int64_t meetingNumb
   showVideoCalls();
 }
 
-void JMIncomingCallViewController::onControllerReconnected() {
+void JMIncomingCallViewController::onControllerReconnected(const IJPControlDataSink* connection) {
   for (size_t i = displayingCalls_.size(); i-- > 0;) {
     if (displayingCalls_[i]->getCurrentLifeTime() < 1) displayingCalls_.erase(displayingCalls_.begin() + i);
   }
   refreshCurrentCalls();
-  for (const auto& call : displayingCalls_) announce(*call);
+  // The controllers connected before heard of these calls when they came: only the newcomer is told.
+  for (const auto& call : displayingCalls_) announce(*call, connection);
 }
 
 void JMIncomingCallViewController::onConfAudioReady() {
@@ -339,7 +340,15 @@ void JMIncomingCallViewController::autoCloseVideoCall() {
   CARDS_LOG("autoCloseVideoCall");
   const auto calls = displayingCalls_;
   for (const auto& call : calls) {
-    if (call->isSIPCall()) call->declineCall();
+    if (!call->isSIPCall()) continue;
+    // The room gives up on the call by itself: no controller declined it.
+    auto* sip = dynamic_cast<JRSIPCallItem*>(call.get());
+    JRSIPCallHelper* line = phone();
+    if (sip && line) {
+      line->declineSIPCallItemByRoom(*sip);
+    } else {
+      call->declineCall();
+    }
   }
   updateDeviceCallStateWhenIdle();
   closeAllVideoCalls();

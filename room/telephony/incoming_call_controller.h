@@ -21,6 +21,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/telephony/call_items.h"
 
+class IJPControlDataSink;
 class JMIncomingCallMainView;
 class JMIncomingCallItemView;
 
@@ -56,7 +57,8 @@ class JMIncomingCallViewController final : public JRCallActions {
   // on as small cards at the top right, as calls that come during a meeting do, so the full-screen
   // card no longer hides the meeting (a share's instructions among it).
   void closeInvitationsToMeeting(int64_t meetingNumber);
-  void onControllerReconnected();
+  // A controller has connected: the calls still ringing are told to it (the others know of them).
+  void onControllerReconnected(const IJPControlDataSink* connection);
   void onConfAudioReady();
   bool canAutoAnswerCall(const JRCallItemProtocol& call) const;
   void cleanup();
@@ -94,7 +96,8 @@ class JMIncomingCallViewController final : public JRCallActions {
   void updateDeviceCallStateWhenIdle();
   void cancelDelayedCalls();
   std::shared_ptr<JRCallItemProtocol> firstRealCall() const;
-  void announce(const JRCallItemProtocol& call);
+  // To `to` alone, or to every verified controller when null.
+  void announce(const JRCallItemProtocol& call, const IJPControlDataSink* to = nullptr);
   JRSIPCallHelper* phone() const;
 
   room::JRTelephonyHost& host_;

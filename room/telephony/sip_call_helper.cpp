@@ -176,6 +176,11 @@ bool JRSIPCallHelper::responseCall(const std::string& callId, int32_t action) {
 
 bool JRSIPCallHelper::responseCallWithReason(const std::optional<std::string>& requested, int32_t engineAction,
                                              int32_t reason) {
+  return respond(requested, engineAction, reason, false);
+}
+
+bool JRSIPCallHelper::respond(const std::optional<std::string>& requested, int32_t engineAction, int32_t reason,
+                              bool byRoom) {
   if (!requested) {
     PHONE_LOG("responseCallWithReason:action:reason:") << " invalid callID";
     return false;
@@ -193,8 +198,12 @@ bool JRSIPCallHelper::responseCallWithReason(const std::optional<std::string>& r
     if (auto* cards = host_.incomingCallController()) cards->onReceivedCall(activeCallItem_);
   }
   if (auto* u = usage()) {
-    u->LogSIPCallSIPCallEventWithAction((engineAction - 1) / 3 + kActionAccept, activeCallItem_->getCallPhoneNumber(),
-                                        callId);
+    if (byRoom && engineAction == kEngineDecline) {
+      u->LogSIPCallDeclinedByRoom(activeCallItem_->getCallPhoneNumber(), callId);
+    } else {
+      u->LogSIPCallSIPCallEventWithAction((engineAction - 1) / 3 + kActionAccept, activeCallItem_->getCallPhoneNumber(),
+                                          callId);
+    }
   }
   ISIPCallAPI* api = sipApi();
   return api && api->RespondCall(callId, engineAction, reason) != 0;
@@ -384,8 +393,9 @@ void JRSIPCallHelper::dealOnSIPCallIncoming(const std::string& callId) {
   if (!item) return;
   if (isMultiCallReceived(callId)) {
     // One call at a time: the engine is told at once, without touching the active call, and the usage
-    // log records the decline of this call (its own caller, not the active call's party).
-    if (auto* u = usage()) u->LogSIPCallSIPCallEventWithAction(kActionDecline, item->getCallPhoneNumber(), callId);
+    // log records the decline of this call (its own caller, not the active call's party) as the
+    // room's own, not a controller's.
+    if (auto* u = usage()) u->LogSIPCallDeclinedByRoom(item->getCallPhoneNumber(), callId);
     if (ISIPCallAPI* api = sipApi()) api->RespondCall(callId, kEngineDecline, 0);
     return;
   }
@@ -626,6 +636,11 @@ void JRSIPCallHelper::acceptSIPCallItem(JRSIPCallItem& call) {
 void JRSIPCallHelper::declineSIPCallItem(JRSIPCallItem& call) {
   host_.notifyTreatedSIPCall(call, false);
   declineCall(call.getCallID());
+}
+
+void JRSIPCallHelper::declineSIPCallItemByRoom(JRSIPCallItem& call) {
+  host_.notifyTreatedSIPCall(call, false);
+  respond(call.getCallID(), kEngineDecline, 0, true);
 }
 
 // ---- Helpers ----

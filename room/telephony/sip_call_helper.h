@@ -124,6 +124,9 @@ class JRSIPCallHelper final : public JRSIPCallEvents,
   // ---- Accept and decline from the cards ----
   void acceptSIPCallItem(JRSIPCallItem& call) override;
   void declineSIPCallItem(JRSIPCallItem& call) override;
+  // The room declines a card's call by itself (nobody answered it in time): as a decline from the
+  // card, logged as nobody's act.
+  void declineSIPCallItemByRoom(JRSIPCallItem& call);
 
   // Engine call status to the controllers' status numbering.
   static int32_t convertStatusToOldStatus(int32_t status);
@@ -132,6 +135,8 @@ class JRSIPCallHelper final : public JRSIPCallEvents,
  private:
   std::shared_ptr<JRSIPCallItem> getCallItemByCallID(const std::string& callId, int32_t status) const;
   bool isMultiCallReceived(const std::string& callId) const;
+  // responseCallWithReason; `byRoom` marks a decline the room made by itself in the usage log.
+  bool respond(const std::optional<std::string>& callId, int32_t engineAction, int32_t reason, bool byRoom);
   bool autoDeclineIncomingCall(const std::string& callId);
   void dealOnSIPCallIncoming(const std::string& callId);
   void dealOnSIPCallPeer(const std::string& callId);

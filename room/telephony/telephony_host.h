@@ -32,6 +32,7 @@ class JMIncomingCallItem;
 class JRCallItemProtocol;
 class JMIncomingCallViewController;
 class JPInvitationItemAdapter;
+class IJPControlDataSink;
 namespace appkit {
 class View;
 }
@@ -68,11 +69,12 @@ class JRTelephonyHost {
   // ---- The controllers (the compose object) ----
   virtual void notifySIPServiceStatus() = 0;
   virtual void notifySIPCallStatus(const JRSIPCallItem& /*call*/) = 0;
-  virtual void notifySIPCallIncoming(const JRSIPCallItem& /*call*/) = 0;
+  // To `to` alone (a controller that has just connected), or to every verified controller when null.
+  virtual void notifySIPCallIncoming(const JRSIPCallItem& /*call*/, const IJPControlDataSink* /*to*/) = 0;
   virtual void notifySIPCallTerminated(const JRSIPCallItem& /*call*/, int32_t /*reason*/) = 0;
   virtual void notifySIPMuteStatus(bool /*muted*/) = 0;
   virtual void notifyTreatedSIPCall(const JRSIPCallItem& /*call*/, bool /*accepted*/) = 0;
-  virtual void notifyIncomingCall(const JMIncomingCallItem& /*call*/) = 0;
+  virtual void notifyIncomingCall(const JMIncomingCallItem& /*call*/, const IJPControlDataSink* /*to*/) = 0;
   virtual void notifyTreatedCall(const JMIncomingCallItem& /*call*/, bool /*accepted*/) = 0;
   // A connected controller can answer SIP calls (its capability list says so), or an automation
   // controller is online.

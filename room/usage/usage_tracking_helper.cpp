@@ -203,6 +203,10 @@ void JRUsageTrackingHelper::LogSIPCallSIPCallEventWithAction(int32_t action, con
   }
 }
 
+void JRUsageTrackingHelper::LogSIPCallDeclinedByRoom(const std::string& number, const std::string& callID) {
+  if (auto* mgr = ready()) mgr->LogSIPCallDecline(getMeetingID(), number, callID, JRLogLoc_Call, JRLogSource_None);
+}
+
 void JRUsageTrackingHelper::LogSIPCallCallOut(const std::string& number) {
   if (auto* mgr = ready()) mgr->LogSIPCallCallOut(getMeetingID(), number, JRLogLoc_Call, JRLogSource_JRC);
 }

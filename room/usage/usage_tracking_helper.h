@@ -107,6 +107,9 @@ class JRUsageTrackingHelper {
   // ---- The room's SIP phone ----
   // Action 50 accept, 51 decline, 52 hang up; any other action logs nothing.
   void LogSIPCallSIPCallEventWithAction(int32_t action, const std::string& number, const std::string& callID);
+  // A call the room declined by itself (a second call while its line is busy, a card nobody
+  // answered): the same "Decline", with no action source, as nobody asked for it.
+  void LogSIPCallDeclinedByRoom(const std::string& number, const std::string& callID);
   void LogSIPCallCallOut(const std::string& number);
   void LogSIPCallDropped(int32_t reason, const std::string& callID);
   void LogSIPCallCallReady(const std::string& callID);

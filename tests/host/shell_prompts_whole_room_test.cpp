@@ -13,8 +13,10 @@
 
 #include "platform/appkit/window.h"
 #include "platform/jcommonui/bundle_helper.h"
+#include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/loader.h"
 #include "room/shell/login_window_controller.h"
+#include "room/shell/proxy_authentication_controller.h"
 #include "room/shell/web_join_confirm_window_controller.h"
 #include "tests/host/signin_roads_fixture.h"
 
@@ -100,6 +102,35 @@ TEST_F(ShellPromptsTest, TheWindowDumpTellsAPasswordsLengthOnly) {
   const std::string line = dump.substr(field, dump.find('\n', field) - field);
   EXPECT_NE(line.find("(hidden, 6 characters)"), std::string::npos) << line;
   EXPECT_EQ(dump.find("s3cret"), std::string::npos) << dump;
+}
+
+// A second proxy asks after the first was answered: its prompt opens empty, with Sign In disabled, so
+// a click cannot hand the first proxy's user name and password to the second.
+TEST_F(ShellPromptsTest, ASecondProxysPromptHoldsNoneOfTheFirstProxysCredentials) {
+  start(R"([ { "at": 3, "type": "proxyCredentials", "host": "proxy.example.net", "port": 3128 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "userNameField" },
+             { "at": 4.5, "type": "keys", "text": "desk" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "passwordField" },
+             { "at": 5.5, "type": "keys", "text": "proxy-secret-77" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "signInButton",
+               "window": "JPProxyAuthenticationController" },
+             { "at": 8, "type": "proxyCredentials", "host": "gateway.example.org", "port": 8080 },
+             { "at": 9, "type": "pointer", "action": "click", "view": "signInButton",
+               "window": "JPProxyAuthenticationController" } ])",
+        R"("autoLogin": true)");
+  runUntil(7);
+  ASSERT_EQ(engine_.record().proxyAnswers.size(), 1u);
+  runUntil(8.5);
+  JPProxyAuthenticationController* dialog = JPLoader::sharedInstance()->ptEventsHelper()->proxyAuth();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->window()->isVisible());
+  EXPECT_EQ(dialog->hostAddress(), "gateway.example.org");
+  EXPECT_EQ(dialog->userNameField().text(), "");
+  EXPECT_EQ(dialog->passwordField().text(), "");
+  EXPECT_FALSE(dialog->signInButton().isEnabled());
+  runUntil(10);
+  ASSERT_EQ(engine_.record().proxyAnswers.size(), 1u) << "the click on the disabled button sends nothing";
+  EXPECT_EQ(engine_.record().proxyAnswers[0].host, "proxy.example.net");
 }
 
 // The engine's Google web access refused: before the room signed in, the shell's sign-in window shows

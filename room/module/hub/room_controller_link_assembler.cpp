@@ -183,8 +183,8 @@ void JMRoomControllerLinkAssembler::refreshCalendarList() {
   if (auto* calendar = context_.calendarUtilHelper()) calendar->refreshCalendarList();
 }
 
-void JMRoomControllerLinkAssembler::incomingCallsOnControllerReconnected() {
-  if (auto* calls = context_.incomingCallController()) calls->onControllerReconnected();
+void JMRoomControllerLinkAssembler::incomingCallsOnControllerReconnected(const IJPControlDataSink* connection) {
+  if (auto* calls = context_.incomingCallController()) calls->onControllerReconnected(connection);
 }
 
 void JMRoomControllerLinkAssembler::operationTimeOnControllerReconnected() {

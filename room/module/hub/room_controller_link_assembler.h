@@ -168,7 +168,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   void sendRemoteControllerWithType(int32_t type, const std::optional<std::string>& ipAddress, const std::string& model,
                                     const std::string& osInfo) override;
   void refreshCalendarList() override;
-  void incomingCallsOnControllerReconnected() override;
+  void incomingCallsOnControllerReconnected(const IJPControlDataSink* connection) override;
   void operationTimeOnControllerReconnected() override;
   void notifySipStatus() override;
   void notifyRefreshContactList() override;

@@ -115,8 +115,8 @@ void JMRoomTelephonyAssembler::notifySIPCallStatus(const JRSIPCallItem& call) {
   if (auto* c = composer(room_)) c->notifySIPCallStatus(&call);
 }
 
-void JMRoomTelephonyAssembler::notifySIPCallIncoming(const JRSIPCallItem& call) {
-  if (auto* c = composer(room_)) c->notifySIPCallIncoming(&call);
+void JMRoomTelephonyAssembler::notifySIPCallIncoming(const JRSIPCallItem& call, const IJPControlDataSink* to) {
+  if (auto* c = composer(room_)) c->notifySIPCallIncoming(&call, to);
 }
 
 void JMRoomTelephonyAssembler::notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) {
@@ -131,8 +131,8 @@ void JMRoomTelephonyAssembler::notifyTreatedSIPCall(const JRSIPCallItem& call, b
   if (auto* c = composer(room_)) c->notifyTreatedSIPCall(&call, accepted);
 }
 
-void JMRoomTelephonyAssembler::notifyIncomingCall(const JMIncomingCallItem& call) {
-  if (auto* c = composer(room_)) c->notifyIncomingCall(&call);
+void JMRoomTelephonyAssembler::notifyIncomingCall(const JMIncomingCallItem& call, const IJPControlDataSink* to) {
+  if (auto* c = composer(room_)) c->notifyIncomingCall(&call, to);
 }
 
 void JMRoomTelephonyAssembler::notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) {

@@ -109,11 +109,11 @@ class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
   // ---- The room phone and the incoming-call cards ----
   void notifySIPServiceStatus() override;
   void notifySIPCallStatus(const JRSIPCallItem& call) override;
-  void notifySIPCallIncoming(const JRSIPCallItem& call) override;
+  void notifySIPCallIncoming(const JRSIPCallItem& call, const IJPControlDataSink* to) override;
   void notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) override;
   void notifySIPMuteStatus(bool muted) override;
   void notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) override;
-  void notifyIncomingCall(const JMIncomingCallItem& call) override;
+  void notifyIncomingCall(const JMIncomingCallItem& call, const IJPControlDataSink* to) override;
   void notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) override;
   bool canAnswerSipCalls() const override;
   bool hasControllerConnected() const override;

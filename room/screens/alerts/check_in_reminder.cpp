@@ -100,6 +100,12 @@ void JRPTNotificationCenterWindowController::hideCheckInAlertView() {
   if (isWindowLoaded()) window()->orderOut();
 }
 
+void JRPTNotificationCenterWindowController::relayoutForScreenChange() {
+  if (!isPTNotificationShowing()) return;
+  appkit::Window* w = window();
+  w->setFrame(appkit::Rect{calculateAlertBottomLeft(), w->frame().size});
+}
+
 void JRPTNotificationCenterWindowController::cleanup() {
   if (checkInReminder_) checkInReminder_->view()->removeFromSuperview();
   checkInReminder_.reset();

@@ -52,6 +52,8 @@ class JRPTNotificationCenterWindowController : public appkit::WindowController {
   // The stripe holds at least one view.
   bool isPTNotificationShowing() const;
   appkit::Point calculateAlertBottomLeft();
+  // The displays changed: a reminder that is up moves to the top centre of the main screen now.
+  void relayoutForScreenChange();
   void cleanup();
 
   JRCheckInReminderViewController* checkInReminder() const { return checkInReminder_.get(); }

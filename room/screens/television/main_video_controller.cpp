@@ -272,6 +272,8 @@ void JMRoomMainVideoController::layoutItems() {
 void JMRoomMainVideoController::relayoutForScreenChange() {
   LOG_INFO_LINE << "[JMRoomMainVideoController relayoutForScreenChange]";
   if (loginMainController_) loginMainController_->relayoutForScreenChange();
+  // The check-in reminder stands at the top of the main screen, which may be another one now.
+  if (ptNotificationCenterWindowController_) ptNotificationCenterWindowController_->relayoutForScreenChange();
 }
 
 void JMRoomMainVideoController::adjustBottomItems2FitSmallWindow() {

@@ -96,7 +96,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   void sendRemoteControllerWithType(int32_t /*type*/, const std::optional<std::string>& /*ipAddress*/,
                                     const std::string& /*model*/, const std::string& /*osInfo*/) override {}
   void refreshCalendarList() override {}
-  void incomingCallsOnControllerReconnected() override {}
+  void incomingCallsOnControllerReconnected(const IJPControlDataSink*) override {}
   void operationTimeOnControllerReconnected() override {}
   void notifySipStatus() override {}
   void notifyRefreshContactList() override {}

@@ -135,7 +135,8 @@ TEST_F(LoginUtilsTest, EngineEventsReachTheManager) {
   post(kNoti_LogOut);
   post(JPAuthSuccessfulNotification, {{"logged", platform::Value(true)}, {"type", platform::Value("sso")}});
   EXPECT_EQ(manager_.calls, (std::vector<std::string>{"im ok", "im failed 3", "im reconnecting", "rooms 0", "logout"}));
-  EXPECT_EQ(host_.calls, (std::vector<std::string>{"host logout"}));
+  // A sign-out the room did not ask for is told to the controllers too.
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"controllers told", "host logout"}));
 }
 
 TEST_F(LoginUtilsTest, TheReceiverIsPublishedOnlyWhenTheProfileAllowsIt) {

@@ -33,7 +33,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   // ---- The room phone and the cards ----
   void notifySIPServiceStatus() override { ++sipServiceStatuses; }
   void notifySIPCallStatus(const JRSIPCallItem& call) override { said("status", call); }
-  void notifySIPCallIncoming(const JRSIPCallItem& call) override { said("incoming", call); }
+  void notifySIPCallIncoming(const JRSIPCallItem& call, const IJPControlDataSink*) override { said("incoming", call); }
   void notifySIPCallTerminated(const JRSIPCallItem& call, int32_t reason) override {
     said("terminated " + std::to_string(reason), call);
   }
@@ -41,7 +41,9 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   void notifyTreatedSIPCall(const JRSIPCallItem& call, bool accepted) override {
     said(accepted ? "treated accepted" : "treated declined", call);
   }
-  void notifyIncomingCall(const JMIncomingCallItem& call) override { told.push_back("invitation " + call.callerJID); }
+  void notifyIncomingCall(const JMIncomingCallItem& call, const IJPControlDataSink*) override {
+    told.push_back("invitation " + call.callerJID);
+  }
   void notifyTreatedCall(const JMIncomingCallItem& call, bool accepted) override {
     told.push_back(std::string(accepted ? "invitation accepted " : "invitation declined ") + call.callerJID);
   }
