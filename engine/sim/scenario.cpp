@@ -287,6 +287,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*network, "localAddress", "network.", s.localAddress);
     r.text(*network, "wifiName", "network.", s.wifiName);
     r.text(*network, "shareToken", "network.", s.shareToken);
+    r.flag(*network, "sharingCodeWithoutSignIn", "network.", s.sharingCodeWithoutSignIn);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -350,6 +351,7 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*profile, "signageJak", "profile.", s.signageJak);
     r.integer(*profile, "signageMaxBytes", "profile.", s.signageMaxBytes);
     r.text(*profile, "backgroundImage", "profile.", s.backgroundImagePath);
+    r.flag(*profile, "backgroundImageKept", "profile.", s.backgroundImageKept);
     r.text(*profile, "contactEmail", "profile.", s.contactEmail);
     r.text(*profile, "contactPhone", "profile.", s.contactPhone);
     if (const Json::Value* enc = r.object(*profile, "encryptedConnection", "profile.")) {
@@ -1215,7 +1217,7 @@ void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::strin
     if (r.ok() && !known(kMessengerReports, event.messengerReport)) {
       return r.fail("\"" + path + "report\" \"" + event.messengerReport + "\" is not known");
     }
-    shortTexts({&event.session, &event.messageId, &event.group, &event.from});
+    shortTexts({&event.session, &event.messageId, &event.group, &event.from, &event.to, &event.text});
     return;
   }
   ScenarioEvent::SipLineReport& line = event.lineReport;
@@ -1308,6 +1310,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "to\" is required");
     }
     if (r.ok() && event.type == "sipLineCall") readSipLineCallEvent(r, e, path, event);
+    if (event.type == "sipHangUp") {
+      r.integer(e, "reason", path, event.hangUpReason);
+      if (r.ok() && (event.hangUpReason < 0 || event.hangUpReason > 10000)) {
+        r.fail("\"" + path + "reason\" must be an end reason from 0 to 10000");
+      }
+    }
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
     r.text(e, "meetingId", path, event.meetingId);

@@ -475,11 +475,14 @@ struct ScenarioEvent {
   bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
   // sipTransfer: to (the number the established call is transferred to)
-  // sipHangUp: the far end hangs up the room phone's established call (nothing when there is none)
+  // sipHangUp: the room phone's established call ends there (nothing when there is none), with
+  // hangUpReason as the line's end reason: 2 the far end hung up, 3 the network broke, 4 the room's
+  // audio device failed to start for the call, or another reason the line gives
   // sipNewTransfer: the far end of the established call hands the room over to `to` (named fromName)
   // sipLineCall: a call of the room's shared line (see kSipLineCallKinds); `to`: the call a merged one
   // goes into
   std::string to{};
+  int32_t hangUpReason = 2;
   // sipLineCall: what happened to the shared line's call lineCallId: one of kSipLineCallKinds. roomCall:
   // it is the shared line's record of the room's own call in progress; from and fromName: its peer;
   // owner and ownerName: the line's phone that holds it; lineStatus: its state, as the engine's call
@@ -641,7 +644,8 @@ struct ScenarioEvent {
   SipLineRequest lineRequest{};
   // messengerReport: something the messenger reports by itself (messengerReport, one of
   // kMessengerReports) about a chat session (session), a message in it (messageId), a group chat
-  // (group, owner from) or the online contacts (jids), with result
+  // (group, owner from), the online contacts (jids), a contact or another user (from; to the new
+  // messaging id of an upgraded one) or a command (from, session, text), with result and text
   std::string messengerReport{};
   std::string session{};
   std::string messageId{};
@@ -658,9 +662,12 @@ inline constexpr const char* kSipLineReports[] = {
 inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};
 
 // What a scenario's "messengerReport" may have the messenger report by itself.
-inline constexpr const char* kMessengerReports[] = {"messageSent",       "fileDownloaded",     "previewDownloaded",
-                                                    "groupDeleted",      "groupInfoUpdated",   "chatSessionsUpdated",
-                                                    "chatSessionUpdated", "jidUpdated",         "onlineBuddies"};
+inline constexpr const char* kMessengerReports[] = {
+    "messageSent",         "fileDownloaded",       "previewDownloaded",     "groupDeleted",
+    "groupInfoUpdated",    "chatSessionsUpdated",  "chatSessionUpdated",    "jidUpdated",
+    "onlineBuddies",       "contactInfoUpdated",   "groupMembersChanged",   "subscriptionAccepted",
+    "subscriptionDenied",  "unsubscribed",         "subscriptionRequestUpdated", "localPendingContact",
+    "contactSearched",     "searchPictureDownloaded", "jidUpgraded",         "imCommand"};
 
 // What happens to a call of the room's shared line in a scenario's "sipLineCall" event.
 inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "terminated", "merged"};
@@ -785,6 +792,10 @@ struct Scenario {
   // The token the service hands a signed-in room for its screen-share receiver, which devices sharing
   // directly reach it with (network.shareToken; empty: the service gave none).
   std::string shareToken = "sim-share-token";
+  // The service holds the room's sharing code good also while the room is not signed in (a room in
+  // join-only mode, paired without sign-in, that laptops may still present to); false: only a
+  // signed-in room's code is good (network.sharingCodeWithoutSignIn).
+  bool sharingCodeWithoutSignIn = false;
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
@@ -833,6 +844,9 @@ struct Scenario {
   // Signage content larger than this is not downloaded.
   uint64_t signageMaxBytes = 256ull << 20;
   std::string backgroundImagePath;
+  // The picture an earlier sign-in of the account brought is still on this computer: the profile
+  // gives its path also while the room is not signed in (from the engine's start on).
+  bool backgroundImageKept = false;
   std::string contactEmail;
   std::string contactPhone;
   // The portal's answers about the room itself: its room profiles (the "room_template_info" web

@@ -461,7 +461,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipLineReport") {
     sip_->reportByItself(event);
   } else if (event.type == "sipHangUp") {
-    if (!sip_->farEndHangsUp()) {
+    if (!sip_->farEndHangsUp(event.hangUpReason)) {
       LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hang up";
     }
   } else if (event.type == "sipTransfer") {
@@ -622,12 +622,17 @@ void SimEngine::changeContact(const ScenarioEvent& event) {
     }
     added->setName(event.deviceName);
     code = kIMEventBuddyAdded;
+    // The messenger lists the new contact too.
+    contact.firstName = event.deviceName;
+    messenger_->serviceAddsContact(contact);
   } else if (event.contactAction == "remove") {
     if (!buddyHelper_->remove(jid)) {
       LOG_INFO_LINE << "[SimEngine] the contact to remove is not listed";
       return;
     }
     code = kIMEventBuddyRemoved;
+    // The messenger drops it as well: it is on none of its lists from now on.
+    messenger_->serviceRemovesContact(jid);
   } else {
     SimBuddyItem* buddy = buddyHelper_->findByJid(jid);
     if (!buddy) {
@@ -643,6 +648,7 @@ void SimEngine::changeContact(const ScenarioEvent& event) {
     } else {
       if (!event.deviceName.empty()) buddy->setName(event.deviceName);
       if (!event.picURL.empty()) buddy->setPicture(event.picURL);
+      messenger_->serviceUpdatesContact(jid, event.deviceName, event.picURL);
     }
   }
   const bool removed = code == kIMEventBuddyRemoved;

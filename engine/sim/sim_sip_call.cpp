@@ -448,10 +448,10 @@ void SimSipCall::endWaitingCall(int32_t reason) {
   report(0, [id, reason](ISIPCallEventListener& l) { l.OnCallTerminate(id, reason); });
 }
 
-bool SimSipCall::farEndHangsUp() {
+bool SimSipCall::farEndHangsUp(int32_t reason) {
   // Through a line the far end is the line's.
   if (!call_ || throughLine_) return false;
-  endCallKeepingRegistration(kEndedThere);
+  endCallKeepingRegistration(reason);
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "room/meetings/conference_status.h"
 #include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/loader.h"
+#include "room/screens/screen_texts.h"
 #include "room/screens/television/code_views.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
@@ -281,6 +282,27 @@ TEST_F(SignInLastRoadsTest, ARenewedPairingCodeShowsOnTheTelevisionInJoinOnlyMod
   EXPECT_GT(logCount("[DirectPresentationPasscodeViewController wantsToShow], sharingCode = "), shown);
   EXPECT_FALSE(code.view()->isHidden());
   EXPECT_EQ(code.passcode().text(), "482913");
+}
+
+// A service that holds the room's sharing code good without a sign-in: paired in join-only mode, the
+// television's code box tells laptops the sharing code rather than the pairing code.
+TEST_F(SignInLastRoadsTest, InJoinOnlyModeTheSharingCodeTheServiceHoldsGoodWinsOverThePairingCode) {
+  constexpr const char* kToken = "pairing-token-5550124";
+  start("[]", std::string(R"("autoLogin": false, "network": { "sharingCodeWithoutSignIn": true },
+                             "pairing": { "code": "482913", "token": ")") +
+                  kToken + R"(" })");
+  runUntil(5);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  auto touch = pairInJoinOnlyMode(kToken);
+  ASSERT_TRUE(touch);
+  runUntil(6);
+  DirectPresentationPasscodeViewController& code = *television().directPresentationPasscodeViewController();
+  const std::string sharing = window_.getFormattedDirectPresentationCode().value_or("");
+  ASSERT_FALSE(sharing.empty());
+  ASSERT_FALSE(code.view()->isHidden());
+  EXPECT_EQ(code.passcode().text(), sharing);
+  EXPECT_NE(code.passcode().text(), "482913");
+  EXPECT_EQ(code.tip().text(), room::screens::localized("share_laptop_direct_presentation_passcode"));
 }
 
 // The messenger signing in while the room itself is signed out leaves the sign-in view up; signed in,
