@@ -1260,7 +1260,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch", "newVersion", "releaseNote",
       "systemSleep", "portalCommand", "portalSettings", "displayAdded", "displayRemoved", "audioTimestampIssue",
       "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "deviceNoCallback",
-      "messengerDisconnect", "speakerVolumeChanged", "sipHangUp", "personIdle", "personBack", "networkDown",
+      "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle", "personBack", "networkDown",
       "networkUp", "hidPlugged", "hidInput", "hidUnplugged", "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver"};
@@ -1377,6 +1377,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     // A request's value is the text the host hands its line.
     if (event.type != "sipLineRequest") r.integer(e, "value", path, event.value);
     r.text(e, "text", path, event.text);
+    if (event.type == "deviceStatus") {
+      if (r.ok() && !e.isMember("command")) r.fail("\"" + path + "command\" is required");
+      r.integer(e, "command", path, event.code);
+      if (r.ok() && (event.code < 0 || event.code > 1000)) r.fail("\"" + path + "command\" must be from 0 to 1000");
+      if (r.ok() && (event.value < 0 || event.value > 1000)) r.fail("\"" + path + "value\" must be from 0 to 1000");
+    }
     if (r.ok() && event.type == "speakerVolumeChanged" && (event.value < 0 || event.value > 255)) {
       r.fail("\"" + path + "value\" must be a volume from 0 to 255");
     }

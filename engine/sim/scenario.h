@@ -439,7 +439,7 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
+                     // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
                      // personIdle, personBack, networkDown, networkUp (the machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
                      // sipLineRequest (the host asks its own SIP line through the assistant),
@@ -458,7 +458,8 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
-  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed)
+  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed); deviceStatus:
+  // code, the device command ("command"), and value
   int32_t code = 0;
   int32_t result = 0;
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")

@@ -452,6 +452,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
                               !event.recovered);
     }
+  } else if (event.type == "deviceStatus") {
+    audio_->reportStatus(event.code, static_cast<int32_t>(event.value));
   } else if (event.type == "speakerVolumeChanged") {
     audio_->changeSpeakerVolumeFromDevice(static_cast<float>(event.value));
   } else if (event.type == "audioTimestampIssue") {
