@@ -1261,8 +1261,8 @@ const std::set<std::string>& scriptedEventTypes() {
       "systemSleep", "portalCommand", "portalSettings", "displayAdded", "displayRemoved", "audioTimestampIssue",
       "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "deviceNoCallback",
       "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle", "personBack",
-      "networkDown", "networkUp", "hidPlugged", "hidInput", "hidUnplugged", "sipNewTransfer", "sipLineCall",
-      "sipLineRequest",
+      "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
+      "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver"};
   static const std::set<std::string> kAll = [] {

@@ -440,7 +440,8 @@ struct ScenarioEvent {
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
                      // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
-                     // personIdle, personBack, networkDown, networkUp (the machine's desktop),
+                     // personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
+                     // machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
                      // sipLineRequest (the host asks its own SIP line through the assistant),
                      // sipLineReport, imEvent, messengerReport, myPresence (what the line and the

@@ -362,9 +362,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
                   << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "personIdle" || event.type == "personBack" || event.type == "networkDown" ||
-             event.type == "networkUp") {
+             event.type == "networkUp" || event.type == "clockSet" || event.type == "timeZoneChanged") {
     // The person at the room left it idle or came back, the way out to the internet went or came
-    // back: whoever plays the machine's desktop acts.
+    // back, the machine's clock was set or its time zone changed: whoever plays the machine's desktop
+    // acts.
     LOG_INFO_LINE << "[SimEngine] desktop " << event.type;
     if (desktopFollower_) desktopFollower_(event);
   } else if (event.type == "pointer" || event.type == "keys" || event.type == "menu") {

@@ -23,6 +23,7 @@
 #include "room/meetings/conference_status.h"
 #include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/loader.h"
+#include "room/operations/digital_signage_manager.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/television/code_views.h"
 #include "room/shell/about_window_controller.h"
@@ -303,6 +304,25 @@ TEST_F(SignInLastRoadsTest, InJoinOnlyModeTheSharingCodeTheServiceHoldsGoodWinsO
   EXPECT_EQ(code.passcode().text(), sharing);
   EXPECT_NE(code.passcode().text(), "482913");
   EXPECT_EQ(code.tip().text(), room::screens::localized("share_laptop_direct_presentation_passcode"));
+}
+
+// The machine's clock is set, then its time zone changes, while signage is on: the room hears each as
+// it hears the system's clock watch, and signage evaluates its schedules again at once.
+TEST_F(SignInLastRoadsTest, TheMachinesClockSetOrZoneChangedReachesTheRoomsSignage) {
+  start(R"([ { "at": 5, "type": "clockSet" }, { "at": 6, "type": "timeZoneChanged" } ])",
+        R"("autoLogin": true, "webSettings": {
+             "digital_signage_settings": { "ai": 600, "bmst": 5, "do": 3, "pr": false, "mute": true },
+             "digital_signage_playlist": [ { "contentId": "welcome", "contentUrl": "https://rooms.example.com/w",
+                                             "type": 2, "duration": 20 } ] })");
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(hub().digitalSignageManager(), nullptr);
+  EXPECT_TRUE(hub().digitalSignageManager()->timerRegistered()) << "signage is on and checks its margins";
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 0);
+  runUntil(5.5);
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 1) << "the clock set";
+  runUntil(6.5);
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 2) << "the zone changed";
 }
 
 // The messenger signing in while the room itself is signed out leaves the sign-in view up; signed in,
