@@ -619,7 +619,7 @@ struct ScenarioEvent {
   struct SipLineReport {
     std::string report;
     std::optional<std::string> callId;  // unset: the call in progress ("" without one)
-    int32_t status = 0;     // recordingStatus, registrar, callStatusDetail; callIncomingDetail: its type
+    int32_t status = 0;     // recordingStatus, registrar, callStatusDetail, serviceStatus; callIncomingDetail: its type
     int32_t action = 0;     // recordingResult (the recording action), callActionResult (the call action)
     int32_t reason = 0;     // remoteOperationFailed, audioDeviceFailed, callTerminatedDetail
     int32_t direction = 0;  // callStatusDetail, callTerminatedDetail
@@ -658,7 +658,8 @@ inline constexpr const char* kSipLineReports[] = {
     "inboundPushDuplicate", "recordingResult",  "recordingStatus",      "callActionResult", "remoteOperationFailed",
     "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
     "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
-    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged"};
+    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged",
+    "serviceStatus"};
 
 // What a scenario's "sipLineRequest" may have the host ask of its own SIP line.
 inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};

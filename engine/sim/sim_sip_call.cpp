@@ -861,6 +861,9 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
       {"muteCall", [=](auto& l) { l.OnMuteCall(on); }},
       {"unregisterDone", [](auto& l) { l.OnUnregisterDone(); }},
       {"pbxConfigurationChanged", [](auto& l) { l.OnPbxConfigurationChanged(); }},
+      // The line's state as the line tells it again by itself (after it registered anew, say), whatever
+      // its state here.
+      {"serviceStatus", [=](auto& l) { l.OnSIPServiceStatusChanged(r.status); }},
   };
   const auto found = kReports.find(r.report);
   if (found == kReports.end()) return false;

@@ -134,6 +134,14 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
       {R"("report": "muteCall", "muted": true)", "DovaSIPCallWrapper::OnMuteCall", ""},
       {R"("report": "unregisterDone")", "DovaSIPCallWrapper::OnUnregisterDone", ""},
       {R"("report": "pbxConfigurationChanged")", "DovaSIPCallWrapper::OnPbxConfigurationChanged", ""},
+      // The line's state told again, twice (the room holds it after the first at the latest), and a
+      // state the room does not list.
+      {R"("report": "serviceStatus", "status": 50)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister onSipServiceStatusChanged:] [jr_register] status = 50"},
+      {R"("report": "serviceStatus", "status": 50)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister assignRegStatus:respCode:respDesc:] [jr_register] same status, not update"},
+      {R"("report": "serviceStatus", "status": 99)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister assignRegStatus:respCode:respDesc:] [jr_register] invalid status"},
   };
   std::string events = R"([{"at": 8, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"})";
   for (const auto& r : reports) events += std::string(R"(, {"at": 30, "type": "sipLineReport", )") + r.fields + "}";
@@ -145,7 +153,7 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
   forget();
   const int from = static_cast<int>(log_.texts().size());
 
-  ASSERT_TRUE(advanceUntil([&] { return log_.contains("DovaSIPCallWrapper::OnPbxConfigurationChanged"); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[jr_register] invalid status"); }, 30s));
   advance(1s);
   for (const auto& r : reports) {
     SCOPED_TRACE(r.fields);
