@@ -607,6 +607,7 @@ void readMessenger(Reader& r, const Json::Value& root, Scenario& s) {
   r.duration(*messenger, "connectMs", path, m.connectMs, kMaxScenarioSeconds * 1000);
   r.duration(*messenger, "searchMs", path, m.searchMs, kMaxScenarioSeconds * 1000);
   r.flag(*messenger, "largeGroups", path, m.largeGroups);
+  r.flag(*messenger, "available", path, m.available);
   r.duration(*messenger, "tempSubscribeFailures", path, m.tempSubscribeFailures, 1000);
   r.objects(*messenger, "groups", path, [&](const Json::Value& g, const std::string& groupPath) {
     ScenarioMessengerGroup group;

@@ -219,6 +219,9 @@ struct ScenarioMessengerGroup {
 // (absent: co-workers and rooms made from the contacts), contacts and groups it makes up by
 // itself, and how many temporary presence subscriptions it refuses first.
 struct ScenarioMessenger {
+  // The account has the messenger (false: an account without messaging, whose room the engine never
+  // connects to it).
+  bool available = true;
   std::string domain = "xmpp.example.com";
   int64_t connectMs = 1000;
   int64_t searchMs = 300;

@@ -330,7 +330,10 @@ void SimMessenger::beginConnecting() {
   });
 }
 
-void SimMessenger::signedIn() { beginConnecting(); }
+void SimMessenger::signedIn() {
+  // An account without messaging has no messenger to connect.
+  if (config_.available) beginConnecting();
+}
 
 void SimMessenger::signedOut() {
   ++connection_;
