@@ -662,7 +662,7 @@ inline constexpr const char* kSipLineReports[] = {
     "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
     "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
     "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged",
-    "serviceStatus"};
+    "serviceStatus",        "callStatus",       "callTerminate"};
 
 // What a scenario's "sipLineRequest" may have the host ask of its own SIP line.
 inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};

@@ -864,6 +864,10 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
       // The line's state as the line tells it again by itself (after it registered anew, say), whatever
       // its state here.
       {"serviceStatus", [=](auto& l) { l.OnSIPServiceStatusChanged(r.status); }},
+      // A call's state or its end as the line tells it, for the call it names (one the line may no
+      // longer describe, or never did: a call of another of the line's phones).
+      {"callStatus", [=](auto& l) { l.OnCallStatusUpdate(callId, r.status); }},
+      {"callTerminate", [=](auto& l) { l.OnCallTerminate(callId, r.reason); }},
   };
   const auto found = kReports.find(r.report);
   if (found == kReports.end()) return false;

@@ -175,6 +175,30 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
   EXPECT_EQ(hub().incomingCallController()->mainCardCall(), nullptr);
 }
 
+// During an established call the line tells a state and an end of a call it does not describe (a call
+// of another of the line's phones): the room's SIP listener hears both, and the room's own call goes on
+// as it was, the controller hearing nothing of them.
+TEST_F(SipLineReportsTest, ReportsOfACallTheLineDoesNotDescribeLeaveTheRoomsCallAsItIs) {
+  auto touch = startWithController(withLine(
+      R"([{"at": 8, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},
+          {"at": 30, "type": "sipLineReport", "report": "callStatus", "callId": "other-phone-3", "status": 28},
+          {"at": 31, "type": "sipLineReport", "report": "callTerminate", "callId": "other-phone-3", "reason": 2}])"));
+  ASSERT_TRUE(touch);
+  const std::string callId = takeScriptedCall();
+  ASSERT_FALSE(callId.empty());
+  advance(1s);
+  forget();
+  const int from = static_cast<int>(log_.texts().size());
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("DovaSIPCallWrapper::OnCallTerminate, reason = 2"); }, 40s));
+  advance(1s);
+  EXPECT_GE(log_.indexOf("DovaSIPCallWrapper::OnCallStatusUpdate, status = 28", from), 0);
+  EXPECT_TRUE(callsHeard().empty());
+  EXPECT_TRUE(ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty());
+  EXPECT_TRUE(hub().sipCallHelper()->isInSIPCall());
+  EXPECT_EQ(hub().sipCallHelper()->activeCallItem()->getCallID(), callId);
+  EXPECT_EQ(engine_.sip().activeCallId(), callId);
+}
+
 // A number the line's check refuses: no call goes out; the room logs the refusal and the controller
 // hears that the call could not go out.
 TEST_F(SipLineReportsTest, ANumberTheLinesCheckRefusesIsLoggedAndTheControllerHearsTheCallFail) {
