@@ -61,6 +61,13 @@ const MeetingParticipant* MeetingModel::participant(int32_t userId) const {
   return const_cast<MeetingModel*>(this)->find(userId);
 }
 
+std::optional<bool> MeetingModel::participantByPhone(uint32_t userId) const {
+  if (!running_ || userId > static_cast<uint32_t>(INT32_MAX)) return std::nullopt;
+  const MeetingParticipant* p = participant(static_cast<int32_t>(userId));
+  if (!p) return std::nullopt;
+  return p->isPureCallInUser;
+}
+
 bool MeetingModel::amIHost() const {
   const MeetingParticipant* room = me();
   return room && room->isHost;

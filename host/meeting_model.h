@@ -232,6 +232,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // The conference's silent mode and waiting meeting follow the meeting's own waits.
   bool roomWaitsForHost() const override { return running_ && waitingForHost_; }
   bool roomInWaitingRoom() const override { return running_ && inWaitingRoom_; }
+  // The conference knows the meeting's people as the room's controllers list them (touch tones go to
+  // a telephone participant by its id).
+  std::optional<bool> participantByPhone(uint32_t userId) const override;
 
   // --- Waiting: password, host, waiting room ---
   bool inputPassword(std::string_view password, bool cancel);

@@ -933,8 +933,10 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
   return directPresentationCode_.substr(0, 3) + " " + directPresentationCode_.substr(3);
 }
 
-// The service hands a sharing code only to a room signed in with it, which the room knows.
+// The service hands a sharing code only to a room signed in with it, which the room knows, unless it
+// holds the code good without a sign-in as well.
 bool MeetingWindow::isCurrentDirectPresentationCodeValid() {
+  if (engine_ && engine_->scenario().sharingCodeWithoutSignIn) return true;
   if (JMPPTDataProtocol* data = roomData()) return data->isRoomLoggedOn();
   return !engine_ || engine_->record().signedIn;
 }

@@ -287,6 +287,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*network, "localAddress", "network.", s.localAddress);
     r.text(*network, "wifiName", "network.", s.wifiName);
     r.text(*network, "shareToken", "network.", s.shareToken);
+    r.flag(*network, "sharingCodeWithoutSignIn", "network.", s.sharingCodeWithoutSignIn);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -351,6 +352,7 @@ void readWeb(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(*profile, "signageMaxBytes", "profile.", s.signageMaxBytes);
     r.integer(*profile, "signageBytesPerHour", "profile.", s.signageBytesPerHour);
     r.text(*profile, "backgroundImage", "profile.", s.backgroundImagePath);
+    r.flag(*profile, "backgroundImageKept", "profile.", s.backgroundImageKept);
     r.text(*profile, "contactEmail", "profile.", s.contactEmail);
     r.text(*profile, "contactPhone", "profile.", s.contactPhone);
     if (const Json::Value* enc = r.object(*profile, "encryptedConnection", "profile.")) {
@@ -607,6 +609,7 @@ void readMessenger(Reader& r, const Json::Value& root, Scenario& s) {
   r.duration(*messenger, "connectMs", path, m.connectMs, kMaxScenarioSeconds * 1000);
   r.duration(*messenger, "searchMs", path, m.searchMs, kMaxScenarioSeconds * 1000);
   r.flag(*messenger, "largeGroups", path, m.largeGroups);
+  r.flag(*messenger, "available", path, m.available);
   r.duration(*messenger, "tempSubscribeFailures", path, m.tempSubscribeFailures, 1000);
   r.objects(*messenger, "groups", path, [&](const Json::Value& g, const std::string& groupPath) {
     ScenarioMessengerGroup group;
@@ -1227,7 +1230,7 @@ void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::strin
     if (r.ok() && !known(kMessengerReports, event.messengerReport)) {
       return r.fail("\"" + path + "report\" \"" + event.messengerReport + "\" is not known");
     }
-    shortTexts({&event.session, &event.messageId, &event.group, &event.from});
+    shortTexts({&event.session, &event.messageId, &event.group, &event.from, &event.to, &event.text});
     return;
   }
   ScenarioEvent::SipLineReport& line = event.lineReport;
@@ -1270,8 +1273,9 @@ const std::set<std::string>& scriptedEventTypes() {
       "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch", "newVersion", "releaseNote",
       "systemSleep", "portalCommand", "portalSettings", "displayAdded", "displayRemoved", "audioTimestampIssue",
       "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "deviceNoCallback",
-      "messengerDisconnect", "speakerVolumeChanged", "sipHangUp", "personIdle", "personBack", "networkDown",
-      "networkUp", "hidPlugged", "hidInput", "hidUnplugged", "sipNewTransfer", "sipLineCall", "sipLineRequest",
+      "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle", "personBack",
+      "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
+      "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver"};
   static const std::set<std::string> kAll = [] {
@@ -1320,6 +1324,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "to\" is required");
     }
     if (r.ok() && event.type == "sipLineCall") readSipLineCallEvent(r, e, path, event);
+    if (event.type == "sipHangUp") {
+      r.integer(e, "reason", path, event.hangUpReason);
+      if (r.ok() && (event.hangUpReason < 0 || event.hangUpReason > 10000)) {
+        r.fail("\"" + path + "reason\" must be an end reason from 0 to 10000");
+      }
+    }
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
     r.text(e, "meetingId", path, event.meetingId);
@@ -1381,6 +1391,12 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     // A request's value is the text the host hands its line.
     if (event.type != "sipLineRequest") r.integer(e, "value", path, event.value);
     r.text(e, "text", path, event.text);
+    if (event.type == "deviceStatus") {
+      if (r.ok() && !e.isMember("command")) r.fail("\"" + path + "command\" is required");
+      r.integer(e, "command", path, event.code);
+      if (r.ok() && (event.code < 0 || event.code > 1000)) r.fail("\"" + path + "command\" must be from 0 to 1000");
+      if (r.ok() && (event.value < 0 || event.value > 1000)) r.fail("\"" + path + "value\" must be from 0 to 1000");
+    }
     if (r.ok() && event.type == "speakerVolumeChanged" && (event.value < 0 || event.value > 255)) {
       r.fail("\"" + path + "value\" must be a volume from 0 to 255");
     }

@@ -222,6 +222,9 @@ struct ScenarioMessengerGroup {
 // (absent: co-workers and rooms made from the contacts), contacts and groups it makes up by
 // itself, and how many temporary presence subscriptions it refuses first.
 struct ScenarioMessenger {
+  // The account has the messenger (false: an account without messaging, whose room the engine never
+  // connects to it).
+  bool available = true;
   std::string domain = "xmpp.example.com";
   int64_t connectMs = 1000;
   int64_t searchMs = 300;
@@ -442,8 +445,9 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
-                     // cecServiceStopped, deviceNoCallback, messengerDisconnect, sipHangUp,
-                     // personIdle, personBack, networkDown, networkUp (the machine's desktop),
+                     // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
+                     // personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
+                     // machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
                      // sipLineRequest (the host asks its own SIP line through the assistant),
                      // sipLineReport, imEvent, messengerReport, myPresence (what the line and the
@@ -461,7 +465,8 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
-  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed)
+  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed); deviceStatus:
+  // code, the device command ("command"), and value
   int32_t code = 0;
   int32_t result = 0;
   // localAddress, backgroundPicture; calendarSwitch: the new calendar ("google", "exchange", "none")
@@ -478,11 +483,14 @@ struct ScenarioEvent {
   bool captureCard = false;
   // sipIncomingCall: from (the caller's number) and fromName
   // sipTransfer: to (the number the established call is transferred to)
-  // sipHangUp: the far end hangs up the room phone's established call (nothing when there is none)
+  // sipHangUp: the room phone's established call ends there (nothing when there is none), with
+  // hangUpReason as the line's end reason: 2 the far end hung up, 3 the network broke, 4 the room's
+  // audio device failed to start for the call, or another reason the line gives
   // sipNewTransfer: the far end of the established call hands the room over to `to` (named fromName)
   // sipLineCall: a call of the room's shared line (see kSipLineCallKinds); `to`: the call a merged one
   // goes into
   std::string to{};
+  int32_t hangUpReason = 2;
   // sipLineCall: what happened to the shared line's call lineCallId: one of kSipLineCallKinds. roomCall:
   // it is the shared line's record of the room's own call in progress; from and fromName: its peer;
   // owner and ownerName: the line's phone that holds it; lineStatus: its state, as the engine's call
@@ -621,7 +629,7 @@ struct ScenarioEvent {
   struct SipLineReport {
     std::string report;
     std::optional<std::string> callId;  // unset: the call in progress ("" without one)
-    int32_t status = 0;     // recordingStatus, registrar, callStatusDetail; callIncomingDetail: its type
+    int32_t status = 0;     // recordingStatus, registrar, callStatusDetail, serviceStatus; callIncomingDetail: its type
     int32_t action = 0;     // recordingResult (the recording action), callActionResult (the call action)
     int32_t reason = 0;     // remoteOperationFailed, audioDeviceFailed, callTerminatedDetail
     int32_t direction = 0;  // callStatusDetail, callTerminatedDetail
@@ -648,7 +656,8 @@ struct ScenarioEvent {
   SipLineRequest lineRequest{};
   // messengerReport: something the messenger reports by itself (messengerReport, one of
   // kMessengerReports) about a chat session (session), a message in it (messageId), a group chat
-  // (group, owner from) or the online contacts (jids), with result
+  // (group, owner from), the online contacts (jids), a contact or another user (from; to the new
+  // messaging id of an upgraded one) or a command (from, session, text), with result and text
   std::string messengerReport{};
   std::string session{};
   std::string messageId{};
@@ -659,15 +668,19 @@ inline constexpr const char* kSipLineReports[] = {
     "inboundPushDuplicate", "recordingResult",  "recordingStatus",      "callActionResult", "remoteOperationFailed",
     "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
     "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
-    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged"};
+    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged",
+    "serviceStatus",        "callStatus",       "callTerminate"};
 
 // What a scenario's "sipLineRequest" may have the host ask of its own SIP line.
 inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};
 
 // What a scenario's "messengerReport" may have the messenger report by itself.
-inline constexpr const char* kMessengerReports[] = {"messageSent",       "fileDownloaded",     "previewDownloaded",
-                                                    "groupDeleted",      "groupInfoUpdated",   "chatSessionsUpdated",
-                                                    "chatSessionUpdated", "jidUpdated",         "onlineBuddies"};
+inline constexpr const char* kMessengerReports[] = {
+    "messageSent",         "fileDownloaded",       "previewDownloaded",     "groupDeleted",
+    "groupInfoUpdated",    "chatSessionsUpdated",  "chatSessionUpdated",    "jidUpdated",
+    "onlineBuddies",       "contactInfoUpdated",   "groupMembersChanged",   "subscriptionAccepted",
+    "subscriptionDenied",  "unsubscribed",         "subscriptionRequestUpdated", "localPendingContact",
+    "contactSearched",     "searchPictureDownloaded", "jidUpgraded",         "imCommand"};
 
 // What happens to a call of the room's shared line in a scenario's "sipLineCall" event.
 inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "terminated", "merged"};
@@ -792,6 +805,10 @@ struct Scenario {
   // The token the service hands a signed-in room for its screen-share receiver, which devices sharing
   // directly reach it with (network.shareToken; empty: the service gave none).
   std::string shareToken = "sim-share-token";
+  // The service holds the room's sharing code good also while the room is not signed in (a room in
+  // join-only mode, paired without sign-in, that laptops may still present to); false: only a
+  // signed-in room's code is good (network.sharingCodeWithoutSignIn).
+  bool sharingCodeWithoutSignIn = false;
 
   // The partner account: sign-in by phone number (in its country) or e-mail with the password, by
   // the token the engine keeps after such a sign-in, or by the authorisation code the partner's
@@ -843,6 +860,9 @@ struct Scenario {
   // cap): a download starts only while a whole cap still fits in what the hour has left.
   uint64_t signageBytesPerHour = 1ull << 30;
   std::string backgroundImagePath;
+  // The picture an earlier sign-in of the account brought is still on this computer: the profile
+  // gives its path also while the room is not signed in (from the engine's start on).
+  bool backgroundImageKept = false;
   std::string contactEmail;
   std::string contactPhone;
   // The portal's answers about the room itself: its room profiles (the "room_template_info" web

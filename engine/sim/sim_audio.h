@@ -63,6 +63,9 @@ class SimAudio : public IKitAudioAPI {
   void reportTimestampIssue(int32_t kind);
   // The selected microphone or speaker (kind) stops giving callbacks (silent), or gives them again.
   void reportCallbacks(int32_t kind, bool silent);
+  // A device command or status the engine reports as the device gives it, beyond what the devices
+  // played here cause by themselves (a scenario's deviceStatus): the command and its value as they are.
+  void reportStatus(int32_t command, int32_t value) { report(static_cast<DEVICE_CMD>(command), value); }
 
   // --- State, for tests and the host stand-in ---
   const std::string& selectedMicrophoneId() const { return selectedMic_; }

@@ -22,7 +22,22 @@ bool SimConference::inMeeting() const { return engine_.record().callStatus == 2;
 IKitUser* SimConference::user(uint32_t id) {
   if (!inMeeting()) return nullptr;
   auto it = users_.find(id);
-  return it == users_.end() ? nullptr : it->second.get();
+  if (it != users_.end()) return it->second.get();
+  const std::optional<bool> byPhone = meetingParticipantByPhone(id);
+  if (!byPhone) return nullptr;
+  std::unique_ptr<SimConfUser>& person = people_[{id, *byPhone}];
+  if (!person) person = std::make_unique<SimConfUser>(id, *byPhone);
+  return person.get();
+}
+
+std::optional<bool> SimConference::meetingParticipantByPhone(uint32_t id) const {
+  if (const SimConferenceMeeting* meeting = meetingInConference()) return meeting->participantByPhone(id);
+  const ScenarioMeeting* listed = meetingInProgress();
+  if (!listed || id == 0) return std::nullopt;
+  for (const auto& p : listed->participants) {
+    if (p.userId != 0 && static_cast<uint32_t>(p.userId) == id) return p.callIn;
+  }
+  return std::nullopt;
 }
 
 int64_t SimConference::GetMeetingNumber() { return inMeeting() ? engine_.record().activeMeetingNumber : 0; }
@@ -64,13 +79,13 @@ IMXMeetingItem* SimConference::GetWaitingMeetingItem() {
 bool SimConference::IsInSilentMode() { return roomInWaitingRoom(); }
 
 int32_t SimConference::SendDTMFKey(char16_t key, uint32_t userId) {
-  if (!inMeeting() || users_.find(userId) == users_.end() || key == 0) return 0;
+  if (!user(userId) || key == 0) return 0;
   engine_.record_.dtmfSent.emplace_back(userId, std::string(1, static_cast<char>(key)));
   return 1;
 }
 
 int32_t SimConference::SendDTMF(uint32_t userId, const Kit::CString& keys) {
-  if (!inMeeting() || users_.find(userId) == users_.end() || keys.empty()) return 0;
+  if (!user(userId) || keys.empty()) return 0;
   engine_.record_.dtmfSent.emplace_back(userId, keys);
   return 1;
 }

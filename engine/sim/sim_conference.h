@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/api/conf_api.h"
@@ -49,11 +50,16 @@ class SimConferenceMeeting {
   // waiting room, whatever put it there (the meeting's own waits, its script, its host).
   virtual bool roomWaitsForHost() const = 0;
   virtual bool roomInWaitingRoom() const = 0;
+  // Whether a participant with that user id is in the meeting now (the participants the room's
+  // controllers list), and whether it joined by telephone only; nullopt when nobody has that id.
+  virtual std::optional<bool> participantByPhone(uint32_t userId) const = 0;
 };
 
 // The conference module of the simulated engine: its context, status object, dial tones, the
-// participants of the meeting in progress (the room itself and one telephone participant) and the
-// host-control commands, which act on the meeting behind the conference (SimConferenceMeeting).
+// participants of the meeting in progress (the room itself, one telephone participant of its own and
+// the meeting's people: those the meeting behind the conference holds now, or without one the
+// scenario meeting's participants) and the host-control commands, which act on the meeting behind the
+// conference (SimConferenceMeeting).
 //
 // Once a meeting is ready the room may wait for its host (the scenario meeting's
 // waitForHostSeconds, with hostInAnotherMeeting) and in its waiting room (waitingRoomSeconds, or the
@@ -105,6 +111,10 @@ class SimConference : public IKitConfContext, public IKitConfStatus {
   // Whether less than seconds have passed since the meeting in progress became ready.
   bool withinSecondsOfReady(int64_t seconds) const;
 
+  // Whether a participant of the meeting in progress has that id, and whether it is on the telephone
+  // only (nullopt: nobody has it).
+  std::optional<bool> meetingParticipantByPhone(uint32_t id) const;
+
   // The meeting behind the conference while the conference is in a meeting; null otherwise.
   SimConferenceMeeting* meetingInConference() const;
   // The room's two waits, as the meeting behind the conference keeps them (the scenario's times
@@ -115,6 +125,8 @@ class SimConference : public IKitConfContext, public IKitConfStatus {
   SimEngine& engine_;
   SimConferenceMeeting* meeting_ = nullptr;
   std::map<uint32_t, std::unique_ptr<SimConfUser>> users_;
+  // The meeting's people as the conference hands them out, kept so that what it handed stays valid.
+  std::map<std::pair<uint32_t, bool>, std::unique_ptr<SimConfUser>> people_;
   SimMeetingItem waiting_;
   bool silentModeCapability_ = false;
 };

@@ -362,9 +362,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
                   << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "personIdle" || event.type == "personBack" || event.type == "networkDown" ||
-             event.type == "networkUp") {
+             event.type == "networkUp" || event.type == "clockSet" || event.type == "timeZoneChanged") {
     // The person at the room left it idle or came back, the way out to the internet went or came
-    // back: whoever plays the machine's desktop acts.
+    // back, the machine's clock was set or its time zone changed: whoever plays the machine's desktop
+    // acts.
     LOG_INFO_LINE << "[SimEngine] desktop " << event.type;
     if (desktopFollower_) desktopFollower_(event);
   } else if (event.type == "pointer" || event.type == "keys" || event.type == "menu") {
@@ -452,6 +453,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       audio_->reportCallbacks(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker,
                               !event.recovered);
     }
+  } else if (event.type == "deviceStatus") {
+    audio_->reportStatus(event.code, static_cast<int32_t>(event.value));
   } else if (event.type == "speakerVolumeChanged") {
     audio_->changeSpeakerVolumeFromDevice(static_cast<float>(event.value));
   } else if (event.type == "audioTimestampIssue") {
@@ -461,7 +464,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "sipLineReport") {
     sip_->reportByItself(event);
   } else if (event.type == "sipHangUp") {
-    if (!sip_->farEndHangsUp()) {
+    if (!sip_->farEndHangsUp(event.hangUpReason)) {
       LOG_INFO_LINE << "[SimEngine] no established SIP call for the far end to hang up";
     }
   } else if (event.type == "sipTransfer") {
@@ -622,12 +625,17 @@ void SimEngine::changeContact(const ScenarioEvent& event) {
     }
     added->setName(event.deviceName);
     code = kIMEventBuddyAdded;
+    // The messenger lists the new contact too.
+    contact.firstName = event.deviceName;
+    messenger_->serviceAddsContact(contact);
   } else if (event.contactAction == "remove") {
     if (!buddyHelper_->remove(jid)) {
       LOG_INFO_LINE << "[SimEngine] the contact to remove is not listed";
       return;
     }
     code = kIMEventBuddyRemoved;
+    // The messenger drops it as well: it is on none of its lists from now on.
+    messenger_->serviceRemovesContact(jid);
   } else {
     SimBuddyItem* buddy = buddyHelper_->findByJid(jid);
     if (!buddy) {
@@ -643,6 +651,7 @@ void SimEngine::changeContact(const ScenarioEvent& event) {
     } else {
       if (!event.deviceName.empty()) buddy->setName(event.deviceName);
       if (!event.picURL.empty()) buddy->setPicture(event.picURL);
+      messenger_->serviceUpdatesContact(jid, event.deviceName, event.picURL);
     }
   }
   const bool removed = code == kIMEventBuddyRemoved;

@@ -332,7 +332,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Whether the room says content from a device in the room is being shared to it.
   bool isLocalSharing() const { return localSharing_; }
   void SetSystemLanguage(const Kit::CString& language) override { record_.language = language; }
-  bool HasDovaIM() override { return record_.signedIn; }
+  bool HasDovaIM() override { return record_.signedIn && scenario_.messenger.available; }
   bool IsAutoResponseOn() override { return false; }
   int32_t IsInMeeting(int32_t) override { return record_.callStatus == 2 ? 1 : 0; }
   // The account's phone options, as the signed-in room's phone settings say: the scenario's `sip`

@@ -330,7 +330,10 @@ void SimMessenger::beginConnecting() {
   });
 }
 
-void SimMessenger::signedIn() { beginConnecting(); }
+void SimMessenger::signedIn() {
+  // An account without messaging has no messenger to connect.
+  if (config_.available) beginConnecting();
+}
 
 void SimMessenger::signedOut() {
   ++connection_;
@@ -475,6 +478,9 @@ bool SimMessenger::reportByItself(const ScenarioEvent& event) {
   const Kit::CString group = event.group;
   const Kit::CString owner = event.from;
   const int32_t result = event.result;
+  const Kit::CString text = event.text;
+  const Kit::CString to = event.to;
+  const std::vector<Kit::CString> jids(event.jids.begin(), event.jids.end());
   const std::string& kind = event.messengerReport;
   if (kind == "groupDeleted" && result == 0) {
     // The group chat goes, and its chat session with it (which points at it).
@@ -499,6 +505,19 @@ bool SimMessenger::reportByItself(const ScenarioEvent& event) {
       {"chatSessionUpdated", [=](UI& ui) { ui.Notify_ChatSessionUpdate(session); }},
       {"jidUpdated", [](UI& ui) { ui.Notify_JIDUpdated(); }},
       {"onlineBuddies", [online](UI& ui) { ui.Indicate_OnlineBuddies(online); }},
+      // What the service tells of contacts and of the account's presence subscriptions.
+      {"contactInfoUpdated", [=](UI& ui) { ui.Indicate_BuddyInfoUpdatedWithJID(owner); }},
+      {"groupMembersChanged",
+       [=](UI& ui) { ui.Indicate_BuddyGroupMembersChanged(jids, static_cast<int32_t>(jids.size())); }},
+      {"subscriptionAccepted", [=](UI& ui) { ui.Notify_SubscriptionAccepted(owner); }},
+      {"subscriptionDenied", [=](UI& ui) { ui.Notify_SubscriptionDenied(owner); }},
+      {"unsubscribed", [=](UI& ui) { ui.Notify_UnsubscribeRequest(owner, text); }},
+      {"subscriptionRequestUpdated", [=](UI& ui) { ui.Notify_SubscribeRequestUpdated(owner); }},
+      {"localPendingContact", [=](UI& ui) { ui.On_AddLocalPendingBuddy(owner, result, text); }},
+      {"contactSearched", [=](UI& ui) { ui.On_SearchBuddy(text, result); }},
+      {"searchPictureDownloaded", [=](UI& ui) { ui.On_SearchBuddyPicDownloaded(owner); }},
+      {"jidUpgraded", [=](UI& ui) { ui.NotifyBuddyJIDUpgrade(owner, to, text); }},
+      {"imCommand", [=](UI& ui) { ui.Indicate_IMCMD_Received(owner, session, text, Kit::Time::Now(), result); }},
   };
   const auto found = kReports.find(kind);
   if (found == kReports.end()) return false;
@@ -584,6 +603,12 @@ bool SimMessenger::AddBuddy(const Kit::CString& jid, const Kit::CString&, const 
 bool SimMessenger::RemoveBuddy(const Kit::CString& jid, const Kit::CString&) {
   SimDovaBuddy* buddy = findBuddy(jid);
   if (!buddy || !connected_) return false;
+  dropBuddy(buddy);
+  report(kAnswerMs, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyListUpdated(); });
+  return true;
+}
+
+void SimMessenger::dropBuddy(SimDovaBuddy* buddy) {
   for (auto& group : groups_) std::erase(group->members, buddy);
   std::erase(favorites_.members, buddy);
   std::erase(pending_.buddies, buddy);
@@ -593,7 +618,58 @@ bool SimMessenger::RemoveBuddy(const Kit::CString& jid, const Kit::CString&) {
     if (session->buddy == buddy) session->buddy = nullptr;
   }
   std::erase_if(buddies_, [&](const auto& b) { return b.get() == buddy; });
-  report(kAnswerMs, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyListUpdated(); });
+}
+
+bool SimMessenger::serviceAddsContact(const ScenarioContact& contact) {
+  if (!connected_) return false;
+  SimDovaBuddy* added = addBuddy(contact);
+  if (!added) return false;
+  // The service files a new contact among the co-workers, the account's first group.
+  std::set<Kit::CString> groups;
+  if (!groups_.empty()) {
+    groups_.front()->members.push_back(added);
+    groups.insert(groups_.front()->id);
+  }
+  report(0,
+         [jid = contact.jid, groups](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyAdded(jid, groups); });
+  return true;
+}
+
+bool SimMessenger::serviceRemovesContact(const std::string& jid) {
+  SimDovaBuddy* buddy = findBuddy(jid);
+  if (!buddy || !connected_) return false;
+  dropBuddy(buddy);
+  report(0, [jid](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_RemoveBuddy(jid, 0); });
+  return true;
+}
+
+bool SimMessenger::serviceUpdatesContact(const std::string& jid, const std::string& name, const std::string& picURL) {
+  SimDovaBuddy* buddy = findBuddy(jid);
+  if (!buddy || !connected_) return false;
+  if (!name.empty()) buddy->screenName = name;
+  if (!picURL.empty()) buddy->pictureUrl = picURL;
+  report(0, [jid](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyInfoUpdatedWithJID(jid); });
+  return true;
+}
+
+bool SimMessenger::receiveMessage(const std::string& fromJid, const std::string& text) {
+  if (!connected_) return false;
+  SimChatSession* session = sessionFor(fromJid);
+  if (!session) return false;
+  auto message = std::make_unique<SimMessage>();
+  message->id = "msg-" + std::to_string(++nextId_);
+  message->type = kTextMessage;
+  message->sender = fromJid;
+  message->senderName = session->buddy ? session->buddy->screenName : "";
+  message->receiver = myself_.jid;
+  message->body = text;
+  message->time = nowSeconds();
+  message->unread = true;
+  const std::string messageId = message->id;
+  session->messages.push_back(std::move(message));
+  report(0, [fromJid, messageId](ns_dova_messager::IDovaMessengerUI& ui) {
+    ui.Indicate_MessageRecieved(fromJid, fromJid, messageId);
+  });
   return true;
 }
 

@@ -207,6 +207,18 @@ class SimMessenger : public IDovaMessenger {
   // the chat-session list or one session changed, the account's messaging id updated, or the online
   // contacts (jids; none given: those online now). False, logged, while not connected.
   bool reportByItself(const ScenarioEvent& event);
+  // The service changes one of the account's contacts by itself (a scenario's contactChange): a new
+  // contact joins the list and the co-workers group (Indicate_BuddyAdded), a removed one leaves the
+  // list and its groups (On_RemoveBuddy), an updated one takes its new name or picture address
+  // (Indicate_BuddyInfoUpdatedWithJID). False, changing nothing, while not connected or for a
+  // contact already listed (add) or not listed (the others).
+  bool serviceAddsContact(const ScenarioContact& contact);
+  bool serviceRemovesContact(const std::string& jid);
+  bool serviceUpdatesContact(const std::string& jid, const std::string& name, const std::string& picURL);
+  // A contact's text message arrives in the chat session with the contact (Indicate_MessageRecieved
+  // with the session, the sender and the message's id); false while not connected or from someone
+  // the messenger has no session for.
+  bool receiveMessage(const std::string& fromJid, const std::string& text);
 
   // --- State, for tests and the host ---
   ns_dova_messager::IDovaMessengerUI* uiSink() const { return ui_; }
@@ -317,6 +329,8 @@ class SimMessenger : public IDovaMessenger {
   void report(int64_t afterMs, Event event);
   void beginConnecting();
   SimDovaBuddy* addBuddy(const ScenarioContact& contact);
+  // Takes the contact off the list, its groups, the pending requests and the search results.
+  void dropBuddy(SimDovaBuddy* buddy);
   void generate(const Scenario& scenario);
   void buildGroups(const Scenario& scenario);
   void writeAvatar(SimDovaBuddy& buddy, int32_t size);

@@ -148,7 +148,8 @@ int64_t SimUserProfile::GetRoomMeetingID() { return signedIn() ? engine_.scenari
 int32_t SimUserProfile::GetGoogleCalendarAccess() { return signedIn() && engine_.scenario_.googleCalendar ? 1 : 0; }
 int32_t SimUserProfile::GetOutlookCalendarAccess() { return signedIn() && engine_.scenario_.outlookCalendar ? 1 : 0; }
 Kit::CString SimUserProfile::GetBackgroundImagePath() {
-  return signedIn() ? engine_.scenario_.backgroundImagePath : "";
+  // A picture an earlier sign-in brought stays on the computer, and the engine's profile with it.
+  return signedIn() || engine_.scenario_.backgroundImageKept ? engine_.scenario_.backgroundImagePath : "";
 }
 Kit::CString SimUserProfile::GetViroDizazareAddress() { return engine_.record_.controllerAddress; }
 Kit::CSensitiveString SimUserProfile::GetViroDizazareToken() {

@@ -52,6 +52,8 @@ bool SimEngine::receiveInstantMessage(const std::string& fromJid, const std::str
     return false;
   }
   LOG_INFO_LINE << "[SimEngine] instant message from " << fromJid;
+  // The messenger keeps the message in its chat with the contact and tells its UI.
+  messenger_->receiveMessage(fromJid, text);
   const std::string to = messenger_->myJid();
   schedule(0, [fromJid, to, text](IMXPTAppSink& sink) {
     SimIMMessage message(fromJid, to, text);

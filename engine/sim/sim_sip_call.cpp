@@ -448,10 +448,10 @@ void SimSipCall::endWaitingCall(int32_t reason) {
   report(0, [id, reason](ISIPCallEventListener& l) { l.OnCallTerminate(id, reason); });
 }
 
-bool SimSipCall::farEndHangsUp() {
+bool SimSipCall::farEndHangsUp(int32_t reason) {
   // Through a line the far end is the line's.
   if (!call_ || throughLine_) return false;
-  endCallKeepingRegistration(kEndedThere);
+  endCallKeepingRegistration(reason);
   return true;
 }
 
@@ -861,6 +861,13 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
       {"muteCall", [=](auto& l) { l.OnMuteCall(on); }},
       {"unregisterDone", [](auto& l) { l.OnUnregisterDone(); }},
       {"pbxConfigurationChanged", [](auto& l) { l.OnPbxConfigurationChanged(); }},
+      // The line's state as the line tells it again by itself (after it registered anew, say), whatever
+      // its state here.
+      {"serviceStatus", [=](auto& l) { l.OnSIPServiceStatusChanged(r.status); }},
+      // A call's state or its end as the line tells it, for the call it names (one the line may no
+      // longer describe, or never did: a call of another of the line's phones).
+      {"callStatus", [=](auto& l) { l.OnCallStatusUpdate(callId, r.status); }},
+      {"callTerminate", [=](auto& l) { l.OnCallTerminate(callId, r.reason); }},
   };
   const auto found = kReports.find(r.report);
   if (found == kReports.end()) return false;

@@ -115,8 +115,9 @@ class SimSipCall : public ISIPCallAPI {
   // reports and its registrar's notices, each as the listener event of that name. A report naming no
   // call is about the call in progress. False, logged, while the module is not loaded.
   bool reportByItself(const ScenarioEvent& event);
-  // The far end hangs up the call in progress.
-  bool farEndHangsUp();
+  // The call in progress ends there with that end reason (2: the far end hung up); the line stays
+  // registered.
+  bool farEndHangsUp(int32_t reason = 2);
   // The established call is transferred to number (a blind transfer): the transfer's result is
   // reported and the room's part of the call ends. False when no call is established.
   bool transferCall(const std::string& number);

@@ -431,6 +431,10 @@ TEST(ScenarioTest, ReadsWhatAServiceOrDeviceDoesByItself) {
            {R"("type": "deviceNoCallback", "kind": "printer")", "\"events[0].kind\" must be \"microphone\""},
            {R"("type": "deviceNoCallback", "kind": "camera", "recovered": 1)",
             "\"events[0].recovered\" must be true or false"},
+           {R"("type": "deviceStatus", "value": 9)", "\"events[0].command\" is required"},
+           {R"("type": "deviceStatus", "command": 1001)", "\"events[0].command\" must be from 0 to 1000"},
+           {R"("type": "deviceStatus", "command": 1, "value": -1)", "\"events[0].value\" must be from 0 to 1000"},
+           {R"("type": "sipHangUp", "reason": -2)", "\"events[0].reason\" must be an end reason from 0 to 10000"},
        }) {
     Scenario refused;
     const std::string json = std::string(R"({"events": [{"at": 1, )") + event + "}]}";

@@ -34,6 +34,7 @@ class RecordingMeeting : public engine::sim::SimConferenceMeeting {
   bool canUnmuteMyVideo() const override { return true; }
   bool roomWaitsForHost() const override { return false; }
   bool roomInWaitingRoom() const override { return false; }
+  std::optional<bool> participantByPhone(uint32_t) const override { return std::nullopt; }
 
  private:
   bool note(std::string call) {

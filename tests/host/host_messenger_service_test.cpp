@@ -2,7 +2,8 @@
 // account's contact groups by itself: the service's sign-in steps reach the room's main window, and
 // each group change the room's messenger sink, which reads the whole contact list again; a contact's
 // presence change and its typing reach the room's application; so do the service's own changes of the
-// account's contacts and another user's request to see the room's presence.
+// account's contacts (which the messenger's own list follows) and another user's request to see the
+// room's presence.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -126,6 +127,12 @@ TEST_F(HostMessengerServiceTest, TheServicesOwnContactChangesAndAPresenceRequest
                        "[JPMainWindowController onSubscriptionRequest:], jid = lee@xmpp.example.com, name = Lee Ortega",
                        "[JPMainWindowController Noti_IM_SubscriptionUpdate]",
                        "[JPMainWindowController onFriendRequestRemoved:], JID = lee@xmpp.example.com"}))
+      << log();
+  // The messenger's own list follows: the added contact reaches its sink, which reads the whole list
+  // again; the updated one is sent to controllers afresh; the removed one is gone from it.
+  EXPECT_TRUE(
+      inOrder({"[SimEngine] messenger connected as ", "JMIMMessageSink::Indicate_BuddyAdded refresh whole buddy list",
+               "[JMIMMessageSink Indicate_BuddyInfoUpdatedWithJID]", "On_RemoveBuddy"}))
       << log();
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);

@@ -45,21 +45,29 @@ TEST_F(SignInAnswersTest, GooglesAnswerInTokensReachesThePartnersSignInPage) {
 }
 
 // The person is still at Google's page when the room signs in otherwise (the web's claim of a host
-// signs it in with Facebook): Google's answer that comes afterwards is ignored, and the signed-in room
-// keeps its sign-in.
+// signs it in with Facebook): Google's answer that comes afterwards, the code or the tokens the engine
+// exchanged it for, is ignored, and the signed-in room keeps its sign-in.
 TEST_F(SignInAnswersTest, GooglesAnswerAfterTheRoomSignedInOtherwiseIsIgnored) {
-  start(R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 },
-             { "at": 3, "type": "claimHost", "loginType": 0 } ])",
-        R"("autoLogin": false, "account": { "googleAuthCode": "sim-google-code-4711", "googleAuthMs": 4000,
-                                             "facebookToken": "sim-facebook-token-1234" })");
-  runUntil(5);
-  ASSERT_TRUE(hub().isRoomLoggedOn());
-  EXPECT_FALSE(log_.contains("OnGoogleAuthReturn")) << "the person is still at Google's page";
-  runUntil(8);
-  EXPECT_TRUE(log_.inOrder({"OnGoogleAuthReturn", "sinkLoginGoogle ignore because room has logged on!"}));
-  EXPECT_FALSE(log_.contains("onAuthFinishedNotification:], logged = 1, type = google"));
-  EXPECT_TRUE(hub().isRoomLoggedOn());
-  EXPECT_EQ(engine_.record().loginType, 0);
+  for (const bool tokens : {true, false}) {
+    SCOPED_TRACE(tokens ? "the tokens" : "the code");
+    if (!tokens) restart();
+    start(
+        R"([ { "at": 2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 540 },
+               { "at": 3, "type": "claimHost", "loginType": 0 } ])",
+        std::string(R"("autoLogin": false, "account": { "googleAuthCode": "sim-google-code-4711", "googleAuthMs": 4000,
+                                                          "facebookToken": "sim-facebook-token-1234")") +
+            (tokens ? R"(, "googleAuthAnswer": "tokens" })" : " }"));
+    runUntil(5);
+    ASSERT_TRUE(hub().isRoomLoggedOn());
+    EXPECT_FALSE(log_.contains("OnGoogleAuthReturn")) << "the person is still at Google's page";
+    runUntil(8);
+    EXPECT_TRUE(
+        log_.inOrder({"OnGoogleAuthReturn", tokens ? "sinkLoginGoogleRefreshToken ignore because room has logged on!"
+                                                   : "sinkLoginGoogle ignore because room has logged on!"}));
+    EXPECT_FALSE(log_.contains("onAuthFinishedNotification:], logged = 1, type = google"));
+    EXPECT_TRUE(hub().isRoomLoggedOn());
+    EXPECT_EQ(engine_.record().loginType, 0);
+  }
 }
 
 // The web asks a room that is not signed in to sign in with Facebook to claim a meeting's host: the

@@ -23,6 +23,8 @@
 #include "room/meetings/conference_status.h"
 #include "room/module/app_objects/pt_events_helper.h"
 #include "room/module/loader.h"
+#include "room/operations/digital_signage_manager.h"
+#include "room/screens/screen_texts.h"
 #include "room/screens/television/code_views.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
@@ -281,6 +283,46 @@ TEST_F(SignInLastRoadsTest, ARenewedPairingCodeShowsOnTheTelevisionInJoinOnlyMod
   EXPECT_GT(logCount("[DirectPresentationPasscodeViewController wantsToShow], sharingCode = "), shown);
   EXPECT_FALSE(code.view()->isHidden());
   EXPECT_EQ(code.passcode().text(), "482913");
+}
+
+// A service that holds the room's sharing code good without a sign-in: paired in join-only mode, the
+// television's code box tells laptops the sharing code rather than the pairing code.
+TEST_F(SignInLastRoadsTest, InJoinOnlyModeTheSharingCodeTheServiceHoldsGoodWinsOverThePairingCode) {
+  constexpr const char* kToken = "pairing-token-5550124";
+  start("[]", std::string(R"("autoLogin": false, "network": { "sharingCodeWithoutSignIn": true },
+                             "pairing": { "code": "482913", "token": ")") +
+                  kToken + R"(" })");
+  runUntil(5);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  auto touch = pairInJoinOnlyMode(kToken);
+  ASSERT_TRUE(touch);
+  runUntil(6);
+  DirectPresentationPasscodeViewController& code = *television().directPresentationPasscodeViewController();
+  const std::string sharing = window_.getFormattedDirectPresentationCode().value_or("");
+  ASSERT_FALSE(sharing.empty());
+  ASSERT_FALSE(code.view()->isHidden());
+  EXPECT_EQ(code.passcode().text(), sharing);
+  EXPECT_NE(code.passcode().text(), "482913");
+  EXPECT_EQ(code.tip().text(), room::screens::localized("share_laptop_direct_presentation_passcode"));
+}
+
+// The machine's clock is set, then its time zone changes, while signage is on: the room hears each as
+// it hears the system's clock watch, and signage evaluates its schedules again at once.
+TEST_F(SignInLastRoadsTest, TheMachinesClockSetOrZoneChangedReachesTheRoomsSignage) {
+  start(R"([ { "at": 5, "type": "clockSet" }, { "at": 6, "type": "timeZoneChanged" } ])",
+        R"("autoLogin": true, "webSettings": {
+             "digital_signage_settings": { "ai": 600, "bmst": 5, "do": 3, "pr": false, "mute": true },
+             "digital_signage_playlist": [ { "contentId": "welcome", "contentUrl": "https://rooms.example.com/w",
+                                             "type": 2, "duration": 20 } ] })");
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(hub().digitalSignageManager(), nullptr);
+  EXPECT_TRUE(hub().digitalSignageManager()->timerRegistered()) << "signage is on and checks its margins";
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 0);
+  runUntil(5.5);
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 1) << "the clock set";
+  runUntil(6.5);
+  EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 2) << "the zone changed";
 }
 
 // The messenger signing in while the room itself is signed out leaves the sign-in view up; signed in,

@@ -1,8 +1,8 @@
 // The main television around the sign-in in the whole room: the warning for a room account without a
 // name or token, answered with either of its buttons by a person's click, and the service's background
-// picture, the same again or a new one. The service's answers and the person's clicks come from the
-// scenario through the host's stand-ins, on the manual clock; each test fails when the room's answer
-// is cut.
+// picture, the same again or a new one, or one kept from an earlier sign-in. The service's answers and the person's
+// clicks come from the scenario through the host's stand-ins, on the manual clock; each test fails when the room's
+// answer is cut.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,25 @@ TEST_F(SignInTelevisionTest, TheServicesBackgroundPictureReplacesTheOldOneOnlyWh
   EXPECT_FALSE(exists(first));
   EXPECT_TRUE(exists(second));
   EXPECT_EQ(view.logoImage().size().width, 60);
+}
+
+// The picture an earlier sign-in brought is still on the computer: the module's start posts it, so
+// the television shows it as its logo before the room has signed in again.
+TEST_F(SignInTelevisionTest, AKeptBackgroundPictureShowsFromTheModulesStartBeforeTheSignIn) {
+  const std::string kept = folder_ + "/background-kept.png";
+  writePicture(kept, 48, 24);
+  startOn(R"({ "room": { "name": "Aurora Conference Room" }, "autoLogin": true,
+               "timing": { "signInMs": 5000 },
+               "profile": { "backgroundImage": ")" +
+          kept + R"(", "backgroundImageKept": true } })");
+  runUntil(1);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  JMRoomMainVideoContentView& view = *television().mainView();
+  EXPECT_TRUE(view.isUsingCustomizeLogo());
+  EXPECT_EQ(view.logoImage().size().width, 48);
+  runUntil(6);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_EQ(view.logoImage().size().width, 48) << "the sign-in brings the same picture";
 }
 
 }  // namespace

@@ -112,6 +112,42 @@ TEST_F(ControllerAudioEdgesTest, KeysFasterThanATonePlayOneToneAtATime) {
   EXPECT_EQ(tonesStarted(), startedBefore + 3);
 }
 
+// Touch tones to the meeting's people by the ids the controller lists them with: the telephone
+// caller hears the whole key text through the meeting's audio, someone on video only the first key
+// (through the conference), and an id nobody in the meeting has reaches nobody.
+TEST_F(ControllerAudioEdgesTest, TouchTonesReachTheMeetingsPeopleByTheirListedIds) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const struct {
+    int32_t userId;
+    const char* keys;
+    const char* sent;  // "" for nothing
+  } cases[] = {
+      {host::test::kCy, "42#", "42#"},  // on the telephone
+      {host::test::kAnn, "7*", "7"},    // on video
+      {4242, "9", ""},                  // nobody
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userId);
+    const size_t before = engine_.record().dtmfSent.size();
+    const int asked = log_.count("[JPRemotePTMsgHandler requestDTFMCall]");
+    ASSERT_TRUE(touch->send(meetingRequest(MeetingEvent::MT_DTFM_CALL, [&](MeetingEvent& r) {
+      r.mutable_dtmfcall()->set_dialkey(c.keys);
+      r.mutable_dtmfcall()->set_userid(c.userId);
+    })));
+    ASSERT_TRUE(advanceUntil([&] { return log_.count("[JPRemotePTMsgHandler requestDTFMCall]") > asked; }, 2s));
+    advance(200ms);
+    const auto& sent = engine_.record().dtmfSent;
+    if (!*c.sent) {
+      EXPECT_EQ(sent.size(), before);
+      continue;
+    }
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), (std::pair<uint32_t, std::string>{static_cast<uint32_t>(c.userId), c.sent}));
+  }
+}
+
 // A record test on a microphone that hears nothing (a muted or disconnected capsule): the engine
 // says at once that it hears no voice, which is where the test started, not a person who has
 // finished speaking; the room keeps recording until the test's own time is up and only then plays

@@ -181,6 +181,39 @@ TEST_F(ControllerInMeetingTest, SteeringTheRoomsCameraByHandEndsIntelligentFrami
   EXPECT_EQ(window_.getStoredCamMovingSpeedPercentage(std::nullopt), 35);
 }
 
+// In a meeting with more people than a page of videos holds, the controller pages the floating strip:
+// the meeting window turns the page and the controller hears the strip's new page, not the last one
+// any more the first; a page past the end is refused and changes nothing.
+TEST_F(ControllerInMeetingTest, PagingTheVideosReachesTheController) {
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].generatedParticipants = 20;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  forget();
+  const auto page = [&](bool forward) {
+    return ask(MeetingEvent::MT_PAGE_USER_VIDEOS, [&](MeetingEvent& r) {
+      r.mutable_pageuservideos()->set_isforward(forward);
+      r.mutable_pageuservideos()->set_videotype(pb::PageUserVideosREQ::FLOATING_VIDEO_STRIP);
+    });
+  };
+  page(true);
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_PAGE_USER_VIDEOS).empty(); }, 5s));
+  const auto paged = notificationsOf(MeetingEvent::MT_PAGE_USER_VIDEOS).back();
+  EXPECT_FALSE(paged.pageuservideos().pageinfo().isfirstpage()) << paged.DebugString();
+  EXPECT_EQ(paged.pageuservideos().pageinfo().videotype(), pb::PageUserVideosREQ::FLOATING_VIDEO_STRIP);
+  EXPECT_GT(paged.pageuservideos().pageinfo().videocountincurrentpage(), 0);
+  EXPECT_FALSE(window_.meeting().isFirstStripPage());
+  forget();
+  page(false);
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_PAGE_USER_VIDEOS).empty(); }, 5s));
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_PAGE_USER_VIDEOS).back().pageuservideos().pageinfo().isfirstpage());
+  forget();
+  page(false);
+  advance(1s);
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_PAGE_USER_VIDEOS).empty()) << "no page before the first";
+}
+
 // A recording that starts while the room is in the meeting: the controller is asked for the room's
 // consent; its agreement is answered and the prompt goes while the room stays; a refusal of the
 // next recording takes the room out of the meeting.

@@ -153,6 +153,59 @@ TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUnti
   EXPECT_TRUE(window_.meeting().running());
 }
 
+// A call the controller took that ends at the far end's side for one of the line's reasons: the
+// controller hears the end with its reason (the far end hung up, the network broke, the room's audio
+// device failed to start for the call), and a reason the protocol has no word for as an unknown one.
+struct EndCase {
+  const char* name;
+  int reason;  // the line's
+  int heard;   // what the controller hears
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class ControllerRoomPhoneEndTest : public ControllerRoomPhoneTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(ControllerRoomPhoneEndTest, TheEndOfACallReachesTheControllerWithItsReason) {
+  const EndCase& c = GetParam();
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 8000;
+  caller.type = "sipIncomingCall";
+  caller.from = "+15550142";
+  engine::sim::ScenarioEvent hangUp;
+  hangUp.atMs = 20000;
+  hangUp.type = "sipHangUp";
+  hangUp.hangUpReason = c.reason;
+  s.events = {caller, hangUp};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
+  const std::string callId =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+              r.mutable_info()->set_callid(callId);
+            }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 30s));
+  const pb::SIPCallTerminatedNot ended =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).front().sipcallterminated();
+  EXPECT_EQ(ended.info().callid(), callId);
+  EXPECT_EQ(static_cast<int>(ended.reason()), c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ControllerRoomPhoneEndTest,
+    ::testing::Values(EndCase{"FarEndHungUp", 2, pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByRemote},
+                      EndCase{"NetworkBroke", 3, pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByNetworkBreak},
+                      EndCase{"AudioDeviceFailed", 4,
+                              pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByInitAudioDeviceFailed},
+                      EndCase{"ALinesOwnReason", 9, pb::SIPCallTerminatedNot::SIPCallTerminateReason_ByUnknown}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // In a call the controller took, its touch tones reach the line, the letters A to D as well as the
 // keypad's keys; the room plays the keypad key's tone and none for a letter.
 TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {

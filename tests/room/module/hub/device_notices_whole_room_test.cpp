@@ -153,6 +153,49 @@ TEST_F(DeviceNoticesWholeRoomTest, ABrokenCameraAsksTheMeetingToStopTheRoomsVide
   EXPECT_EQ(log.count("[JPDeviceStatusHelper onCameraStatusChanged]"), 1);
 }
 
+// Device statuses and commands the engine reports beyond those the played devices cause: a microphone
+// whose own button asks to unmute and one that hears a feedback loop reach the settings window, which
+// says so; a camera status saying none is left, speaker and camera statuses the room has no use for
+// and a command it has none for are logged by the room's media events and change nothing else.
+TEST_F(DeviceNoticesWholeRoomTest, TheEnginesOtherDeviceStatusesReachTheRoom) {
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  const struct {
+    int command;
+    int value;
+    const char* heard;
+  } statuses[] = {
+      {1, 9, "[JPSettingWindowController onDeviceStatusChanged:param:handle:], unmute requested"},
+      {1, 10, "[JPSettingWindowController onDeviceStatusChanged:param:handle:], feedback loop detected"},
+      {2, 7, "[JPPTMediaHelper onDefaultDeviceChanged:param:] cmd = 2, value = 7"},
+      {3, 0, "[JPPTMediaHelper onCameraStatusChanged:] value = 0"},
+      {3, 5, "[JPPTMediaHelper onCameraStatusChanged:] value = 5"},
+      {8, 1, "[JPPTMediaHelper onDefaultDeviceChanged:param:] cmd = 8, value = 1"},
+  };
+  for (size_t i = 0; i < std::size(statuses); ++i) {
+    engine::sim::ScenarioEvent e;
+    e.atMs = kEventAtMs + 1000 * static_cast<int64_t>(i);
+    e.type = "deviceStatus";
+    e.code = statuses[i].command;
+    e.value = statuses[i].value;
+    s.events.push_back(e);
+  }
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  const size_t warnings = hub().roomWarningsHelper()->warningList().size();
+  ASSERT_TRUE(advanceUntil([&] { return log.contains(statuses[std::size(statuses) - 1].heard); }, 40s));
+  int line = 0;
+  for (const auto& status : statuses) {
+    SCOPED_TRACE(status.heard);
+    line = log.indexOf(status.heard, line);
+    EXPECT_GE(line, 0);
+    if (line < 0) line = 0;
+  }
+  EXPECT_EQ(hub().roomWarningsHelper()->warningList().size(), warnings) << "no warning comes or goes";
+}
+
 // The web portal changes its data items: only the buzzing USB extenders' item is read again and handed
 // to the engine's audio; another item is passed over.
 TEST_F(DeviceNoticesWholeRoomTest, OnlyTheBuzzingExtenderItemIsHandedToTheAudioAgain) {

@@ -19,6 +19,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/incoming_call_main_view.h"
+#include "support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -105,6 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Pictures, InvitationAvatarTest,
                                            PictureRow{"ATooHighPictureFallsBack", 4000, 2501, false},
                                            PictureRow{"AFileThatIsNoPictureFallsBack", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An account without messaging: the room has no messenger to ask for a caller's picture, so the card
+// looks for it among the contact cards the room keeps on this computer for its kind of sign-in.
+class InvitationWithoutMessagingTest : public WholeRoomFixture {};
+
+TEST_F(InvitationWithoutMessagingTest, TheCallersPictureIsLookedForAmongTheKeptContactCards) {
+  LogCapture log;
+  const std::string text = R"({
+      "autoLogin": true, "messenger": { "available": false },
+      "room": { "name": "Aurora Conference Room", "shortName": "Aurora" },
+      "meetings": [ { "number": 81234567802, "topic": "Design review" } ],
+      "events": [ { "at": "00:10", "type": "invitation", "from": "dana@xmpp.example.com", "fromName": "Dana",
+                    "meetingNumber": 81234567802 } ] })";
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil(
+      [&] { return log.contains("[JPPTUtilHelper getAvatarImagePath], jid = dana@xmpp.example.com"); }, 30s));
+  EXPECT_FALSE(engine_.messenger().connected()) << "the account has no messenger";
+  const int line = log.indexOf("[JPPTUtilHelper getAvatarImagePath], jid = dana@xmpp.example.com");
+  EXPECT_NE(log.texts()[line].find("/VCard/"), std::string::npos) << log.texts()[line];
+  EXPECT_NE(log.texts()[line].find("/dana@xmpp.example.com.jpg"), std::string::npos) << log.texts()[line];
+}
 
 }  // namespace
 }  // namespace room::test

@@ -468,6 +468,45 @@ INSTANTIATE_TEST_SUITE_P(Bursts, PresenceStormTest,
                                            StormCase{"AfterTheRosterTheTimerTakesThem", 30, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Contacts the service removes ----
+
+// A controller that takes contact updates in batches: Dana and Eli change their presence, and the
+// service removes Dana from the account's contacts before the batch goes. The batch carries Eli alone:
+// a contact the messenger no longer lists is not sent to the controller.
+TEST_F(MainWindowContactsTest, AContactTheServiceRemovesIsLeftOutOfTheNextBatchOfUpdates) {
+  engine::sim::Scenario s = withContacts();
+  for (const char* id : {"dana", "eli"}) {
+    auto away = event(30000, "presence");
+    away.from = jid(id);
+    away.presence = 0;
+    s.events.push_back(away);
+  }
+  auto removed = event(30000, "contactChange");
+  removed.contactAction = "remove";
+  removed.from = jid("dana");
+  s.events.push_back(removed);
+  featureChange_ = [](pb::ControllerFeatureListInfo& f) {
+    f.set_dynamicimcontactupdatemode(true);
+    f.set_supportsbatchimcontactupdate(true);
+  };
+  touch_ = startWithController(std::move(s));
+  ASSERT_TRUE(touch_);
+  advance(10s);
+  ASSERT_FALSE(log_.contains("scripted event presence"));
+  forget();
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event contactChange"); }, 40s));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto heard = updatedContacts();
+        return std::find(heard.begin(), heard.end(), jid("eli")) != heard.end();
+      },
+      10s))
+      << "the batch goes within 5 s";
+  const auto heard = updatedContacts();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), jid("dana")), 0) << "Dana is sent no more";
+  EXPECT_EQ(engine_.messenger().findBuddy(jid("dana")), nullptr) << "the messenger lists Dana no more";
+}
+
 // ---- Contacts' calls on the television ----
 
 // Three contacts call the room one after the other: the first fills the incoming-call view, the next

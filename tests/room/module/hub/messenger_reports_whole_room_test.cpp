@@ -171,6 +171,61 @@ TEST_F(MessengerOwnReportsTest, TheMessengersReportsReachItsSinkAndTheOnlineCont
   EXPECT_GT(log_.indexOf("[JMIMUIHelper updateUserList]", relayed), relayed);
 }
 
+// What the service tells of contacts, subscriptions and messages reaches the room's messenger sink:
+// each callback the sink handles is logged under its name, a contact's changed details send the
+// controller the contact afresh, the group members changed elsewhere make the room read its whole list
+// again, and a contact's message reaches the sink's owner through the chat with the contact.
+TEST_F(MessengerOwnReportsTest, TheServicesContactSubscriptionAndMessageReportsReachTheSink) {
+  const struct {
+    const char* fields;
+    const char* heard;  // the room's line
+  } reports[] = {
+      {R"("report": "subscriptionAccepted", "from": "lee@xmpp.example.com")", "Notify_SubscriptionAccepted "},
+      {R"("report": "subscriptionDenied", "from": "lee@xmpp.example.com")", "Notify_SubscriptionDenied "},
+      {R"("report": "unsubscribed", "from": "lee@xmpp.example.com", "text": "Bye")", "Notify_UnsubscribeRequest "},
+      {R"("report": "subscriptionRequestUpdated", "from": "lee@xmpp.example.com")", "Notify_SubscribeRequestUpdated "},
+      {R"("report": "localPendingContact", "from": "lee@xmpp.example.com", "result": 0, "text": "Lee")",
+       "[JMIMMessageSink On_AddLocalPendingBuddy]"},
+      {R"("report": "contactSearched", "text": "lee", "result": 0)", "On_SearchBuddy "},
+      {R"("report": "searchPictureDownloaded", "from": "lee@xmpp.example.com")", "On_SearchBuddyPicDownloaded "},
+      {R"("report": "jidUpgraded", "from": "eli@xmpp.example.com", "to": "eli.danvers@xmpp.example.com")",
+       "NotifyBuddyJIDUpgrade "},
+      {R"("report": "imCommand", "from": "dana@xmpp.example.com", "text": "typing")",
+       "JMIMMessageSink::Indicate_IMCMD_Received"},
+      {R"("report": "groupMembersChanged", "jids": ["dana@xmpp.example.com"])",
+       "JMIMMessageSink::Indicate_BuddyGroupMembersChanged refresh whole buddy list"},
+      {R"("report": "contactInfoUpdated", "from": "dana@xmpp.example.com")",
+       "[JMIMMessageSink Indicate_BuddyInfoUpdatedWithJID]"},
+  };
+  std::string script = "[";
+  int at = 30;
+  for (const auto& r : reports) {
+    script += std::string(script.size() > 1 ? ", " : "") + R"({"at": )" + std::to_string(at++) +
+              R"(, "type": "messengerReport", )" + r.fields + "}";
+  }
+  script += R"(, {"at": 45, "type": "instantMessage", "from": "dana@xmpp.example.com", "text": "Running late"}])";
+  auto touch = startWithController(withContacts(script));
+  ASSERT_TRUE(touch);
+  forget();
+  const int from = static_cast<int>(log_.texts().size());
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[JMIMMsgSinkWrapper onMessageRecieved]"); }, 60s));
+  int line = from;
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.fields);
+    line = log_.indexOf(r.heard, line);
+    EXPECT_GE(line, 0) << r.heard;
+    if (line < 0) line = from;
+  }
+  EXPECT_GE(log_.indexOf("[JMIMMsgSinkWrapper onBuddyListUpdated]", from), 0) << "the group members' change";
+  bool danaSent = false;
+  for (const auto& n : ptNotificationsOf(PtEvent::PT_JM_IM_CONTACT_UPDATE)) {
+    const auto& update = n.contactupdate();
+    for (const auto& item : update.contactlist().contactitem()) danaSent |= item.jid() == "dana@xmpp.example.com";
+    if (update.has_contactitem()) danaSent |= update.contactitem().jid() == "dana@xmpp.example.com";
+  }
+  EXPECT_TRUE(danaSent) << "the contact's changed details reach the controller";
+}
+
 // ---- The room's own presence ----
 
 class OwnPresenceTest : public MessengerReportsFixture {

@@ -134,6 +134,14 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
       {R"("report": "muteCall", "muted": true)", "DovaSIPCallWrapper::OnMuteCall", ""},
       {R"("report": "unregisterDone")", "DovaSIPCallWrapper::OnUnregisterDone", ""},
       {R"("report": "pbxConfigurationChanged")", "DovaSIPCallWrapper::OnPbxConfigurationChanged", ""},
+      // The line's state told again, twice (the room holds it after the first at the latest), and a
+      // state the room does not list.
+      {R"("report": "serviceStatus", "status": 50)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister onSipServiceStatusChanged:] [jr_register] status = 50"},
+      {R"("report": "serviceStatus", "status": 50)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister assignRegStatus:respCode:respDesc:] [jr_register] same status, not update"},
+      {R"("report": "serviceStatus", "status": 99)", "DovaSIPCallWrapper::OnSIPServiceStatusChanged",
+       "-[JRSIPRegister assignRegStatus:respCode:respDesc:] [jr_register] invalid status"},
   };
   std::string events = R"([{"at": 8, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"})";
   for (const auto& r : reports) events += std::string(R"(, {"at": 30, "type": "sipLineReport", )") + r.fields + "}";
@@ -145,7 +153,7 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
   forget();
   const int from = static_cast<int>(log_.texts().size());
 
-  ASSERT_TRUE(advanceUntil([&] { return log_.contains("DovaSIPCallWrapper::OnPbxConfigurationChanged"); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[jr_register] invalid status"); }, 30s));
   advance(1s);
   for (const auto& r : reports) {
     SCOPED_TRACE(r.fields);
@@ -165,6 +173,30 @@ TEST_F(SipLineReportsTest, TheLinesOwnReportsAreLoggedAndLeaveTheCallAsItIs) {
   EXPECT_EQ(hub().sipCallHelper()->activeCallItem()->getCallID(), callId);
   EXPECT_EQ(engine_.sip().activeCallId(), callId);
   EXPECT_EQ(hub().incomingCallController()->mainCardCall(), nullptr);
+}
+
+// During an established call the line tells a state and an end of a call it does not describe (a call
+// of another of the line's phones): the room's SIP listener hears both, and the room's own call goes on
+// as it was, the controller hearing nothing of them.
+TEST_F(SipLineReportsTest, ReportsOfACallTheLineDoesNotDescribeLeaveTheRoomsCallAsItIs) {
+  auto touch = startWithController(withLine(
+      R"([{"at": 8, "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},
+          {"at": 30, "type": "sipLineReport", "report": "callStatus", "callId": "other-phone-3", "status": 28},
+          {"at": 31, "type": "sipLineReport", "report": "callTerminate", "callId": "other-phone-3", "reason": 2}])"));
+  ASSERT_TRUE(touch);
+  const std::string callId = takeScriptedCall();
+  ASSERT_FALSE(callId.empty());
+  advance(1s);
+  forget();
+  const int from = static_cast<int>(log_.texts().size());
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("DovaSIPCallWrapper::OnCallTerminate, reason = 2"); }, 40s));
+  advance(1s);
+  EXPECT_GE(log_.indexOf("DovaSIPCallWrapper::OnCallStatusUpdate, status = 28", from), 0);
+  EXPECT_TRUE(callsHeard().empty());
+  EXPECT_TRUE(ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty());
+  EXPECT_TRUE(hub().sipCallHelper()->isInSIPCall());
+  EXPECT_EQ(hub().sipCallHelper()->activeCallItem()->getCallID(), callId);
+  EXPECT_EQ(engine_.sip().activeCallId(), callId);
 }
 
 // A number the line's check refuses: no call goes out; the room logs the refusal and the controller
