@@ -25,7 +25,8 @@ struct SimUsageEvent {
 };
 
 // The simulated engine's usage log. It keeps every event the room hands over, in arrival order, for
-// tests and the host stand-in to read, and writes each one to the process log as one info line:
+// tests and the host stand-in to read, and writes each one to the process log as one info line,
+// outside every log budget (logging::UnbudgetedScope), so no controller's spent share drops it:
 //
 //   [SimEngine usage] loc="In Meeting" event="Screen Share" sub="Airplay Start" tags={11:"8123", 106:"JRC"}
 //

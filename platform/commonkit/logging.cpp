@@ -899,6 +899,18 @@ ChargeScope::~ChargeScope() {
 
 std::shared_ptr<LogAccount> CurrentLogAccount() { return currentAccount; }
 
+UnbudgetedScope::UnbudgetedScope() : account_(std::move(currentAccount)), quiet_(quietThread) {
+  currentAccount.reset();
+  currentAccountRaw = nullptr;
+  quietThread = false;
+}
+
+UnbudgetedScope::~UnbudgetedScope() {
+  currentAccount = std::move(account_);
+  currentAccountRaw = currentAccount.get();
+  quietThread = quiet_;
+}
+
 bool LeaveOutLine(int severity) {
   return (quietThread && severity < LOG_WARNING) || (currentAccountRaw && currentAccountRaw->leaveOut(severity));
 }

@@ -342,6 +342,22 @@ class ChargeScope {
 // The thread's current account (null when none), for work that carries it on to later. Calls left on
 // the main queue (posted, or delayed once) carry it by themselves.
 std::shared_ptr<LogAccount> CurrentLogAccount();
+
+// While it lives, the lines the thread writes are outside every budget: no account is current and no
+// QuietScope is quiet, so they are neither left out nor charged, whichever party's work set them off.
+// Only for records the log must hold however much that party has written, one line each (a usage
+// record); everything else stays within the budgets.
+class UnbudgetedScope {
+ public:
+  UnbudgetedScope();
+  ~UnbudgetedScope();
+  UnbudgetedScope(const UnbudgetedScope&) = delete;
+  UnbudgetedScope& operator=(const UnbudgetedScope&) = delete;
+
+ private:
+  std::shared_ptr<LogAccount> account_;
+  bool quiet_;
+};
 // Whether a line of `severity` is left out now: below WARNING inside a quiet QuietScope, at any level
 // past the current account.
 bool LeaveOutLine(int severity = LOG_INFO);

@@ -17,6 +17,7 @@
 #include "platform/system/task_command_runner.h"
 #include "platform/system/update_package.h"
 #include "tests/daemon/daemon_test_fixture.h"
+#include "tests/support/child_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
@@ -492,7 +493,7 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
   auto gpg = [&](std::vector<std::string> args) {
     args.insert(args.begin(),
                 {"--homedir", gnupg, "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""});
-    return platform::Task::runSync("/usr/bin/gpg", args).ok();
+    return room::test::runChildProgram("/usr/bin/gpg", args).ok();
   };
   ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
   fs::create_directories(root_ + "/incoming");
@@ -503,7 +504,7 @@ TEST_F(DaemonUtilHelperTest, PackagesAreCheckedAgainstThePinnedKeyOnARootOwnedCo
     std::ofstream(tree + "/DEBIAN/control") << "Package: " << name << "\nVersion: 99999.0\nArchitecture: all\n"
                                                "Maintainer: Room Updates <updates@example.com>\nDescription: test\n";
     const std::string package = root_ + "/incoming/" + file;
-    EXPECT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--build", tree, package}).ok());
+    EXPECT_TRUE(room::test::runChildProgram("/usr/bin/dpkg-deb", {"--build", tree, package}).ok());
     EXPECT_TRUE(gpg({"--output", package + ".sig", "--detach-sign", package}));
     return package;
   };

@@ -20,6 +20,7 @@
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/host_process.h"
 #include "support/text_file.h"
 
@@ -35,10 +36,7 @@ class DryRunDaemonFixture : public HostProcessFixture {
   }
 
   void TearDown() override {
-    if (daemon_ > 0) {
-      ::kill(daemon_, SIGTERM);
-      ::waitpid(daemon_, nullptr, 0);
-    }
+    if (daemon_ > 0) endChild(daemon_);
     HostProcessFixture::TearDown();
   }
 

@@ -24,6 +24,7 @@
 #include "platform/appkit/geometry.h"
 #include "platform/foundation/task.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/child_program.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/live_input_writer.h"
 
@@ -51,7 +52,7 @@ class HostPersonInputTest : public room::test::DemoRoomFixture {
  protected:
   // Runs scripts/room-input (copied beside the test) with the arguments; its exit code.
   static int roomInput(const std::vector<std::string>& args) {
-    return platform::Task::runSync(room::test::besideThisProgram("room-input"), args, nullptr, 1 << 20, 30s).code;
+    return room::test::runChildProgram(room::test::besideThisProgram("room-input"), args, nullptr, 30s).code;
   }
 };
 

@@ -26,6 +26,7 @@
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_link_files.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/fake_auto_update_host.h"
 #include "support/host_process.h"
 #include "support/private_session_bus.h"
@@ -361,7 +362,7 @@ TEST_F(InstalledRoomTest, TheUpdaterCopyTheRoomMakesInItsDataFolderStarts) {
   const std::string copy = installer.getDovaRoomsUpdaterDirectory() + "/ZeduzadRoomsUpdater";
   ASSERT_TRUE(fs::is_regular_file(copy));
   std::string usage;
-  const auto status = platform::Task::runSync(copy, {"--help"}, &usage);
+  const auto status = room::test::runChildProgram(copy, {"--help"}, &usage);
   EXPECT_EQ(status.code, 0) << "127: the copy did not find its libraries";
   EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater", 0), 0u) << usage;
   installer.cleanup();
@@ -492,8 +493,7 @@ TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
   EXPECT_TRUE(runs(secondLogAssistant)) << "the other room's log assistant was ended";
   EXPECT_EQ(daemonLog().find(" in any session"), std::string::npos) << daemonLog();
 
-  ::kill(daemon, SIGTERM);
-  ::waitpid(daemon, nullptr, 0);
+  endChild(daemon);
   ::kill(second, SIGTERM);
   EXPECT_EQ(wait(second), 0);
 }

@@ -30,6 +30,7 @@
 #include "platform/system/tool_table.h"
 #include "signage/signage_web_page.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/process_tree.h"
 #include "support/real_time_wait.h"
 #include "support/text_file.h"
@@ -133,7 +134,7 @@ std::string locate(const Load& load) {
 
 std::string run(const std::string& program, const std::vector<std::string>& args) {
   std::string out;
-  if (!platform::Task::runSync(program, args, &out).ok()) return "";
+  if (!room::test::runChildProgram(program, args, &out).ok()) return "";
   return out;
 }
 

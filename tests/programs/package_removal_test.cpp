@@ -16,6 +16,7 @@
 #include "platform/desktop/login_item.h"
 #include "platform/foundation/task.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/temp_folder.h"
 #include "support/text_file.h"
 
@@ -75,7 +76,7 @@ class PackageRemoval : public ::testing::Test {
                                      "--force-script-chrootless", "--force-depends", "--force-not-root"};
     args.insert(args.end(), action.begin(), action.end());
     std::string out;
-    ASSERT_TRUE(platform::Task::runSync("/usr/bin/dpkg", args, &out).ok()) << out;
+    ASSERT_TRUE(room::test::runChildProgram("/usr/bin/dpkg", args, &out).ok()) << out;
   }
 
   // What the room and its daemon make while they run, as they make it.

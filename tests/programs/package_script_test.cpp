@@ -11,6 +11,7 @@
 
 #include "platform/foundation/task.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/temp_folder.h"
 #include "support/text_file.h"
 
@@ -28,7 +29,7 @@ struct Outcome {
 Outcome run(const std::string& folder, const std::string& command) {
   Outcome outcome;
   const std::string line = "cd '" + folder + "' && PATH='" + folder + "/bin':\"$PATH\" " + command + " 2>&1";
-  outcome.status = platform::Task::runSync("/bin/sh", {"-c", line}, &outcome.out).code;
+  outcome.status = room::test::runChildProgram("/bin/sh", {"-c", line}, &outcome.out).code;
   return outcome;
 }
 

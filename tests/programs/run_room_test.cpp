@@ -22,6 +22,7 @@
 
 #include "platform/foundation/files.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/fatal_signal_end.h"
 #include "support/held_loopback_port.h"
 #include "support/real_time_wait.h"
@@ -113,10 +114,7 @@ TEST(RunRoomTest, ATrialRoomKeepsToItsOwnFoldersAndComesBackAfterACrash) {
   struct EndRunner {
     pid_t pid;
     ~EndRunner() {
-      if (::waitpid(pid, nullptr, WNOHANG) == 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-      }
+      if (::waitpid(pid, nullptr, WNOHANG) == 0) endChild(pid);
     }
   } endRunner{runner};
 
@@ -247,10 +245,7 @@ class RunRoomProcess {
     ::_exit(127);
   }
   ~RunRoomProcess() {
-    if (pid_ > 0 && !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0) endChild(pid_);
   }
   RunRoomProcess(const RunRoomProcess&) = delete;
   RunRoomProcess& operator=(const RunRoomProcess&) = delete;

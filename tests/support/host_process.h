@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -112,11 +113,26 @@ class HostProcessFixture : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  static std::string readAll(int fd) {
+  // What a child writes to fd until it closes its end, or until the load-scaled bound of a wait on
+  // another process passes (what came until then); closes fd.
+  static std::string readAll(int fd, std::chrono::seconds limit = std::chrono::seconds(60)) {
     std::string text;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    waitUntil(
+        [&] {
+          char buffer[4096];
+          for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) {
+              text.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0) {
+              return true;
+            } else if (errno != EINTR) {
+              return errno != EAGAIN && errno != EWOULDBLOCK;
+            }
+          }
+        },
+        limit);
     ::close(fd);
     return text;
   }

@@ -26,6 +26,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/task.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/real_time_wait.h"
 
 namespace room::test {
@@ -36,7 +37,7 @@ class LocalHttpsServer {
     std::filesystem::create_directories(files());
     const std::string openssl = platform::Task::findExecutable("openssl");
     if (openssl.empty()) return;
-    const auto made = platform::Task::runSync(
+    const auto made = room::test::runChildProgram(
         openssl, {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
                   "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", folder_ + "/key.pem",
                   "-out", caFile()});
@@ -69,10 +70,7 @@ class LocalHttpsServer {
     if (line.rfind("PORT ", 0) == 0) port_ = std::stoi(line.substr(5));
   }
   ~LocalHttpsServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0) endChild(pid_);
   }
   LocalHttpsServer(const LocalHttpsServer&) = delete;
   LocalHttpsServer& operator=(const LocalHttpsServer&) = delete;

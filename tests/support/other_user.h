@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_program.h"
+
 namespace room::test {
 
 // Starts `program` with `args` as uid/gid; the child exits 100 when it cannot become the user and
@@ -44,15 +46,16 @@ inline void stopProgram(pid_t pid) {
 }
 
 // Runs `body` in a forked child as uid/gid and answers the child's exit status (body's answer; 100
-// when it could not become the user; -1 when it did not exit).
+// when it could not become the user; -1 when it did not exit, or not within the load-scaled bound).
 inline int runAs(uid_t uid, gid_t gid, const std::function<int()>& body) {
   pid_t child = ::fork();
   if (child == 0) {
     if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(100);
     ::_exit(body());
   }
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child) return -1;
+  const std::optional<int> ended = waitForChild(child);
+  if (!ended) return -1;
+  const int status = *ended;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -15,6 +15,8 @@
 
 #include <string>
 
+#include "support/child_program.h"
+
 namespace room::test {
 
 class PrivateSessionBus {
@@ -55,8 +57,7 @@ class PrivateSessionBus {
   }
   ~PrivateSessionBus() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    endChild(pid_);
   }
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;

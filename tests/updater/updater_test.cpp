@@ -17,6 +17,7 @@
 #include "platform/system/task_command_runner.h"
 #include "platform/system/update_package.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/child_program.h"
 #include "tests/support/fake_process_lookup.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
@@ -70,7 +71,7 @@ class Signer {
   bool gpg(std::vector<std::string> args) {
     args.insert(args.begin(),
                 {"--homedir", folder_.root(), "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""});
-    return platform::Task::runSync("/usr/bin/gpg", args).ok();
+    return room::test::runChildProgram("/usr/bin/gpg", args).ok();
   }
   room::test::TempFolder folder_{"updater-gnupg"};
   bool usable_ = false;
@@ -144,8 +145,8 @@ class UpdaterTest : public ::testing::Test {
       writeFile(tree + "/opt/zeduzad-rooms/README", "nothing");
     }
     const std::string deb = tree + ".deb";
-    const auto status = platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
-                                                {"--root-owner-group", "--build", tree, deb});
+    const auto status = room::test::runChildProgram(platform::Task::findExecutable("dpkg-deb"),
+                                                    {"--root-owner-group", "--build", tree, deb});
     EXPECT_TRUE(status.ok()) << "dpkg-deb --build failed";
     if (signature != Signature::kNone) {
       EXPECT_TRUE(Signer::shared().sign(deb, signature == Signature::kRoomKey));
@@ -342,8 +343,8 @@ TEST_F(UpdaterTest, APackageSwappedAfterItsCheckIsNotWhatGetsInstalled) {
             "Package: zeduzad-rooms\nVersion: 3.0\nArchitecture: all\nMaintainer: Room <room@example.org>\n"
             "Description: room test package\n");
   writeFile(other + "/" + updater::kPackagedApplication + "/Contents/MacOS/ViroDizazare", "swapped");
-  ASSERT_TRUE(platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
-                                      {"--root-owner-group", "--build", other, other + ".deb"})
+  ASSERT_TRUE(room::test::runChildProgram(platform::Task::findExecutable("dpkg-deb"),
+                                          {"--root-owner-group", "--build", other, other + ".deb"})
                   .ok());
   runner_.setAfterRealRun([&](const Argv& argv) {
     if (argv.front() == "gpgv") fs::copy_file(other + ".deb", deb, fs::copy_options::overwrite_existing);
@@ -371,13 +372,13 @@ TEST(UpdaterProcess, NoArgumentExits255AndHelpPrintsTheUsage) {
   room::test::TempFolder folder("updater-process");
   ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
   ::setenv(platform::sys::kPathRootVariable, folder.path("root").c_str(), 1);
-  auto status = platform::Task::runSync(UPDATER_EXECUTABLE, {});
+  auto status = room::test::runChildProgram(UPDATER_EXECUTABLE, {});
   EXPECT_EQ(status.code, 255);
-  status = platform::Task::runSync(UPDATER_EXECUTABLE, {folder.path("missing.deb")});
+  status = room::test::runChildProgram(UPDATER_EXECUTABLE, {folder.path("missing.deb")});
   EXPECT_EQ(status.code, 255);
   EXPECT_FALSE(fs::exists(folder.path("root")));
   std::string usage;
-  status = platform::Task::runSync(UPDATER_EXECUTABLE, {"--help"}, &usage);
+  status = room::test::runChildProgram(UPDATER_EXECUTABLE, {"--help"}, &usage);
   EXPECT_EQ(status.code, 0);
   EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater PACKAGE.deb\n", 0), 0u) << usage;
   EXPECT_NE(usage.find("--check"), std::string::npos);
@@ -419,8 +420,8 @@ TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstal
   writeFile(program, "#!/bin/sh\necho started > \"$0.started\"\n");
   ::chmod(program.c_str(), 0755);
   const std::string deb = folder.path("zeduzad-rooms.deb");
-  ASSERT_TRUE(platform::Task::runSync(platform::Task::findExecutable("dpkg-deb"),
-                                      {"--root-owner-group", "--build", tree, deb})
+  ASSERT_TRUE(room::test::runChildProgram(platform::Task::findExecutable("dpkg-deb"),
+                                          {"--root-owner-group", "--build", tree, deb})
                   .ok());
   ASSERT_TRUE(Signer::shared().sign(deb));
   fs::create_directories(folder.path("logs"));
@@ -428,9 +429,9 @@ TEST(UpdaterProcess, TheCopyInTheDataFolderRefusesARootOwnedApplicationAndInstal
   ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
   ::setenv(platform::sys::kPathRootVariable, root.c_str(), 1);
   auto asNobody = [&] {
-    return platform::Task::runSync("/usr/bin/setpriv", {"--reuid=" + std::to_string(nobody->pw_uid),
-                                                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-                                                        "--", copy, deb})
+    return room::test::runChildProgram("/usr/bin/setpriv",
+                                       {"--reuid=" + std::to_string(nobody->pw_uid),
+                                        "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--", copy, deb})
         .code;
   };
   const std::string updaterLog = folder.path("logs/ZeduzadRoomsUpdater.log");

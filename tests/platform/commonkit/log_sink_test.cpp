@@ -24,6 +24,7 @@
 #include "platform/commonkit/log_pacing.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/child_program.h"
 #include "tests/support/fatal_signal_end.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
@@ -348,8 +349,9 @@ TEST_F(LogSinkTest, BufferedLinesSurviveExitAndFatalSignals) {
         c.end();
         ::_exit(5);
       }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      const std::optional<int> ended = room::test::waitForChild(child);
+      ASSERT_TRUE(ended.has_value()) << "the child did not end";
+      const int status = *ended;
       if (c.signal == SIGSEGV && room::test::kSanitizerTakesFaultSignals) {
         // The log's handler passes the signal on to the sanitizer the test program started with, which
         // reports the fault and exits with its own status.

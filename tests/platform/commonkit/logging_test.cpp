@@ -299,6 +299,42 @@ TEST(LoggingTest, AnAccountChargesEveryLevelAndTheWorkItLeavesOnTheMainQueue) {
   platform::mainQueue().reset();
 }
 
+// A line written in an UnbudgetedScope reaches the log whatever the thread's budget holds (a spent
+// share, a quiet view of a full one, a quiet scope) and costs that share nothing; once the scope ends
+// the budget holds again.
+TEST(LoggingTest, AnUnbudgetedLineIsWrittenWhateverTheThreadsBudgetAndCostsItNothing) {
+  platform::ManualClock clock;
+  platform::setClock(&clock);
+  room::test::LogCapture capture;
+  struct Case {
+    const char* name;
+    std::shared_ptr<logging::LogAccount> share;  // 1,000 bytes
+    bool viewedQuietly;
+    bool quietThread;
+  } cases[] = {
+      {"a spent share", std::make_shared<logging::LogAccount>(1000, 1), false, false},
+      {"a quiet view of a full share", std::make_shared<logging::LogAccount>(1000, 1), true, false},
+      {"a quiet scope", nullptr, false, true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.share && !c.viewedQuietly) c.share->charge(5000);
+    const logging::ChargeScope charge(c.viewedQuietly ? logging::LogAccount::QuietBelowWarning(c.share) : c.share);
+    const logging::QuietScope quiet(c.quietThread);
+    LOG_INFO_LINE << "budgeted before";
+    {
+      const logging::UnbudgetedScope unbudgeted;
+      LOG_INFO_LINE << "the record of " << c.name;
+    }
+    LOG_INFO_LINE << "budgeted after";
+    EXPECT_TRUE(capture.contains(std::string("the record of ") + c.name));
+    EXPECT_FALSE(capture.contains("budgeted"));
+    if (c.share && c.viewedQuietly) EXPECT_TRUE(c.share->full()) << "the unbudgeted line was charged";
+    if (c.share && !c.viewedQuietly) EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "the budgeted lines are counted";
+  }
+  platform::setClock(nullptr);
+}
+
 }  // namespace
 
 namespace {

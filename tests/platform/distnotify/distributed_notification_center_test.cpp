@@ -17,6 +17,7 @@
 
 #include "platform/foundation/main_queue.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/private_session_bus.h"
 
 namespace {
@@ -285,8 +286,9 @@ TEST_F(DistributedNotificationCenterTest, ExchangesANotificationWithAnotherProce
   expected["pid"] = static_cast<int64_t>(peer);
   EXPECT_TRUE(pong.infos[0] == expected);
 
-  int status = -1;
-  ASSERT_EQ(::waitpid(peer, &status, 0), peer);
+  const std::optional<int> ended = room::test::waitForChild(peer);
+  ASSERT_TRUE(ended.has_value()) << "the peer did not end";
+  const int status = *ended;
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/foundation/files.h"
 #include "platform/foundation/main_queue.h"
+#include "tests/support/child_program.h"
 #include "tests/support/fake_login_manager.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/real_time_wait.h"
@@ -35,8 +36,9 @@ TEST(ProcessActivity, AHoldOutlivesTheProcessThatStartedIt) {
                               "' && exec sleep 30"});
     ::_exit(holder ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(room, &status, 0), room);
+  const std::optional<int> ended = room::test::waitForChild(room);
+  ASSERT_TRUE(ended.has_value()) << "the room did not end";
+  const int status = *ended;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the hold could not be started";
   std::string text;
   ASSERT_TRUE(room::test::waitInRealTime(

@@ -14,6 +14,7 @@
 
 #include "platform/system/process_lookup.h"
 #include "platform/system/socket_owner.h"
+#include "tests/support/child_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -154,8 +155,7 @@ TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
   EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode), std::vector<pid_t>{child});
 
   ::close(done[1]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = room::test::waitForChild(child).value_or(-1);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "10 setuid, 11 connect, 12 report";
   ::close(accepted);
   ::close(ready[0]);

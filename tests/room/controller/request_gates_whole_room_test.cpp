@@ -76,6 +76,47 @@ TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCoun
   EXPECT_EQ(later.count("[JPRemotePTMsgHandler listMeeting]"), 1);
 }
 
+// A controller past its count of requests logged in full has the room's lines about its work left
+// out, but not the usage record of what it asked for: a join it asks for that the service refuses
+// (the meeting is full) still leaves the service's record of the dropped meeting in the log.
+TEST_F(RequestGatesTest, AControllerPastItsLoggedCountStillLeavesTheUsageRecordOfItsJoin) {
+  constexpr int64_t kFull = 85550004005;
+  auto scenario = signedInScenario();
+  engine::sim::ScenarioMeeting full;
+  full.number = kFull;
+  full.topic = "Full";
+  full.joinFailure = engine::sim::ScenarioMeeting::JoinFailure{9, 7, 100};
+  scenario.meetings.push_back(full);
+  startRoom(scenario);
+  auto touch = verifiedController();
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  touch->drain();
+  constexpr int kLogged = JPControlDataSinkMgr::kRequestsLoggedPerMinute;
+  for (int i = 0; i < kLogged + 5; ++i) ASSERT_TRUE(touch->send(listRequest()));
+  ASSERT_EQ(answers(*touch), kLogged + 5);
+
+  LogCapture capture;
+  const uint64_t before = engine_.usageLog().received();
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_JOIN_MEETING, [](Request& r) {
+              r.mutable_joinmeeting()->set_meetingnumber(std::to_string(kFull));
+            })),
+            0);
+  auto dropped = [&] {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.subEvent == "Dropped" && e.tag(12) == "9") return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 300 && !dropped(); ++i) advance(100ms);
+  ASSERT_TRUE(dropped()) << "the service was never handed the dropped meeting";
+  EXPECT_GT(engine_.usageLog().received(), before);
+  // The room's own lines about the join are left out, as the controller is past its count.
+  EXPECT_FALSE(capture.contains("[SimEngine] joining meeting " + std::to_string(kFull)));
+  EXPECT_EQ(capture.count("[SimEngine usage] loc=\"In Meeting\" event=\"Exit Meeting\" sub=\"Dropped\" tags={11:\"\", "
+                          "12:\"9\"}"),
+            1);
+}
+
 // A controller paired before sign-in that does not announce encryption passes the room its account;
 // once the room signs in with encrypted connections on, it lets that controller go rather than talk
 // to it in the clear.

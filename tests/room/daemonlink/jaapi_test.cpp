@@ -22,6 +22,7 @@
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/daemonlink/jaapi_process_input.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/child_program.h"
 #include "tests/support/fake_jaapi_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
@@ -180,7 +181,7 @@ TEST_P(JAAPIProgramTest, BadArgumentsOrInputEndItWithStatusTwo) {
   const ProgramRow& row = GetParam();
   const std::string line = std::string("printf '%s' '") + row.input + "' | '" + AUTOMATION_EXECUTABLE + "' " + row.args;
   std::string out;
-  const platform::ExitStatus ended = platform::Task::runSync("/bin/sh", {"-c", line}, &out, 1 << 16, 10s);
+  const platform::ExitStatus ended = room::test::runChildProgram("/bin/sh", {"-c", line}, &out, 10s, 1 << 16);
   EXPECT_FALSE(ended.timedOut);
   EXPECT_EQ(ended.code, row.status);
   if (row.logged) {

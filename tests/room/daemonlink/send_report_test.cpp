@@ -15,10 +15,11 @@
 #include <string>
 
 #include "platform/commonkit/file_name.h"
+#include "platform/foundation/main_queue.h"
 #include "platform/foundation/task.h"
 #include "room/daemonlink/problem_report_helper.h"
 #include "room/daemonlink/send_report_helper.h"
-#include "platform/foundation/main_queue.h"
+#include "tests/support/child_program.h"
 #include "tests/support/fake_send_report_host.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
@@ -78,7 +79,7 @@ TEST(ProblemReportTextsTest, CaseIdTitleAndBody) {
 // The names an archive holds.
 std::vector<std::string> archiveNames(const std::string& zip) {
   std::string listing;
-  platform::Task::runSync(platform::Task::findExecutable("zipinfo"), {"-1", zip}, &listing);
+  room::test::runChildProgram(platform::Task::findExecutable("zipinfo"), {"-1", zip}, &listing);
   std::vector<std::string> names;
   size_t start = 0;
   for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {

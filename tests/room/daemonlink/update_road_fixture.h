@@ -30,6 +30,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
@@ -64,7 +65,7 @@ class UpdateRoadFixture : public RoomBesideDaemonFixture {
   bool gpg(std::vector<std::string> args) {
     args.insert(args.begin(),
                 {"--homedir", folder_ + "/gnupg", "--batch", "--pinentry-mode", "loopback", "--passphrase", ""});
-    return platform::Task::runSync("/usr/bin/gpg", args).ok();
+    return room::test::runChildProgram("/usr/bin/gpg", args).ok();
   }
 
   // A signing key of the test's own; the package signed with it by the project's signing script; the
@@ -75,8 +76,8 @@ class UpdateRoadFixture : public RoomBesideDaemonFixture {
     ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
     const std::string served = server_->files() + "/zeduzad-rooms.deb";
     std::filesystem::copy_file(ROOM_TEST_PACKAGE, served);
-    const auto signedIt = platform::Task::runSync(std::string(ROOM_SOURCE_DIR) + "/scripts/sign-package",
-                                                  {served, "--homedir", folder_ + "/gnupg"});
+    const auto signedIt = room::test::runChildProgram(std::string(ROOM_SOURCE_DIR) + "/scripts/sign-package",
+                                                      {served, "--homedir", folder_ + "/gnupg"});
     ASSERT_TRUE(signedIt.ok());
     ASSERT_TRUE(std::filesystem::exists(served + ".sig"));
     keyring_ = folder_ + "/update-keyring.gpg";

@@ -26,6 +26,7 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/loader.h"
 #include "support/built_paths.h"
+#include "support/child_program.h"
 #include "support/local_https_server.h"
 #include "support/real_time_wait.h"
 #include "tests/room/daemonlink/update_road_fixture.h"
@@ -160,7 +161,7 @@ TEST_F(UpdateRoadTest, WithoutTheDaemonTheUpdaterCopyRefusesABadlySignedPackageA
 TEST(ProjectPackage, HoldsTheRoomTheDaemonItsUnitTheRuleAndTheTools) {
   ASSERT_TRUE(fs::exists(ROOM_TEST_PACKAGE));
   std::string contents;
-  ASSERT_TRUE(platform::Task::runSync("/usr/bin/dpkg-deb", {"--contents", ROOM_TEST_PACKAGE}, &contents).ok());
+  ASSERT_TRUE(room::test::runChildProgram("/usr/bin/dpkg-deb", {"--contents", ROOM_TEST_PACKAGE}, &contents).ok());
   for (const char* file : {"./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare",
                            "./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/libRoomPanelUI.so",
                            "./opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/libplatform_foundation.so",
@@ -174,9 +175,9 @@ TEST(ProjectPackage, HoldsTheRoomTheDaemonItsUnitTheRuleAndTheTools) {
   }
   EXPECT_EQ(contents.find("_test"), std::string::npos) << "tests are not packaged";
   std::string fields;
-  ASSERT_TRUE(
-      platform::Task::runSync("/usr/bin/dpkg-deb", {"--field", ROOM_TEST_PACKAGE, "Package", "Version", "Depends"}, &fields)
-          .ok());
+  ASSERT_TRUE(room::test::runChildProgram("/usr/bin/dpkg-deb",
+                                          {"--field", ROOM_TEST_PACKAGE, "Package", "Version", "Depends"}, &fields)
+                  .ok());
   EXPECT_NE(fields.find("Package: zeduzad-rooms"), std::string::npos) << fields;
   EXPECT_NE(fields.find("Version: 5.99.0"), std::string::npos) << fields;
   EXPECT_NE(fields.find("libcurl4"), std::string::npos) << fields;

@@ -15,6 +15,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
+#include "room/daemonlink/daemon_socket_client.h"
 #include "room/module/loader.h"
 #include "room/module/pt_ui_module_client.h"
 #include "room/telephony/sip_call_wrapper.h"
@@ -59,9 +60,11 @@ class RoomFixture : public ManualTimeTest {
     ::setenv("ROOM_LOG_DIR", (folder_ + "/logs").c_str(), 1);
     ::setenv("ZEDUZAD_ROOMS_IPC_DIR", (folder_ + "/ipc").c_str(), 1);
     // The daemon client dials a port of the test's own that refuses at once, never the machine's
-    // daemon.
+    // daemon: the one the environment names, and, for a test that lets the room find its daemon by the
+    // port file, the one it dials while there is no port file (the daemon not yet listening, or away).
     daemonPort_.emplace();
     ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemonPort_->port()).c_str(), 1);
+    JRClient::setDefaultServerPortForTesting(std::to_string(daemonPort_->port()));
     KitMQ_SetService(&service_);
     engine_.publish(service_);
   }
@@ -79,6 +82,7 @@ class RoomFixture : public ManualTimeTest {
     platform::sys::PathResolver::shared().setRoot("");
     platform::sys::PathResolver::shared().setMachineRoot("");
     ::unsetenv(platform::sys::kDaemonPortVariable);
+    JRClient::setDefaultServerPortForTesting("");
     ::unsetenv("ROOM_LOG_DIR");
     ::unsetenv("ZEDUZAD_ROOMS_IPC_DIR");
     daemonPort_.reset();
