@@ -83,9 +83,9 @@ TEST_F(MeetingWindowRoomAsksTest, TheWindowSitsOnTheMainVideoScreenAndCoversTheR
                                "[JMRoomControlHelper wantsToShowPTInfo], show = 1",
                                "[JMRoomMainVideoController wantsToShowPTInfo], show = 1"}));
   EXPECT_TRUE(capture.inOrder({"the meeting is over: the room checks its default devices",
-                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExisted type 0",
-                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExisted type 1",
-                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExisted type 2"}));
+                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExistedMicrophone",
+                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExistedSpeaker",
+                               "[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices] defaultIsExistedCamera"}));
   EXPECT_GT(capture.count("[JPPTMediaHelper checkAndShowWarningForAllDefaultDevices]"), checksBefore);
 }
 
