@@ -231,6 +231,33 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     return result;
   }
 
+  // The scenario events of `events`, a JSON list as a scenario file writes it.
+  static std::vector<engine::sim::ScenarioEvent> parsedEvents(const std::string& events) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
+    return parsed.events;
+  }
+
+  // The signed-in room with the weekly meeting, the room phone's line and the scenario's `events` (a
+  // JSON list).
+  static engine::sim::Scenario withLine(const std::string& events) {
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    giveRoomPhoneLine(s);
+    s.events = parsedEvents(events);
+    return s;
+  }
+
+  // A controller's answer to the ringing call `callId` (accept, decline and the rest); its result.
+  std::optional<int> respondToCall(const std::string& callId,
+                                   us::dova::virodizazare::SIPCallReq::SIPCallResponseCallAction action) {
+    return sipRequest([&](us::dova::virodizazare::SIPCallReq& r) {
+      r.set_callreqtype(us::dova::virodizazare::SIPCallReq::SIPCallReqType_ResopnseCall);
+      r.set_callaction(action);
+      r.mutable_info()->set_callid(callId);
+    });
+  }
+
   // The signed-in room with the weekly meeting (81234567890), whose people are Ann (with video) and Cy
   // on the telephone.
   static engine::sim::Scenario weekly() {
@@ -248,10 +275,7 @@ class ControllerInRoomFixture : public WholeRoomFixture {
   static engine::sim::Scenario uncheckedBookingWithLine(const std::string& events, int startsInSeconds,
                                                         int releaseSeconds) {
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
-    s.events = parsed.events;
+    s.events = parsedEvents(events);
     s.googleCalendar = true;
     engine::sim::ScenarioCheckIn checkIn;
     checkIn.releaseTime = releaseSeconds;

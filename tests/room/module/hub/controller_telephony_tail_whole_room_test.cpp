@@ -67,13 +67,6 @@ class TelephonyTailTest : public ControllerInRoomFixture {
       if (!callerNumber.empty()) r.mutable_info()->mutable_callerid()->set_number(callerNumber);
     });
   }
-  std::optional<int> respondToCall(const std::string& callId, pb::SIPCallReq::SIPCallResponseCallAction action) {
-    return sipRequest([&](pb::SIPCallReq& r) {
-      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-      r.set_callaction(action);
-      r.mutable_info()->set_callid(callId);
-    });
-  }
   bool heardStatus(int status) {
     for (const auto& n : ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS)) {
       if (n.sipcallstatuschange().sipcallstatus() == status) return true;

@@ -27,23 +27,6 @@ using namespace std::chrono_literals;
 
 class RoomAndControllersTest : public ControllerInRoomFixture {
  protected:
-  // The signed-in room with a phone line and the scenario's events (a JSON list).
-  static engine::sim::Scenario withLine(const std::string& events) {
-    engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    giveRoomPhoneLine(s);
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
-    s.events = parsed.events;
-    return s;
-  }
-  std::optional<int> respondToCall(const std::string& callId, pb::SIPCallReq::SIPCallResponseCallAction action) {
-    return sipRequest([&](pb::SIPCallReq& r) {
-      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-      r.set_callaction(action);
-      r.mutable_info()->set_callid(callId);
-    });
-  }
   // The id of the latest call the controller heard ring, "" when none.
   std::string ringingCall() {
     const auto incoming = ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL);

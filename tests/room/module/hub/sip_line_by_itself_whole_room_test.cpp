@@ -34,22 +34,6 @@ using Status = pb::SIPCallStatusChangeNot;
 
 class SipLineByItselfFixture : public ControllerInRoomFixture {
  protected:
-  static engine::sim::Scenario withLine(const std::string& events) {
-    engine::sim::Scenario s = signedInWithMeeting(81234567890);
-    giveRoomPhoneLine(s);
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(R"({"events": )" + events + "}", parsed, &error)) << error;
-    s.events = parsed.events;
-    return s;
-  }
-  std::optional<int> respondToCall(const std::string& callId, pb::SIPCallReq::SIPCallResponseCallAction action) {
-    return sipRequest([&](pb::SIPCallReq& r) {
-      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-      r.set_callaction(action);
-      r.mutable_info()->set_callid(callId);
-    });
-  }
   std::optional<int> callPeer(const std::string& number) {
     return sipRequest([&](pb::SIPCallReq& r) {
       r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
