@@ -99,7 +99,9 @@ TEST_P(PartnerCountryMenuTest, TheOpenMenuShowsFlagsAndClosesAsAMenuDoes) {
   EXPECT_FALSE(partnerCard().card().isCountryMenuShown());
   EXPECT_FALSE(log_.contains("view \"countryMenuItem\"")) << "no click landed on the menu";
   // The key that closed the menu was the menu's, not a key that found no field.
-  if (exit.keysLine) EXPECT_TRUE(log_.contains(exit.keysLine));
+  if (exit.keysLine) {
+    EXPECT_TRUE(log_.contains(exit.keysLine));
+  }
   EXPECT_FALSE(log_.contains("no field takes keys"));
   if (exit.typedIntoEmail) {
     EXPECT_FALSE(partnerCard().isPhoneLogin());

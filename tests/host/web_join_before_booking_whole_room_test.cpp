@@ -44,7 +44,9 @@ TEST_F(WebJoinBeforeBookingTest, TheAutomaticStartWaitsWhileTheRoomEntersAMeetin
       checks = n;
       lastCheck = at;
     }
-    if (at > 71.95 && at < 72.05) ASSERT_TRUE(engine_.requestWebJoin(kFromTheWeb));
+    if (at > 71.95 && at < 72.05) {
+      ASSERT_TRUE(engine_.requestWebJoin(kFromTheWeb));
+    }
   }
   ASSERT_GT(lastCheck, kBookingStart - 10.5) << "the room checks the booking every ten seconds";
   const double startingCheck = lastCheck + 10;

@@ -329,8 +329,12 @@ TEST(LoggingTest, AnUnbudgetedLineIsWrittenWhateverTheThreadsBudgetAndCostsItNot
     LOG_INFO_LINE << "budgeted after";
     EXPECT_TRUE(capture.contains(std::string("the record of ") + c.name));
     EXPECT_FALSE(capture.contains("budgeted"));
-    if (c.share && c.viewedQuietly) EXPECT_TRUE(c.share->full()) << "the unbudgeted line was charged";
-    if (c.share && !c.viewedQuietly) EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "the budgeted lines are counted";
+    if (c.share && c.viewedQuietly) {
+      EXPECT_TRUE(c.share->full()) << "the unbudgeted line was charged";
+    }
+    if (c.share && !c.viewedQuietly) {
+      EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "the budgeted lines are counted";
+    }
   }
   platform::setClock(nullptr);
 }

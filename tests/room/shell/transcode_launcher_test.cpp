@@ -199,7 +199,9 @@ TEST_F(TranscodeLauncherTest, OnlyFilesInsideTheRecordingsFolderReachTheTranscod
     advance(100ms);
     if (c.handed) {
       EXPECT_EQ(desktop_.launches.size(), 1u);
-      if (!desktop_.launches.empty()) EXPECT_EQ(desktop_.launches[0].args.back(), *c.handed);
+      if (!desktop_.launches.empty()) {
+        EXPECT_EQ(desktop_.launches[0].args.back(), *c.handed);
+      }
     } else {
       EXPECT_TRUE(desktop_.launches.empty());
       EXPECT_TRUE(capture.contains("], refused file = " + platform::printableText(c.asked) + ", "));

@@ -142,7 +142,9 @@ TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
     ASSERT_TRUE(touch);
     ASSERT_TRUE(hub().isRoomLoggedOn());
     forget();
-    if (!byService) ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); })));
+    if (!byService) {
+      ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); })));
+    }
     ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 30s));
     EXPECT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_LOGOUT).empty(); }, 5s));
     advance(5s);
