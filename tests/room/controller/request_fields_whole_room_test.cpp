@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/telephony/pstn_call_out_helper.h"
+#include "support/built_paths.h"
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -36,6 +42,44 @@ class RequestFieldsTest : public WholeRoomControllerFixture {
   // The cases read the verdict lines of more requests than a minute's full log lines.
   RequestFieldsTest() { paceRequestLog_ = true; }
 };
+
+// The request names of docs/protocols.md's table of the fields a request must carry: a controller
+// reads there which requests the room drops without an answer, so every such request the cases
+// below send must stand in it.
+std::set<std::string> documentedRequestsWithFields() {
+  std::ifstream in(std::filesystem::path(ROOM_SOURCE_DIR) / "docs/protocols.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  std::set<std::string> out;
+  const size_t start = doc.find("### The fields a request must carry");
+  if (start == std::string::npos) return out;
+  const size_t end = doc.find("\n### ", start + 4);
+  const std::string section = doc.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::istringstream lines(section);
+  const std::regex name("`((?:PT|MT)_[A-Z0-9_]+)`");
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("|", 0) != 0) continue;
+    // Only the first two cells name requests; the last one names fields.
+    const size_t cut = line.rfind('|', line.size() - 2);
+    const std::string head = line.substr(0, cut);
+    for (std::sregex_iterator it(head.begin(), head.end(), name), stop; it != stop; ++it) out.insert((*it)[1].str());
+  }
+  return out;
+}
+
+// The codes docs/protocols.md's code tables give no request field: the room serves no request of
+// theirs, so a body under them is dropped for its code, not for a missing field.
+std::set<std::string> documentedCodesWithoutRequest() {
+  std::ifstream in(std::filesystem::path(ROOM_SOURCE_DIR) / "docs/protocols.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  std::set<std::string> out;
+  const std::regex row("\\| \\d+ \\| `((?:PT|MT)_[A-Z0-9_]+)` \\| – \\|");
+  for (std::sregex_iterator it(doc.begin(), doc.end(), row), stop; it != stop; ++it) out.insert((*it)[1].str());
+  return out;
+}
 
 struct Case {
   const char* name;
@@ -158,6 +202,9 @@ TEST_F(RequestFieldsTest, ARoomRequestLackingOneFieldIsNotTakenAndTheWholeOneIs)
           },
           0, true, "[JPRemotePTMsgHandler transportUsageLog] Test Log: parser Failed!"),
       room(
+          "intelligent zoom neither switched nor asked", R::PT_CAMERA_INTELLIGENT_DODU,
+          [](R& r) { r.mutable_intelligentdodu(); }, kNoAnswer, false),
+      room(
           "intelligent zoom switched on", R::PT_CAMERA_INTELLIGENT_DODU,
           [](R& r) { r.mutable_intelligentdodu()->set_enableintelligentdodu(true); }, 0, true,
           "JPMessageParser::parsePTRequestCameraIntelligentDodu()"),
@@ -205,8 +252,15 @@ TEST_F(RequestFieldsTest, ARoomRequestLackingOneFieldIsNotTakenAndTheWholeOneIs)
           },
           1, true, "refused a volume outside the engine's scale: 300"),
   };
+  const std::set<std::string> documented = documentedRequestsWithFields();
+  const std::set<std::string> noRequest = documentedCodesWithoutRequest();
+  ASSERT_TRUE(noRequest.count("PT_CONNECT_MEETING_ERROR"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::string code = Request::PtEvent_Name(c.envelope.ptrequest().eventtype());
+    if (c.result == kNoAnswer && !noRequest.count(code)) {
+      EXPECT_TRUE(documented.count(code)) << code << " is not in the table of the fields a request must carry";
+    }
     LogCapture capture(logging::kDebugSeverity);
     EXPECT_EQ(answerBeforeBarrier(*touch, c.envelope), c.result);
     // The request's verdict line, then the barrier's.
@@ -366,6 +420,8 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
     r.mutable_chatmessage()->set_chatmessagestartindex(0);
     r.mutable_chatmessage()->set_chatmessagecount(-3);
   });
+  add("chat display settings naming neither setting", M::MT_CHAT_DISPLAY_SETTINGS,
+      [](M& r) { r.mutable_chatdisplaysettings(); });
   add("phone call-out saying only that it is no cancel, without a number", M::MT_PSTN_CALL_OUT,
       [](M& r) { r.mutable_pstncallout()->set_iscancelcallout(false); });
   // The same rows whole, where the field the row reads makes the difference.
@@ -387,12 +443,15 @@ TEST_F(RequestFieldsTest, AnInMeetingBodyLackingOneFieldIsIgnored) {
   add(
       "a tone for the room itself", M::MT_DTFM_CALL, [](M& r) { r.mutable_dtmfcall()->set_dialkey("7"); }, true);
 
+  const std::set<std::string> documented = documentedRequestsWithFields();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture capture;
     const int answer = answerBeforeBarrier(*touch, c.envelope);
     if (!c.taken) {
       EXPECT_EQ(answer, kNoAnswer);
+      const std::string code = MRequest::MeetingEventEnum_Name(c.envelope.meetingrequest().meetingevent());
+      EXPECT_TRUE(documented.count(code)) << code << " is not in the table of the fields a request must carry";
     }
     const std::string ignored = "parseMeetingRequestProto(), request ignored, eventType = " +
                                 std::to_string(c.envelope.meetingrequest().meetingevent());

@@ -209,7 +209,8 @@ class ControllerInRoomFixture : public WholeRoomFixture {
     ASSERT_TRUE(advanceUntil([&] { return hub().sipCallHelper()->isInSIPCall(); }, 5s));
   }
   // Sends a room-phone request the way `fill` makes it and runs the room until it is answered; the
-  // answer's result.
+  // answer's result. Like ask(), it first forgets what the controller heard: read notifications by
+  // what they say, not by their place counted from the start of the test.
   std::optional<int> sipRequest(const std::function<void(us::dova::virodizazare::SIPCallReq&)>& fill) {
     using namespace std::chrono_literals;
     forget();
