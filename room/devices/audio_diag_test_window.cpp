@@ -231,6 +231,9 @@ void JRAudioDiagTestWindowController::resetAllUI() {
 void JRAudioDiagTestWindowController::hideAllUI() {
   resetAllUI();
   close();
+  // The overlay drew the main screen's buttons in their alert look; whatever hid it (a cancel, the
+  // result's own end, a refused start), they go back to their normal look with it.
+  cleanLoginButtonStateInAlert();
 }
 
 void JRAudioDiagTestWindowController::cleanup() {

@@ -361,6 +361,22 @@ TEST_F(AudioDiagTest, EveryStageFitsItsTextsOnSmallUsualAndLargeDisplays) {
   }
 }
 
+// The main screen's buttons drawn in their alert look under the overlay go back to normal when the
+// result hides by itself, as after a cancel.
+TEST_F(AudioDiagTest, TheButtonsReturnToNormalWhenTheResultHidesByItself) {
+  setLevel(4);
+  runToResult();
+  ASSERT_EQ(test().getAudioDiagTestUIStatus(), 4);
+  appkit::Canvas canvas(appkit::Size{1920, 1080});
+  window().window()->drawInto(canvas);
+  ASSERT_FALSE(host_.loginButtonStates.empty());
+  ASSERT_TRUE(host_.loginButtonStates.back());
+  run(15200ms);
+  ASSERT_EQ(test().getAudioDiagTestUIStatus(), 0);
+  ASSERT_FALSE(test().isShowingUI());
+  EXPECT_FALSE(host_.loginButtonStates.back());
+}
+
 // The window asks the media event hub's host of the moment: once the room's host is gone, nothing
 // reaches it, and a host registered later is reached at once.
 TEST_F(AudioDiagTest, TheWindowReachesOnlyTheHostTheMediaHubHasNow) {
