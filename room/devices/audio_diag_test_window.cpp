@@ -158,6 +158,18 @@ JRAudioDiagTestWindowController::JRAudioDiagTestWindowController(JRAudioTestsHos
   footer_.setTextColor(appkit::Color::white(0.7));
 }
 
+// The texts grow and shrink with the boxes they sit in, so a line fits its box on every display;
+// their colours stay as they are.
+void JRAudioDiagTestWindowController::scaleFonts(double k) {
+  for (appkit::TextField* header : {&schedulingHeader_, &startingHeader_, &runningHeader_, &resultHeader_}) {
+    header->setFont(appkit::Font::system(48 * k, 0.3));
+  }
+  runningInfo_.setFont(appkit::Font::system(32 * k, 0));
+  resultTitle_.setFont(appkit::Font::system(64 * k, 0.3));
+  resultMessage_.setFont(appkit::Font::system(32 * k, 0));
+  footer_.setFont(appkit::Font::system(24 * k, 0));
+}
+
 JRAudioDiagTestWindowController::~JRAudioDiagTestWindowController() {
   // The views belong to this object; the window must let go of them first.
   close();
@@ -201,6 +213,7 @@ void JRAudioDiagTestWindowController::layout(const appkit::Size& size) {
   resultTitle_.setFrame(line(110, 80));
   resultMessage_.setFrame(line(40, 50));
   footer_.setFrame(line(60, 40));
+  scaleFonts(k);
 }
 
 void JRAudioDiagTestWindowController::resetAllUI() {
@@ -218,6 +231,9 @@ void JRAudioDiagTestWindowController::resetAllUI() {
 void JRAudioDiagTestWindowController::hideAllUI() {
   resetAllUI();
   close();
+  // The overlay drew the main screen's buttons in their alert look; whatever hid it (a cancel, the
+  // result's own end, a refused start), they go back to their normal look with it.
+  cleanLoginButtonStateInAlert();
 }
 
 void JRAudioDiagTestWindowController::cleanup() {

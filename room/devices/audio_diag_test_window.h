@@ -152,6 +152,7 @@ class JRAudioDiagTestWindowController : public appkit::WindowController {
 
  private:
   void layout(const appkit::Size& size);
+  void scaleFonts(double k);
   void speak(const std::string& text);
   JRAudioTestsHost* host() const { return host_ ? host_() : nullptr; }
 

@@ -575,7 +575,7 @@ TEST_F(PersonInputTest, AnotherRoomChosenSignsInAsThatRoomOrIsRefusedWithItsErro
       EXPECT_EQ(signIn.selectedTab(), JMLoginMainViewController::kTabZeduzad);
       EXPECT_EQ(signIn.zeduzadLoginController()->errorText(),
                 std::optional<std::string>("Only user with Rooms Access permission can log in, please contact IT "
-                                           "admin for help. Error Code:ZE4031"));
+                                           "admin for help.Error Code:ZE4031"));
       EXPECT_NE(televisionDump().find("Error Code:ZE4031"), std::string::npos) << televisionDump();
     } else {
       EXPECT_EQ(engine_.GetUserProfile()->GetRoomName(), "Boardroom");

@@ -118,7 +118,8 @@ TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInOnlyWithTheRoomsOw
     if (!ownState) restart();
     start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
                { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
-          std::string(R"("autoLogin": false, "timing": { "signInMs": 1500 }, "partner": { "authCode": "partner-code-5150")") +
+          std::string(
+              R"("autoLogin": false, "timing": { "signInMs": 1500 }, "partner": { "authCode": "partner-code-5150")") +
               (ownState ? "" : R"(, "authorizationAnswer": "wrong_state")") + " }");
     const int attempts = engine_.record().signInAttempts;
     runUntil(3.8);
@@ -182,6 +183,46 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
   runUntil(18);
   EXPECT_TRUE(hub().isRoomLoggedOn());
   EXPECT_EQ(engine_.record().loginType, 98);
+}
+
+// The saved account shown on the card with its password masked, and the person changes only the
+// extension: the press sends the fields as they stand, mask and all, the service refuses them, and the
+// card shows the service's answer instead of leaving the press without any.
+TEST_F(SignInPartnerPageTest, TheSavedAccountWithAChangedExtensionSendsItsFieldsAndShowsTheRefusal) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
+             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
+             { "at": 5.5, "type": "keys", "text": "7700900123" },
+             { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
+             { "at": 6.5, "type": "keys", "text": "partner-pw" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" },
+             { "at": 10, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+             { "at": 13, "type": "pointer", "action": "click", "view": "extensionNumField" },
+             { "at": 13.5, "type": "keys", "text": "5" },
+             { "at": 14, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
+        std::string(R"("autoLogin": false, )") + kPartner);
+  runUntil(12.5);
+  ASSERT_FALSE(hub().isRoomLoggedOn());
+  ASSERT_EQ(fieldText(JMZeduzadLoginCard::Field::PhoneNumber), "7700900123");
+  ASSERT_EQ(fieldText(JMZeduzadLoginCard::Field::PhonePassword).size(), 18u);
+  runUntil(13.8);
+  ASSERT_EQ(fieldText(JMZeduzadLoginCard::Field::Extension), "5");
+
+  const int tokenSignIns = logCount("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token");
+  const int phoneSignIns = logCount("[JMZeduzadLoginViewCtr loginZeduzad:] by phone");
+  runUntil(14.2);
+  EXPECT_EQ(logCount("[JMZeduzadLoginViewCtr loginZeduzad:] by phone"), phoneSignIns + 1);
+  EXPECT_EQ(logCount("[JMZeduzadLoginViewCtr loginZeduzad:] with the stored token"), tokenSignIns);
+  runUntil(18);
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(card().isConnecting());
+  ASSERT_TRUE(card().errorText().has_value());
+  EXPECT_NE(card().errorText()->find("The phone number or password is incorrect."), std::string::npos)
+      << *card().errorText();
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  // The mask went out as the password; nothing of the account's real password was sent or logged.
+  EXPECT_FALSE(log_.contains("partner-pw"));
 }
 
 using SignInRoomPickerTest = SignInPartnerPageTest;

@@ -356,8 +356,8 @@ std::optional<std::string> JPPTAppHelperAdapter::getHVLastLoginErr(bool isPhoneL
     default:
       break;
   }
-  // The code follows the message as a sentence of its own.
-  if (!errorCode.empty()) message += (message.empty() ? "" : " ") + formatWith(localized("Error Code:%@"), errorCode);
+  // The code follows the message directly, with nothing between them.
+  if (!errorCode.empty()) message += formatWith(localized("Error Code:%@"), errorCode);
   return message;
 }
 

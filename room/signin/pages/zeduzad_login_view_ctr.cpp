@@ -230,11 +230,10 @@ bool JMZeduzadLoginViewCtr::loginZeduzad(bool useLocalToken) {
     }
     return true;
   }
-  // A mask left in the password field stands for the stored token, never for a password.
-  const auto password = [](const Kit::CSensitiveString& field) {
-    const std::string text = trimmed(field.view());
-    return text == kPasswordMask ? Kit::CSensitiveString() : Kit::CSensitiveString(text);
-  };
+  // The fields go to the service as they stand: a mask still in the password field (the person changed
+  // only the number, extension or country of the saved account) is sent as typed and refused by the
+  // service, whose answer the card then shows, rather than leaving the press without any answer.
+  const auto password = [](const Kit::CSensitiveString& field) { return Kit::CSensitiveString(trimmed(field.view())); };
   if (phoneLogin_) {
     const std::string number = trimmed(phoneNumber_);
     const std::string extension = trimmed(extension_);

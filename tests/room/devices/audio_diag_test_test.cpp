@@ -7,6 +7,7 @@
 #include "audio_tests_fixture.h"
 #include "engine/sim/sim_audio_diag_test.h"
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/layout_check.h"
 #include "platform/appkit/window.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/devices/audio_diag_test_helper.h"
@@ -333,6 +334,47 @@ TEST_F(AudioDiagTest, TheWindowCoversTheMainScreenAndKeepsItsButtonsVisible) {
   host_.screen.reset();
   ASSERT_TRUE(test().manuallyStartAudioDiagTest());
   EXPECT_FALSE(test().isShowingUI());
+}
+
+// On a small, a usual and a large display, every stage's texts fit the boxes laid out for them.
+TEST_F(AudioDiagTest, EveryStageFitsItsTextsOnSmallUsualAndLargeDisplays) {
+  for (const appkit::Rect screen : {appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(0, 0, 1920, 1080),
+                                    appkit::Rect::make(0, 0, 3840, 2160)}) {
+    SCOPED_TRACE(screen.width());
+    host_.screen = screen;
+    setLevel(1);
+    ASSERT_TRUE(test().manuallyStartAudioDiagTest());
+    appkit::Window* w = window().window();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_THAT(appkit::checkWindow(*w), testing::IsEmpty()) << "starting";
+    run(6s);
+    ASSERT_EQ(test().getAudioDiagTestUIStatus(), 3);
+    EXPECT_THAT(appkit::checkWindow(*w), testing::IsEmpty()) << "running";
+    run(10500ms);
+    ASSERT_GE(test().getAudioDiagTestUIStatus(), 4);
+    EXPECT_THAT(appkit::checkWindow(*w), testing::IsEmpty()) << "result";
+    test().cancelAudioDiagTest();
+    ASSERT_TRUE(test().automaticallyStartAudioDiagTest());
+    run(2s);
+    EXPECT_THAT(appkit::checkWindow(*w), testing::IsEmpty()) << "announcement";
+    test().cancelAudioDiagTest();
+  }
+}
+
+// The main screen's buttons drawn in their alert look under the overlay go back to normal when the
+// result hides by itself, as after a cancel.
+TEST_F(AudioDiagTest, TheButtonsReturnToNormalWhenTheResultHidesByItself) {
+  setLevel(4);
+  runToResult();
+  ASSERT_EQ(test().getAudioDiagTestUIStatus(), 4);
+  appkit::Canvas canvas(appkit::Size{1920, 1080});
+  window().window()->drawInto(canvas);
+  ASSERT_FALSE(host_.loginButtonStates.empty());
+  ASSERT_TRUE(host_.loginButtonStates.back());
+  run(15200ms);
+  ASSERT_EQ(test().getAudioDiagTestUIStatus(), 0);
+  ASSERT_FALSE(test().isShowingUI());
+  EXPECT_FALSE(host_.loginButtonStates.back());
 }
 
 // The window asks the media event hub's host of the moment: once the room's host is gone, nothing

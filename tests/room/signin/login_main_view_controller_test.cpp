@@ -360,7 +360,8 @@ TEST_F(LoginMainViewTest, TheCountryDefaultsToTheStoredChoiceElseUS) {
   EXPECT_EQ(page().selectCountryCode(), "GB");
 }
 
-TEST_F(LoginMainViewTest, PhoneCredentialsSignInAndAMaskedPasswordIsNeverSent) {
+// Without a saved account the mask is no token: it goes out as the password and the service refuses it.
+TEST_F(LoginMainViewTest, PhoneCredentialsSignInAndAMaskedPasswordIsSentAsTyped) {
   create().initModule();
   if (!page().isPhoneLogin()) page().onLoginEmailPhoneButtonClicked();
   page().initCountryArea();
@@ -368,7 +369,9 @@ TEST_F(LoginMainViewTest, PhoneCredentialsSignInAndAMaskedPasswordIsNeverSent) {
   page().setPhonePassword(Kit::CSensitiveString(JMZeduzadLoginViewCtr::kPasswordMask));
   const int attempts = engine_.record().signInAttempts;
   page().onLoginButtonClicked();
-  EXPECT_EQ(engine_.record().signInAttempts, attempts);
+  EXPECT_EQ(engine_.record().signInAttempts, attempts + 1);
+  deliverSignInResult();
+  EXPECT_FALSE(engine_.record().signedIn);
   page().setPhonePassword(Kit::CSensitiveString("partner-secret"));
   page().onLoginButtonClicked();
   EXPECT_TRUE(page().isConnecting());

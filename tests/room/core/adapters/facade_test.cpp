@@ -103,7 +103,10 @@ TEST_F(FacadeTest, PartnerAccountErrorsAndSavedSignIns) {
     bool phone;
     std::string message;
   } errors[] = {
-      {3, "ZE1003", true, "Please check your network connection and try again. Error Code:ZE1003"},
+      {3, "ZE1003", true, "Please check your network connection and try again.Error Code:ZE1003"},
+      {1, "ZE1001", true,
+       "The phone number or password is incorrect. Please try to log in again or reset your password.Error "
+       "Code:ZE1001"},
       // A kind without a message of its own gives the code alone.
       {7, "ZE1007", true, "Error Code:ZE1007"},
       {1, "", true, "The phone number or password is incorrect. Please try to log in again or reset your password."},

@@ -18,6 +18,7 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_messenger.h"
 #include "jovobox_control.pb.h"
+#include "platform/appkit/canvas.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/user_defaults.h"
@@ -27,6 +28,8 @@
 #include "room/devices/audio_diag_test_window.h"
 #include "room/devices/media_event_hub.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/signin/rooms_login_button.h"
 #include "tests/room/module/hub/controller_audio_fixture.h"
 #include "tests/support/controller_test_client.h"
 
@@ -44,7 +47,7 @@ bool sameColor(const appkit::Color& a, const appkit::Color& b) {
 struct CheckupResultCase {
   const char* name;
   int32_t echoLevel;
-  int status;               // the controller's last result status
+  int status;                // the controller's last result status
   appkit::Color titleColor;  // the result title's colour in the diagnosis window
 };
 void PrintTo(const CheckupResultCase& c, std::ostream* os) { *os << c.name; }
@@ -113,7 +116,8 @@ TEST_P(AudioCheckupResultsTest, TheControllerHearsTheProgressThenTheResultWhichT
 
   // The result.
   ASSERT_TRUE(advanceUntil([&] { return heard(c.status); }, 45s));
-  const auto result = std::find_if(checkups_.begin(), checkups_.end(), [&](const auto& n) { return n.status() == c.status; });
+  const auto result =
+      std::find_if(checkups_.begin(), checkups_.end(), [&](const auto& n) { return n.status() == c.status; });
   EXPECT_EQ(static_cast<int32_t>(result->aeclevel()), c.echoLevel);
   EXPECT_FALSE(result->testtime().empty());
   EXPECT_FALSE(engine_.audioDiagTest().running());
@@ -123,6 +127,12 @@ TEST_P(AudioCheckupResultsTest, TheControllerHearsTheProgressThenTheResultWhichT
   EXPECT_TRUE(sameColor(window.resultTitle().style().color, c.titleColor)) << window.resultTitle().text();
   EXPECT_EQ(platform::UserDefaults::standard().intFor(JRAudioDiagTestHelper::kSavedLastAECLevel), c.echoLevel)
       << "kept as the room's last result";
+  // Drawn over the television, the window gives its exit and sign-out buttons their alert look.
+  appkit::Canvas canvas(window.window()->frame().size);
+  window.window()->drawInto(canvas);
+  JMRoomMainVideoController& television = *hub().mainVideoController();
+  ASSERT_TRUE(television.exitButton()->isInAlert());
+  ASSERT_TRUE(television.signOutButton()->isInAlert());
 
   // Fifteen seconds on the window goes and the controller hears the room idle again.
   advance(10s);
@@ -132,6 +142,9 @@ TEST_P(AudioCheckupResultsTest, TheControllerHearsTheProgressThenTheResultWhichT
   EXPECT_GE(platform::clock().monotonic() - shown, 14s);
   EXPECT_TRUE(advanceUntil([&] { return heard(pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE); }, 2s));
   EXPECT_FALSE(diagnosis.isShowingUI());
+  // The window gone by itself, the buttons look as they do without it.
+  EXPECT_FALSE(television.exitButton()->isInAlert());
+  EXPECT_FALSE(television.signOutButton()->isInAlert());
 }
 
 INSTANTIATE_TEST_SUITE_P(EchoLevels, AudioCheckupResultsTest, ::testing::ValuesIn(CheckupResultCases()),
