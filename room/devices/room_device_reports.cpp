@@ -169,6 +169,9 @@ bool JPRoomDeviceHelper::updateWebDeviceInfos(MX_webservice::JRInfos* infos) {
       infos->microphones.push_back(std::move(setting));
       LOG_INFO_LINE << kName << " Microphone device_name = " << mic.deviceName << ", isDefaultMic = " << isDefault
                     << ", isSelected = " << mic.isSelected;
+      // This report follows sign-in and every device change whether or not a controller is connected,
+      // so a room no controller reaches still drives the speakerphone that is its microphone.
+      if (mic.isSelected != 0 && !mic.deviceName.empty()) host_.updateDefaultMicName(mic.deviceName);
     }
   }
   list.clear();

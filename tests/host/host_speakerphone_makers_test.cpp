@@ -40,6 +40,8 @@ struct Speakerphone {
   // The log's text of what the device takes when the room restarts it (the microphone stopped giving
   // the engine callbacks); none when the maker's control writes nothing then.
   const char* restartWrite = nullptr;
+  // The log's text of what the device takes when the room shows it ringing.
+  const char* ringWrite = "a report";
 };
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
@@ -375,5 +377,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Speakerphone{
         "LogitechRally", "Logi Rally Audio", "0x046D-LEG", 0x046D, 0x0885, {}, {{8, 0x10}}, {{8, 0x10}}}),
     caseName);
+
+}  // namespace speakerphone_makers_test
+
+namespace speakerphone_makers_test {
+
+// A room no controller has ever reached: the speakerphone is its microphone from the start, so the room
+// drives it on its own device list, plugged in after the room started; the invitation rings on it (its
+// ring light written) and its hook-off answers it.
+class HostSpeakerphoneWithoutControllerTest : public SpeakerphoneFixture {};
+
+TEST_P(HostSpeakerphoneWithoutControllerTest, ItRingsOnTheSpeakerphoneAndItsHookOffAnswers) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 15, [&](Json::Value& root) { press(root, 21, s.call); });
+  pid_ = start({"--scenario", path, "--run-seconds", scenarioSeconds(120)});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone plugged in", 60s)) << log();
+  // Ringing, the room shows it on the speakerphone: the call state handed to the library and the report
+  // the speakerphone takes for it.
+  ASSERT_TRUE(waitForLog("JRAudioExtentionMgr::setDeviceCallState(), state = 0", 60s)) << log();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return appearInOrder(log(), {std::string("JRAudioExtentionMgr::setTargetPluginID(), pluginID = ") + s.pluginID,
+                                     "JRAudioExtentionMgr::setDeviceCallState(), state = 0",
+                                     std::string("[ViroDizazare USB] device desk-speakerphone takes ") + s.ringWrite});
+      },
+      20s))
+      << log();
+  // Picked up on the speakerphone, the room joins the meeting.
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 60s)) << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare USB] device desk-speakerphone sends a report",
+                       "[JRExtentionHelper onCallAccepted]", "[JMRoomControlHelper notifyOnConfReady]"}))
+      << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(PlantronicsC310, HostSpeakerphoneWithoutControllerTest,
+                         ::testing::Values(Speakerphone{"PlantronicsC310",
+                                                        "Plantronics C310",
+                                                        "0x047F-HID-0xC022",
+                                                        0x047F,
+                                                        0xC022,
+                                                        {{8, 0x02}},
+                                                        {},
+                                                        {},
+                                                        {},
+                                                        nullptr,
+                                                        // The ring light on.
+                                                        "a report of 2 bytes: 18 01"}),
+                         caseName);
 
 }  // namespace speakerphone_makers_test
