@@ -260,11 +260,6 @@ void JPControlDataSinkMgr::reject() {
   }
 }
 
-bool JPControlDataSinkMgr::decodeMessage(pb::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
-                                         const Kit::CSensitiveString& iv) {
-  return openMessage(envelope, key, iv) == Opening::kRequest;
-}
-
 JPControlDataSinkMgr::Opening JPControlDataSinkMgr::openMessage(pb::ViroDizazareMessage& envelope,
                                                                 const Kit::CSensitiveString& key,
                                                                 const Kit::CSensitiveString& iv) {

@@ -101,9 +101,6 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // The decryption rule: true when the envelope, possibly replaced by its decrypted request, is to
   // be parsed. May close connections (this one included) and then answers false.
   bool handle_encrypt_JRC_REQ_Msg(us::dova::virodizazare::ViroDizazareMessage& envelope, bool isLocal);
-  // True when the envelope was replaced by the request it carried encrypted with key and vector.
-  static bool decodeMessage(us::dova::virodizazare::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
-                            const Kit::CSensitiveString& iv);
 
  private:
   // What key and vector made of an encrypted envelope: a request (the envelope replaced by it), nothing
