@@ -142,11 +142,10 @@ TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInOnlyWithTheRoomsOw
   }
 }
 
-// The room signed in through the card and signed out again: the card shows the saved account (its
-// number, its password masked); the partner's API server failing shows the network message on it,
-// and the person's sign-in then uses the token kept for that account, never a password.
-TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainWithItsToken) {
-  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+// A person signs the room in through the card by phone (Hong Kong, 7700900123) and signs it out at 10 s,
+// so the card then shows that saved account: the opening of a scenario's event list.
+constexpr const char* kSignedInThroughTheCardAndOut =
+    R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
              { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
              { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
              { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
@@ -154,7 +153,13 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
              { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
              { "at": 6.5, "type": "keys", "text": "partner-pw" },
              { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" },
-             { "at": 10, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+             { "at": 10, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },)json";
+
+// The room signed in through the card and signed out again: the card shows the saved account (its
+// number, its password masked); the partner's API server failing shows the network message on it,
+// and the person's sign-in then uses the token kept for that account, never a password.
+TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainWithItsToken) {
+  start(std::string(kSignedInThroughTheCardAndOut) + R"json(
              { "at": 13, "type": "appEvent", "code": 75, "result": 0 },
              { "at": 15, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
         std::string(R"("autoLogin": false, )") + kPartner);
@@ -189,15 +194,7 @@ TEST_F(SignInPartnerPageTest, AfterTheApiServerFailsTheSavedAccountSignsInAgainW
 // extension: the press sends the fields as they stand, mask and all, the service refuses them, and the
 // card shows the service's answer instead of leaving the press without any.
 TEST_F(SignInPartnerPageTest, TheSavedAccountWithAChangedExtensionSendsItsFieldsAndShowsTheRefusal) {
-  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
-             { "at": 3, "type": "pointer", "action": "click", "view": "countrySelectButton" },
-             { "at": 4, "type": "pointer", "action": "click", "view": "countryMenuItem", "title": "Hong Kong (+852)" },
-             { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
-             { "at": 5.5, "type": "keys", "text": "7700900123" },
-             { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
-             { "at": 6.5, "type": "keys", "text": "partner-pw" },
-             { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" },
-             { "at": 10, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+  start(std::string(kSignedInThroughTheCardAndOut) + R"json(
              { "at": 13, "type": "pointer", "action": "click", "view": "extensionNumField" },
              { "at": 13.5, "type": "keys", "text": "5" },
              { "at": 14, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
