@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,41 +43,74 @@ class RequestFieldsTest : public WholeRoomControllerFixture {
   RequestFieldsTest() { paceRequestLog_ = true; }
 };
 
+// docs/protocols.md, whole.
+std::string protocolNotes() {
+  std::ifstream in(std::filesystem::path(ROOM_SOURCE_DIR) / "docs/protocols.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The request names (`PT_...` or `MT_...` between backticks) that `text` holds, in order.
+std::vector<std::string> requestNamesIn(std::string_view text) {
+  std::vector<std::string> names;
+  for (size_t open = text.find('`'); open != std::string_view::npos; open = text.find('`', open + 1)) {
+    const size_t close = text.find('`', open + 1);
+    if (close == std::string_view::npos) break;
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    const bool request = (name.rfind("PT_", 0) == 0 || name.rfind("MT_", 0) == 0) &&
+                         name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string_view::npos;
+    if (request) names.emplace_back(name);
+    open = close;
+  }
+  return names;
+}
+
+// The cells of a table row "| a | b | c |", trimmed.
+std::vector<std::string_view> cellsOf(std::string_view line) {
+  std::vector<std::string_view> cells;
+  if (line.empty() || line.front() != '|') return cells;
+  for (size_t from = 1, bar; (bar = line.find('|', from)) != std::string_view::npos; from = bar + 1) {
+    std::string_view cell = line.substr(from, bar - from);
+    while (!cell.empty() && cell.front() == ' ') cell.remove_prefix(1);
+    while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
 // The request names of docs/protocols.md's table of the fields a request must carry: a controller
 // reads there which requests the room drops without an answer, so every such request the cases
 // below send must stand in it.
 std::set<std::string> documentedRequestsWithFields() {
-  std::ifstream in(std::filesystem::path(ROOM_SOURCE_DIR) / "docs/protocols.md");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string doc = text.str();
+  const std::string doc = protocolNotes();
   std::set<std::string> out;
   const size_t start = doc.find("### The fields a request must carry");
   if (start == std::string::npos) return out;
   const size_t end = doc.find("\n### ", start + 4);
-  const std::string section = doc.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  std::istringstream lines(section);
-  const std::regex name("`((?:PT|MT)_[A-Z0-9_]+)`");
+  std::istringstream lines(doc.substr(start, end == std::string::npos ? std::string::npos : end - start));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("|", 0) != 0) continue;
     // Only the first two cells name requests; the last one names fields.
     const size_t cut = line.rfind('|', line.size() - 2);
-    const std::string head = line.substr(0, cut);
-    for (std::sregex_iterator it(head.begin(), head.end(), name), stop; it != stop; ++it) out.insert((*it)[1].str());
+    for (std::string& name : requestNamesIn(std::string_view(line).substr(0, cut))) out.insert(std::move(name));
   }
   return out;
 }
 
-// The codes docs/protocols.md's code tables give no request field: the room serves no request of
-// theirs, so a body under them is dropped for its code, not for a missing field.
+// The codes docs/protocols.md's code tables give no request field (rows "| code | `NAME` | – |"): the
+// room serves no request of theirs, so a body under them is dropped for its code, not for a missing
+// field.
 std::set<std::string> documentedCodesWithoutRequest() {
-  std::ifstream in(std::filesystem::path(ROOM_SOURCE_DIR) / "docs/protocols.md");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string doc = text.str();
+  std::istringstream lines(protocolNotes());
   std::set<std::string> out;
-  const std::regex row("\\| \\d+ \\| `((?:PT|MT)_[A-Z0-9_]+)` \\| – \\|");
-  for (std::sregex_iterator it(doc.begin(), doc.end(), row), stop; it != stop; ++it) out.insert((*it)[1].str());
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string_view> cells = cellsOf(line);
+    if (cells.size() < 3 || cells[0].empty() || cells[2] != "–") continue;
+    if (cells[0].find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const std::vector<std::string> names = requestNamesIn(cells[1]);
+    if (names.size() == 1 && cells[1] == "`" + names[0] + "`") out.insert(names[0]);
+  }
   return out;
 }
 
