@@ -593,9 +593,18 @@ void JPComposeCmdHelper::notifyPassLoginCredential(int32_t result, const Kit::CS
   }
 }
 
-void JPComposeCmdHelper::notifyAudioCheckupStatus() {
-  if (!link_ || !link_->isJRCSupportsAudioCheckup()) return;
-  JMP_NOTIFY(composeAudioCheckupStatusNotify(body));
+void JPComposeCmdHelper::notifyAudioCheckupStatus() { sendAudioCheckupStatus(false); }
+
+void JPComposeCmdHelper::notifyAudioCheckupStatusChange() { sendAudioCheckupStatus(true); }
+
+void JPComposeCmdHelper::sendAudioCheckupStatus(bool onlyWhenChanged) {
+  if (!link_ || !link_->isJRCSupportsAudioCheckup() || !ready()) return;
+  pb::PTNotificationProto body;
+  if (!ptNotify_->composeAudioCheckupStatusNotify(body)) return;
+  std::string bytes = body.SerializeAsString();
+  if (onlyWhenChanged && bytes == lastAudioCheckupStatus_) return;
+  lastAudioCheckupStatus_ = std::move(bytes);
+  sendPTNotify(body);
 }
 
 void JPComposeCmdHelper::notifyFreeMeetingRemainTime(int32_t seconds) {

@@ -124,6 +124,9 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
                                  const Kit::CSensitiveString& googleAppSecret,
                                  const Kit::CSensitiveString& roomToken) override;
   void notifyAudioCheckupStatus() override;
+  // The audio checkup's state as the test moves on: sent only when it differs from the state the
+  // controllers were last sent (several steps of one stop each report it).
+  void notifyAudioCheckupStatusChange();
   void notifyFreeMeetingRemainTime(int32_t seconds) override;
   void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) override;
   void notifyTestMicRecordingStatus() override;
@@ -237,6 +240,7 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   void sendPTNotify(const us::dova::virodizazare::PTNotificationProto& body);
   void sendConfNotify(const us::dova::virodizazare::MeetingNotificationProto& body);
   void plainResponse(int32_t code, bool success, const char* name);
+  void sendAudioCheckupStatus(bool onlyWhenChanged);
   // In-meeting sends (compose_cmd_helper_meeting.cpp).
   void sendConfResponse(const us::dova::virodizazare::MeetingResponseProto& body);
   void meetingPlainResponse(int32_t code, bool success, const char* name);
@@ -256,4 +260,5 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   platform::TimerHandle mediaDeviceCall_;
   platform::TimerHandle allExceptJRCCall_;
   platform::TimerHandle peripheralCall_;
+  std::string lastAudioCheckupStatus_;  // the serialised body last sent
 };

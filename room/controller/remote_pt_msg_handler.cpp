@@ -265,7 +265,11 @@ void JPRemotePTMsgHandler::mirrorSelfVideo(bool mirrored, const std::string& dev
   const std::optional<std::string> device = deviceId.empty() ? std::nullopt : std::optional<std::string>(deviceId);
   const bool result = JPPTUtilHelper::sharedHelper()->mirrorSelfVideo(mirrored, device);
   if (auto* u = usage()) u->LogMirrorSelfVideo(mirrored, !deviceId.empty(), trigger(connectionType_));
-  if (auto* c = composer()) c->responseMirrorSelfVideo(result);
+  if (auto* c = composer()) {
+    c->responseMirrorSelfVideo(result);
+    // The selected camera's mirroring is in the device picture the controllers show.
+    if (result && deviceId.empty()) c->notifyMediaDeviceUpdate();
+  }
 }
 
 bool JPRemotePTMsgHandler::isKnownCamera(const std::string& deviceId) const {
@@ -414,7 +418,8 @@ bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::
 }
 
 void JPRemotePTMsgHandler::requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName) {
-  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = " << platform::printableText(profileId);
+  LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateRoomsProfile], profileId = "
+                << platform::printableText(profileId);
   if (link_) link_->host().updateRoomProfile(profileId, profileName);
 }
 

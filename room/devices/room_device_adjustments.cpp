@@ -6,8 +6,8 @@
 #include "engine/api/conf_api.h"
 #include "engine/api/video_api.h"
 #include "platform/commonkit/logging.h"
-#include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_aec_status_helper.h"
+#include "room/devices/audio_device_tests.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
@@ -485,9 +485,15 @@ bool JPRoomDeviceHelper::presetCameraWithType(int32_t action, const std::string&
       return gotoCameraPresetAtIndex(index);
     }
     case CAMERA_PRESET_SAVE_POSITION:
-      return presetCameraAtindex(index);
-    case CAMERA_PRESET_NAME_POSITION:
-      return updateCameraPresetNameWithDeviceID(deviceID, index, name);
+    case CAMERA_PRESET_NAME_POSITION: {
+      // A saved or named preset is part of the device picture every controller shows, so they are all
+      // sent it, not only the one that asked (and that one only on its next look at its settings).
+      const bool done = action == CAMERA_PRESET_SAVE_POSITION
+                            ? presetCameraAtindex(index)
+                            : updateCameraPresetNameWithDeviceID(deviceID, index, name);
+      if (done) host_.notifyMediaDeviceUpdate();
+      return done;
+    }
     default:
       return false;
   }

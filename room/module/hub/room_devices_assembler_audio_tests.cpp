@@ -32,7 +32,7 @@ bool JMRoomDevicesAssembler::isDisableAutomaticallyAudioDiagTest() {
 }
 
 void JMRoomDevicesAssembler::notifyAudioCheckupStatus() {
-  if (auto* c = composer()) c->notifyAudioCheckupStatus();
+  if (auto* c = composer()) c->notifyAudioCheckupStatusChange();
 }
 
 void JMRoomDevicesAssembler::reportJRAudioDiagTestResult(int32_t result) {
@@ -60,7 +60,7 @@ void JMRoomDevicesAssembler::logAudioSingleTestStopped(int32_t caseId, const std
 }
 
 void JMRoomDevicesAssembler::logAudioSingleTestResult(int32_t caseId, const std::string& name, int32_t result,
-                                                 const std::string& reason, const std::string& logFolder) {
+                                                      const std::string& reason, const std::string& logFolder) {
   if (auto* u = usage()) u->LogAudioSingleTestResult(caseId, name, result, reason, logFolder);
 }
 

@@ -179,10 +179,11 @@ TEST_F(ControllerAudioTestsTest, ACancelledCheckupEndsWithoutAResult) {
   EXPECT_FALSE(diagnosis.isShowingUI());
   EXPECT_FALSE(diagnosis.windowController()->isShowing());
   // A progress report may have been on its way when the cancel came; from the cancel on the room is
-  // idle, and no result ever comes.
+  // idle, told once (one change of state, though several steps of the stop report it), and no result
+  // ever comes.
   const auto idle = std::find(checkups_.begin(), checkups_.end(), pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
   ASSERT_NE(idle, checkups_.end());
-  for (auto it = idle; it != checkups_.end(); ++it) EXPECT_EQ(*it, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE);
+  EXPECT_EQ(std::vector<int>(idle, checkups_.end()), std::vector<int>{pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE});
   for (int status : checkups_) {
     EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED);
     EXPECT_NE(status, pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_FAILED_LIKELY);

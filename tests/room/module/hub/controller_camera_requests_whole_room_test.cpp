@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
 #include "room/module/hub/controller_in_room_fixture.h"
+#include "tests/room/module/hub/device_room_fixture.h"
 
 namespace room::test {
 namespace {
@@ -22,8 +24,10 @@ namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 using Preset = pb::CameraPresetREQ;
 
-class ControllerCameraRequestsTest : public ControllerInRoomFixture {
+// With the host's property store, where the room keeps each camera's mirroring.
+class ControllerCameraRequestsTest : public DeviceRoomFixture<ControllerInRoomFixture> {
  protected:
+  ControllerCameraRequestsTest() : DeviceRoomFixture("camera-requests") {}
   bool framingOn() {
     int32_t supported = 0, enabled = 0;
     engine_.video().GetIntelligentFramingStatus(supported, enabled);
@@ -115,6 +119,41 @@ TEST_F(ControllerCameraRequestsTest, FramingFollowsTheControllerAndAPresetSwitch
   ASSERT_TRUE(engine_.video().EnableIntelligentFraming(true));
   EXPECT_EQ(framing(false, false), 0);
   EXPECT_FALSE(framingOn());
+}
+
+// A preset saved or named and the self view's mirroring set by one controller change the device
+// picture, so the controllers are sent it again (before, they saw it only on their next look at
+// their settings tab).
+TEST_F(ControllerCameraRequestsTest, APresetOrMirroringTheControllerChangesComesBackInADeviceReport) {
+  auto touch = startWithController(signedInWithMeeting(81234567890));
+  ASSERT_TRUE(touch);
+  advance(2s);
+  auto reportAfter = [&](const std::function<std::optional<int>()>& ask) {
+    advance(1s);
+    forget();
+    EXPECT_EQ(ask(), 0);
+    advance(1s);
+    return lastDeviceReport();
+  };
+  auto named = [](const pb::PTSettingsDeviceInfos& infos) {
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (const auto& item : infos.camerapreset().presetitem()) {
+      if (!item.name().empty()) out.emplace_back(item.index(), item.name());
+    }
+    return out;
+  };
+  auto saved = reportAfter([&] { return preset(Preset::CAMERA_PRESET_SAVE_POSITION, 2); });
+  EXPECT_TRUE(saved.has_value()) << "a saved preset";
+  auto name = reportAfter([&] { return preset(Preset::CAMERA_PRESET_NAME_POSITION, 2, "Door"); });
+  ASSERT_TRUE(name.has_value()) << "a named preset";
+  EXPECT_EQ(named(*name), (std::vector<std::pair<uint32_t, std::string>>{{2, "Door"}}));
+  auto mirrored = reportAfter([&] {
+    return askRoom(PtEvent::PT_MIRROR_SELF_VIDEO, [](PtEvent& r) { r.mutable_mirrormyvideo()->set_ismirrored(true); });
+  });
+  ASSERT_TRUE(mirrored.has_value()) << "the self view mirrored";
+  EXPECT_TRUE(mirrored->isselfvideomirrored());
+  // Going to a preset changes nothing the report shows.
+  EXPECT_FALSE(reportAfter([&] { return preset(Preset::CAMERA_PRESET_GOTO_POSITION, 2); }).has_value());
 }
 
 // The number of microphones a combined microphone is made of, confirmed by the controller: kept for that
