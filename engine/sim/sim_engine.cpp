@@ -403,6 +403,18 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "portalSettings" && event.portalAmendment) {
     const auto amendment = event.portalAmendment;
     const std::string text = event.portalText;
+    // The service keeps the account's web options as amended before it tells the room, so a room that
+    // reads an option back after the notice reads the new value (operation 1 withdraws an option).
+    if (amendment->has_userProfile) {
+      for (const auto& item : amendment->options) {
+        if (!item.has_key || item.key.empty()) continue;
+        if ((item.has_operation && item.operation == 1) || !item.has_value) {
+          scenario_.webSettings.erase(item.key);
+        } else {
+          scenario_.webSettings[item.key] = item.value;
+        }
+      }
+    }
     schedule(0, [amendment, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *amendment); });
   } else if (event.type == "portalPhoneSettings" && event.portalIntegration && event.portalPbx) {
     const auto integration = event.portalIntegration;
@@ -481,7 +493,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
         messenger_->connected()) {
       if (SimBuddyItem* buddy = buddyHelper_->findByJid(event.from)) {
         buddy->setOnline(event.presence.value_or(0) != 0);
-        schedule(0, [buddy](IMXPTAppSink& sink) { sink.SinkIMEvent(kIMEventBuddyPresence, 0, static_cast<IMVXBuddyItem*>(buddy)); });
+        schedule(0, [buddy](IMXPTAppSink& sink) {
+          sink.SinkIMEvent(kIMEventBuddyPresence, 0, static_cast<IMVXBuddyItem*>(buddy));
+        });
       }
     }
   } else if (event.type == "contactInvitation") {
@@ -608,7 +622,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
 // up again when the report goes, so a sign-out in between leaves nothing dangling.
 void SimEngine::changeContact(const ScenarioEvent& event) {
   if (!messenger_->connected()) {
-    LOG_INFO_LINE << "[SimEngine] the contact change " << event.contactAction << " was not made: the messenger is offline";
+    LOG_INFO_LINE << "[SimEngine] the contact change " << event.contactAction
+                  << " was not made: the messenger is offline";
     return;
   }
   const std::string jid = event.from;
@@ -682,10 +697,10 @@ void SimEngine::changeWebSettings(const std::map<std::string, std::string>& sett
 
 bool SimEngine::inOutage() const {
   // Before its first idle tick the engine is at the start of its time: an outage from 0 s already runs.
-  const int64_t ms = started_ ? std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() -
-                                                                                       startedAt_)
-                                    .count()
-                              : 0;
+  const int64_t ms =
+      started_
+          ? std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - startedAt_).count()
+          : 0;
   for (const auto& outage : scenario_.outages) {
     if (ms >= outage.fromMs && ms < outage.toMs) return true;
   }
@@ -1017,9 +1032,8 @@ void SimEngine::answerControllerEndpoint(int32_t port) {
   const uint32_t result = static_cast<uint32_t>(scenario_.serverInfoResult);
   const std::string reported = result == 0 ? record_.controllerAddress : "";
   const Kit::CSensitiveString token(result == 0 ? scenario_.roomToken : "");
-  schedule(0, [result, reported, token](IMXPTAppSink& sink) {
-    sink.ViroDizazare_OnUpdateAddress(result, reported, token);
-  });
+  schedule(
+      0, [result, reported, token](IMXPTAppSink& sink) { sink.ViroDizazare_OnUpdateAddress(result, reported, token); });
 }
 
 // The service answers a room's choice as a sign-in: the computer is signed in as the chosen room, or

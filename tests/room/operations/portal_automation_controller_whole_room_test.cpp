@@ -76,8 +76,7 @@ class PortalAutomationControllerTest : public PortalWholeRoomFixture {
 
 TEST_F(PortalAutomationControllerTest, ANewPasscodeIsToldToTheAutomationControllerAndTheApiSwitchedOffEndsTheProgram) {
   engine::sim::Scenario s = withEvents(
-      R"({"at": "00:40", "type": "settingsChange", "webSettings": {"jrapi_passcode": "1357-new"}},
-         {"at": "00:41", "type": "portalSettings", "amendment": {"userProfile": {"options": [
+      R"({"at": "00:41", "type": "portalSettings", "amendment": {"userProfile": {"options": [
             {"key": "jrapi_passcode", "value": "1357-new"}]}}},
          {"at": "01:20", "type": "settingsChange", "roomOptions": 138412032},
          {"at": "01:21", "type": "portalSettings", "amendment": {"changedBits": [{"kind": 4, "bits": 8, "value": false}]}})");
@@ -96,7 +95,8 @@ TEST_F(PortalAutomationControllerTest, ANewPasscodeIsToldToTheAutomationControll
   advance(1s);
   optionNotices(*automation);
 
-  // The new passcode: the program goes on as it is, and the automation controller hears of it.
+  // The new passcode (the service keeps the amended option and tells the room): the program goes on as
+  // it is, and the automation controller hears of it.
   std::vector<pb::JAAPIOptionUpdateNOT> told;
   ASSERT_TRUE(advanceUntil(
       [&] {
