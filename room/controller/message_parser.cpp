@@ -331,8 +331,8 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       const auto& b = r.updatemeetinglistitem();
       if (!b.has_actions() || !b.has_old() || !b.has_new_()) return false;
       const auto& item = b.new_();
-      const bool result = ptHandler_->requestUpdateMeetingList(b.actions(), item.meetingnumber(), item.checkinstatus(),
-                                                               item.starttime(), item.endtime());
+      const bool result = ptHandler_->requestUpdateMeetingList(b.actions(), item.meetingnumber(), item.eventid(),
+                                                               item.checkinstatus(), item.starttime(), item.endtime());
       if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseUpdateMeetingListItem(result);
       return true;
     }

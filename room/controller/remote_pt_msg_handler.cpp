@@ -408,12 +408,12 @@ void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
 }
 
 bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber,
-                                                    const std::string& checkInStatus, const std::string& startTime,
-                                                    const std::string& endTime) {
+                                                    const std::string& eventId, const std::string& checkInStatus,
+                                                    const std::string& startTime, const std::string& endTime) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestUpdateMeetingList], actions = " << actions;
   if ((actions & 1) == 0) return actions > 0;
   if (checkInStatus.empty()) return false;
-  if (link_) link_->host().checkInCalendarItem(meetingNumber, startTime, endTime);
+  if (link_) link_->host().checkInCalendarItem(meetingNumber, eventId, startTime, endTime);
   return actions > 0;
 }
 

@@ -108,9 +108,10 @@ class JPRemotePTMsgHandler {
   bool CECOperation(int32_t operation);
   bool requestJoinTestMeeting();
   void requestAudioDiagTest(int32_t command);
-  // The check-in status text and times are the new item's.
-  bool requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber, const std::string& checkInStatus,
-                                const std::string& startTime, const std::string& endTime);
+  // The event id, check-in status text and times are the new item's.
+  bool requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber, const std::string& eventId,
+                                const std::string& checkInStatus, const std::string& startTime,
+                                const std::string& endTime);
   void requestUpdateRoomsProfile(const std::string& profileId, const std::string& profileName);
 
   // ---- Meeting calls, local presentations, calendar bookings, usage, automation and sign-in ----

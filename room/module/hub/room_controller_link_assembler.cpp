@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/workspace.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_control_util_helper.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/adapters/user_profile_adapter.h"
@@ -18,6 +20,7 @@
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/system_info_helper.h"
 #include "room/devices/media_event_hub.h"
+#include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
@@ -345,10 +348,28 @@ bool JMRoomControllerLinkAssembler::joinMeetingWithNumber(const std::string& mee
   return status && status->joinMeetingWithNumber(meetingNumber);
 }
 
-void JMRoomControllerLinkAssembler::checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
-                                                        const std::string& endTime) {
-  if (auto* checkIn = context_.checkInHelper())
+void JMRoomControllerLinkAssembler::checkInCalendarItem(const std::string& meetingNumber, const std::string& eventId,
+                                                        const std::string& startTime, const std::string& endTime) {
+  JRCheckInHelper* checkIn = context_.checkInHelper();
+  if (!checkIn) return;
+  if (eventId.empty()) {
     checkIn->checkInCalendarWithItem(meetingNumber, startTime, endTime, false);
+    return;
+  }
+  // The controller's record names the event; what is checked in, with which rights, is the room's own
+  // copy of it, whatever times or rights the record carries.
+  JMCalendarUtilHelper* calendars = context_.calendarUtilHelper();
+  JMCalendarEngine* engine = calendars ? calendars->calendarEngine() : nullptr;
+  if (engine && engine->calenderList()) {
+    for (const auto& item : *engine->calenderList()) {
+      if (item && item->getEventID().value_or("") == eventId) {
+        checkIn->checkInCalendarWithItem(item, false);
+        return;
+      }
+    }
+  }
+  LOG_WARNING_LINE << "[JMRoomControllerLinkAssembler checkInCalendarItem] the room's calendar holds no event "
+                   << platform::printableText(eventId, 64) << ", nothing checked in";
 }
 
 void JMRoomControllerLinkAssembler::signOut() {

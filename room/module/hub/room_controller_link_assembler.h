@@ -205,7 +205,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
                                       const std::string& endTime) override;
   bool isCheckInEnabled() const override;
   bool joinMeetingWithNumber(const std::string& meetingNumber) override;
-  void checkInCalendarItem(const std::string& meetingNumber, const std::string& startTime,
+  void checkInCalendarItem(const std::string& meetingNumber, const std::string& eventId, const std::string& startTime,
                            const std::string& endTime) override;
   void signOut() override;
   bool joinTestMeeting() override;

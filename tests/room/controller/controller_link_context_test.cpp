@@ -146,8 +146,8 @@ class NoRoomHost final : public JRRemoteControlHost {
   }
   void televisionPower(bool /*on*/) override {}
   void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) override {}
-  void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*startTime*/,
-                           const std::string& /*endTime*/) override {}
+  void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*eventId*/,
+                           const std::string& /*startTime*/, const std::string& /*endTime*/) override {}
   bool updateRoomProfile(const std::string& /*profileId*/, const std::string& /*profileName*/) override {
     return false;
   }

@@ -302,6 +302,7 @@ struct WrapUpCase {
   const char* topic;    // the booking the controller checks in
   const char* eventId;  // its id in the calendar
   bool wrapUpShown;
+  bool otherTimes = false;  // the controller's record carries times other than the calendar's
 };
 
 TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAreInIt) {
@@ -313,6 +314,8 @@ TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAre
       // Checking in an occurrence of a series also clears the series' count of absences.
       {"the next occurrence of a series", true, false, 3, "Team retro", "retro_1", true},
       {"the next occurrence of a series on Exchange", true, true, 3, "Team retro", "retro_1", true},
+      // The record names its event by id: the room checks in its own copy of that event.
+      {"a record whose times are not the calendar's", true, false, 0, "Team retro", "retro", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,6 +339,10 @@ TEST_F(CheckInWhileInUseTest, ACheckInFromTheControllerTellsTheRoomWhenOthersAre
       *update->mutable_old() = *item;
       *update->mutable_new_() = *item;
       update->mutable_new_()->set_checkinstatus("1");
+      if (c.otherTimes) {
+        update->mutable_new_()->set_starttime("2026-01-01T09:00:00Z");
+        update->mutable_new_()->set_endtime("2026-01-01T09:30:00Z");
+      }
     })));
     runFor(5s, *touch);
     EXPECT_EQ(checkInOf(c.eventId), "1");
