@@ -1104,6 +1104,20 @@ bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, co
   if (!record_.signedIn || to.empty()) return false;
   record_.mails.push_back({to, toName, subject, content});
   LOG_INFO_LINE << "[SimEngine] mail to " << to << ", subject = " << subject;
+  // The service shows the links the body holds (at most a few), as someone reading the mail would
+  // follow them; the rest of the body stays in the record.
+  constexpr size_t kLinksShown = 4;
+  size_t shown = 0;
+  for (size_t at = content.find("http"); at != std::string::npos && shown < kLinksShown;
+       at = content.find("http", at + 1)) {
+    if (content.compare(at, 7, "http://") != 0 && content.compare(at, 8, "https://") != 0) continue;
+    const size_t end = content.find_first_of(" \t\r\n\"'<>", at);
+    const std::string link =
+        content.substr(at, std::min<size_t>(end == std::string::npos ? content.size() - at : end - at, 512));
+    LOG_INFO_LINE << "[SimEngine] mail to " << to << ", link = " << link;
+    ++shown;
+    at = end == std::string::npos ? content.size() : end;
+  }
   return true;
 }
 

@@ -42,6 +42,7 @@ class CheckInTest : public MeetingsFixture {
 };
 
 TEST_F(CheckInTest, NobodyChecksInTheRoomIsReleasedAndTheOrganiserIsTold) {
+  LogCapture capture;
   // Began 535 s before loading: the reminder comes on the second tick (546.3 s), the release on the
   // eighth (606.3 s).
   start({event("sync", "Sync", -535, 30, 81234567890)});
@@ -71,6 +72,9 @@ TEST_F(CheckInTest, NobodyChecksInTheRoomIsReleasedAndTheOrganiserIsTold) {
   // The partner's help-centre page: its support site's "/s/" pages, in English, and nothing else.
   EXPECT_NE(mail->content.find("https://support.zeduzad.us/s/?language=en_US"), std::string::npos) << mail->content;
   EXPECT_EQ(JRCheckInHelper::helpCenterCheckInUrlPSO(), "https://support.zeduzad.us/s/?language=en_US");
+  // The service shows the mail's link where someone watching the room's log reads it.
+  EXPECT_TRUE(
+      capture.contains("[SimEngine] mail to dana@example.com, link = https://support.zeduzad.us/s/?language=en_US"));
   EXPECT_EQ(mail->content.find('{'), std::string::npos) << "every placeholder filled";
   runTo(200);
   EXPECT_EQ(engine().record().mails.size(), 1u);
