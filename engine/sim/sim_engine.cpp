@@ -425,8 +425,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       return !a.userName.empty() || !a.authName.empty() || !a.proxy.empty() || !a.regServerAddress.empty();
     };
     portalPhone_ = PhoneOptions{named(*integration), named(pbx->sip)};
-    // The portal's phone integration is the account's web SIP account from now on.
+    // The portal's phone integration is the account's web SIP account from now on, and its cloud line
+    // the line the service holds.
     userProfile_->takePhoneIntegration(*integration);
+    sip_->takeCloudLine(*pbx, portalPhone_->cloudPbx);
     schedule(0,
              [integration, pbx, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *integration, *pbx); });
   } else if (event.type == "backgroundPicture") {

@@ -45,6 +45,8 @@ constexpr int32_t kHangUp = 7;
 constexpr int64_t kRingTimeoutMs = 60000;
 // How many calls (ended ones included) the module still describes.
 constexpr size_t kKnownCalls = 8;
+// How soon after its module starts a service holding a cloud line asks the room to register it.
+constexpr int64_t kCloudLineRegisterAskMs = 100;
 // A scripted transfer that waited for an established call comes this long after it was established.
 constexpr int64_t kTransferAfterMs = 1000;
 
@@ -107,7 +109,35 @@ int32_t SimSipCall::Init(const KitSIPCallModuleConfig& config) {
   if (throughLine_) line_->configure(config.localAddress);
   LOG_INFO_LINE << "[SimEngine] SIP module started on " << config.localAddress;
   report(0, [](ISIPCallEventListener& l) { l.OnSIPCallServiceStarted(); });
+  // A service that holds a cloud line for the signed-in account asks the room to register it once the
+  // module runs, as it does when a registration lapses: the room has no account of its own to start
+  // from, only the line the service holds.
+  if (config_.cloudPbx && engine_.record().signedIn) {
+    report(kCloudLineRegisterAskMs, [](ISIPCallEventListener& l) { l.OnSipServiceNeedRegiste(1, 0); });
+  }
   return 1;
+}
+
+void SimSipCall::takeCloudLine(const MX_webservice::CloudPBX& pbx, bool named) {
+  if (!named) {
+    config_.cloudPbx.reset();
+    return;
+  }
+  // A line the service already holds keeps its numbers; the registrar keeps its own account.
+  if (config_.cloudPbx) return;
+  ScenarioCloudPbx line;
+  line.extension = pbx.extension;
+  line.mainCompanyNumber = pbx.mainCompanyNumber;
+  line.countryCode = pbx.countryCode;
+  line.countryName = pbx.countryName;
+  line.areaCode = pbx.areaCode;
+  line.settingsLink = pbx.settingsLink;
+  line.voiceMailLink = pbx.voiceMailLink;
+  if (pbx.has_cloudType) line.cloudType = pbx.cloudType;
+  line.directNumbers.assign(pbx.directNumbers.begin(), pbx.directNumbers.end());
+  for (const auto& id : pbx.callerIds) line.callerIds.emplace_back(id.name, id.number);
+  config_.cloudPbx = std::move(line);
+  LOG_INFO_LINE << "[SimEngine] the service holds a cloud telephone line, extension " << config_.cloudPbx->extension;
 }
 
 int32_t SimSipCall::UpdateConfig(const KitSIPCallModuleConfig& config) {
@@ -369,12 +399,10 @@ int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
 }
 
 void SimSipCall::farEndAnswers(const Kit::CString& callId, const ScenarioCallOutcome& outcome) {
-  static const std::map<std::string, KitSIPCallStatus> kEnds = {{"busy", kCallBusy},
-                                                                {"declined", kCallDeclined},
-                                                                {"notFound", kCallNotFound},
-                                                                {"notAvailable", kCallNotAvailable},
-                                                                {"noAnswer", kCallTimeout},
-                                                                {"failed", kSipCallOutFailed}};
+  static const std::map<std::string, KitSIPCallStatus> kEnds = {
+      {"busy", kCallBusy},         {"declined", kCallDeclined},
+      {"notFound", kCallNotFound}, {"notAvailable", kCallNotAvailable},
+      {"noAnswer", kCallTimeout},  {"failed", kSipCallOutFailed}};
   const auto end = kEnds.find(outcome.outcome);
   if (end == kEnds.end()) return establish(callId);
   LOG_INFO_LINE << "[SimEngine] SIP call " << callId << " not answered: " << outcome.outcome;
@@ -721,8 +749,7 @@ bool SimSipCall::farEndNewTransfer(const std::string& number, const std::string&
 
 bool SimSipCall::sharedLineCall(const ScenarioEvent& event) {
   if (!throughLine_ || !line_) {
-    LOG_INFO_LINE << "[SimEngine] the room's shared line is the outside line's: " << event.lineCallKind
-                  << " ignored";
+    LOG_INFO_LINE << "[SimEngine] the room's shared line is the outside line's: " << event.lineCallKind << " ignored";
     return false;
   }
   return line_->sharedLineCall(event);
@@ -852,10 +879,8 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
       {"audioDeviceFailed", [=](auto& l) { l.OnAudioDeviceFailed(r.reason); }},
       {"sipAudioEnabled", [=](auto& l) { l.OnEnableSIPAudio(result); }},
       {"registrar", [=](auto& l) { l.OnRegistrar(r.status, code, text); }},
-      {"callStatusDetail",
-       [=](auto& l) { l.OnCallStatusUpdate(callId, r.status, uri, number, name, r.direction); }},
-      {"callTerminatedDetail",
-       [=](auto& l) { l.OnCallTerminated(callId, uri, number, name, r.reason, r.direction); }},
+      {"callStatusDetail", [=](auto& l) { l.OnCallStatusUpdate(callId, r.status, uri, number, name, r.direction); }},
+      {"callTerminatedDetail", [=](auto& l) { l.OnCallTerminated(callId, uri, number, name, r.reason, r.direction); }},
       {"callIncomingDetail", [=](auto& l) { l.OnCallIncoming(callId, uri, number, name, r.status); }},
       {"callPeer", [=](auto& l) { l.OnCallPeer(result); }},
       {"muteCall", [=](auto& l) { l.OnMuteCall(on); }},

@@ -97,6 +97,10 @@ class SimSipCall : public ISIPCallAPI {
   explicit SimSipCall(SimEngine& engine) : engine_(engine) {}
   // throughLine: the room's line is the outside line of setLine.
   void reset(const ScenarioSip& config, bool throughLine = false);
+  // The web portal activated a cloud telephone line for the account (named: its SIP account names
+  // anything) or took it away: from now on the service holds a line with the portal's numbers (one it
+  // held already stays as it was), on the registrar's account, or none.
+  void takeCloudLine(const MX_webservice::CloudPBX& pbx, bool named);
 
   // --- The outside world ---
   // Someone calls the room; false when the line is not registered or already busy.

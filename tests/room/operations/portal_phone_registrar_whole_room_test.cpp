@@ -169,6 +169,9 @@ TEST_F(PortalPhoneRegistrarTest, ACloudLineKeepsItsRegistrationThroughAnOptionsC
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
   ASSERT_TRUE(log_.contains("to pbx"));
+  // Past the portal's phone settings (5 s in), which the line took.
+  advance(10s);
+  ASSERT_EQ(line().GetRegistrationState(), kRegistered);
   const int before = registrations();
   // The options change 55 s in.
   for (int i = 0; i < 600; ++i) {

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "engine/sim/sim_sip_call.h"
+#include "jovobox_control.pb.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/core/adapters/objects/sip_configuration.h"
 #include "room/telephony/sip_call_helper.h"
 #include "room/telephony/sip_register.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
-#include "jovobox_control.pb.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/sip_account_scenario.h"
 
@@ -39,9 +39,10 @@ constexpr int32_t kFailed = 5;
 // The portal's phone settings with a cloud line of that account (server sip.example.com, user 1001).
 std::string cloudLine(const std::string& at, const std::string& password, const std::string& extension) {
   return R"({"at": ")" + at + R"(", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {
-      "mainCompanyNumber": "+15550100", "extension": ")" + extension + R"(",
-      "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": ")" + password +
-         R"("}}}})";
+      "mainCompanyNumber": "+15550100", "extension": ")" +
+         extension + R"(",
+      "sip": {"userName": "1001", "authName": "1001", "server": "sip.example.com", "password": ")" +
+         password + R"("}}}})";
 }
 
 class PortalPhoneWholeRoomTest : public PortalWholeRoomFixture {
@@ -82,17 +83,17 @@ class PortalPhoneWholeRoomTest : public PortalWholeRoomFixture {
 };
 
 TEST_F(PortalPhoneWholeRoomTest, TheCloudLinesAccountFromThePortalRegistersItAgainOrRetriesAFailure) {
-  engine_.loadScenario(withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
-                                     cloudLine("00:20", "wrong-pw", "101") + "," +
-                                     cloudLine("00:30", "wrong-pw", "101") + "," +
-                                     cloudLine("00:40", "s3cret-pw", "101") + "," +
-                                     cloudLine("00:50", "s3cret-pw", "102")));
+  engine_.loadScenario(
+      withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," + cloudLine("00:20", "wrong-pw", "101") + "," +
+                    cloudLine("00:30", "wrong-pw", "101") + "," + cloudLine("00:40", "s3cret-pw", "101") + "," +
+                    cloudLine("00:50", "s3cret-pw", "102")));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
   EXPECT_EQ(roomExtension(), "101");
 
-  // Another password: registered again with it, which the registrar refuses.
-  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kFailed; }, 15s));
+  // Another password (20 s in; the line registered as the phone started): registered again with it,
+  // which the registrar refuses.
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kFailed; }, 30s));
   EXPECT_EQ(line().account().password, Kit::CSensitiveString("wrong-pw"));
   EXPECT_EQ(roomLine()->status, kFailed);
   EXPECT_EQ(roomLine()->respCode, 401);
@@ -147,9 +148,10 @@ TEST_F(PortalPhoneWholeRoomTest, UnchangedOptionsKeepTheRegistrationAndSignOutUn
 // A call rings on the room phone while the portal changes the cloud line's account: the room hangs up
 // every call before registering the line again, and the line answers that it did.
 TEST_F(PortalPhoneWholeRoomTest, AnAccountChangeDuringACallHangsUpEveryCallFirst) {
-  engine_.loadScenario(withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
-                                     R"({"at": "00:30", "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},)" +
-                                     cloudLine("00:33", "other-pw", "101")));
+  engine_.loadScenario(
+      withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
+                    R"({"at": "00:30", "type": "sipIncomingCall", "from": "+15550142", "fromName": "Front desk"},)" +
+                    cloudLine("00:33", "other-pw", "101")));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
   auto controller = touchController();
@@ -160,7 +162,8 @@ TEST_F(PortalPhoneWholeRoomTest, AnAccountChangeDuringACallHangsUpEveryCallFirst
   ASSERT_TRUE(advanceUntil([&] { return log_.contains("OnHangupAllCallsResult"); }, 10s));
   EXPECT_TRUE(line().activeCallId().empty());
   // Hung up before the line was unregistered, once.
-  EXPECT_TRUE(log_.inOrder({"-[JRSIPRegister hangupAllCalls]", "-[JRSIPRegister unregistrar:]", "OnHangupAllCallsResult"}));
+  EXPECT_TRUE(
+      log_.inOrder({"-[JRSIPRegister hangupAllCalls]", "-[JRSIPRegister unregistrar:]", "OnHangupAllCallsResult"}));
   EXPECT_EQ(log_.count("-[JRSIPRegister hangupAllCalls]"), 1);
   EXPECT_TRUE(advanceUntil([&] { return !hub().sipCallHelper()->isCallingOrInCall(); }, 5s));
   EXPECT_EQ(line().account().password, Kit::CSensitiveString("other-pw"));
@@ -173,9 +176,9 @@ TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregiste
   // clock starts at zero: this room's question comes two hours in, past the first portal suite's
   // (seconds in) and before the next test's (six hours in), in the order the suite runs.
   advance(2h);
-  engine_.loadScenario(withCloudLine(
-      cloudLine("00:05", "s3cret-pw", "101") + "," +
-      R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})"));
+  engine_.loadScenario(
+      withCloudLine(cloudLine("00:05", "s3cret-pw", "101") + "," +
+                    R"({"at": "00:20", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})"));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 20s));
   ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == 0; }, 20s));
@@ -185,15 +188,16 @@ TEST_F(PortalPhoneWholeRoomTest, TheCloudLineSwitchedOffFromThePortalIsUnregiste
 
 // The portal turns a room that registers its own account into one with a cloud line: the room asks
 // which phone it has now, takes the cloud line's registrar in place of its own, and registers the
-// line with the portal's account once the portal sends it. Switched off again later, the cloud line
+// line as its phone starts on it (the service, which now holds the line, asks the room to register
+// it), with no second push from the portal. Switched off again later, the cloud line
 // gives way to the room's own registrar, which registers the room's own account again.
 TEST_F(PortalPhoneWholeRoomTest, ACloudLineFromThePortalTakesOverFromTheRoomsOwnRegistrarUntilSwitchedOff) {
   // Six hours in, past the previous test's question (see above); the room's own two questions lie
   // more than a quarter of an hour apart.
   advance(6h);
-  engine::sim::Scenario s = withEvents(
-      cloudLine("00:20", "s3cret-pw", "101") + "," + cloudLine("00:35", "s3cret-pw", "101") + "," +
-      R"({"at": "17:00", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})");
+  engine::sim::Scenario s =
+      withEvents(cloudLine("00:20", "s3cret-pw", "101") + "," +
+                 R"({"at": "17:00", "type": "portalPhoneSettings", "phoneSettings": {"cloudPbx": {"sip": {}}}})");
   giveRoomSipAccount(s);
   engine_.loadScenario(s);
   startRoom();
@@ -202,7 +206,8 @@ TEST_F(PortalPhoneWholeRoomTest, ACloudLineFromThePortalTakesOverFromTheRoomsOwn
   ASSERT_FALSE(log_.contains("to pbx"));
   ASSERT_TRUE(advanceUntil([&] { return log_.contains("to pbx"); }, 20s));
   EXPECT_TRUE(log_.inOrder({"registrar kind differs", "do query phone integration", "to pbx"}));
-  ASSERT_TRUE(advanceUntil([&] { return roomExtension() == "101" && line().GetRegistrationState() == kRegistered; }, 25s));
+  ASSERT_TRUE(
+      advanceUntil([&] { return roomExtension() == "101" && line().GetRegistrationState() == kRegistered; }, 25s));
 
   // Switched off: the room's own registrar again, registered with the room's own account.
   const int ownRegistrars = log_.count("to inte");
@@ -225,7 +230,8 @@ TEST_F(PortalPhoneWholeRoomTest, AControllerReadsTheCloudLinesNumbersInDisplayFo
   ASSERT_TRUE(advanceUntil(
       [&] {
         auto config = roomLine();
-        return config && config->cloudPbxInfo && config->cloudPbxInfo->mainCompanyNumberFormat;
+        // The portal's numbers taken (the line registered before them with the service's own).
+        return config && config->cloudPbxInfo && !config->cloudPbxInfo->directNumber.empty();
       },
       15s));
   auto controller = touchController();
@@ -253,9 +259,10 @@ TEST_F(PortalPhoneWholeRoomTest, AControllerReadsTheCloudLinesNumbersInDisplayFo
             (std::vector<std::string>{"+1 555-0101", "+1 555-0102"}));
 }
 
-// Without any phone settings from the portal, the cloud line registers from the nightly question about
-// the room's line: the service answers and the room registers the account the line holds.
-TEST_F(PortalPhoneWholeRoomTest, TheNightlyQuestionAboutTheCloudLineRegistersIt) {
+// Without any phone settings from the portal, the cloud line registers as the phone starts (the service
+// that holds the line asks the room to register it), and the nightly question about the line finds it
+// registered and leaves it so.
+TEST_F(PortalPhoneWholeRoomTest, TheCloudLineRegistersAtStartAndTheNightlyQuestionKeepsIt) {
   // Tuesday 5 January 2027, 02:00 UTC: inside the nightly window, not a restart night.
   const char* zone = ::getenv("TZ");
   const std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
@@ -277,12 +284,15 @@ TEST_F(PortalPhoneWholeRoomTest, TheNightlyQuestionAboutTheCloudLineRegistersIt)
   engine_.loadScenario(withCloudLine(""));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
-  advance(30s);
-  ASSERT_NE(line().GetRegistrationState(), kRegistered);
-  // The first maintenance tick comes within 65 minutes, the question two minutes after it.
-  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 70min, 5s));
-  EXPECT_TRUE(log_.inOrder({"-[JRSIPRegisterMgr queryUserPbxInfo]", "onRequestDoneForQueryPBXUserInfo"}));
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 30s));
   EXPECT_EQ(roomExtension(), "101");
+  const int registered = log_.count("[SimEngine] SIP registration of");
+  // The first maintenance tick comes within 65 minutes, the question two minutes after it.
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("onRequestDoneForQueryPBXUserInfo"); }, 70min, 5s));
+  EXPECT_TRUE(log_.inOrder({"-[JRSIPRegisterMgr queryUserPbxInfo]", "onRequestDoneForQueryPBXUserInfo"}));
+  advance(5s);
+  EXPECT_EQ(line().GetRegistrationState(), kRegistered);
+  EXPECT_EQ(log_.count("[SimEngine] SIP registration of"), registered) << "the same account is not registered again";
 }
 
 }  // namespace
