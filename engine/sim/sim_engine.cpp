@@ -25,6 +25,7 @@
 #include "engine/sim/sim_sip_call.h"
 #include "engine/sim/sim_video.h"
 #include "engine/sim/sim_web_service.h"
+#include "platform/appkit/application.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -1231,8 +1232,11 @@ int32_t SimEngine::QueryPhoneIntegration() {
 // --- Application services ---
 
 int32_t SimEngine::NavWebWithDefaultBrowser(int32_t kind, const Kit::CString& url) {
-  record_.uiCommands.push_back("browser:" + (url.empty() ? GetURLByType(kind) : url));
+  const std::string page = url.empty() ? GetURLByType(kind) : url;
+  record_.uiCommands.push_back("browser:" + page);
   if (partnerAuthorization_) partnerAuthorization_->onBrowserOpened(url);
+  // The engine hands the page to the machine's default browser.
+  if (!page.empty()) appkit::Application::shared().openURL(page);
   return 0;
 }
 

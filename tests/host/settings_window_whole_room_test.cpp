@@ -13,9 +13,10 @@
 #include <utility>
 
 #include "engine/sim/scenario.h"
-#include "engine/sim/sim_avatar.h"
 #include "engine/sim/sim_audio.h"
+#include "engine/sim/sim_avatar.h"
 #include "engine/sim/sim_video.h"
+#include "host/default_browser.h"
 #include "host/person_input.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
@@ -323,6 +324,21 @@ TEST_F(SettingsWindowClicksTest, FeedbackTypedAndSentIsAnsweredInTheWindow) {
   runUntil(16.5);
   EXPECT_FALSE(window->feedbackBox().isHidden()) << "the form comes back after ten seconds";
   EXPECT_TRUE(window->feedbackResult().isHidden());
+}
+
+// The feedback tab's support link, pressed, has the engine open the support page in the machine's
+// default browser.
+TEST_F(SettingsWindowClicksTest, TheSupportLinkOpensTheSupportPageInTheDefaultBrowser) {
+  host::followDefaultBrowser(engine_);
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 3 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "supportButton" } ])");
+  runUntil(4.5);
+  host::stopFollowingDefaultBrowser();
+  EXPECT_TRUE(log_.contains("view \"supportButton\", acted"));
+  const auto& pages = engine_.record().browsedPages;
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages.front().ends_with("/support")) << pages.front();
+  EXPECT_TRUE(log_.contains("[SimEngine] the default browser opens " + pages.front()));
 }
 
 // The account tab, which the toolbar offers while the engine reaches the web service: its plan
