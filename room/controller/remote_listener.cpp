@@ -20,7 +20,18 @@ bool JMRemoteListener::startListen() {
 }
 
 bool JMRemoteListener::open(bool logged) {
-  const logging::QuietScope quiet(!logged);
+  bool listening = false;
+  {
+    const logging::QuietScope quiet(!logged);
+    listening = tryToListen(logged);
+  }
+  // Whether the port is taken is news for the service whatever the tries say: told, and logged,
+  // outside the quiet of a try that is not logged.
+  setPortUnavailable(!listening);
+  return listening;
+}
+
+bool JMRemoteListener::tryToListen(bool logged) {
   retryTimer_.cancel();
   const uint16_t port = link_ ? link_->host().controllerListenPort() : 9091;
   const std::string address = std::string("tcp|pkg|rlb://") + "0.0.0.0" + ":" + std::to_string(port);
@@ -43,7 +54,6 @@ bool JMRemoteListener::open(bool logged) {
                        << failedTries_ << " failed tries";
       failedTries_ = 0;
     }
-    setPortUnavailable(false);
     return true;
   }
   // Nothing listens: drop the half-made listener now rather than keep a registry nobody reaches.
@@ -56,7 +66,6 @@ bool JMRemoteListener::open(bool logged) {
                      << (ret == mvx::kErrAddressInUse ? " (the port is taken)" : "") << ", trying again every "
                      << kRetryInterval.count() << " s, failed tries = " << failedTries_;
   }
-  setPortUnavailable(true);
   retryTimer_ = platform::mainQueue().scheduleAfter(kRetryInterval, [this] { retry(); });
   return false;
 }

@@ -47,8 +47,10 @@ class JMRemoteListener {
   uint16_t listeningPort() const;
 
  private:
-  // One try; `logged` false leaves out its lines below WARNING and the transport's error line.
+  // One try, then the port's state told; `logged` false leaves out the try's lines below WARNING and
+  // the transport's error line.
   bool open(bool logged);
+  bool tryToListen(bool logged);
   void retry();
   // Tells the room whether its controller port is unavailable, when that changes.
   void setPortUnavailable(bool unavailable);

@@ -23,6 +23,7 @@
 #include "room/operations/health_report_helper.h"
 #include "room/operations/health_report_holder.h"
 #include "support/held_loopback_port.h"
+#include "support/log_capture.h"
 #include "tests/support/controller_test_client.h"
 
 namespace room::test {
@@ -88,8 +89,11 @@ TEST_F(HealthReportsWholeRoomTest, TheControllerPortTakenAndFreedIsReportedToThe
   ASSERT_NE(listener, nullptr);
   EXPECT_FALSE(listener->isListening());
 
+  room::test::LogCapture log;
   squatter.reset();
   ASSERT_TRUE(advanceUntil([&] { return listener->isListening(); }, 60s));
+  // Logged too, although the try that found the port free was one of the quiet ones.
+  EXPECT_TRUE(log.contains("reportStatusWithKey:intValue:appType:deviceId:], key = 37, value = 0"));
   EXPECT_EQ(listener->listeningPort(), port);
   ASSERT_TRUE(advanceUntil([&] { return alertValues(key).size() == taken.size() + 1; }, 10s)) << shownAlerts(key);
   EXPECT_EQ(alertValues(key).back(), 0);
