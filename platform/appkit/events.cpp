@@ -138,6 +138,10 @@ Point inWindow(const Window& window, Point screen) {
   return {screen.x - window.frame().x(), screen.y - window.frame().y()};
 }
 
+// A press that reaches another application's window (or the desktop) brings that application to
+// the front: this one stops being active, which hides its windows that hide on deactivation.
+void pressElsewhere() { Application::shared().setActive(false); }
+
 // The window of this application a pointer event at the point reaches, or null (another
 // application's).
 Window* aimedWindow(Point at, PersonInput::Aim aim) {
@@ -179,6 +183,7 @@ PersonInput::Delivery PersonInput::click(Point at, MouseButton button, Aim aim) 
   movePointer(at, false, delivery, aim);
   const bool right = button == MouseButton::Right;
   const bool mine = delivery.toThisApplication;
+  if (!mine) pressElsewhere();
   EventMonitors::deliver({right ? EventType::RightMouseDown : EventType::OtherMouseDown, at, {}}, mine);
   EventMonitors::deliver({right ? EventType::RightMouseUp : EventType::OtherMouseUp, at, {}}, mine);
   return delivery;
@@ -203,6 +208,7 @@ PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* it
   Window* window = aimedWindow(at, aim);
   delivery.toThisApplication = window != nullptr;
   delivery.window = window ? window->title() : "";
+  if (!window) pressElsewhere();
   const bool down = EventMonitors::deliver({EventType::LeftMouseDown, at, {}}, window != nullptr).has_value();
   View* pressed = nullptr;
   if (down && exists(window) && window->isVisible()) {
@@ -231,8 +237,8 @@ PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* it
     delivery.acted = inside && (!button || button->isEnabled());
     pressed->mouseUp(local, inside);
     // The release left the list the press opened on screen; the person picks from it.
-    if (item) delivery.acted = delivery.acted && exists(window) && window->holdsView(pressed) &&
-                               pressed->chooseListItem(*item);
+    if (item)
+      delivery.acted = delivery.acted && exists(window) && window->holdsView(pressed) && pressed->chooseListItem(*item);
   }
   return delivery;
 }

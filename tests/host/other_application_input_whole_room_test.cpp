@@ -12,7 +12,10 @@
 #include <utility>
 
 #include "platform/appkit/screen.h"
+#include "room/module/loader.h"
 #include "room/operations/room_idle_status_helper.h"
+#include "room/shell/about_window_controller.h"
+#include "room/shell/login_window_controller.h"
 #include "support/log_capture.h"
 #include "tests/host/person_room_fixture.h"
 
@@ -126,6 +129,36 @@ TEST_F(OtherApplicationInputTest, EveryButtonAndAnotherApplicationsClicksAreUseO
     } else {
       EXPECT_GT(idleSeconds(), 5.0);
     }
+  }
+}
+
+// A press on another application brings it to the front: the room's application stops being the
+// active one, and the About box, which hides then, goes away; a move or the wheel changes nothing.
+TEST_F(OtherApplicationInputTest, APressOnAnotherApplicationHidesTheAboutBox) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"("action": "click", "x": 100, "y": 100, "otherApplication": true)", true},
+      {R"("action": "rightClick", "x": 100, "y": 100, "otherApplication": true)", true},
+      {R"("action": "scroll", "otherApplication": true)", false},
+      {R"("action": "move", "display": 1, "x": 100, "y": 100, "otherApplication": true)", false},
+  };
+  bool first = true;
+  for (const auto& [event, hides] : cases) {
+    SCOPED_TRACE(event);
+    if (!std::exchange(first, false)) {
+      TearDown();
+      SetUp();
+      ran_ = {};
+      log_.clear();
+    }
+    start(std::string(R"([ { "at": 10, "type": "menu", "item": "About Dova" },
+                           { "at": 20, "type": "pointer", )") +
+          event + " } ]");
+    runUntil(15);
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    JPAboutWindowController* about = shell ? shell->aboutWindowController() : nullptr;
+    ASSERT_TRUE(about && about->isWindowLoaded() && about->window()->isVisible());
+    runUntil(20.5);
+    EXPECT_EQ(about->window()->isVisible(), !hides);
   }
 }
 
