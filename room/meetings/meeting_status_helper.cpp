@@ -6,6 +6,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/core/adapters/conf_utils_helper.h"
+#include "room/core/adapters/invitation_item_adapter.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
@@ -165,7 +166,8 @@ bool JRMeetingStatusHelper::startSharingMeetingWithIMUsers(const std::vector<std
 
 bool JRMeetingStatusHelper::acceptDovaCall(const JPInvitationItemAdapter* invitation) {
   constexpr const char* kMethod = "-[JRMeetingStatusHelper acceptDovaCall:]";
-  if (!mayStart(kMethod, "senderUserName", invitation ? "invitation" : "") || !callFacade()) return false;
+  const std::string sender = invitation ? invitation->senderUserName().value_or("") : "";
+  if (!mayStart(kMethod, "senderUserName", sender) || !callFacade()) return false;
   const int32_t result = callFacade()->acceptVideoCall(invitation, "");
   return accepted(kMethod, "result", result, result == 0);
 }

@@ -87,6 +87,11 @@ class ControllerAutoAnswerTest : public ControllerIncomingCallsTest {
 
     ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_GOING_TO_BE_IN_MEETING).empty(); }, 20s));
     EXPECT_TRUE(incomingCalls().empty()) << "an answered call is not offered";
+    // The acceptance names the caller in the log.
+    EXPECT_TRUE(
+        advanceUntil([&] { return log_.contains("-[JRMeetingStatusHelper acceptDovaCall:] senderUserName = "); }, 5s));
+    EXPECT_FALSE(log_.contains("senderUserName = invitation,"));
+    EXPECT_FALSE(log_.contains("senderUserName = ,"));
     ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 20s));
     EXPECT_EQ(engine_.record().activeMeetingNumber, kDanasMeeting);
     EXPECT_TRUE(advanceUntil(
