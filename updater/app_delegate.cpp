@@ -212,17 +212,34 @@ class Updater {
     return false;
   }
 
-  // The running copies of one of the room's programs: this user's processes of the installed
-  // application's executable (the one being replaced) in the room's session, whatever they call
-  // themselves. The screen-share receiver is not one of the room's programs and is known by its name.
+  // The folders whose programs are the room's: the installed application's (the one being replaced)
+  // and the one the room that started the updater runs from, when that is another.
+  std::vector<std::string> programFolders() const {
+    std::vector<std::string> folders = {installed_ + "/" + kApplicationExecutableFolder};
+    if (!env_.roomProgramsFolder.empty() &&
+        platform::sys::resolvedPath(env_.roomProgramsFolder) != platform::sys::resolvedPath(folders.front())) {
+      folders.push_back(env_.roomProgramsFolder);
+    }
+    return folders;
+  }
+
+  // The running copies of one of the room's programs: this user's processes of one of the room's
+  // executables (see programFolders) in the room's session, whatever they call themselves. The
+  // screen-share receiver is not one of the room's programs and is known by its name.
   std::vector<pid_t> running(const char* name) {
     auto query = platform::sys::ProcessQuery::named(name, env_.uid);
     query.session = env_.session;
-    if (std::string_view(name) != kScreenShareProcessName) {
-      query.name.clear();
-      query.executable = installed_ + "/" + kApplicationExecutableFolder + "/" + name;
+    if (std::string_view(name) == kScreenShareProcessName) return env_.processes.find(query);
+    query.name.clear();
+    std::vector<pid_t> ids;
+    for (const std::string& folder : programFolders()) {
+      query.executable = folder + "/" + name;
+      const auto found = env_.processes.find(query);
+      ids.insert(ids.end(), found.begin(), found.end());
     }
-    return env_.processes.find(query);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
   }
 
   void killRunningApplicationWithID(const char* name) {
@@ -239,6 +256,9 @@ class Updater {
 
   void stopPreviousApp() {
     LOG_INFO_LINE << kLog << "removePreviousJPApp]";
+    for (const std::string& folder : programFolders()) {
+      LOG_INFO_LINE << kLog << "removePreviousJPApp], the room's programs in " << platform::printableText(folder);
+    }
     killRunningApplicationWithID(kGuardProcessName);
     killRunningApplicationWithID(kScreenShareProcessName);
     killRunningApplicationWithID(kHostProcessName);

@@ -24,6 +24,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
+#include "platform/foundation/task.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
@@ -32,10 +33,20 @@
 
 namespace {
 
-
 std::string userName() {
   const struct passwd* pw = ::getpwuid(::getuid());
   return pw && pw->pw_name ? pw->pw_name : "";
+}
+
+// The folder of the room application that started this updater (the process that launched it, as
+// its executable file tells, not as it names itself), or "" when it was started otherwise. Read
+// first of all: the room quits soon after it has handed the package over.
+std::string roomProgramsFolder() {
+  const pid_t launcher = platform::Task::launcherPid();
+  if (launcher <= 0 || platform::sys::processUid(launcher) != ::getuid()) return {};
+  const std::filesystem::path executable = platform::sys::processExecutable(launcher);
+  if (executable.filename() != updater::kHostProcessName) return {};
+  return executable.parent_path().string();
 }
 
 }  // namespace
@@ -45,6 +56,7 @@ int main(int argc, char** argv) {
     std::cout << updater::kUsage;
     return 0;
   }
+  const std::string roomPrograms = roomProgramsFolder();
   logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
   auto& paths = platform::sys::PathResolver::shared();
   // A room started below a root hands its root on: the keyring and the application are the room's.
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
   env.userName = userName();
   env.uid = ::getuid();
   env.session = ::getsid(0);
+  env.roomProgramsFolder = roomPrograms;
   std::error_code ec;
   env.temporaryFolder = std::filesystem::temp_directory_path(ec).string();
   env.installedVersion = ROOM_VERSION;

@@ -54,6 +54,11 @@ struct UpdaterEnvironment {
   // keeps running.
   uid_t uid = 0;
   std::optional<pid_t> session;
+  // The folder of the programs of the room that started the updater (the folder of its room
+  // application's executable): a room run from another installation than the one below the root (a
+  // prefix, a build's layout) has its guard and room application there. Their copies in this folder
+  // are ended as well as the installed application's, with the same user and session. Empty: none.
+  std::string roomProgramsFolder;
   // Where the private copy of the package is made (a folder of the updater's own is created in it).
   std::string temporaryFolder;
   // The version of the room the package would replace (the updater's own: the room copies the

@@ -22,7 +22,9 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/task.h"
 #include "platform/system/daemon_paths.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
+#include "platform/system/update_package.h"
 #include "room/daemonlink/auto_update_helper.h"
 #include "room/daemonlink/daemon_link_files.h"
 #include "support/built_paths.h"
@@ -366,6 +368,108 @@ TEST_F(InstalledRoomTest, TheUpdaterCopyTheRoomMakesInItsDataFolderStarts) {
   EXPECT_EQ(status.code, 0) << "127: the copy did not find its libraries";
   EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater", 0), 0u) << usage;
   installer.cleanup();
+}
+
+// A room run from an installation of its own (this prefix) below a root of its own, with no daemon,
+// hands an update to the copy of the updater it made, and then does not quit (it hangs; here it is
+// stopped). The room application is a member of its session, not its leader, as a room started again
+// by its guard or inside a desktop session is. The updater finds the guard and the room application
+// by the executables of the room that started it and ends them before it installs, whatever else
+// lies below the root.
+TEST_F(InstalledRoomTest, TheUpdaterEndsTheGuardAndAHungRoomApplicationOfTheRoomThatStartedIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the pinned keyring must be root's";
+  if (platform::Task::findExecutable("gpg").empty() || platform::Task::findExecutable("gpgv").empty() ||
+      platform::Task::findExecutable("dpkg-deb").empty()) {
+    GTEST_SKIP() << "gpg or dpkg-deb is not installed";
+  }
+  const std::string root = rootFolder();
+  // The signed package: a room application that only tells it was started.
+  const std::string gnupg = folder_ + "/gnupg";
+  fs::create_directories(gnupg);
+  fs::permissions(gnupg, fs::perms::owner_all);
+  auto gpg = [&](std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {"--homedir", gnupg, "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", ""});
+    return runChildProgram("/usr/bin/gpg", args).ok();
+  };
+  ASSERT_TRUE(gpg({"--quick-gen-key", "Room Updates <updates@example.com>", "ed25519", "sign", "never"}));
+  const std::string keyring = root + platform::sys::kUpdateKeyringFile;
+  fs::create_directories(fs::path(keyring).parent_path());
+  ASSERT_TRUE(gpg({"--output", keyring, "--export"}));
+  const std::string tree = folder_ + "/tree";
+  const std::string program = tree + "/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare";
+  fs::create_directories(tree + "/DEBIAN");
+  fs::create_directories(fs::path(program).parent_path());
+  std::ofstream(tree + "/DEBIAN/control") << "Package: zeduzad-rooms\nVersion: 99.0.0\nArchitecture: all\n"
+                                             "Maintainer: Room <room@example.org>\nDescription: room test package\n";
+  std::ofstream(program) << "#!/bin/sh\necho started > \"$0.started\"\n";
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  const std::string deb = folder_ + "/update/ZeduzadRoomsUpdate.deb";
+  fs::create_directories(fs::path(deb).parent_path());
+  ASSERT_TRUE(
+      runChildProgram(platform::Task::findExecutable("dpkg-deb"), {"--root-owner-group", "--build", tree, deb}).ok());
+  ASSERT_TRUE(gpg({"--output", deb + platform::sys::kUpdateSignatureSuffix, "--detach-sign", deb}));
+  // The tool that starts the room again, where the package puts it below the root.
+  const std::string tools = root + platform::sys::kPackagedToolsFolder;
+  fs::create_directories(tools);
+  fs::copy_file(prefix_->root() + platform::sys::kPackagedToolsFolder + "/zeduzad-open", tools + "/zeduzad-open");
+
+  // Another room of the same installation and user, in a session of its own, is left alone.
+  const std::string noBus = "unix:path=" + folder_ + "/no-session-bus";
+  OtherRoom other;
+  newSession_ = true;
+  const pid_t otherHost = start(other.arguments({"--no-assistant"}), nullptr, other.environment(noBus));
+  newSession_ = false;
+  ASSERT_GT(otherHost, 0);
+  const pid_t host = start({"--no-assistant"}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
+  ASSERT_GT(host, 0);
+  const auto guards = waitForChildPrograms({{host, "ZeduzadRoomsHelper"}, {otherHost, "ZeduzadRoomsHelper"}});
+  const pid_t guard = guards[0];
+  ASSERT_TRUE(guard != 0 && guards[1] != 0) << log();
+  ASSERT_NE(platform::sys::processSession(host), host) << "the room application leads no session here";
+
+  // The copy of the updater the room makes in its data folder.
+  FakeAutoUpdateHost room;
+  room.frameworks = appFolder();
+  room.support = folder_ + "/home/Library/Application Support";
+  JRUpdateInstallHelper installer(room);
+  ASSERT_TRUE(installer.checkIfUpdaterReady());
+  ASSERT_TRUE(installer.prepareUpdater());
+  const std::string copy = installer.getDovaRoomsUpdaterDirectory() + "/ZeduzadRoomsUpdater";
+
+  // The room hangs after the hand-over: it does not quit by itself.
+  ASSERT_EQ(::kill(host, SIGSTOP), 0);
+  // Started as the room starts it: in the room's session, marked with the room application that
+  // launched it, with the room's root.
+  ::setenv("ROOM_LAUNCHER_PID", std::to_string(host).c_str(), 1);
+  ::setenv(platform::sys::kPathRootVariable, root.c_str(), 1);
+  ::setenv("ROOM_LOG_DIR", (folder_ + "/logs").c_str(), 1);
+  const auto status = runChildProgram(copy, {deb}, nullptr, std::chrono::seconds(60));
+  ::unsetenv("ROOM_LAUNCHER_PID");
+  ::unsetenv(platform::sys::kPathRootVariable);
+  ::unsetenv("ROOM_LOG_DIR");
+  const std::string updaterLog = readTextFile(folder_ + "/logs/ZeduzadRoomsUpdater.log");
+  EXPECT_EQ(status.code, 0) << updaterLog;
+
+  // Both were found and ended by the updater, before it installed and started the new room.
+  for (const std::string& name : {"ZeduzadRoomsHelper", "ViroDizazare"}) {
+    const size_t at = updaterLog.find("bundleID = " + name);
+    ASSERT_NE(at, std::string::npos) << updaterLog;
+    EXPECT_EQ(updaterLog.find("app count = 1", at), updaterLog.find("app count = ", at)) << name << "\n" << updaterLog;
+  }
+  EXPECT_NE(updaterLog.find("kill app, strCmd = kill -9 " + std::to_string(guard)), std::string::npos) << updaterLog;
+  EXPECT_NE(updaterLog.find("kill app, strCmd = kill -9 " + std::to_string(host)), std::string::npos) << updaterLog;
+  EXPECT_EQ(wait(host, std::chrono::seconds(10)), 128 + SIGKILL) << "the hung room application was not ended";
+  EXPECT_TRUE(waitUntil([&] { return !runs(guard); }, std::chrono::seconds(10))) << "the guard was not ended";
+  EXPECT_TRUE(waitUntil(
+      [&] { return fs::exists(root + "/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare.started"); },
+      std::chrono::seconds(10)))
+      << updaterLog;
+  EXPECT_EQ(::waitpid(otherHost, nullptr, WNOHANG), 0) << "the other room was ended";
+  EXPECT_TRUE(runs(guards[1])) << "the other room's guard was ended";
+  installer.cleanup();
+  ::kill(otherHost, SIGTERM);
+  EXPECT_EQ(wait(otherHost), 0);
 }
 
 // Two rooms run from one installation by one user, in one session and on one session bus: each
