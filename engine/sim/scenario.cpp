@@ -378,6 +378,7 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "waitingRoom", path, out.waitingRoom);
   r.flag(p, "raisedHand", path, out.raisedHand);
   r.text(p, "avatarURL", path, out.avatarURL);
+  r.flag(p, "answersCameraControl", path, out.answersCameraControl);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
@@ -386,7 +387,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
       "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare",
-      "spotlight",  "extend"};
+      "spotlight",  "extend",    "requestCameraControl",     "giveUpCameraControl",            "answerCameraControl"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
@@ -415,6 +416,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       r.text(e, "text", p + ".", step.text);
       r.integer(e, "level", p + ".", step.level);
       r.integer(e, "minutes", p + ".", step.minutes);
+      r.flag(e, "accept", p + ".", step.accept);
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }

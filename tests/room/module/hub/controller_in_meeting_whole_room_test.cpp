@@ -120,6 +120,103 @@ TEST_F(ControllerInMeetingTest, FarEndCameraControlPinsMovesAndGivesTheCameraBac
   }
 }
 
+// The far end's side of camera control, from the meeting's script: Dee asks to steer the room's
+// camera and lets it go again, and Ann, who answers the room's requests herself, declines the room's
+// first request and accepts its second; the controller hears each as the meeting window reports it,
+// with Ann's camera-control state whenever it changes.
+TEST_F(ControllerInMeetingTest, TheFarEndAsksForGivesUpAndAnswersCameraControl) {
+  constexpr int32_t kDee = 504;
+  engine::sim::Scenario s = weekly();
+  auto& meeting = s.meetings[0];
+  meeting.participants[0].answersCameraControl = true;
+  meeting.participants.push_back(host::test::person(kDee, "Dee"));
+  const auto step = [](int64_t at, const char* action, int32_t userId, bool accept = false) {
+    engine::sim::ScenarioMeetingStep st;
+    st.atSeconds = at;
+    st.action = action;
+    st.userId = userId;
+    st.accept = accept;
+    return st;
+  };
+  meeting.script = {step(10, "requestCameraControl", kDee), step(20, "giveUpCameraControl", kDee),
+                    step(30, "answerCameraControl", kAnn, false), step(40, "answerCameraControl", kAnn, true)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  forget();
+  using Notice = us::dova::virodizazare::MeetingNotificationProto;
+  const auto cameraEvents = [&] { return notificationsOf(MeetingEvent::MT_CAMERA_CONTROL); };
+  const auto statuses = [&] { return notificationsOf(MeetingEvent::MT_REMOTE_CAMERA_CONTROL_STATUS); };
+  const auto nextCameraEvent = [&]() -> std::optional<Notice> {
+    if (!advanceUntil([&] { return !cameraEvents().empty(); }, 15s)) return std::nullopt;
+    return cameraEvents().front();
+  };
+  const auto askForAnn = [&] {
+    return ask(MeetingEvent::MT_CAMERA_CONTROL, [](MeetingEvent& r) {
+      r.mutable_cameracontrolaction()->set_type(Camera::CONTROL_REQUEST_TO_REMOTE);
+      r.mutable_cameracontrolaction()->set_userid(kAnn);
+    });
+  };
+
+  // Dee asks for the room's camera; the controller lets her.
+  auto heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::REQUESTED_BY_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kDee);
+  EXPECT_EQ(heard->cameracontrol().username(), "Dee");
+  EXPECT_FALSE(heard->cameracontrol().remoteresponse());
+  EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                [](MeetingEvent& r) {
+                  r.mutable_cameracontrolaction()->set_type(Camera::REQUESTED_BY_REMOTE);
+                  r.mutable_cameracontrolaction()->set_userid(kDee);
+                  r.mutable_cameracontrolaction()->set_acceptremoterequest(true);
+                }),
+            0);
+  EXPECT_EQ(window_.meeting().roomCameraControlledByUserId(), kDee);
+
+  // Dee lets it go.
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::GAVEUP_BY_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kDee);
+  EXPECT_EQ(window_.meeting().roomCameraControlledByUserId(), 0);
+
+  // The room asks for Ann's camera: nothing is agreed yet, and it may not ask again meanwhile.
+  ASSERT_EQ(askForAnn(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !statuses().empty(); }, 5s));
+  EXPECT_EQ(statuses().back().cameracontrolstatus().userid(), kAnn);
+  EXPECT_FALSE(statuses().back().cameracontrolstatus().status().canirequestcontrol());
+  EXPECT_FALSE(statuses().back().cameracontrolstatus().status().amicontrolling());
+  EXPECT_TRUE(cameraEvents().empty());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), 0);
+
+  // Ann declines: no camera state comes with the answer, and the room may ask again.
+  forget();
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::CONTROL_REQUEST_TO_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kAnn);
+  EXPECT_EQ(heard->cameracontrol().username(), "Ann");
+  EXPECT_FALSE(heard->cameracontrol().remoteresponse());
+  EXPECT_FALSE(heard->cameracontrol().has_remotecamstatus());
+  ASSERT_FALSE(statuses().empty());
+  EXPECT_TRUE(statuses().back().cameracontrolstatus().status().canirequestcontrol());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), 0);
+
+  // The room asks again and Ann accepts: the room steers her camera.
+  ASSERT_EQ(askForAnn(), 0);
+  forget();
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::CONTROL_REQUEST_TO_REMOTE);
+  EXPECT_TRUE(heard->cameracontrol().remoteresponse());
+  EXPECT_TRUE(heard->cameracontrol().remotecamstatus().amicontrolling());
+  ASSERT_FALSE(statuses().empty());
+  EXPECT_EQ(statuses().back().cameracontrolstatus().userid(), kAnn);
+  EXPECT_TRUE(statuses().back().cameracontrolstatus().status().amicontrolling());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), kAnn);
+}
+
 // The room's own camera steered by hand while intelligent framing runs: framing would fight the
 // person, so any move of the room's own camera switches it off; the same move of a far-end camera, a
 // stop, or a move of a camera named by the controller that is not the room's default leaves it on. The moving speed a
