@@ -23,6 +23,7 @@
 #include "engine/sim/sim_usage_log.h"
 #include "engine/sim/sim_video.h"
 #include "host/meeting_model.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
@@ -55,6 +56,50 @@ class ControllerInMeetingTest : public ControllerInRoomFixture {
     }
     if (window_.meeting().running()) return false;
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
+  }
+
+  // The service posts the forced-update notice (application event 74) a minute in, which the room
+  // hears; with joinFails the controller then has the room join a meeting whose conference fails with
+  // code 10 0.3 s later. The meeting error texts the controller hears in the next 3 seconds.
+  std::vector<std::string> incompatibilityTexts(bool joinFails) {
+    engine::sim::Scenario s = weekly();
+    s.joinMs = 300;
+    s.meetings[0].joinFailure = engine::sim::ScenarioMeeting::JoinFailure{10, 0, 0};
+    engine::sim::ScenarioEvent forcedUpdate;
+    forcedUpdate.atMs = 60000;
+    forcedUpdate.type = "appEvent";
+    forcedUpdate.code = 74;
+    s.events = {forcedUpdate};
+    auto touch = startWithController(s);
+    if (!touch) return {"no controller"};
+    const auto posted = [&] {
+      const auto lines = log_.texts();
+      return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("[JPMXPTUIHelper onForceUpdateJRNotification:]") != std::string::npos;
+      });
+    };
+    if (!advanceUntil(posted, 90s)) return {"no forced-update notice"};
+    forget();
+    const auto errors = [&] {
+      std::vector<std::string> out;
+      for (const auto& n : ptNotificationsOf(PtEvent::PT_CONNECT_MEETING_ERROR)) {
+        out.push_back(n.meetingerror().errorinfo().errorinfo());
+      }
+      return out;
+    };
+    if (joinFails) {
+      const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
+      if (askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }) !=
+          0) {
+        return {"the join was refused"};
+      }
+    } else {
+      // Nothing is told before the second is up.
+      advance(500ms);
+      if (!errors().empty()) return {"told at once"};
+    }
+    advance(3s);
+    return errors();
   }
 
   // The last usage event the room reported, or an empty one.
@@ -215,6 +260,20 @@ TEST_F(ControllerInMeetingTest, TheFarEndAsksForGivesUpAndAnswersCameraControl) 
   EXPECT_EQ(statuses().back().cameracontrolstatus().userid(), kAnn);
   EXPECT_TRUE(statuses().back().cameracontrolstatus().status().amicontrolling());
   EXPECT_EQ(window_.meeting().controlledCameraUserId(), kAnn);
+}
+
+// The service finds the room's software too old (application event 74): a second later the
+// controller hears that the room must be updated. When the conference then fails for the same reason
+// (code 10) within that second, the controller hears the conference's text in its place, once.
+TEST_F(ControllerInMeetingTest, AForcedUpdateTellsTheControllerTheRoomIsIncompatible) {
+  EXPECT_EQ(
+      incompatibilityTexts(false),
+      std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString("JMROOM_PT_FAIL_JR_INCOMPATIBLE")});
+}
+
+TEST_F(ControllerInMeetingTest, AnIncompatibleConferenceWithinTheSecondReplacesTheForcedUpdateText) {
+  EXPECT_EQ(incompatibilityTexts(true),
+            std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString("CONF_FAIL_JR_INCOMPATIBLE")});
 }
 
 // The room's own camera steered by hand while intelligent framing runs: framing would fight the
