@@ -536,6 +536,18 @@ struct ScenarioEvent {
   // hostNotice: what the outside host application or a person at its windows does (one of
   // kHostNotices); value (the settings tab) and text (the feedback) go with it where it needs them
   std::string notice{};
+  // hostBusMessage: a message the host delivers to the room module's bus client: its id (absent: none),
+  // number and body, either the host's own one-field form (field, with text as its value) or the
+  // raw bytes of body; delivered as an asynchronous message when busAsync.
+  std::optional<std::string> busName{};
+  int32_t busNumber = 0;
+  std::string busField{};
+  std::optional<std::string> busBody{};
+  bool busAsync = false;
+  // hostUiCall: the host calls the module's UI provider: uiCall "showUI" (value: the UI type, with
+  // showFlag) or "destroyUI".
+  std::string uiCall{};
+  int32_t showFlag = 1;
   int64_t value = 0;
   // What the meeting service sends of its own (kServiceReportEvents): instantMessage, a contact's
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
