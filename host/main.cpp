@@ -48,6 +48,7 @@
 #include "platform/appkit/leak_check.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/archive.h"
 #include "platform/commonkit/file_name.h"
@@ -93,6 +94,29 @@ int32_t sendMainboardMessage(Kit::IKitMessageQueueClient* module, const char* na
   auto message = Kit::CKitMessageHelper::FlatternToMsg(object, number);
   Kit::KitMQ_Msg out;
   return module->SyncMessageReceived(name, nullptr, message.get(), &out);
+}
+
+// A bus message of a scenario's "hostBusMessage", delivered to the module client as the host delivers
+// its own: any id (or none), number and body, synchronously (its answer is logged) or not.
+void deliverBusMessage(Kit::IKitMessageQueueClient* module, const engine::sim::ScenarioEvent& e) {
+  std::unique_ptr<Kit::KitMQ_Msg> message;
+  if (e.busBody) {
+    message = std::make_unique<Kit::KitMQ_Msg>(e.busNumber, *e.busBody);
+  } else {
+    Kit::CKitArchiveObjHelper object(e.busName.value_or(""));
+    if (!e.busField.empty()) object.Write(e.busField.c_str(), e.text);
+    message = Kit::CKitMessageHelper::FlatternToMsg(object, e.busNumber);
+  }
+  const char* id = e.busName ? e.busName->c_str() : nullptr;
+  const std::string shown = e.busName ? platform::printableText(*e.busName) : "NULL";
+  if (e.busAsync) {
+    module->AsyncMessageReceived(id, nullptr, message.get());
+    LOG_INFO_LINE << "[ViroDizazare] bus message " << shown << " delivered";
+    return;
+  }
+  Kit::KitMQ_Msg out;
+  const int32_t result = module->SyncMessageReceived(id, nullptr, message.get(), &out);
+  LOG_INFO_LINE << "[ViroDizazare] bus message " << shown << " answered " << result;
 }
 
 // The room's panel among the host's module windows, and the flag that shows a window.
@@ -387,6 +411,20 @@ int main(int argc, char** argv) {
   // The host shows the room's panel once the room is bound, as it shows every module's window.
   if (provider) provider->ShowUI(kShowPanel, kRoomPanelUI, nullptr);
 
+  // A scenario's own calls of the host into the module: bus messages and the UI provider.
+  engine.setHostModuleFollower([&module, provider](const engine::sim::ScenarioEvent& e) {
+    if (!module) return;
+    if (e.type == "hostBusMessage") return deliverBusMessage(module, e);
+    if (!provider) return;
+    if (e.uiCall == "showUI") {
+      const int32_t shown =
+          provider->ShowUI(static_cast<Kit::KitShowWndFlag>(e.showFlag), static_cast<Kit::KitUIType>(e.value), nullptr);
+      LOG_INFO_LINE << "[ViroDizazare] ShowUI of UI type " << e.value << " answered " << shown;
+    } else {
+      LOG_INFO_LINE << "[ViroDizazare] DestroyUI answered " << provider->DestroyUI(Kit::KitUIType{});
+    }
+  });
+
   // The room assistant: its channel, its television control and its SIP configuration. An assistant
   // that crashed or was killed is started again: without it the televisions and SIP calls are gone.
   host::AssistantServer assistant(
@@ -470,6 +508,7 @@ int main(int argc, char** argv) {
     sendMainboardMessage(module, "com.Dova.app.mainboard.notifyClientUnregistry", 20004, "ClientID",
                          module->GetClientID());
     service->UnregisterClient(module);
+    engine.setHostModuleFollower(nullptr);
     termModule(module);
     module = nullptr;
     if (launchActionBefore) propData.WriteString(kLaunchActionKey, *launchActionBefore, kLaunchActionSection, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -23,11 +24,18 @@ constexpr size_t kMaxChatText = 4096;
 // Floating video positions and sizes the window knows.
 constexpr int32_t kFloatingPositions[] = {0, 1, 2, 3, 4, 6, 8, 9, 12};
 constexpr int32_t kMaxFloatingSize = 4;
-// Far-end camera control codes: request control, give it up, the last code (stop).
+// Far-end camera control codes: request control, give it up, the last code (stop); the room's
+// answer to a far end that asks for the room's camera: declined, accepted.
 constexpr int32_t kCameraRequestControl = 11;
+constexpr int32_t kCameraRemoteDeclined = 12;
+constexpr int32_t kCameraRemoteAccepted = 13;
 constexpr int32_t kCameraGiveUp = 14;
 constexpr int32_t kFirstCameraCode = 11;
 constexpr int32_t kLastCameraCode = 17;
+// What a far end's camera-control event says: it asks for the room's camera, lets it go, answers.
+constexpr int32_t kFarEndAsks = 3;
+constexpr int32_t kFarEndGivesUp = 4;
+constexpr int32_t kFarEndAnswers = 5;
 
 // The conference names the room's node by the room's user id.
 static_assert(MeetingModel::kRoomUserId == static_cast<int32_t>(engine::sim::SimConference::kRoomUserId));
@@ -125,7 +133,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   captionsVisible_ = false;
   captionFont_ = 2;
   showChatList_ = showChatNotification_ = true;
-  controlledCamera_ = 0;
+  controlledCamera_ = cameraAskedOf_ = roomCameraAskedBy_ = roomCameraControlledBy_ = 0;
   recordingByMe_ = false;
   cloudConnecting_ = cloudRecording_ = false;
   consentShown_ = false;
@@ -750,18 +758,60 @@ bool MeetingModel::setShowChatNotification(bool show) {
 
 bool MeetingModel::controlCamera(int32_t code, int32_t userId) {
   if (!running_ || viewOnly_ || code < kFirstCameraCode || code > kLastCameraCode) return false;
+  if ((code == kCameraRemoteAccepted || code == kCameraRemoteDeclined) && roomCameraAskedBy_ != 0 &&
+      (userId == 0 || userId == roomCameraAskedBy_)) {
+    // The room answers the far end that asked to steer its camera.
+    const int32_t asker = std::exchange(roomCameraAskedBy_, 0);
+    if (code == kCameraRemoteAccepted) roomCameraControlledBy_ = asker;
+    LOG_INFO_LINE << "[ViroDizazare meeting] the room " << (code == kCameraRemoteAccepted ? "lets " : "does not let ")
+                  << asker << " steer its camera";
+    return true;
+  }
   if (userId == 0) return true;  // the room's own camera: nothing in the meeting changes
   const MeetingParticipant* p = find(userId);
   if (!p || userId == kRoomUserId || !p->isSending) return false;
   if (code == kCameraRequestControl) {
-    controlledCamera_ = userId;  // the far end always agrees
-  } else if (code == kCameraGiveUp && controlledCamera_ == userId) {
-    controlledCamera_ = 0;
+    if (controlledCamera_ == userId || cameraAskedOf_ == userId) return true;
+    if (p->answersCameraControl) {
+      cameraAskedOf_ = userId;  // the far end answers when the script says
+    } else {
+      controlledCamera_ = userId;
+    }
+  } else if (code == kCameraGiveUp && (controlledCamera_ == userId || cameraAskedOf_ == userId)) {
+    if (controlledCamera_ == userId) controlledCamera_ = 0;
+    if (cameraAskedOf_ == userId) cameraAskedOf_ = 0;
   } else {
     return controlledCamera_ == userId;
   }
   emit(MeetingChange::kCameraControl, userId, code);
   return true;
+}
+
+// A far end's side of camera control, by the script: it asks to steer the room's camera, lets it go
+// (or withdraws its request), or answers the room's request to steer its own. A step that does not
+// fit what is going on changes nothing and is logged.
+void MeetingModel::runCameraControlStep(const engine::sim::ScenarioMeetingStep& step, int32_t userId) {
+  const std::string& a = step.action;
+  const MeetingParticipant* p = find(userId);
+  const bool askedByThem = roomCameraAskedBy_ == userId;
+  const bool steeredByThem = roomCameraControlledBy_ == userId;
+  if (!p || userId == kRoomUserId || p->isInSilentMode || viewOnly_) {
+    LOG_INFO_LINE << "[ViroDizazare meeting] no far end " << userId << " for camera control";
+  } else if (a == "requestCameraControl" && !askedByThem && !steeredByThem) {
+    roomCameraAskedBy_ = userId;
+    return emit(MeetingChange::kFarEndCamera, userId, kFarEndAsks, false);
+  } else if (a == "giveUpCameraControl" && (askedByThem || steeredByThem)) {
+    if (askedByThem) roomCameraAskedBy_ = 0;
+    if (steeredByThem) roomCameraControlledBy_ = 0;
+    return emit(MeetingChange::kFarEndCamera, userId, kFarEndGivesUp, false);
+  } else if (a == "answerCameraControl" && cameraAskedOf_ == userId) {
+    cameraAskedOf_ = 0;
+    if (!step.accept) return emit(MeetingChange::kFarEndCamera, userId, kFarEndAnswers, false);
+    controlledCamera_ = userId;
+    return emit(MeetingChange::kCameraControl, userId, kCameraRequestControl);
+  } else {
+    LOG_INFO_LINE << "[ViroDizazare meeting] " << a << " of " << userId << " does not fit: nothing changes";
+  }
 }
 
 bool MeetingModel::troubleshootingRunning() const { return troubleshootingStarted_.has_value(); }
@@ -822,6 +872,7 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   // With the waiting room on entry, everyone who joins but the host and co-hosts waits there first.
   p.isInSilentMode = s.waitingRoom || (announce && waitingRoomOnEntry_ && !p.isHost && !p.isCoHost);
   p.isRaiseHand = s.raisedHand;
+  p.answersCameraControl = s.answersCameraControl;
   p.canRecord = p.isHost;
   participants_.push_back(p);
   if (announce) userChanged(p, kActionJoined);
@@ -837,6 +888,9 @@ void MeetingModel::removeParticipant(int32_t userId) {
     if (screen.pinnedUserId == userId) screen.pinnedUserId = 0;
   }
   if (controlledCamera_ == userId) controlledCamera_ = 0;
+  if (cameraAskedOf_ == userId) cameraAskedOf_ = 0;
+  if (roomCameraAskedBy_ == userId) roomCameraAskedBy_ = 0;
+  if (roomCameraControlledBy_ == userId) roomCameraControlledBy_ = 0;
   userChanged(gone, kActionLeft);
   if (spotlightUserId_ == userId) {
     spotlightUserId_ = 0;
@@ -903,6 +957,9 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
       emit(MeetingChange::kReconnecting, kRoomUserId, 0, false);
     });
     return;
+  }
+  if (a == "requestCameraControl" || a == "giveUpCameraControl" || a == "answerCameraControl") {
+    return runCameraControlStep(step, id);
   }
   MeetingParticipant* p = find(id);
   if (!p) return;

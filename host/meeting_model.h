@@ -61,6 +61,8 @@ struct MeetingParticipant {
   bool isInSilentMode = false;  // waits in the waiting room
   bool isSharing = false;
   bool sharePaused = false;  // the participant's share is paused (its picture stands still)
+  // Answers the room's request to steer its camera when the script says (else agrees at once).
+  bool answersCameraControl = false;
 };
 
 struct MeetingChatMessage {
@@ -118,7 +120,10 @@ enum class MeetingChange {
   kHostAsksStartVideo,   // the host asks the room to start its video
   kShowAudioParticipants,
   kFloatingVideo,
-  kCameraControl,   // userId: whose camera is steered, value: the control code
+  kCameraControl,  // userId: whose camera is steered, value: the control code
+  // A far end's camera-control event: userId, value: what happened (3 asks for the room's camera,
+  // 4 lets it go, 5 answers the room's request), flag: the answer.
+  kFarEndCamera,
   kNetworkWarning,  // the room's connection is poor; value: the level
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
@@ -359,8 +364,12 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool showsChatList() const { return showChatList_; }
   bool showsChatNotification() const { return showChatNotification_; }
 
-  // Far-end camera control: whose camera the room steers (0: none).
+  // Far-end camera control: whose camera the room steers (0: none), whom the room asked and still
+  // waits for, who asks to steer the room's camera and who steers it.
   int32_t controlledCameraUserId() const { return controlledCamera_; }
+  int32_t cameraAskedOfUserId() const { return cameraAskedOf_; }
+  int32_t roomCameraAskedByUserId() const { return roomCameraAskedBy_; }
+  int32_t roomCameraControlledByUserId() const { return roomCameraControlledBy_; }
 
   // Troubleshooting.
   bool troubleshootingRunning() const;
@@ -378,6 +387,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   void removeParticipant(int32_t userId);
   void setUserSharing(int32_t userId, bool sharing);
   void runStep(const engine::sim::ScenarioMeetingStep& step);
+  void runCameraControlStep(const engine::sim::ScenarioMeetingStep& step, int32_t userId);
   void startScript();
   void finishWaits();
   void closeMeeting(int32_t reason, bool viaEngine);
@@ -449,6 +459,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool showChatList_ = true;
   bool showChatNotification_ = true;
   int32_t controlledCamera_ = 0;
+  int32_t cameraAskedOf_ = 0;
+  int32_t roomCameraAskedBy_ = 0;
+  int32_t roomCameraControlledBy_ = 0;
   // Troubleshooting.
   std::optional<platform::Duration> troubleshootingStarted_;
   platform::TimerHandle troubleshootingEnds_;

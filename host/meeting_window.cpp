@@ -886,6 +886,10 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return;  // the request's answer carries the new position and size
     case MeetingChange::kCameraControl:
       return notify->notifyUpdateRemoteCameraControlStatus(e.userId);
+    case MeetingChange::kFarEndCamera:
+      // A declined request leaves the room free to ask that far end again.
+      if (e.value == 5) notify->notifyUpdateRemoteCameraControlStatus(e.userId);
+      return;
     case MeetingChange::kNetworkWarning:
       return notify->notifyInternetConnectionWarning(e.value);
     case MeetingChange::kHighCpu:
@@ -1295,7 +1299,8 @@ std::optional<std::string> MeetingWindow::getSharingCameraID() {
 
 bool MeetingWindow::canRequestRemoteCameraControl(int32_t userId) {
   const MeetingParticipant* p = model_.running() ? model_.participant(userId) : nullptr;
-  return p && userId != MeetingModel::kRoomUserId && p->isSending && model_.controlledCameraUserId() != userId;
+  return p && userId != MeetingModel::kRoomUserId && p->isSending && model_.controlledCameraUserId() != userId &&
+         model_.cameraAskedOfUserId() != userId;
 }
 
 bool MeetingWindow::getRecordingInfo(JMPRecordingInfo& info) {

@@ -27,7 +27,7 @@ namespace {
 
 #define WINDOW_LOG LOG_INFO_LINE << "[ViroDizazare meeting window] "
 
-// The kind of a far-end camera notice: the room asked to steer someone's camera.
+// The kind of a far-end camera notice: the far end answered the room's request to steer its camera.
 constexpr int32_t kCameraControlRequestToRemote = 5;
 // The participant actions of a batch of changes.
 constexpr int32_t kUserUpdated = 2;
@@ -78,6 +78,13 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
                                          kCameraControlRequestToRemote, true);
       }
       return;
+    case MeetingChange::kFarEndCamera: {
+      // A far end asks for the room's camera, lets it go, or declines the room's request.
+      const MeetingParticipant* p = model_.participant(e.userId);
+      WINDOW_LOG << "far-end camera control " << e.value << " of " << e.userId << (e.flag ? ", agreed" : "");
+      return notify.notifyRemoteCameraControl(e.userId, p ? std::optional<std::string>(p->userName) : std::nullopt,
+                                              e.value, e.flag);
+    }
     case MeetingChange::kExtended:
       return reportExtension(e, notify);
     case MeetingChange::kFreeTimeLeft:

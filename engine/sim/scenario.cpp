@@ -378,6 +378,7 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "waitingRoom", path, out.waitingRoom);
   r.flag(p, "raisedHand", path, out.raisedHand);
   r.text(p, "avatarURL", path, out.avatarURL);
+  r.flag(p, "answersCameraControl", path, out.answersCameraControl);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
@@ -386,7 +387,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
       "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
       "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare",
-      "spotlight",  "extend"};
+      "spotlight",  "extend",    "requestCameraControl",     "giveUpCameraControl",            "answerCameraControl"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
@@ -415,6 +416,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       r.text(e, "text", p + ".", step.text);
       r.integer(e, "level", p + ".", step.level);
       r.integer(e, "minutes", p + ".", step.minutes);
+      r.flag(e, "accept", p + ".", step.accept);
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
@@ -1277,7 +1279,9 @@ const std::set<std::string>& scriptedEventTypes() {
       "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
-      "pointer", "keys", "menu", "roomList", "shareReceiver"};
+      "pointer", "keys", "menu", "roomList", "shareReceiver",
+      // The host application's own calls of the room module.
+      "hostBusMessage", "hostUiCall"};
   static const std::set<std::string> kAll = [] {
     std::set<std::string> all = kTypes;
     all.insert(kLineAndMessengerTypes.begin(), kLineAndMessengerTypes.end());
@@ -1287,6 +1291,33 @@ const std::set<std::string>& scriptedEventTypes() {
 }
 
 namespace {
+
+// The host's own calls of the room module: a bus message (any id, number and body, as a host may
+// send them) or a call of the module's UI provider.
+void readHostModuleEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  if (event.type == "hostUiCall") {
+    r.text(e, "call", path, event.uiCall);
+    r.integer(e, "showFlag", path, event.showFlag);
+    if (r.ok() && event.uiCall != "showUI" && event.uiCall != "destroyUI") {
+      r.fail("\"" + path + "call\" must be \"showUI\" or \"destroyUI\"");
+    }
+    return;
+  }
+  if (e.isMember("name")) {
+    std::string name;
+    r.text(e, "name", path, name);
+    event.busName = name;
+  }
+  r.integer(e, "number", path, event.busNumber);
+  r.text(e, "field", path, event.busField);
+  if (e.isMember("body")) {
+    std::string body;
+    r.text(e, "body", path, body);
+    event.busBody = body;
+  }
+  r.flag(e, "async", path, event.busAsync);
+  if (r.ok() && event.busBody && !event.busField.empty()) r.fail("\"" + path + "body\" and \"field\" exclude each other");
+}
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
   const Json::Value* events = r.array(root, "events", "");
@@ -1407,6 +1438,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && (event.type == "pointer" || event.type == "keys" || event.type == "menu")) {
       readPersonEvent(r, e, path, event);
     }
+    if (r.ok() && (event.type == "hostBusMessage" || event.type == "hostUiCall")) readHostModuleEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);

@@ -35,6 +35,9 @@ struct ScenarioParticipant {
   bool waitingRoom = false;  // waits in the meeting's waiting room
   bool raisedHand = false;
   std::string avatarURL;  // where the service keeps the participant's picture (empty: none)
+  // Answers the room's request to steer this participant's camera by the script's
+  // "answerCameraControl" (false: agrees at once).
+  bool answersCameraControl = false;
 };
 
 // One step of a meeting's script, at a time counted from when the conference is ready. Actions:
@@ -49,7 +52,10 @@ struct ScenarioParticipant {
 // the conference rates it) and "highCpu" (the computer is overloaded); "reconnect": the room's
 // conference drops and reconnects by itself, back a few seconds later; "recordingError" (the
 // meeting's recording failed, level: the conference's error code); "allowRaiseHand" and
-// "forbidRaiseHand" (the host lets attendees raise their hands, or no longer).
+// "forbidRaiseHand" (the host lets attendees raise their hands, or no longer). Far-end camera
+// control, by the participant userId: "requestCameraControl" (asks to steer the room's camera),
+// "giveUpCameraControl" (lets the room's camera go, or withdraws the request) and
+// "answerCameraControl" (answers the room's request to steer their camera; accept).
 struct ScenarioMeetingStep {
   int64_t atSeconds = 0;
   std::string action;
@@ -58,6 +64,7 @@ struct ScenarioMeetingStep {
   ScenarioParticipant participant;  // for "join"
   int32_t level = 0;                // for "networkWarning" and "recordingError"
   int32_t minutes = 0;              // for "extend": how many minutes the service adds
+  bool accept = false;              // for "answerCameraControl": the participant agrees
 };
 
 // One meeting of the account's meeting list.
@@ -529,6 +536,18 @@ struct ScenarioEvent {
   // hostNotice: what the outside host application or a person at its windows does (one of
   // kHostNotices); value (the settings tab) and text (the feedback) go with it where it needs them
   std::string notice{};
+  // hostBusMessage: a message the host delivers to the room module's bus client: its id (absent: none),
+  // number and body, either the host's own one-field form (field, with text as its value) or the
+  // raw bytes of body; delivered as an asynchronous message when busAsync.
+  std::optional<std::string> busName{};
+  int32_t busNumber = 0;
+  std::string busField{};
+  std::optional<std::string> busBody{};
+  bool busAsync = false;
+  // hostUiCall: the host calls the module's UI provider: uiCall "showUI" (value: the UI type, with
+  // showFlag) or "destroyUI".
+  std::string uiCall{};
+  int32_t showFlag = 1;
   int64_t value = 0;
   // What the meeting service sends of its own (kServiceReportEvents): instantMessage, a contact's
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).

@@ -362,6 +362,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
                   << (event.type == "hostNotice" ? event.notice : event.receiverAction);
     if (hostNoticeFollower_) hostNoticeFollower_(event);
+  } else if (event.type == "hostBusMessage" || event.type == "hostUiCall") {
+    // The host application calls the room module itself: the host stand-in does.
+    LOG_INFO_LINE << "[SimEngine] " << event.type;
+    if (hostModuleFollower_) hostModuleFollower_(event);
   } else if (event.type == "personIdle" || event.type == "personBack" || event.type == "networkDown" ||
              event.type == "networkUp" || event.type == "clockSet" || event.type == "timeZoneChanged") {
     // The person at the room left it idle or came back, the way out to the internet went or came

@@ -281,6 +281,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
+  // The host application's own calls of the room module (null: nobody): a scenario's
+  // "hostBusMessage" (a message the host delivers to the module's bus client) and "hostUiCall" (a
+  // call of the module's UI provider).
+  void setHostModuleFollower(std::function<void(const ScenarioEvent&)> follower) {
+    hostModuleFollower_ = std::move(follower);
+  }
   // Whoever stands in for the machine's USB HID devices hears a scenario's "hidPlugged", "hidInput"
   // and "hidUnplugged" (a person plugging a device in, pressing its buttons, pulling it out).
   void setHidFollower(std::function<void(const ScenarioEvent&)> follower) { hidFollower_ = std::move(follower); }
@@ -592,6 +598,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(platform::Duration)> systemSleepFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
+  std::function<void(const ScenarioEvent&)> hostModuleFollower_;
   std::function<void(const ScenarioEvent&)> hidFollower_;
   std::function<void(const ScenarioEvent&)> personInputFollower_;
   std::function<void(const ScenarioEvent&)> desktopFollower_;

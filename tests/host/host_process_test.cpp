@@ -1,6 +1,7 @@
 // Runs the real host executable, which loads the real room module, and reads its log.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -387,6 +388,98 @@ TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
   EXPECT_EQ(term(nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(*resource, nullptr);
   ::dlclose(library);
+}
+
+// The host's own calls into the module beyond its start and end, from the scenario: bus messages
+// without an id, with a body that does not parse, with names the module does not know or knows in
+// another letter case, asynchronous ones, a second after-init, and the UI provider asked to show a
+// UI type other than the room's panel and to tear the room down twice. Each gets the module's answer
+// and log lines; none stops the room, which still ends cleanly.
+TEST_F(HostProcessTest, TheHostsOwnBusMessagesAndUiCallsGetTheModulesAnswers) {
+  constexpr const char* kAfterInit = "com.Dova.app.mainboard.notifyAfterInit";
+  constexpr const char* kRegistry = "com.Dova.app.mainboard.notifyClientRegistry";
+  struct Case {
+    Json::Value event;
+    std::vector<std::string> lines;  // in this order, after the previous case's
+  };
+  const auto bus = [](const char* name, const char* field = nullptr, const char* text = nullptr) {
+    Json::Value e;
+    e["type"] = "hostBusMessage";
+    if (name) e["name"] = name;
+    if (field) e["field"] = field;
+    if (text) e["text"] = text;
+    return e;
+  };
+  const auto raw = [&](const char* name, const char* body) {
+    Json::Value e = bus(name);
+    e["body"] = body;
+    return e;
+  };
+  const auto ui = [](const char* call, int uiType = 0) {
+    Json::Value e;
+    e["type"] = "hostUiCall";
+    e["call"] = call;
+    e["value"] = uiType;
+    return e;
+  };
+  Json::Value async = bus(kAfterInit, "AppName", "Async");
+  async["async"] = true;
+  const std::string parseError = "[CMXPTUIModuleClient::SyncMessageReceived] Error! fail to parse ";
+  const std::vector<Case> cases = {
+      {bus(nullptr), {"[CMXPTUIModuleClient::SyncMessageReceived] id: NULL", "bus message NULL answered 4"}},
+      {raw(kAfterInit, "not an archive"),
+       {parseError + "notify module after init message", std::string("bus message ") + kAfterInit + " answered 7"}},
+      {raw(kRegistry, "KA1"), {parseError + "registry message", "answered 7"}},
+      {raw("com.Dova.app.mainboard.notifyClientUnregistry", ""), {parseError + "un-registry message", "answered 7"}},
+      {raw("com.Dova.app.mainboard.notifyBeforeTerm", "\x01\x02"),
+       {parseError + "module before-term message", "answered 7"}},
+      {bus("com.Dova.app.mainboard.NotifyAfterInit", "AppName", "Miscased"),
+       {"id: com.Dova.app.mainboard.NotifyAfterInit", "bus message com.Dova.app.mainboard.NotifyAfterInit answered 0"}},
+      {bus("com.Dova.app.mainboard.notifyAnything", "AppName", "Other"), {"notifyAnything answered 0"}},
+      {bus(kRegistry, "ClientID", "com.example.other"),
+       {"Received registry message for client: com.example.other", "answered 0"}},
+      {async,
+       {std::string("[CMXPTUIModuleClient::AsyncMessageReceived] id: ") + kAfterInit,
+        std::string("bus message ") + kAfterInit + " delivered"}},
+      {bus(kAfterInit, "AppName", "Again"),
+       {"Received module after-init message for app: Again", "CMXPTUI::InitModule(), starts",
+        "JPLoader initModule, needAutoLogin", std::string("bus message ") + kAfterInit + " answered 0"}},
+      {ui("showUI", 1), {"ShowUI of UI type 1 answered 0"}},
+      {ui("showUI", 2), {"JPLoader showPTUI, showFlag = 1, uiType = 2", "ShowUI of UI type 2 answered 1"}},
+      {ui("destroyUI"), {"JPPTAppSinkWrapper::destroyUI()", "JPLoader cleanUp", "DestroyUI answered 1"}},
+  };
+  const std::string scenario = demoScenarioWith([&](Json::Value& root) {
+    double at = 4;
+    for (const Case& c : cases) {
+      Json::Value e = c.event;
+      e["at"] = scenarioAt(at += 0.5);
+      root["events"].append(e);
+    }
+  });
+  pid_t pid = start({"--scenario", scenario});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("DestroyUI answered", 60s)) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+  const std::string text = log();
+  std::vector<std::string> steps = {"create source timer success"};
+  for (const Case& c : cases) steps.insert(steps.end(), c.lines.begin(), c.lines.end());
+  // The room is torn down a second time as the host ends.
+  steps.insert(steps.end(), {"JPPTAppSinkWrapper::destroyUI()", "JPLoader cleanUp", "[DovuviPTUIModule.Shutdown]"});
+  EXPECT_TRUE(inOrder(steps)) << text;
+  // What the module ignores changes nothing: no message it does not know, and no asynchronous one, is
+  // taken for the host's after-init, and only the room's panel is shown.
+  for (const char* app : {"Miscased", "Other", "Async"}) {
+    EXPECT_EQ(text.find(std::string("message for app: ") + app), std::string::npos) << app;
+  }
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("CMXPTUI::InitModule(), starts"), 2u);
+  EXPECT_EQ(count("JPLoader showPTUI,"), 2u);
+  EXPECT_EQ(count("JPLoader cleanUp"), 2u);
 }
 
 }  // namespace

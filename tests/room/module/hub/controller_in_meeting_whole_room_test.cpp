@@ -23,6 +23,7 @@
 #include "engine/sim/sim_usage_log.h"
 #include "engine/sim/sim_video.h"
 #include "host/meeting_model.h"
+#include "platform/jcommonui/bundle_helper.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/meetings/meeting_waiting_helper.h"
@@ -55,6 +56,50 @@ class ControllerInMeetingTest : public ControllerInRoomFixture {
     }
     if (window_.meeting().running()) return false;
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
+  }
+
+  // The service posts the forced-update notice (application event 74) a minute in, which the room
+  // hears; with joinFails the controller then has the room join a meeting whose conference fails with
+  // code 10 0.3 s later. The meeting error texts the controller hears in the next 3 seconds.
+  std::vector<std::string> incompatibilityTexts(bool joinFails) {
+    engine::sim::Scenario s = weekly();
+    s.joinMs = 300;
+    s.meetings[0].joinFailure = engine::sim::ScenarioMeeting::JoinFailure{10, 0, 0};
+    engine::sim::ScenarioEvent forcedUpdate;
+    forcedUpdate.atMs = 60000;
+    forcedUpdate.type = "appEvent";
+    forcedUpdate.code = 74;
+    s.events = {forcedUpdate};
+    auto touch = startWithController(s);
+    if (!touch) return {"no controller"};
+    const auto posted = [&] {
+      const auto lines = log_.texts();
+      return std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("[JPMXPTUIHelper onForceUpdateJRNotification:]") != std::string::npos;
+      });
+    };
+    if (!advanceUntil(posted, 90s)) return {"no forced-update notice"};
+    forget();
+    const auto errors = [&] {
+      std::vector<std::string> out;
+      for (const auto& n : ptNotificationsOf(PtEvent::PT_CONNECT_MEETING_ERROR)) {
+        out.push_back(n.meetingerror().errorinfo().errorinfo());
+      }
+      return out;
+    };
+    if (joinFails) {
+      const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
+      if (askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }) !=
+          0) {
+        return {"the join was refused"};
+      }
+    } else {
+      // Nothing is told before the second is up.
+      advance(500ms);
+      if (!errors().empty()) return {"told at once"};
+    }
+    advance(3s);
+    return errors();
   }
 
   // The last usage event the room reported, or an empty one.
@@ -118,6 +163,117 @@ TEST_F(ControllerInMeetingTest, FarEndCameraControlPinsMovesAndGivesTheCameraBac
     EXPECT_EQ(usage.subEvent, c.usage);
     EXPECT_EQ(usage.tag(kDovaLogTagControlType), std::to_string(c.code));
   }
+}
+
+// The far end's side of camera control, from the meeting's script: Dee asks to steer the room's
+// camera and lets it go again, and Ann, who answers the room's requests herself, declines the room's
+// first request and accepts its second; the controller hears each as the meeting window reports it,
+// with Ann's camera-control state whenever it changes.
+TEST_F(ControllerInMeetingTest, TheFarEndAsksForGivesUpAndAnswersCameraControl) {
+  constexpr int32_t kDee = 504;
+  engine::sim::Scenario s = weekly();
+  auto& meeting = s.meetings[0];
+  meeting.participants[0].answersCameraControl = true;
+  meeting.participants.push_back(host::test::person(kDee, "Dee"));
+  const auto step = [](int64_t at, const char* action, int32_t userId, bool accept = false) {
+    engine::sim::ScenarioMeetingStep st;
+    st.atSeconds = at;
+    st.action = action;
+    st.userId = userId;
+    st.accept = accept;
+    return st;
+  };
+  meeting.script = {step(10, "requestCameraControl", kDee), step(20, "giveUpCameraControl", kDee),
+                    step(30, "answerCameraControl", kAnn, false), step(40, "answerCameraControl", kAnn, true)};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  forget();
+  using Notice = us::dova::virodizazare::MeetingNotificationProto;
+  const auto cameraEvents = [&] { return notificationsOf(MeetingEvent::MT_CAMERA_CONTROL); };
+  const auto statuses = [&] { return notificationsOf(MeetingEvent::MT_REMOTE_CAMERA_CONTROL_STATUS); };
+  const auto nextCameraEvent = [&]() -> std::optional<Notice> {
+    if (!advanceUntil([&] { return !cameraEvents().empty(); }, 15s)) return std::nullopt;
+    return cameraEvents().front();
+  };
+  const auto askForAnn = [&] {
+    return ask(MeetingEvent::MT_CAMERA_CONTROL, [](MeetingEvent& r) {
+      r.mutable_cameracontrolaction()->set_type(Camera::CONTROL_REQUEST_TO_REMOTE);
+      r.mutable_cameracontrolaction()->set_userid(kAnn);
+    });
+  };
+
+  // Dee asks for the room's camera; the controller lets her.
+  auto heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::REQUESTED_BY_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kDee);
+  EXPECT_EQ(heard->cameracontrol().username(), "Dee");
+  EXPECT_FALSE(heard->cameracontrol().remoteresponse());
+  EXPECT_EQ(ask(MeetingEvent::MT_CAMERA_CONTROL,
+                [](MeetingEvent& r) {
+                  r.mutable_cameracontrolaction()->set_type(Camera::REQUESTED_BY_REMOTE);
+                  r.mutable_cameracontrolaction()->set_userid(kDee);
+                  r.mutable_cameracontrolaction()->set_acceptremoterequest(true);
+                }),
+            0);
+  EXPECT_EQ(window_.meeting().roomCameraControlledByUserId(), kDee);
+
+  // Dee lets it go.
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::GAVEUP_BY_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kDee);
+  EXPECT_EQ(window_.meeting().roomCameraControlledByUserId(), 0);
+
+  // The room asks for Ann's camera: nothing is agreed yet, and it may not ask again meanwhile.
+  ASSERT_EQ(askForAnn(), 0);
+  ASSERT_TRUE(advanceUntil([&] { return !statuses().empty(); }, 5s));
+  EXPECT_EQ(statuses().back().cameracontrolstatus().userid(), kAnn);
+  EXPECT_FALSE(statuses().back().cameracontrolstatus().status().canirequestcontrol());
+  EXPECT_FALSE(statuses().back().cameracontrolstatus().status().amicontrolling());
+  EXPECT_TRUE(cameraEvents().empty());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), 0);
+
+  // Ann declines: no camera state comes with the answer, and the room may ask again.
+  forget();
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::CONTROL_REQUEST_TO_REMOTE);
+  EXPECT_EQ(heard->cameracontrol().userid(), kAnn);
+  EXPECT_EQ(heard->cameracontrol().username(), "Ann");
+  EXPECT_FALSE(heard->cameracontrol().remoteresponse());
+  EXPECT_FALSE(heard->cameracontrol().has_remotecamstatus());
+  ASSERT_FALSE(statuses().empty());
+  EXPECT_TRUE(statuses().back().cameracontrolstatus().status().canirequestcontrol());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), 0);
+
+  // The room asks again and Ann accepts: the room steers her camera.
+  ASSERT_EQ(askForAnn(), 0);
+  forget();
+  heard = nextCameraEvent();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->cameracontrol().type(), Camera::CONTROL_REQUEST_TO_REMOTE);
+  EXPECT_TRUE(heard->cameracontrol().remoteresponse());
+  EXPECT_TRUE(heard->cameracontrol().remotecamstatus().amicontrolling());
+  ASSERT_FALSE(statuses().empty());
+  EXPECT_EQ(statuses().back().cameracontrolstatus().userid(), kAnn);
+  EXPECT_TRUE(statuses().back().cameracontrolstatus().status().amicontrolling());
+  EXPECT_EQ(window_.meeting().controlledCameraUserId(), kAnn);
+}
+
+// The service finds the room's software too old (application event 74): a second later the
+// controller hears that the room must be updated. When the conference then fails for the same reason
+// (code 10) within that second, the controller hears the conference's text in its place, once.
+TEST_F(ControllerInMeetingTest, AForcedUpdateTellsTheControllerTheRoomIsIncompatible) {
+  EXPECT_EQ(
+      incompatibilityTexts(false),
+      std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString("JMROOM_PT_FAIL_JR_INCOMPATIBLE")});
+}
+
+TEST_F(ControllerInMeetingTest, AnIncompatibleConferenceWithinTheSecondReplacesTheForcedUpdateText) {
+  EXPECT_EQ(incompatibilityTexts(true),
+            std::vector<std::string>{JPBundleHelper::sharedInstance()->localizedString("CONF_FAIL_JR_INCOMPATIBLE")});
 }
 
 // The room's own camera steered by hand while intelligent framing runs: framing would fight the
