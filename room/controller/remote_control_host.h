@@ -91,6 +91,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
 
   // ---- What the link tells the room control hub ----
   virtual void onControllerConnected() = 0;
+  // A touch controller's init-connect was answered: what it said it understands (its feature list,
+  // when it sent one) is in the touch controller's list now, which it was not when it connected.
+  virtual void onControllerInitialized() = 0;
   virtual void onControllerDisconnected() = 0;
   virtual void onEventBoardConnected() = 0;
   virtual void onEventBoardDisconnected() = 0;

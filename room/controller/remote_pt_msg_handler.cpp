@@ -149,6 +149,7 @@ void JPRemotePTMsgHandler::initConnection(const std::string&, bool, JRC_CONNECTI
     composer->notifyJAAPIOptionUpdate(connection_);
     host.onAutomationControllerConnected();
   }
+  if (connectionType == kJRCConnectionController) host.onControllerInitialized();
   composer->notifyAudioCheckupStatus();
   if (common && common->checkAndTriggerRecordingConsent()) composer->notifyConfRecordingConsent(true);
 }

@@ -82,6 +82,9 @@ void JRMeetingAutoLauncher::onDovaBoxLogoutFinshed() {
 }
 
 void JRMeetingAutoLauncher::onControllerConnected() {
+  LOG_INFO_LINE << "[JRMeetingAutoLauncher onControllerConnected], supportsAutoStartEndMeeting = "
+                << isControllerSupportAutoStartEndMeeting()
+                << ", autoStartScheduledMeeting = " << autoStartScheduledMeeting_;
   // The controller shows its own prompt.
   if (isControllerSupportAutoStartEndMeeting() && autoStartScheduledMeeting_)
     host_.handleAutoStartMeetingAlert(0, "", "", 0);

@@ -29,7 +29,6 @@ class JRMeetingsHost;
 class JRMeetingAutoLauncher : public JRCommonTimerSinkProtocol,
                               public room::JRSignInObserver,
                               public room::JRSignOutObserver,
-                              public room::JRControllerConnectedObserver,
                               public room::JRUserOptionsObserver {
  public:
   using Item = std::shared_ptr<JMGoogleCalendarItemAdapter>;
@@ -46,7 +45,8 @@ class JRMeetingAutoLauncher : public JRCommonTimerSinkProtocol,
   void onDovaBoxLoginFinshed() override;
   void onUserOptionUpdated() override;
   void onDovaBoxLogoutFinshed() override;
-  void onControllerConnected() override;
+  // A touch controller connected and said what it understands (after its init-connect).
+  void onControllerConnected();
   void onMeetingListUpdated();
   // A controller started a meeting from its list (number, start and end texts).
   void notifyStartMeetingByController(const std::string& meetingNumber, const std::string& startTime,

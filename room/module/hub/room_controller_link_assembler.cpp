@@ -105,6 +105,11 @@ int32_t JMRoomControllerLinkAssembler::conferenceStatus() const {
 // ---- The hub ----
 
 void JMRoomControllerLinkAssembler::onControllerConnected() { context_.onControllerConnected(); }
+// The automatic meeting starter asks whether the controller shows the countdown itself, which only the
+// init-connect's feature list tells: at the connection the list may still be the previous controller's.
+void JMRoomControllerLinkAssembler::onControllerInitialized() {
+  if (auto* launcher = context_.meetingAutoLauncher()) launcher->onControllerConnected();
+}
 void JMRoomControllerLinkAssembler::onControllerDisconnected() { context_.onControllerDisconnected(); }
 void JMRoomControllerLinkAssembler::onEventBoardConnected() { context_.onEventBoardConnected(); }
 void JMRoomControllerLinkAssembler::onEventBoardDisconnected() { context_.onEventBoardDisconnected(); }

@@ -146,6 +146,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   bool dovaHasOutlookCalendar() const override;
   int32_t conferenceStatus() const override;
   void onControllerConnected() override;
+  void onControllerInitialized() override;
   void onControllerDisconnected() override;
   void onEventBoardConnected() override;
   void onEventBoardDisconnected() override;

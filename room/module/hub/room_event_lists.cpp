@@ -94,7 +94,6 @@ JMRoomEvents::JMRoomEvents()
           M::mainVideoController,
           M::healthReportHelper,
           M::recyclingHelper,
-          M::meetingAutoLauncher,
           M::setupHelper,
           M::usageEventCenter,
           M::dovaScreensHelper,

@@ -74,6 +74,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   bool dovaHasOutlookCalendar() const override { return false; }
   int32_t conferenceStatus() const override { return 0; }
   void onControllerConnected() override {}
+  void onControllerInitialized() override {}
   void onControllerDisconnected() override {}
   void onEventBoardConnected() override {}
   void onEventBoardDisconnected() override {}

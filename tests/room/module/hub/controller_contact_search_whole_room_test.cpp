@@ -174,5 +174,59 @@ TEST_F(ControllerContactSearchTest, PhoneContactsAreThoseWithANumberOfTheRoomsLi
   }
 }
 
+// A cloud telephone line the service holds from the start (no portal activation): the line registers
+// as the room's phone starts, so the room knows its company's main number, and a contact of that
+// company is found by its extension; another company's contact with the same extension is not, and a
+// contact with a direct number is found by it.
+TEST_F(ControllerContactSearchTest, OnTheServicesCloudLineTheOwnCompanysExtensionIsFound) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  auto anna = scenarioContact("anna", "Anna", "Same");  // the room's company, by extension
+  anna.extension = "3124";
+  anna.companyNumber = "+1 555 0100";
+  auto ben = scenarioContact("ben", "Ben", "Other");  // another company, the same extension
+  ben.extension = "3124";
+  ben.companyNumber = "+1 555 0200";
+  auto cleo = scenarioContact("cleo", "Cleo", "Direct");  // a direct number only
+  cleo.directNumbers = {"+1 555 0777"};
+  auto dan = scenarioContact("dan", "Dan", "ExtOnly");  // an extension of no company
+  dan.extension = "4000";
+  s.contacts = {anna, ben, cleo, dan};
+  s.sip.present = true;
+  s.sip.server = "sip.example.com";
+  s.sip.userName = "1001";
+  s.sip.authName = "1001";
+  s.sip.password = "line-secret";
+  s.sip.registerMs = 300;
+  engine::sim::ScenarioCloudPbx line;
+  line.extension = "1001";
+  line.mainCompanyNumber = "+1 555 0100";
+  line.directNumbers = {"+1 555 0101"};
+  s.sip.cloudPbx = line;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  advance(5s);
+
+  struct Case {
+    const char* what;
+    std::string filter;
+    std::vector<std::string> names;  // sorted
+  };
+  const Case cases[] = {
+      {"the start of the extension", "12", {"Anna Same"}},
+      {"the extension's first digits", "31", {"Anna Same"}},
+      {"a direct number", "0777", {"Cleo Direct"}},
+      {"all of them", "", {"Anna Same", "Cleo Direct"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(askForContacts(c.filter, 0, 20, true), 0);
+    ASSERT_TRUE(advanceUntil([&] { return !pages().empty(); }, 1s));
+    EXPECT_TRUE(pages().front().sipOnly);
+    EXPECT_EQ(pages().front().names, c.names);
+    if (!c.filter.empty()) EXPECT_EQ(pages().front().total, c.names.size());
+    advance(3s);  // the directory's answer, if any, before the next case
+  }
+}
+
 }  // namespace
 }  // namespace room::test
