@@ -1,8 +1,10 @@
 #include "room/daemonlink/system_info_reader.h"
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -174,10 +176,9 @@ std::string SystemInfoReader::operatingSystemVersion() const {
 }
 
 double SystemInfoReader::uptimeSeconds() const {
-  const std::string line = readLine("/proc/uptime");
-  const std::string first = line.substr(0, line.find(' '));
-  if (first.empty() || first.find_first_not_of("0123456789.") != std::string::npos) return -1;
-  return std::stod(first);
+  // The process clock's: the boot-time clock the kernel counts (sleep included), or the clock the
+  // host plays, whose uptime moves on when the played computer sleeps.
+  return std::chrono::duration<double>(platform::clock().uptime()).count();
 }
 
 std::string SystemInfoReader::autoLoginUser() const {

@@ -55,7 +55,7 @@ class SystemInfoReader {
   // name alone or the kernel alone when only one is known; "" when neither is.
   std::string operatingSystemVersion() const;
 
-  // Seconds since the machine started (/proc/uptime); -1 when unreadable.
+  // Seconds since the machine started, as the process clock counts them (sleep included).
   double uptimeSeconds() const;
   // The user the display manager signs in by itself after a start: LightDM's "autologin-user" (the
   // room's own drop-in first, then lightdm.conf), else GDM's "AutomaticLogin" when

@@ -64,10 +64,12 @@ class RecyclingTest : public ManualTimeTest {
   }
 
   void setNow(int64_t seconds) { clock().setWallNow(platform::WallTime(std::chrono::seconds(seconds))); }
-  void setUptime(double seconds) { writeTextFile(root_.path("proc/uptime"), std::to_string(seconds) + " 100.00\n"); }
+  void setUptime(double seconds) {
+    clock().setUptime(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(seconds)));
+  }
   void setAutoLoginUser(const std::string& user) {
     writeTextFile(root_.path("etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"),
-              user.empty() ? "[Seat:*]\n" : "[Seat:*]\nautologin-user=" + user + "\nautologin-user-timeout=0\n");
+                  user.empty() ? "[Seat:*]\n" : "[Seat:*]\nautologin-user=" + user + "\nautologin-user-timeout=0\n");
   }
   JRRecyclingUseHelper& helper() {
     if (!helper_) helper_ = std::make_unique<JRRecyclingUseHelper>(host_, defaults_, SystemInfoReader(root_.root()));
@@ -97,17 +99,17 @@ TEST_P(RecyclingRuleTest, TheRestartRuleDecidesInItsOrder) {
 // automatically today, restarted by hand today.
 INSTANTIATE_TEST_SUITE_P(
     Rules, RecyclingRuleTest,
-    ::testing::Values(RuleRow{"SaturdayNightWithTheOption", {true, false, false, true, true, true, false, false}, true},
-                      RuleRow{"OptionOffAndNoAudioIssue", {false, false, false, true, true, true, false, false}, false},
-                      RuleRow{"InAMeeting", {true, true, true, true, true, true, false, false}, false},
-                      RuleRow{"NoAutomaticSignIn", {true, true, false, false, true, true, false, false}, false},
-                      RuleRow{"WeekdayWithoutAudioIssue", {true, false, false, true, false, true, false, false}, false},
-                      RuleRow{"WeekdayAudioIssueInWindow", {false, true, false, true, false, true, false, false}, true},
-                      RuleRow{"WeekdayAudioIssueOutsideWindow", {false, true, false, true, false, false, false, false},
-                              false},
-                      RuleRow{"AlreadyRestartedToday", {true, true, false, true, true, true, true, false}, false},
-                      RuleRow{"StartedByHandToday", {true, false, false, true, true, true, false, true}, false},
-                      RuleRow{"StartedByHandTodayAudioIssue", {true, true, false, true, true, true, false, true}, true}),
+    ::testing::Values(
+        RuleRow{"SaturdayNightWithTheOption", {true, false, false, true, true, true, false, false}, true},
+        RuleRow{"OptionOffAndNoAudioIssue", {false, false, false, true, true, true, false, false}, false},
+        RuleRow{"InAMeeting", {true, true, true, true, true, true, false, false}, false},
+        RuleRow{"NoAutomaticSignIn", {true, true, false, false, true, true, false, false}, false},
+        RuleRow{"WeekdayWithoutAudioIssue", {true, false, false, true, false, true, false, false}, false},
+        RuleRow{"WeekdayAudioIssueInWindow", {false, true, false, true, false, true, false, false}, true},
+        RuleRow{"WeekdayAudioIssueOutsideWindow", {false, true, false, true, false, false, false, false}, false},
+        RuleRow{"AlreadyRestartedToday", {true, true, false, true, true, true, true, false}, false},
+        RuleRow{"StartedByHandToday", {true, false, false, true, true, true, false, true}, false},
+        RuleRow{"StartedByHandTodayAudioIssue", {true, true, false, true, true, true, false, true}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecyclingTest, ASaturdayNightRestartsOnceAndRecordsTheDay) {
@@ -170,14 +172,12 @@ TEST_P(RecyclingAutoLoginTest, TheAutomaticSignInIsReadFromTheDisplayManager) {
 
 INSTANTIATE_TEST_SUITE_P(
     Users, RecyclingAutoLoginTest,
-    ::testing::Values(AutoLoginRow{"TheRoomsOwnUser", "rooms", "", true},
-                      AutoLoginRow{"AnotherExistingUser", "frontdesk", "", true},
-                      AutoLoginRow{"GuestInAnyCase", "GuEsT", "", true},
-                      AutoLoginRow{"AnUnknownUser", "nobody-here", "", false},
-                      AutoLoginRow{"NoneSet", "", "", false},
-                      AutoLoginRow{"GdmEnabled", "", "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=rooms\n", true},
-                      AutoLoginRow{"GdmDisabled", "", "[daemon]\nAutomaticLoginEnable=false\nAutomaticLogin=rooms\n",
-                                   false}),
+    ::testing::Values(
+        AutoLoginRow{"TheRoomsOwnUser", "rooms", "", true}, AutoLoginRow{"AnotherExistingUser", "frontdesk", "", true},
+        AutoLoginRow{"GuestInAnyCase", "GuEsT", "", true}, AutoLoginRow{"AnUnknownUser", "nobody-here", "", false},
+        AutoLoginRow{"NoneSet", "", "", false},
+        AutoLoginRow{"GdmEnabled", "", "[daemon]\nAutomaticLoginEnable=true\nAutomaticLogin=rooms\n", true},
+        AutoLoginRow{"GdmDisabled", "", "[daemon]\nAutomaticLoginEnable=false\nAutomaticLogin=rooms\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecyclingTest, APipeOrFolderInTheDisplayManagersPlaceReadsAsNoAutomaticSignIn) {

@@ -112,6 +112,35 @@ TEST_F(NightlyMaintenanceTest, TheNightsWindowRestartsOnSaturdayAndRunsTheNightl
   }
 }
 
+// The computer started on Friday evening and slept into Saturday night: the time it slept counts as
+// time it was up (as the kernel counts it), so the night's check knows it was not started by hand
+// today and restarts it.
+TEST_F(NightlyMaintenanceTest, AComputerThatSleptIntoSaturdayNightIsRestartedAsOneUpSinceFriday) {
+  enableAutomaticSignIn();
+  clock().setWallNow(std::chrono::system_clock::from_time_t(localTime(18, 22, 30)));
+  clock().setUptime(1h);
+  engine_.setSystemSleepFollower([this](platform::Duration d) {
+    clock().setUptime(clock().uptime() + d);
+    clock().setWallNow(clock().wallNow() + d);
+  });
+  engine::sim::Scenario s = signedInWithMeeting(kNightlyMeeting);
+  s.systemAutoRestart = true;
+  engine::sim::ScenarioEvent sleep;
+  sleep.atMs = 30 * 60 * 1000;  // at 23:00, until 02:30
+  sleep.type = "systemSleep";
+  sleep.seconds = 12600;
+  s.events.push_back(sleep);
+  LogCapture capture;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("inWindow = 1"); }, 5h, 1min));
+  advance(1s);
+  engine_.setSystemSleepFollower(nullptr);
+  EXPECT_TRUE(capture.contains("restartNight = 1"));
+  EXPECT_TRUE(capture.contains("[JRRecyclingUseHelper restartOSAction], through the guard"));
+  EXPECT_EQ(terminations_, 1);
+}
+
 // A controller asks to restart the computer during a meeting. Without the automatic sign-in it is
 // refused; told not to restart after all, it is answered and nothing happens; told to restart, the
 // room leaves the meeting and quits for the restart, keeping the meeting to join again only when

@@ -23,7 +23,7 @@ class NightlyRestartFixture : public WholeRoomFixture {
     terminations_ = 0;
     appkit::Application::shared().setTerminateHandler([this](const void*) { ++terminations_; });
     // The computer has been up for a day: no restart by hand today.
-    writeTextFile(platform::sys::PathResolver::shared().machineRoot() + "/proc/uptime", "86400.00 170000.00\n");
+    clock().setUptime(std::chrono::hours(24));
   }
   void TearDown() override {
     WholeRoomFixture::TearDown();
