@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A share-now meeting the meeting service will not schedule: the controller hears that it failed.
+// A share-now meeting the meeting service will not schedule: the controller hears that it failed, and
+// the room's sharing description goes.
 class SharingScheduleTest : public SchedulingPanelTest {};
 
 TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed) {
@@ -142,7 +143,9 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
       ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_START_LOCAL_PRESENT_MEETING).has_value(); }, 20s));
   EXPECT_EQ(*heardResult(PT::PT_START_LOCAL_PRESENT_MEETING), 0);
-  EXPECT_TRUE(log_.contains("onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION"));
+  // The room takes its sharing description away: no meeting will take the share.
+  EXPECT_TRUE(log_.inOrder({"onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION",
+                            "showShareDescription], show = 0"}));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
 }
 
