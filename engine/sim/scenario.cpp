@@ -572,6 +572,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.optionalInteger(c, "presence", path, contact.presence);
       r.integer(c, "presenceStatus", path, contact.presenceStatus);
       r.flag(c, "mobile", path, contact.mobile);
+      r.flag(c, "unnamedDevice", path, contact.unnamedDevice);
       r.flag(c, "room", path, contact.isRoom);
       r.duration(c, "avatar", path, contact.avatarSize, kMaxAvatarSize);
       if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");

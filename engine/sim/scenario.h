@@ -207,6 +207,8 @@ struct ScenarioContact {
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
   bool mobile = false;
+  // The service names no kind of device the contact is signed in on (neither a phone nor a desktop).
+  bool unnamedDevice = false;
   bool isRoom = false;
   int32_t avatarSize = 0;
 };

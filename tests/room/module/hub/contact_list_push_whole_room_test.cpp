@@ -181,10 +181,11 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BatchedContactUpdatesTest,
 
 // A contact's presence as the service reports it and as a paired controller hears it: a presence or
 // status the room does not know is heard as offline or as no status; a contact online only on its
-// phone while the service calls it offline is heard online, on its phone.
+// phone while the service calls it offline is heard online, on its phone; one online on a device the
+// service does not name is heard online on a desktop.
 struct PresenceCase {
   const char* name;
-  bool onPhoneOnly;  // the contact is signed in on a mobile device only
+  const char* device;  // the kind of device the service names for the contact: desktop, mobile or none
   int32_t presence;  // what the service reports
   int32_t presenceStatus;
   int32_t heardPresence;  // what the controller hears
@@ -214,7 +215,8 @@ TEST_P(ContactPresenceValuesTest, TheControllerHearsThePresenceTheRoomMakesOfIt)
   ana.firstName = "Ana";
   ana.lastName = "Moreau";
   ana.online = true;
-  ana.mobile = c.onPhoneOnly;
+  ana.mobile = std::string(c.device) == "mobile";
+  ana.unnamedDevice = std::string(c.device) == "none";
   s.contacts = {ana};
   s.events = parsed.events;
   engine_.loadScenario(std::move(s));
@@ -257,11 +259,12 @@ TEST_P(ContactPresenceValuesTest, TheControllerHearsThePresenceTheRoomMakesOfIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presences, ContactPresenceValuesTest,
-                         ::testing::Values(PresenceCase{"KnownValuesPassUnchanged", false, 4, 3, 4, 3, false, true},
-                                           PresenceCase{"AnUnknownPresence", false, 7, 0, 0, 0, false, true},
-                                           PresenceCase{"ANegativePresence", false, -1, 0, 0, 0, false, true},
-                                           PresenceCase{"AnUnknownStatus", false, 2, 9, 2, 0, false, true},
-                                           PresenceCase{"OnlineOnlyOnAPhone", true, 0, 0, 3, 0, true, false}),
+                         ::testing::Values(PresenceCase{"KnownValuesPassUnchanged", "desktop", 4, 3, 4, 3, false, true},
+                                           PresenceCase{"AnUnknownPresence", "desktop", 7, 0, 0, 0, false, true},
+                                           PresenceCase{"ANegativePresence", "desktop", -1, 0, 0, 0, false, true},
+                                           PresenceCase{"AnUnknownStatus", "desktop", 2, 9, 2, 0, false, true},
+                                           PresenceCase{"OnlineOnlyOnAPhone", "mobile", 0, 0, 3, 0, true, false},
+                                           PresenceCase{"OnlineOnADeviceNotNamed", "none", 3, 0, 3, 0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
