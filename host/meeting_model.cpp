@@ -109,6 +109,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   scheduleOptions_[2] = meeting ? meeting->scheduleOptions3 : 0;
   identifyGuests_ = meeting && meeting->identifyGuests;
   thirdPartyAudio_ = meeting ? meeting->thirdPartyAudio : std::string();
+  hostUserType_ = meeting ? meeting->hostUserType : std::nullopt;
   locked_ = meeting && meeting->locked;
   muteOnEntry_ = meeting && meeting->muteOnEntry;
   waitingRoomOnEntry_ = false;

@@ -294,6 +294,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   int64_t scheduleOptions3() const { return scheduleOptions_[2]; }
   bool identifiesGuests() const { return identifyGuests_; }
   const std::string& thirdPartyAudio() const { return thirdPartyAudio_; }
+  std::optional<int32_t> hostUserType() const { return hostUserType_; }
   bool isLocked() const { return locked_; }
   bool isMuteOnEntry() const { return muteOnEntry_; }
   bool isWaitingRoomOnEntry() const { return waitingRoomOnEntry_; }
@@ -408,6 +409,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   int64_t scheduleOptions_[3] = {0, 0, 0};
   bool identifyGuests_ = false;
   std::string thirdPartyAudio_;
+  std::optional<int32_t> hostUserType_;
   bool locked_ = false;
   bool muteOnEntry_ = false;
   bool waitingRoomOnEntry_ = false;

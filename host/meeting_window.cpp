@@ -232,6 +232,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == number; });
     dialIn_ = engine_->scenario().telephony.callInNumber;
     tollFree_ = engine_->scenario().telephony.tollFreeNumber;
+    callInCountries_ = engine_->scenario().telephony.callInCountries;
     // The room is in the meeting under its short name, as the room gives it.
     std::optional<std::string> name;
     if (JMPPTDataProtocol* data = roomData()) name = data->abbreviatedRoomName();
@@ -1186,20 +1187,37 @@ std::optional<std::string> MeetingWindow::getDialInNumber() {
   return dialIn_;
 }
 
+namespace {
+
+// The service writes a number without its "+", a toll-free one marked in lower case; the number
+// as people read it goes beside it.
+JMPCountryInfo callInCountry(const std::string& number, bool tollFree) {
+  JMPCountryInfo country;
+  const std::string digits = number.substr(std::min(number.find_first_not_of("+ "), number.size()));
+  country.countryNumber = tollFree ? digits + " (toll-free)" : digits;
+  country.countryDisplayNumber = number;
+  return country;
+}
+
+}  // namespace
+
 std::vector<JMPCountryInfo> MeetingWindow::getCallInCountryList() {
   std::vector<JMPCountryInfo> out;
   if (!model_.running()) return out;
+  for (const auto& c : callInCountries_) {
+    JMPCountryInfo country = callInCountry(c.number, c.tollFree);
+    country.countryCode = c.code;
+    country.countryId = c.id;
+    country.countryName = c.name;
+    out.push_back(std::move(country));
+  }
+  if (!callInCountries_.empty()) return out;
   for (const std::string* number : {&dialIn_, &tollFree_}) {
     if (number->empty()) continue;
-    JMPCountryInfo country;
+    JMPCountryInfo country = callInCountry(*number, number == &tollFree_);
     country.countryCode = 1;
     country.countryId = "US";
     country.countryName = "United States";
-    // The service writes the number without its "+", a toll-free one marked in lower case; the
-    // number as people read it goes beside it.
-    const std::string digits = number->substr(std::min(number->find_first_not_of("+ "), number->size()));
-    country.countryNumber = number == &tollFree_ ? digits + " (toll-free)" : digits;
-    country.countryDisplayNumber = *number;
     out.push_back(country);
   }
   return out;
@@ -1237,7 +1255,9 @@ std::vector<JMPCountryInfo> MeetingWindow::getCallOutCountryArray() {
 std::vector<JMPCountryInfo> MeetingWindow::getTollFreeCallInNumberList() {
   std::vector<JMPCountryInfo> out;
   for (JMPCountryInfo& c : getCallInCountryList()) {
-    if (c.countryDisplayNumber == tollFree_) out.push_back(std::move(c));
+    const bool tollFree = callInCountries_.empty() ? c.countryDisplayNumber == tollFree_
+                                                   : c.countryNumber && c.countryNumber->ends_with("(toll-free)");
+    if (tollFree) out.push_back(std::move(c));
   }
   return out;
 }

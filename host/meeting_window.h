@@ -328,7 +328,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int32_t getMyUserID() override { return model_.running() ? MeetingModel::kRoomUserId : 0; }
   int32_t getParticipantID() override { return model_.running() ? kParticipantId : 0; }
   bool isOriginalHost() override { return model_.running() && model_.wasOriginalHost(); }
-  int32_t getHostUserType() override { return model_.running() && model_.amIHost() ? 1 : 0; }
+  int32_t getHostUserType() override {
+    if (!model_.running()) return 0;
+    return model_.hostUserType().value_or(model_.amIHost() ? 1 : 0);
+  }
   std::optional<std::string> getMeetingNumber() override;
   std::optional<std::string> getMeetingID() override;
   std::optional<std::string> getDialInNumber() override;
@@ -495,6 +498,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::string meetingId_;
   std::string dialIn_;
   std::string tollFree_;
+  std::vector<engine::sim::ScenarioCallInCountry> callInCountries_;
   bool controllerConnected_ = false;
   bool passwordAsked_ = false;
   int32_t shareInstruction_ = 0;

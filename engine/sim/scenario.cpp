@@ -299,6 +299,16 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*telephony, "h323Gateway", "telephony.", s.telephony.h323Gateway);
     r.flag(*telephony, "h323Enabled", "telephony.", s.telephony.h323Enabled);
     r.text(*telephony, "h323Password", "telephony.", s.telephony.h323Password);
+    r.objects(*telephony, "callInCountries", "telephony.", [&](const Json::Value& c, const std::string& path) {
+      ScenarioCallInCountry country;
+      r.text(c, "id", path, country.id);
+      r.text(c, "name", path, country.name);
+      r.integer(c, "code", path, country.code);
+      r.text(c, "number", path, country.number);
+      r.flag(c, "tollFree", path, country.tollFree);
+      if (r.ok() && country.number.empty()) r.fail("\"" + path + "number\" is required");
+      s.telephony.callInCountries.push_back(std::move(country));
+    });
   }
 }
 
@@ -440,6 +450,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.integer(m, "scheduleOptions3", path, meeting.scheduleOptions3);
   r.flag(m, "identifyGuests", path, meeting.identifyGuests);
   r.text(m, "thirdPartyAudio", path, meeting.thirdPartyAudio);
+  r.optionalInteger(m, "hostUserType", path, meeting.hostUserType);
   if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
     const std::string p = path + "joinFailure.";
     ScenarioMeeting::JoinFailure f;
@@ -478,6 +489,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       s.meetings.push_back(std::move(meeting));
     }
   }
+  r.flag(root, "calendarInUtc", "", s.calendarInUtc);
   if (const Json::Value* calendar = r.array(root, "calendar", "")) {
     for (Json::ArrayIndex i = 0; i < calendar->size() && r.ok(); ++i) {
       const Json::Value& e = (*calendar)[i];
@@ -562,11 +574,9 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.optionalInteger(c, "presence", path, contact.presence);
       r.integer(c, "presenceStatus", path, contact.presenceStatus);
       r.flag(c, "mobile", path, contact.mobile);
+      r.flag(c, "unnamedDevice", path, contact.unnamedDevice);
       r.flag(c, "room", path, contact.isRoom);
       r.duration(c, "avatar", path, contact.avatarSize, kMaxAvatarSize);
-      if (r.ok() && contact.presence && (*contact.presence < 0 || *contact.presence > 4)) {
-        r.fail("\"" + path + "presence\" must be from 0 to 4");
-      }
       if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");
       s.contacts.push_back(std::move(contact));
     }
@@ -1407,9 +1417,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(e, "version", path, event.version);
     r.text(e, "releaseNote", path, event.releaseNote);
     r.text(e, "packageURL", path, event.packageURL);
-    if (r.ok() && event.type == "presence" && (!event.presence || *event.presence < 0 || *event.presence > 4)) {
-      r.fail("\"" + path + "presence\" must be from 0 to 4");
-    }
+    // The service may report any presence number, also one the room does not know.
+    if (r.ok() && event.type == "presence" && !event.presence) r.fail("\"" + path + "presence\" is required");
     r.text(e, "size", path, event.displaySize);
     r.integer(e, "displayNumber", path, event.displayNumber);
     if (r.ok() && event.type == "displayAdded" && !isDisplaySize(event.displaySize)) {

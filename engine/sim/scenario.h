@@ -120,6 +120,9 @@ struct ScenarioMeeting {
   int64_t scheduleOptions3 = 0;
   bool identifyGuests = false;
   std::string thirdPartyAudio{};
+  // The kind of account of the meeting's host as the meeting window reports it (absent: 1, a basic
+  // one, while the room is the host, else none).
+  std::optional<int32_t> hostUserType{};
 };
 
 // One event of the room's calendar.
@@ -211,6 +214,8 @@ struct ScenarioContact {
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
   bool mobile = false;
+  // The service names no kind of device the contact is signed in on (neither a phone nor a desktop).
+  bool unnamedDevice = false;
   bool isRoom = false;
   int32_t avatarSize = 0;
 };
@@ -433,6 +438,16 @@ struct ScenarioSip {
   std::vector<Peer> peers;
 };
 
+// One country's call-in number of a meeting, as the meeting window lists it; a toll-free one is
+// marked "(toll-free)" there.
+struct ScenarioCallInCountry {
+  std::string id;
+  std::string name;
+  int32_t code = 0;
+  std::string number;
+  bool tollFree = false;
+};
+
 // The telephone details of the meetings the room takes part in, and the room's H.323 settings.
 struct ScenarioTelephony {
   std::string callInNumber = "+1 555 0199";
@@ -440,6 +455,9 @@ struct ScenarioTelephony {
   std::string h323Gateway = "192.0.2.10";
   bool h323Enabled = true;
   std::string h323Password;
+  // The meetings' call-in numbers by country (absent: the call-in and the toll-free number above, in
+  // the United States).
+  std::vector<ScenarioCallInCountry> callInCountries;
 };
 
 // Something the engine does by itself at a given time after it first runs.
@@ -893,6 +911,8 @@ struct Scenario {
 
   std::vector<ScenarioMeeting> meetings;
   std::vector<ScenarioCalendarEvent> calendar;
+  // The calendar service answers every time in UTC ("...Z") instead of in the room's time zone.
+  bool calendarInUtc = false;
   std::optional<ScenarioCheckIn> checkIn;
   std::vector<ScenarioCalendarFault> calendarFaults;
   std::vector<ScenarioContact> contacts;

@@ -44,10 +44,11 @@ int64_t roomZoneOffset(int64_t seconds) {
   return U_SUCCESS(status) ? (static_cast<int64_t>(raw) + dst) / 1000 : 0;
 }
 
-// "2026-01-05T10:00:00+01:00" in the room's time zone ("...Z" where the zone is at UTC).
-std::string isoInRoomZone(int64_t seconds) {
+// "2026-01-05T10:00:00+01:00" in the room's time zone ("...Z" where the zone is at UTC), or always
+// "...Z" from a calendar service that answers in UTC.
+std::string isoInRoomZone(int64_t seconds, bool inUtc) {
   return room::CalendarTimeText::format(std::chrono::sys_seconds(std::chrono::seconds(seconds)),
-                                        std::chrono::seconds(roomZoneOffset(seconds)));
+                                        std::chrono::seconds(inUtc ? 0 : roomZoneOffset(seconds)));
 }
 
 int64_t resolveStart(const ScenarioCalendarEvent& e) {
@@ -170,8 +171,8 @@ bool SimCalendar::fetch(Kind kind, std::vector<GOOGCalendarEvent_s>& out) const 
   out.clear();
   for (const auto& event : events_) {
     GOOGCalendarEvent_s r = event.record;
-    r._start_time = isoInRoomZone(event.start);
-    r._end_time = isoInRoomZone(event.end);
+    r._start_time = isoInRoomZone(event.start, engine_.scenario_.calendarInUtc);
+    r._end_time = isoInRoomZone(event.end, engine_.scenario_.calendarInUtc);
     r._event_change_key = keyOf(event);
     if (auto it = event.properties.find(kCheckInProperty); it != event.properties.end())
       r._check_in_status = it->second;
@@ -316,8 +317,8 @@ bool SimCalendar::insert(Kind kind, const Kit::CString& description, int64_t sta
     event.end = end;
     if (checkedIn) event.properties[kCheckInProperty] = "1";
     inserted = r;
-    inserted._start_time = isoInRoomZone(start);
-    inserted._end_time = isoInRoomZone(end);
+    inserted._start_time = isoInRoomZone(start, engine_.scenario_.calendarInUtc);
+    inserted._end_time = isoInRoomZone(end, engine_.scenario_.calendarInUtc);
     inserted._event_change_key = keyOf(event);
     events_.push_back(std::move(event));
     sortByStart();

@@ -168,7 +168,8 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
   buddy->presence = contact.presence.value_or(contact.online ? kOnline : kOffline);
   buddy->presenceStatus = contact.presenceStatus;
   buddy->mobile = contact.mobile;
-  buddy->desktop = buddy->presence != kOffline && !contact.mobile;
+  buddy->unnamedDevice = contact.unnamedDevice;
+  buddy->desktop = buddy->presence != kOffline && !contact.mobile && !contact.unnamedDevice;
   buddy->room = contact.isRoom;
   buddy->favorite = contact.favorite;
   SimDovaBuddy* out = buddy.get();
@@ -421,7 +422,7 @@ bool SimMessenger::changePresence(const std::string& jid, int32_t presence, int3
   if (!buddy) return false;
   buddy->presence = presence;
   buddy->presenceStatus = presenceStatus;
-  buddy->desktop = presence != kOffline && !buddy->mobile;
+  buddy->desktop = presence != kOffline && !buddy->mobile && !buddy->unnamedDevice;
   if (!connected_) return true;
   const std::string id = jid;
   report(0, [id](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyPresenceChanged(id); });

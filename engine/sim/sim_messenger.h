@@ -26,6 +26,7 @@ class SimDovaBuddy : public IDovaBuddy {
   int32_t presenceStatus = 0;
   bool mobile = false;
   bool desktop = false;
+  bool unnamedDevice = false;  // the service names neither device kind, online or not
   bool pending = false;
   bool nonFriend = false;
   bool room = false;

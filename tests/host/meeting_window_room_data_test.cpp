@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ class MeetingWindowRoomDataTest : public MeetingWindowRoomFixture {
     s.telephony = telephony;
     s.meetings = {host::test::weeklyMeeting()};
     if (!withEvents.meetings.empty()) s.meetings[0].script = withEvents.meetings[0].script;
+    s.meetings[0].hostUserType = hostUserType_;
     startRoom(s);
     auto touch = connectController();
     EXPECT_TRUE(verify(*touch, kRoomToken, 1));
@@ -99,6 +101,7 @@ class MeetingWindowRoomDataTest : public MeetingWindowRoomFixture {
   }
 
   platform::Duration started_{};
+  std::optional<int32_t> hostUserType_;
 };
 
 using Strings = std::vector<std::string>;
@@ -229,6 +232,55 @@ TEST_F(MeetingWindowRoomDataTest, AControllerReadsTheTollFreeNumberAsTheServiceG
   EXPECT_EQ(info->callincountrylist().countrycode(1).number(), "1 800 555 0100 (toll-free)");
   EXPECT_EQ(info->callincountrylist().countrycode(1).displaynumber(), "+1 800 555 0100");
 }
+
+// The meeting window lists several call-in numbers by country, two of them toll-free, one country
+// with a negative code, and reports the kind of account of the meeting's host. The controller reads
+// the toll-free numbers joined, the codes with their sign, and the host's kind when it is one the
+// room knows (1 to 3).
+struct MeetingInfoCase {
+  const char* name;
+  int32_t hostUserType;                  // as the meeting window reports it
+  std::optional<int32_t> heardHostType;  // what the controller reads (none: the field is unset)
+};
+void PrintTo(const MeetingInfoCase& c, std::ostream* os) { *os << c.name; }
+
+class MeetingInfoValuesTest : public MeetingWindowRoomDataTest,
+                              public ::testing::WithParamInterface<MeetingInfoCase> {};
+
+TEST_P(MeetingInfoValuesTest, AControllerReadsTheCallInCountriesAndTheHostsKind) {
+  const MeetingInfoCase& c = GetParam();
+  engine::sim::ScenarioTelephony telephony;
+  telephony.callInNumber = "+1 555 0100";
+  telephony.callInCountries = {{"US", "United States", 1, "+1 555 0100", false},
+                               {"US", "United States", 1, "+1 800 555 0100", true},
+                               {"ZZ", "Far Isles", -44, "+44 800 123 4567", true}};
+  hostUserType_ = c.hostUserType;
+  auto touch = start("[]", 4242, telephony);
+  ASSERT_TRUE(
+      touch->send(meetingRequest(Request::MT_GET_ALL_MEETING_INFOS, [](Request& r) { r.mutable_allmeetinginfos(); })));
+  std::optional<pb::MeetingInfo> info;
+  for (const auto& e : read(*touch)) {
+    if (e.messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
+        e.meetingresponse().meetingevent() == Request::MT_GET_ALL_MEETING_INFOS) {
+      info = e.meetingresponse().allinfosres().meetinginfos().meetinginfo();
+    }
+  }
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->tollfreenumber(), "+1 800 555 0100;+44 800 123 4567");
+  std::vector<int64_t> codes;
+  for (const auto& country : info->callincountrylist().countrycode()) codes.push_back(country.code());
+  EXPECT_EQ(codes, (std::vector<int64_t>{1, 1, -44}));
+  ASSERT_EQ(info->tollfreecallinnumberlist().countrycode_size(), 2);
+  EXPECT_EQ(info->tollfreecallinnumberlist().countrycode(1).code(), -44);
+  EXPECT_EQ(info->tollfreecallinnumberlist().countrycode(1).name(), "Far Isles");
+  EXPECT_EQ(info->has_hostusertype(), c.heardHostType.has_value());
+  if (c.heardHostType) EXPECT_EQ(static_cast<int32_t>(info->hostusertype()), *c.heardHostType);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostKinds, MeetingInfoValuesTest,
+                         ::testing::Values(MeetingInfoCase{"APro", 2, 2}, MeetingInfoCase{"ACorporate", 3, 3},
+                                           MeetingInfoCase{"OneTheRoomDoesNotKnow", 4, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The conference warns of a poor connection and an overloaded computer: the room reports each to
 // the portal's health alerts.

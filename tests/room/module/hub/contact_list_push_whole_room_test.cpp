@@ -179,5 +179,93 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BatchedContactUpdatesTest,
                                            BatchCase{"OneByOne", false, {1, 1, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A contact's presence as the service reports it and as a paired controller hears it: a presence or
+// status the room does not know is heard as offline or as no status; a contact online only on its
+// phone while the service calls it offline is heard online, on its phone; one online on a device the
+// service does not name is heard online on a desktop.
+struct PresenceCase {
+  const char* name;
+  const char* device;  // the kind of device the service names for the contact: desktop, mobile or none
+  int32_t presence;  // what the service reports
+  int32_t presenceStatus;
+  int32_t heardPresence;  // what the controller hears
+  int32_t heardStatus;
+  bool heardMobile;
+  bool heardDesktop;
+};
+void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ContactPresenceValuesTest : public WholeRoomFixture, public ::testing::WithParamInterface<PresenceCase> {};
+
+TEST_P(ContactPresenceValuesTest, TheControllerHearsThePresenceTheRoomMakesOfIt) {
+  const PresenceCase& c = GetParam();
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [{"at": "00:30", "type": "presence",
+      "from": "ana@xmpp.example.com", "presence": )" +
+                                             std::to_string(c.presence) + R"(, "presenceStatus": )" +
+                                             std::to_string(c.presenceStatus) + "}]}",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  engine::sim::ScenarioContact ana;
+  ana.userId = "u-ana";
+  ana.jid = "ana@xmpp.example.com";
+  ana.email = "ana@example.com";
+  ana.firstName = "Ana";
+  ana.lastName = "Moreau";
+  ana.online = true;
+  ana.mobile = std::string(c.device) == "mobile";
+  ana.unnamedDevice = std::string(c.device) == "none";
+  s.contacts = {ana};
+  s.events = parsed.events;
+  engine_.loadScenario(std::move(s));
+  const auto loadedAt = platform::clock().wallNow();
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 10s));
+  JMRemoteListener* listener = hub().remoteControlHelper()->jpListener();
+  ASSERT_TRUE(listener && listener->isListening());
+  ControllerTestClient controller;
+  ASSERT_TRUE(controller.connect(listener->listeningPort()));
+  ASSERT_TRUE(controller.sendVerify(engine_.scenario().roomToken, 1));
+  auto features = ControllerTestClient::fullFeatureList();
+  features.set_supportsbatchimcontactupdate(false);
+  ASSERT_TRUE(controller.sendInitConnect(features));
+  while (platform::clock().wallNow() < loadedAt + 29s) advance(100ms);
+  while (controller.tryReceive()) {
+  }
+
+  std::optional<pb::PTIMContactItem> heard;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        while (auto envelope = controller.tryReceive()) {
+          if (!envelope->has_ptnotification()) continue;
+          const auto& n = envelope->ptnotification();
+          if (n.eventtype() != pb::PTRequestProto::PT_JM_IM_CONTACT_UPDATE) continue;
+          std::vector<pb::PTIMContactItem> items(n.contactupdate().contactlist().contactitem().begin(),
+                                                 n.contactupdate().contactlist().contactitem().end());
+          if (n.contactupdate().has_contactitem()) items.push_back(n.contactupdate().contactitem());
+          for (const auto& item : items) {
+            if (item.jid() == "ana@xmpp.example.com") heard = item;
+          }
+        }
+        return heard.has_value();
+      },
+      15s));
+  EXPECT_EQ(heard->presence(), c.heardPresence);
+  EXPECT_EQ(heard->presencestatus(), c.heardStatus);
+  EXPECT_EQ(heard->ismobile(), c.heardMobile);
+  EXPECT_EQ(heard->isdesktop(), c.heardDesktop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presences, ContactPresenceValuesTest,
+                         ::testing::Values(PresenceCase{"KnownValuesPassUnchanged", "desktop", 4, 3, 4, 3, false, true},
+                                           PresenceCase{"AnUnknownPresence", "desktop", 7, 0, 0, 0, false, true},
+                                           PresenceCase{"ANegativePresence", "desktop", -1, 0, 0, 0, false, true},
+                                           PresenceCase{"AnUnknownStatus", "desktop", 2, 9, 2, 0, false, true},
+                                           PresenceCase{"OnlineOnlyOnAPhone", "mobile", 0, 0, 3, 0, true, false},
+                                           PresenceCase{"OnlineOnADeviceNotNamed", "none", 3, 0, 3, 0, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace room::test::contact_list_push

@@ -10,12 +10,18 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_calendar.h"
+#include "room/core/adapters/objects/google_calendar_item_adapter.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_util_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -31,7 +37,7 @@ constexpr const char* kTitle = "Design sync";
 
 struct PanelCase {
   const char* name;
-  int32_t scheduleResult;                          // the meeting service's answer (0: scheduled)
+  int32_t scheduleResult;  // the meeting service's answer (0: scheduled)
   std::optional<engine::sim::ScenarioCalendarFault> calendarFault;
   // What the controller hears: the booking's outcome (0 booked, 1 not), and whether the room warns
   // that its account may not use the calendar.
@@ -116,15 +122,16 @@ INSTANTIATE_TEST_SUITE_P(
     Bookings, SchedulingPanelTest,
     ::testing::Values(PanelCase{"BookedAndRemoved", 0, std::nullopt, 0, true, false},
                       PanelCase{"TheMeetingServiceRefuses", 3001, std::nullopt, 1, false, false},
-                      PanelCase{"TheCalendarRefusesTheWrite", 0, engine::sim::ScenarioCalendarFault{"insert", 0, true, 1},
-                                1, false, false},
+                      PanelCase{"TheCalendarRefusesTheWrite", 0,
+                                engine::sim::ScenarioCalendarFault{"insert", 0, true, 1}, 1, false, false},
                       PanelCase{"TheCalendarRefusesTheAccount", 0,
                                 engine::sim::ScenarioCalendarFault{"insert", 5016, false, 1}, 1, false, true},
                       PanelCase{"TheCalendarFailsTheWrite", 0,
                                 engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A share-now meeting the meeting service will not schedule: the controller hears that it failed.
+// A share-now meeting the meeting service will not schedule: the controller hears that it failed, and
+// the room's sharing description goes.
 class SharingScheduleTest : public SchedulingPanelTest {};
 
 TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed) {
@@ -132,10 +139,13 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
   ASSERT_NE(touch, nullptr);
   advance(2s);
   forget();
-  ASSERT_TRUE(touch->send(ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
+  ASSERT_TRUE(touch->send(
+      ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_START_LOCAL_PRESENT_MEETING).has_value(); }, 20s));
   EXPECT_EQ(*heardResult(PT::PT_START_LOCAL_PRESENT_MEETING), 0);
-  EXPECT_TRUE(log_.contains("onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION"));
+  // The room takes its sharing description away: no meeting will take the share.
+  EXPECT_TRUE(log_.inOrder({"onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION",
+                            "showShareDescription], show = 0"}));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
 }
 
@@ -248,6 +258,86 @@ TEST_F(CalendarPasswordTest, TheAutomationControllerHearsNoMeetingPassword) {
   EXPECT_EQ(touchHeard,
             (std::set<std::string>{"init:" + pw, "list:" + pw, "meeting:" + pw, "item:" + pw, "asked:" + pw}));
   EXPECT_EQ(passwordsIn(automationHeard), (std::set<std::string>{"init:", "list:", "meeting:", "item:", "asked:"}));
+}
+
+// A calendar service that answers in UTC while the room sits in India (+05:30): its "...Z" times
+// are UTC. At 12:30 in the room (07:00Z) a review booked at 07:20Z is the room's 12:50, today, and
+// a call at 20:00Z is 01:30 tomorrow. An instant meeting of an hour that the room books for itself
+// takes the free time up to the review; the controller's list keeps the calendar's texts.
+class CalendarInUtcTest : public SchedulingPanelTest {
+ protected:
+  void SetUp() override {
+    const char* zone = ::getenv("TZ");
+    savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+    ::setenv("TZ", "Asia/Kolkata", 1);
+    ::tzset();
+    SchedulingPanelTest::SetUp();
+    clock().setTimeZone("Asia/Kolkata");
+    // Tuesday 5 January 2027, 07:00 UTC: 12:30 in the room.
+    clock().setWallNow(platform::WallTime(std::chrono::seconds(kNow)));
+  }
+  void TearDown() override {
+    SchedulingPanelTest::TearDown();
+    if (savedZone_) {
+      ::setenv("TZ", savedZone_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  static constexpr int64_t kNow = 1799132400;
+  std::optional<std::string> savedZone_;
+};
+
+TEST_F(CalendarInUtcTest, TimesInUtcCountAsUtcInARoomOfAnotherZone) {
+  engine::sim::Scenario s = room(0);
+  s.calendarInUtc = true;
+  const auto booking = [](const char* id, const char* summary, int64_t start) {
+    engine::sim::ScenarioCalendarEvent e;
+    e.eventId = id;
+    e.summary = summary;
+    e.startTime = start;
+    e.durationMinutes = 60;
+    return e;
+  };
+  s.calendar = {booking("review", "Review", kNow + 20 * 60), booking("night", "Night call", kNow + 13 * 3600)};
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_LIST_MEETING, [](PT& r) { r.mutable_listmeeting(); })));
+  std::map<std::string, std::string> listed;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        for (const auto& n : ptNotificationsOf(PT::PT_LIST_MEETING)) {
+          for (const auto& i : n.listmeeting().list().meetingitem()) {
+            listed[i.meetingname()] = i.starttime() + " " + i.endtime();
+          }
+        }
+        return listed.count("Review") > 0;
+      },
+      20s));
+  EXPECT_EQ(listed["Review"], "2027-01-05T07:20:00Z 2027-01-05T08:20:00Z");
+  // Today's meetings for the room's screens: the review, not the call after midnight.
+  std::vector<std::string> today;
+  JMCalendarUtilHelper* facade = hub().calendarUtilHelper();
+  JMCalendarEngine* calendar = facade ? facade->calendarEngine() : nullptr;
+  ASSERT_NE(calendar, nullptr);
+  for (const auto& item : calendar->getTodayMeetings()) today.push_back(item->getSummary().value_or(""));
+  EXPECT_EQ(today, std::vector<std::string>{"Review"});
+
+  // An instant meeting of an hour: the room books it from now until the review begins.
+  forget();
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_START_PMI, [](PT& r) { r.mutable_startpmi()->set_duration(60); })));
+  const auto instant = [&]() -> const engine::sim::SimCalendar::Event* {
+    for (const auto& e : engine_.calendar().events()) {
+      if (e.record._summary == "Instant Meeting") return &e;
+    }
+    return nullptr;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return instant() != nullptr; }, 30s));
+  EXPECT_TRUE(log_.contains("JMCalendarListDataHelper::getCTimeFromString(), convert GMT to Local Time"));
+  EXPECT_LE(instant()->start, kNow + 30);
+  EXPECT_EQ(instant()->end, kNow + 20 * 60);
 }
 
 }  // namespace
