@@ -24,7 +24,9 @@ std::string sharingTipText() {
   return JPBundleHelper::sharedInstance()->localizedString("share_laptop_direct_presentation_passcode");
 }
 
-double nowSeconds() { return std::chrono::duration<double>(platform::clock().monotonic()).count(); }
+double nowSeconds() {
+  return std::chrono::duration<double>(platform::clock().monotonic()).count();
+}
 
 appkit::TextStyle overlayStyle(double size, bool bold) {
   appkit::TextStyle style;
@@ -91,10 +93,10 @@ void JRDigitalSignageWindowController::windowDidLoad() {
   content.addSubview(infoView_.get());
   for (auto* field : {roomName_.get(), currentTime_.get(), sharingTip_.get(), sharingCode_.get()})
     infoView_->addSubview(field);
-  for (appkit::View* view :
-       {static_cast<appkit::View*>(imageView_.get()), static_cast<appkit::View*>(playerView_.get()),
-        static_cast<appkit::View*>(webContainer_.get()), static_cast<appkit::View*>(loadingContent_.get()),
-        static_cast<appkit::View*>(infoView_.get())}) {
+  for (appkit::View* view : {static_cast<appkit::View*>(imageView_.get()), static_cast<appkit::View*>(playerView_.get()),
+                             static_cast<appkit::View*>(webContainer_.get()),
+                             static_cast<appkit::View*>(loadingContent_.get()),
+                             static_cast<appkit::View*>(infoView_.get())}) {
     view->setHidden(true);
   }
 }

@@ -144,8 +144,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started);
   void notePageTurnDrawn();
   void endPageEngines();
-  // The shown page is left: its engine ends (its next turn fetches it anew); a turn whose time ended before its first
-  // picture is logged as a warning (a stop of signage by the room is only noted).
+  // The shown page is left: its engine ends (its next turn fetches it anew); a turn whose time ended
+  // before its first picture is logged as a warning (a stop of signage by the room is only noted).
   void leavePage(bool turnEnded = true);
 
   JRDigitalSignageWindowOwner& helper_;
