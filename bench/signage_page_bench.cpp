@@ -249,7 +249,8 @@ int main(int argc, char** argv) {
                 what = std::string("another page, first turn (engine ") +
                        (window.lastPageTurn()->engineStartedForTurn ? "started at its turn)" : "started ahead)");
               } else {
-                what = "later turn (engine kept)";
+                what = std::string("later turn (engine ") +
+                       (window.lastPageTurn()->engineStartedForTurn ? "started at its turn)" : "started ahead)");
               }
               turns.push_back({what, window.lastPageTurn()->toFirstPicture});
               std::printf("%-12s %-50s %6lld ms\n", name.c_str(), what.c_str(),

@@ -230,8 +230,8 @@ bool JRDigitalSignageWindowController::pumpVideo() {
     if (video_ && video_->currentFrame().isValid()) playerView_->setImage(video_->currentFrame());
     changed = video_ && video_->framesShown() != before;
   }
-  // The engines kept for later turns are looked at too: they draw (or fail, or get a fresh engine)
-  // while another item shows.
+  // The engines started ahead of their turn are looked at too: they draw (or fail, or get a fresh
+  // engine) while another item shows.
   for (auto& engine : pages_) {
     if (engine.page.get() != webPage_ && engine.page->isLoaded()) engine.page->pump();
   }
@@ -270,7 +270,8 @@ void JRDigitalSignageWindowController::notePageTurnDrawn() {
   lastPageTurn_ = PageTurn{waited, pageEngineStartedForTurn_};
   WINDOW_LOG("showWebURL:contentID:contentType:")
       << "position " << screenGeographicalPos_ << " " << webPage_->url() << " shown " << waited.count()
-      << " ms after its turn (" << (pageEngineStartedForTurn_ ? "engine started at the turn" : "engine kept") << ")";
+      << " ms after its turn (" << (pageEngineStartedForTurn_ ? "engine started at the turn" : "engine started ahead")
+      << ")";
 }
 
 JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string& url, uint64_t contentType,
@@ -370,7 +371,8 @@ void JRDigitalSignageWindowController::leavePage(bool turnEnded) {
                                 << "first picture";
     }
   }
-  webPage_->setMuted(true);
+  // The web view has left the page: its next turn loads it anew (a fresh fetch), so its engine ends.
+  std::erase_if(pages_, [&](const PageEngine& engine) { return engine.page.get() == webPage_; });
   webPage_ = nullptr;
 }
 
@@ -586,10 +588,8 @@ void JRDigitalSignageWindowController::stopPlaying() {
   removeImage();
   unloadWebViewContent(false);
   unloadVideo();
-  // The engines of the list's pages are kept, paused, for the room's next start of signage (after a
-  // meeting, a person at the displays): that start shows its page at once rather than after an engine's
-  // start of seconds. A new list ends the engines it does not name; the player's end ends them all.
-  for (auto& engine : pages_) engine.page->setPaused(true);
+  // The web view is blank now: the next start of signage loads its pages afresh.
+  endPageEngines();
   currentPlayingItem_.reset();
   close();
 }

@@ -64,8 +64,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRDigitalSignageWindowController(JRDigitalSignageWindowOwner& helper, int32_t screenGeographicalPos);
   ~JRDigitalSignageWindowController() override;
 
-  // A window keeps the engines of up to this many pages across items (the one shown or last shown and
-  // the next to come), so a page's turn does not pay the engine's start again.
+  // A window holds the engines of up to this many pages (the one shown and the next to come, started
+  // ahead during the item before it, so a page's turn does not wait for the engine's start).
   static constexpr size_t kMaxPageEngines = 2;
 
   void showUiConfig(const platform::Dictionary& config);
@@ -101,6 +101,9 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   // What the window shows now, for tests and the log: "image", "video", "web", "placeholder" or "".
   std::string showing() const;
   appkit::WebView* webView() const { return wkWebView_.get(); }
+  // When the web view was made (seconds on the player's clock); it is replaced at its first load after
+  // 300 s.
+  double webViewLifeTime() const { return webViewLifeTime_; }
   // The page shown now (nullptr while an image or video shows).
   const JRSignageWebPage* webPage() const { return webPage_; }
   // The text the web container shows (the address while loading, the reason a page is not shown).
@@ -141,8 +144,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started);
   void notePageTurnDrawn();
   void endPageEngines();
-  // The shown page is left: its engine goes on, muted; a turn whose time ended before its first
-  // picture is logged as a warning (a stop of signage by the room is only noted).
+  // The shown page is left: its engine ends (its next turn fetches it anew); a turn whose time ended
+  // before its first picture is logged as a warning (a stop of signage by the room is only noted).
   void leavePage(bool turnEnded = true);
 
   JRDigitalSignageWindowOwner& helper_;

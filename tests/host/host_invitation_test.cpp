@@ -2,7 +2,7 @@
 // meeting from a paired controller instead of answering the card: once the meeting is in progress
 // the card of the meeting the room is in closes, and nothing rings or covers the main television.
 // An invitation to another meeting during a meeting rings as a small card at the top right, below
-// the meeting's top banner, on a panel that shows over the black of the meeting's picture.
+// the meeting's top banner.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -81,7 +81,7 @@ TEST_F(HostInvitationTest, JoiningTheInvitedMeetingFromAControllerClosesItsCard)
   EXPECT_EQ(taken->ptnotification().treatedcall().callinfo().meetingnumber(), std::stoll(kWeeklySync));
 }
 
-TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBannerOnAPanelOfItsOwn) {
+TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBanner) {
   // The portal has the room join the weekly meeting; Ravi invites it to the design review meanwhile.
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
     Json::Value join;
@@ -127,16 +127,6 @@ TEST_F(HostInvitationTest, AnInvitationDuringAMeetingRingsBelowTheTopBannerOnAPa
   EXPECT_NE(windowIn(ringing, "Top banner").find(" visible"), std::string::npos) << ringing;
   EXPECT_NE(cards.find("\"Ravi Natarajan\""), std::string::npos) << cards;
   EXPECT_EQ(window->y() + card->maxY(), strip->y() - 16) << ringing;
-
-  // The card's panel shows over the black beside the meeting's tiles: its lower right corner, clear
-  // of its texts, is lighter than the black just right of it.
-  const appkit::Image picture = appkit::Image::fromFile(folder_ + "/live/display-1.png");
-  ASSERT_TRUE(picture.isValid());
-  const appkit::Bitmap bitmap = picture.bitmap();
-  const double bottom = window->y() + card->y() + 4;
-  const double inside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() - 42, bottom, 30, 10));
-  const double outside = room::test::meanBrightness(bitmap, appkit::Rect::make(card->maxX() + 6, bottom, 16, 10));
-  EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
 }
 
 }  // namespace

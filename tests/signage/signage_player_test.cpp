@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -401,63 +402,54 @@ TEST_F(SignagePlayerTest, TheRoomsStopBeforeAPagesFirstPictureIsNotLoggedAsItsTi
   JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }
 
-// A page keeps its engine while another item shows, and while the room has stopped signage: when it
-// comes round again, or signage starts again, its picture is there at once, with no second start of
-// the engine. The page is one of the room's service (fetched by the
-// player, then drawn by the real engine); the engine runs in real time, the playlist on the manual clock.
-// It is the first page of the test's process, so its engine is the first of the process: it draws
-// without the fresh engine that a view lost at the engine's start would need.
-TEST_F(SignagePlayerTest, APageKeepsItsEngineAcrossItemsAndStopsAndShowsAtOnceWhenItComesRound) {
+// A page alternating with a picture is fetched anew for each of its turns: the picture's turn blanks
+// the web view, so the page's next load is a fresh one (its engine is started during the picture's turn,
+// so it has drawn when the page's turn comes). The web view is replaced at its first load after 300 s,
+// and a stop of signage blanks it too: the next start fetches the page again. The page is one of the
+// room's service (fetched by the player, then drawn by the real engine); the engine runs in real time,
+// the playlist on the manual clock.
+TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnAndItsWebViewIsReplacedAfter300s) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   LocalHttpsServer server(temp_->root() + "/service");
   ASSERT_TRUE(server.running());
   const std::string origin = startDrawingTheServicesBoard(server);
   const std::string picture = "https://cdn.example.com/p.png";
   cachePicture(picture);
-  // The page shows 600 s (+2), so its first turn lasts while a busy machine's engine starts.
-  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600), Item("img-1", Item::kTypeImage, picture, 5)});
-  auto& window = *helper_->windows()[0];
-  auto drawnWithin = [&](std::chrono::seconds limit) {
-    // Manual time moves slowly (the engine's own limits go by it) while the engine works in real time.
-    const auto end = std::chrono::steady_clock::now() + realTimeLimit(limit);
-    while (!window.lastPageTurn() && std::chrono::steady_clock::now() < end) {
-      seconds(0.05);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return window.lastPageTurn().has_value();
+  auto fetches = [&] {
+    const auto requests = server.requests();
+    return std::count(requests.begin(), requests.end(), "GET /board.html");
   };
-  LogCapture log;
-  ASSERT_TRUE(drawnWithin(std::chrono::seconds(60))) << window.webNote() << "\n" << ::testing::PrintToString(log.texts());
-  EXPECT_TRUE(window.lastPageTurn()->engineStartedForTurn);
-  // The first page of the process came up with its first engine: no fresh engine was needed.
-  EXPECT_LT(window.lastPageTurn()->toFirstPicture, JRSignageWebPage::kEngineRestartLimit);
-  EXPECT_FALSE(log.contains("it is started once more")) << ::testing::PrintToString(log.texts());
-  EXPECT_EQ(window.showing(), "web");
-  // The picture's turn: the page's engine stays.
-  for (int s = 0; s < 700 && window.showing() != "image"; ++s) seconds(1);
-  ASSERT_EQ(window.showing(), "image");
-  EXPECT_EQ(window.pageEngines(), 1u);
-  EXPECT_EQ(window.webPage(), nullptr);
-  // The page's next turn: shown at once from the kept engine.
-  for (int s = 0; s < 10 && window.showing() != "web"; ++s) seconds(1);
-  EXPECT_EQ(window.showing(), "web");
-  ASSERT_TRUE(window.lastPageTurn().has_value());
-  EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
-  EXPECT_EQ(window.lastPageTurn()->toFirstPicture, std::chrono::milliseconds(0));
-  // The room stops signage for a meeting: the page's engine stays, paused, and when signage starts
-  // again the page is there at once.
+  // At least n fetches by now (a page whose engine fails on a loaded machine is fetched once more).
+  auto fetchedTimes = [&](long n) { return waitInRealTime([&] { return fetches() >= n; }, std::chrono::seconds(30)); };
+  // The page shows 42 s, the picture 22 s: a round of 64 s.
+  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 40), Item("img-1", Item::kTypeImage, picture, 20)});
+  auto& window = *helper_->windows()[0];
+  auto turnTo = [&](const std::string& what) {
+    for (int s = 0; s < 100 && window.showing() != what; ++s) seconds(1);
+    return window.showing() == what;
+  };
+  ASSERT_TRUE(turnTo("web"));
+  ASSERT_TRUE(fetchedTimes(1));
+  const double firstView = window.webViewLifeTime();
+  // Five more rounds take the web view past 300 s; each picture's turn leads to one fresh fetch.
+  for (long round = 2; round <= 6; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(turnTo("image"));
+    EXPECT_EQ(window.webPage(), nullptr);
+    ASSERT_TRUE(turnTo("web"));
+    EXPECT_TRUE(fetchedTimes(round)) << fetches();
+    const double age = window.webViewLifeTime() - firstView;
+    // Rounds start at 0, 64, ..., 320 s: the turn at 320 s is the first load after 300 s, on a new view.
+    EXPECT_EQ(window.webViewLifeTime() != firstView, round == 6) << age;
+  }
+  // The room stops signage for a meeting and starts it again: the page is fetched once more.
   helper_->onJRSentCommand({{"cmd", "s"}});
   EXPECT_EQ(window.showing(), "");
-  EXPECT_EQ(window.pageEngines(), 1u);
-  EXPECT_EQ(window.pausedPageEngines(), 1u);
+  EXPECT_EQ(window.pageEngines(), 0u);
   seconds(45 * 60);
-  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 600), Item("img-1", Item::kTypeImage, picture, 5)});
-  for (int s = 0; s < 10 && window.showing() != "web"; ++s) seconds(0.1);
-  EXPECT_EQ(window.showing(), "web");
-  ASSERT_TRUE(window.lastPageTurn().has_value());
-  EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
-  EXPECT_EQ(window.lastPageTurn()->toFirstPicture, std::chrono::milliseconds(0));
-  EXPECT_EQ(window.pausedPageEngines(), 0u);
+  play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 40), Item("img-1", Item::kTypeImage, picture, 20)});
+  ASSERT_TRUE(turnTo("web"));
+  EXPECT_TRUE(fetchedTimes(7)) << fetches();
   helper_.reset();
   JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }

@@ -26,8 +26,7 @@ std::optional<std::array<double, 2>> JMRoomImageColorCube::extractColorBrightnes
   double dark = 0;
   double bright = 0;
   for (const auto& m : maxima_) {
-    const double luma = (299 * m.red * 255 + 587 * m.green * 255 + 114 * m.blue * 255) / 1000;
-    (luma < kDarkLumaLimit ? dark : bright) += static_cast<double>(m.hitCount);
+    (m.luma < kDarkLumaLimit ? dark : bright) += static_cast<double>(m.hitCount);
   }
   if (dark == 0 && bright == 0) return std::nullopt;
   return std::array<double, 2>{dark / (dark + bright), bright / (dark + bright)};
@@ -46,11 +45,11 @@ void JMRoomImageColorCube::findLocalMaxima(const appkit::Image& image) {
   for (uint64_t y = y0; y < y0 + blockHeight; ++y) {
     const uint8_t* row = bitmap.rgba.data() + (y * static_cast<uint64_t>(bitmap.width) + x0) * 4;
     for (uint64_t x = 0; x < blockWidth; ++x) {
-      const double r = row[x * 4] / 255.0;
-      const double g = row[x * 4 + 1] / 255.0;
-      const double b = row[x * 4 + 2] / 255.0;
-      auto& cell =
-          cells_[static_cast<size_t>(cellIndexOf(r) + kAxis * cellIndexOf(g) + kAxis * kAxis * cellIndexOf(b))];
+      const uint8_t r = row[x * 4];
+      const uint8_t g = row[x * 4 + 1];
+      const uint8_t b = row[x * 4 + 2];
+      auto& cell = cells_[static_cast<size_t>(cellIndexOf(r / 255.0) + kAxis * cellIndexOf(g / 255.0) +
+                                              kAxis * kAxis * cellIndexOf(b / 255.0))];
       ++cell.hitCount;
       cell.redAcc += r;
       cell.greenAcc += g;
@@ -84,10 +83,12 @@ void JMRoomImageColorCube::findLocalMaxima(const appkit::Image& image) {
         m.hitCount = cell.hitCount;
         m.cellIndex = index;
         const double n = static_cast<double>(cell.hitCount);
-        m.red = cell.redAcc / n;
-        m.green = cell.greenAcc / n;
-        m.blue = cell.blueAcc / n;
+        m.red = cell.redAcc / (255 * n);
+        m.green = cell.greenAcc / (255 * n);
+        m.blue = cell.blueAcc / (255 * n);
         m.brightness = std::max({m.red, m.green, m.blue});
+        // One division of exact whole numbers: a grey of 134 has luma 134 whatever the pixel count.
+        m.luma = (299 * cell.redAcc + 587 * cell.greenAcc + 114 * cell.blueAcc) / (1000 * n);
         maxima_.push_back(m);
       }
     }

@@ -22,6 +22,9 @@ class JMRoomImageColorCube {
  public:
   static constexpr int kCellsPerAxis = 30;
 
+  // The sums are of the pixels' byte values (0 to 255), whole numbers a double holds exactly: a sum of
+  // values divided by 255 first would drift with the pixel count, and a grey of 134 could come out a
+  // hair below 134.
   struct CCCubeCell {
     uint64_t hitCount = 0;
     double redAcc = 0;
@@ -35,6 +38,8 @@ class JMRoomImageColorCube {
     double green = 0;
     double blue = 0;
     double brightness = 0;
+    // (299 R + 587 G + 114 B) / 1000 of the average colour in bytes, from the exact sums.
+    double luma = 0;
   };
 
   JMRoomImageColorCube();

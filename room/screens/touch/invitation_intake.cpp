@@ -89,11 +89,10 @@ void JMIncomingCallItemView::cleanup() {
 
 void JMIncomingCallItemView::draw(appkit::Canvas& canvas) {
   const double w = bounds().width(), h = bounds().height();
-  const auto panel = appkit::Path::roundedRect(bounds(), 8, 8);
-  canvas.fillPath(panel, appkit::Color::rgb255(64, 70, 86).withAlpha(0.94));
+  // Translucent black, lighter at the top: the picture behind the card shows through, darkened.
   canvas.fillGradient(
-      panel, appkit::Gradient{appkit::Color::black().withAlpha(0.3), appkit::Color::black().withAlpha(0.5), 270});
-  canvas.strokePath(appkit::Path::roundedRect(bounds().insetBy(1, 1), 7, 7), appkit::Color::white(1.0, 0.35), 2);
+      appkit::Path::roundedRect(bounds(), 8, 8),
+      appkit::Gradient{appkit::Color::black().withAlpha(0.3), appkit::Color::black().withAlpha(0.5), 270});
   // Names and texts come from contacts and the engine: drawn as plain characters.
   if (attributes_ && !userName_.empty()) {
     const appkit::AttributedText name(userName_, *attributes_);

@@ -75,10 +75,8 @@ class JPHUDWindowManager {
   int32_t cleanUpCount_ = 0;
 };
 
-// The card of a waiting call: a dark rounded panel, lighter at the top, with a light edge, the
-// caller's name and one line of calling information, 260 x 108 points. The panel is a slate ground
-// under the dark translucent gradient, so the card shows as a card over the black bands and margins
-// of a meeting's picture as well as over its video.
+// The card of a waiting call: a dark translucent rounded panel, lighter at the top, with the caller's
+// name and one line of calling information, 260 x 108 points.
 class JMIncomingCallItemView : public appkit::View {
  public:
   static appkit::Size getViewBaseSize() { return {260, 108}; }

@@ -45,6 +45,36 @@ TEST(ImageColorCubeTest, BlackWhiteGreyAndColouredBlocks) {
   EXPECT_EQ(cube.localMaxima()[0].cellIndex, 26999u);
 }
 
+// A grey of 134 is bright whatever the number of its pixels: the average colour is not let to drift a
+// hair below 134 by summing many fractions of 255. The background drawn small behind a text (a
+// picture whose top left is grey 134, as the room name reads it) is one of those blocks.
+TEST(ImageColorCubeTest, AGreyOf134IsBrightForEveryBlockSize) {
+  const appkit::Image picture = appkit::Image::drawn({1920, 1080}, [](appkit::Canvas& c) {
+    c.fillRect(Rect::make(0, 0, 1920, 1080), Color::rgb255(33, 84, 126));
+    c.fillRect(Rect::make(0, 945, 1280, 135), Color::rgb255(134, 134, 134));
+    c.fillRect(Rect::make(1280, 945, 640, 135), Color::whiteColor());
+  });
+  const appkit::Image behindText = appkit::Image::drawn(
+      {480, 54}, [&](appkit::Canvas& c) { c.drawImage(picture, Rect::make(-20, -1026 + 54 + 20, 1920, 1080)); });
+  struct Case {
+    const char* what;
+    appkit::Image image;
+  } cases[] = {
+      {"90 pixels", filled(Color::rgb255(134, 134, 134), 90, 1)},
+      {"1000 pixels", filled(Color::rgb255(134, 134, 134), 100, 10)},
+      {"30720 pixels", filled(Color::rgb255(134, 134, 134), 480, 64)},
+      {"the picture drawn small behind a text", behindText},
+  };
+  for (auto& c : cases) {
+    JMRoomImageColorCube cube;
+    auto shares = cube.extractColorBrightnessRatioFromImage(c.image, 0, 0, 1, 1);
+    ASSERT_TRUE(shares) << c.what;
+    ASSERT_EQ(cube.localMaxima().size(), 1u) << c.what;
+    EXPECT_EQ(cube.localMaxima()[0].luma, 134) << c.what;
+    EXPECT_DOUBLE_EQ((*shares)[1], 1) << c.what;
+  }
+}
+
 TEST(ImageColorCubeTest, TwoEqualPatchesOfRedAndBlueAreBothDarkMaxima) {
   auto image = appkit::Image::drawn({60, 16}, [](appkit::Canvas& c) {
     c.fillRect(Rect::make(0, 0, 30, 16), Color::rgb(1, 0, 0));

@@ -104,24 +104,14 @@ TEST_F(IncomingCallCardsTest, DuringAMeetingOnlyTheSmallCardIsDrawn) {
   EXPECT_NE(text(canvas, room::screens::localized("JMBOX_INCOMING_MEETING_INVITATION_INFO")), nullptr);
 }
 
-// While the meeting's top banner holds the top edge, the small cards start 16 points below it; over
-// the black of a meeting's picture each card shows as a card: its panel stands out from the black
-// around it.
-TEST_F(IncomingCallCardsTest, DuringAMeetingTheSmallCardStandsBelowTheTopBannerOnAVisiblePanel) {
+// While the meeting's top banner holds the top edge, the small cards start 16 points below it.
+TEST_F(IncomingCallCardsTest, DuringAMeetingTheSmallCardStandsBelowTheTopBanner) {
   host_.inMeeting = true;
   host_.topBanner = 60;
   cards_->incomesACall(invitation("dana@example.com", "Dana Whitfield"));
   ASSERT_EQ(cards_->displayingViews().size(), 1U);
   const appkit::Rect frame = cards_->displayingViews()[0]->frame();
   EXPECT_EQ(frame, appkit::Rect::make(1920 - 260 - 30, 1080 - 60 - 16 - 108, 260, 108));
-  appkit::Canvas canvas(host_.cardWindow.frame().size);
-  canvas.fillRect(appkit::Rect{{0, 0}, host_.cardWindow.frame().size}, appkit::Color::black());
-  host_.cardWindow.drawInto(canvas);
-  const appkit::Bitmap picture = canvas.render().bitmap();
-  // The card's lower left, clear of its texts, against the black just left of the card.
-  const double inside = room::test::meanBrightness(picture, appkit::Rect::make(frame.x() + 12, frame.y() + 4, 30, 10));
-  const double outside = room::test::meanBrightness(picture, appkit::Rect::make(frame.x() - 40, frame.y() + 4, 30, 10));
-  EXPECT_GT(inside - outside, 25) << "inside " << inside << ", outside " << outside;
 }
 
 // The window goes with the last card: declining one of two redraws the rest, accepting closes all.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/invitation_intake.h"
 #include "touch_test_support.h"
@@ -303,10 +307,12 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
   for (const auto& c : cases) {
     card.updateUserWithName(c.name, {}, c.video);
     const appkit::Canvas canvas = drawn(card);
-    // An opaque panel under the shading, so the card reads the same over any picture behind it.
-    ASSERT_GE(canvas.commands().size(), 2u);
-    EXPECT_EQ(canvas.commands()[0].kind, appkit::DrawKind::Fill);
-    EXPECT_EQ(canvas.commands()[1].kind, appkit::DrawKind::Gradient);
+    // The panel is the translucent black shading alone: no ground under it, no edge round it.
+    ASSERT_GE(canvas.commands().size(), 1u);
+    EXPECT_EQ(canvas.commands()[0].kind, appkit::DrawKind::Gradient);
+    EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
+                            [](const appkit::DrawCommand& d) { return d.kind != appkit::DrawKind::Text; }),
+              1);
     EXPECT_EQ(canvas.texts(), c.texts);
     EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
                             [](const appkit::DrawCommand& d) { return d.kind == appkit::DrawKind::Text; }),
@@ -314,6 +320,36 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
   }
   card.cleanup();
   EXPECT_EQ(drawn(card).texts(), std::vector<std::string>{});
+}
+
+// Over the main incoming-call view's blue the card darkens it, black at 0.3 at the top to 0.5 at the
+// bottom, the blue cast kept; its edge is the shading's colour too (no outline).
+TEST_F(TouchWindowTest, IncomingCallCardIsATranslucentBlackGradientOverWhatLiesBehindIt) {
+  JMIncomingCallItemView card({130, 54});
+  const appkit::Color blue = appkit::Color::rgb255(33, 84, 126);
+  const appkit::Image picture = appkit::Image::drawn({260, 108}, [&](appkit::Canvas& c) {
+    c.fillRect(appkit::Rect::make(0, 0, 260, 108), blue);
+    card.draw(c);
+  });
+  const appkit::Bitmap bitmap = picture.bitmap();
+  ASSERT_EQ(bitmap.width, 260);
+  const auto pixel = [&](int x, int row) {
+    const size_t i = (static_cast<size_t>(row) * static_cast<size_t>(bitmap.width) + static_cast<size_t>(x)) * 4;
+    return std::array<int, 3>{bitmap.rgba[i], bitmap.rgba[i + 1], bitmap.rgba[i + 2]};
+  };
+  const auto near = [](std::array<int, 3> got, std::array<double, 3> want) {
+    for (int k = 0; k < 3; ++k) {
+      if (std::abs(got[static_cast<size_t>(k)] - want[static_cast<size_t>(k)]) > 3) return false;
+    }
+    return true;
+  };
+  // Rows from the top; the texts lie in the middle, clear of these corners' columns.
+  const auto top = pixel(12, 2), bottom = pixel(12, 105);
+  EXPECT_TRUE(near(top, {33 * 0.7, 84 * 0.7, 126 * 0.7})) << top[0] << "," << top[1] << "," << top[2];
+  EXPECT_TRUE(near(bottom, {33 * 0.5, 84 * 0.5, 126 * 0.5})) << bottom[0] << "," << bottom[1] << "," << bottom[2];
+  // The outermost column is the shading of its row, as the column inside it.
+  EXPECT_EQ(pixel(0, 54), pixel(6, 54));
+  EXPECT_EQ(pixel(259, 54), pixel(253, 54));
 }
 
 // An idle processor that records what the page asks of it.
