@@ -1112,12 +1112,15 @@ bool MeetingWindow::onRemoteRequestShareBlackMagic(bool start) {
   WINDOW_LOG << "the capture card's input is shared into the meeting";
   sharingCaptureCard_ = true;
   if (JMPPTDataProtocol* data = roomData()) data->onSharingStart(kShareKindCaptureCard);
+  // The controllers show whether the card is shared from the capture device's status.
+  receiverOrCaptureCardChanged();
   return true;
 }
 
 void MeetingWindow::captureCardShareEnded() {
   if (!std::exchange(sharingCaptureCard_, false)) return;
   if (JMPPTDataProtocol* data = roomData()) data->onSharingEnd(kShareKindCaptureCard);
+  receiverOrCaptureCardChanged();
 }
 
 bool MeetingWindow::onRemoteRequestUpgradeShareMeetingToNormal() {
