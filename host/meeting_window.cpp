@@ -850,6 +850,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
                                                me && (me->canRecord || me->isHost));
     }
     case MeetingChange::kRecordingConsent:
+      // A controller's answer closes the prompt, and the room tells the controllers so as it answers.
+      if (!e.flag && roomState_.consentAnsweredByController) return;
       return notify->notifyConfRecordingConsent(e.flag);
     case MeetingChange::kClosedCaption:
       return notify->notifyClosedCaptionUpdate();
