@@ -851,6 +851,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
                                                me && (me->canRecord || me->isHost));
     }
     case MeetingChange::kRecordingConsent:
+      // A controller's answer closes the prompt, and the room tells the controllers so as it answers.
+      if (!e.flag && roomState_.consentAnsweredByController) return;
       return notify->notifyConfRecordingConsent(e.flag);
     case MeetingChange::kClosedCaption:
       return notify->notifyClosedCaptionUpdate();
@@ -1117,12 +1119,15 @@ bool MeetingWindow::onRemoteRequestShareBlackMagic(bool start) {
   WINDOW_LOG << "the capture card's input is shared into the meeting";
   sharingCaptureCard_ = true;
   if (JMPPTDataProtocol* data = roomData()) data->onSharingStart(kShareKindCaptureCard);
+  // The controllers show whether the card is shared from the capture device's status.
+  receiverOrCaptureCardChanged();
   return true;
 }
 
 void MeetingWindow::captureCardShareEnded() {
   if (!std::exchange(sharingCaptureCard_, false)) return;
   if (JMPPTDataProtocol* data = roomData()) data->onSharingEnd(kShareKindCaptureCard);
+  receiverOrCaptureCardChanged();
 }
 
 bool MeetingWindow::onRemoteRequestUpgradeShareMeetingToNormal() {

@@ -122,7 +122,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void updateDirectPresentationCode() override;
   void exitMeetingBeforeMeetingReady() override;
   bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;
-  void consentRecording(bool agreed) override { model_.consentRecording(agreed); }
+  // The controllers' answer closes the prompt; the room tells them itself that it closed.
+  void consentRecording(bool agreed) override;
   // A camera the computer does not have is refused, logged, and nothing is shared.
   void startShareCamera(const std::string& deviceId) override { shareRoomCamera(deviceId); }
   void switchShareCameraTo(const std::string& deviceId) override { shareRoomCamera(deviceId); }
@@ -165,6 +166,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
     int32_t presetShareInstruction = 0;  // shown when the meeting is ready; 0 none
     std::map<std::string, bool> mirroredCameraShares;  // by camera id
     bool importantRoomUI = false;  // what the room last heard of the window's prompts
+    // The prompt is closing with a controller's answer.
+    bool consentAnsweredByController = false;
   };
   const RoomState& roomState() const { return roomState_; }
   // --- What the window asks the room's conference data at the moments of its own life ---

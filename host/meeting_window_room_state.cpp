@@ -203,6 +203,12 @@ void MeetingWindow::keepLaptopsMeetingAsNormal() {
   data->setIsAutoHdmiLocalSharingMeeting(false);
 }
 
+void MeetingWindow::consentRecording(bool agreed) {
+  const bool before = std::exchange(roomState_.consentAnsweredByController, true);
+  model_.consentRecording(agreed);
+  roomState_.consentAnsweredByController = before;
+}
+
 // The recording-consent prompt is the window's prompt that the room's people are to answer; the
 // room hears each time it shows or closes. A ready meeting takes the share instructions preset for it.
 void MeetingWindow::noteRoomState(const MeetingEvent& event) {

@@ -619,6 +619,7 @@ void readMessenger(Reader& r, const Json::Value& root, Scenario& s) {
   ScenarioMessenger& m = s.messenger;
   r.text(*messenger, "domain", path, m.domain);
   r.duration(*messenger, "connectMs", path, m.connectMs, kMaxScenarioSeconds * 1000);
+  r.duration(*messenger, "rosterMs", path, m.rosterMs, kMaxScenarioSeconds * 1000);
   r.duration(*messenger, "searchMs", path, m.searchMs, kMaxScenarioSeconds * 1000);
   r.flag(*messenger, "largeGroups", path, m.largeGroups);
   r.flag(*messenger, "available", path, m.available);

@@ -239,6 +239,7 @@ struct ScenarioMessenger {
   bool available = true;
   std::string domain = "xmpp.example.com";
   int64_t connectMs = 1000;
+  int64_t rosterMs = 0;  // from the connection until the roster is loaded
   int64_t searchMs = 300;
   bool largeGroups = false;
   int32_t tempSubscribeFailures = 0;

@@ -328,6 +328,10 @@ void SimMessenger::beginConnecting() {
     ui_->On_ConnectReturn(0);
     if (ui_) ui_->DataReady();
     if (ui_) ui_->Indicate_BuddyListUpdated();
+    // The account's roster is loaded a moment after the connection: the room hears it is ready.
+    engine_.runLater(config_.rosterMs, [this, attempt] {
+      if (attempt == connection_ && connected_) engine_.reportRosterReady();
+    });
   });
 }
 

@@ -163,7 +163,8 @@ class SimBuddyList : public IDovaBuddyList {
 // contacts with one are PNG files in a private folder of the engine, removed with it.
 //
 // Signing the room in connects the messenger: the UI sink hears On_BeginConnect at once and,
-// messenger.connectMs later, On_ConnectReturn(0), DataReady and the contact list. Signing out
+// messenger.connectMs later, On_ConnectReturn(0), DataReady and the contact list, and messenger.rosterMs
+// after that the roster-ready application event (10). Signing out
 // disconnects it silently. A kick-out (another sign-in of the account) drops the connection with a
 // stream conflict (On_ConnectReturn(kStreamConflict)); a lost connection (the server or the network
 // went away) reports On_ConnectReturn(kDisconnected), and a connection the service ends with an error

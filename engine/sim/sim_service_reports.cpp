@@ -66,6 +66,11 @@ void SimEngine::reportMessengerSignInStep(int32_t step) {
   schedule(0, [step](IMXPTAppSink& sink) { sink.SinkIMEvent(step, 0, nullptr); });
 }
 
+void SimEngine::reportRosterReady() {
+  constexpr PT_EVENT kEventRosterReady = 10;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventRosterReady, 0); });
+}
+
 SimDataSync& SimEngine::dataSync() { return webService_->dataSync(); }
 
 }  // namespace engine::sim

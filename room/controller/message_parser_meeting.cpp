@@ -189,10 +189,9 @@ bool JPMessageParser::dispatchMeetingRequest(const MeetingRequest& r, int32_t co
       return true;
     }
     case Event::MT_EXTEND_CONF_DURATION: {
+      // The room never extends the meeting: any number of minutes is only logged and answered.
       if (!r.has_extendconfduration() || !r.extendconfduration().has_minutes()) return false;
-      const auto minutes = room::limits::meetingMinutes(r.extendconfduration().minutes());
-      if (!minutes) return false;
-      confHandler().extendConfDuration(*minutes);
+      confHandler().extendConfDuration(r.extendconfduration().minutes());
       return true;
     }
     case Event::MT_SHARING_ACTION:

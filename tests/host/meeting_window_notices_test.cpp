@@ -568,6 +568,10 @@ TEST_P(MeetingWindowAutoHdmiTest, APresentationMeetingForAPluggedInLaptopLastsWh
   ASSERT_TRUE(window_.meeting().running()) << "no presentation meeting for the laptop";
   EXPECT_TRUE(window_.isSharingBlackMagic());
   EXPECT_TRUE(window_.meeting().amISharing());
+  // The controller's last capture-device status says the laptop's picture is shared.
+  const auto told = notifications(read(*touch), Request::MT_AIRPLAY_BLACKMGIC_STATUS);
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(told.back().airplayblackmagicstatus().status().issharingblackmagic());
   if (madeNormal) {
     ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
       r.mutable_toggleshareinstruction()->set_switchtonormalmeeting(true);

@@ -246,19 +246,31 @@ TEST_F(MeetingWindowStateTest, ACloudRecordingConnectsThenRunsInTheCloud) {
 }
 
 // The capture card's input is shared into the meeting on a controller's request, and the share
-// ends when the input goes; a card without input cannot be shared.
+// ends when the input goes; a card without input cannot be shared. Each start and end reaches the
+// connected controller in the capture device's status, as a controller that connects reads it.
 TEST_F(MeetingWindowStateTest, TheCaptureCardsInputIsSharedIntoTheMeeting) {
   start(R"({"meetings": [{"number": 4242}],
             "events": [{"at": 30, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
                        {"at": 60, "type": "cameraRemoved", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})");
+  // Whether the card is shared, as each capture-device status the connected controller heard says.
+  auto told = [](const std::vector<Envelope>& heard) {
+    std::vector<bool> out;
+    for (const auto& n : notifications(heard, Request::MT_AIRPLAY_BLACKMGIC_STATUS)) {
+      out.push_back(n.airplayblackmagicstatus().status().issharingblackmagic());
+    }
+    return out;
+  };
+  std::vector<bool> heardShared;
   auto share = [&](bool start) {
-    return answer(
-        ask(Request::MT_SHARE_BLACKMAGIC, [&](Request& r) { r.mutable_shareblackmagic()->set_startshare(start); }),
-        Request::MT_SHARE_BLACKMAGIC);
+    const auto heard =
+        ask(Request::MT_SHARE_BLACKMAGIC, [&](Request& r) { r.mutable_shareblackmagic()->set_startshare(start); });
+    heardShared = told(heard);
+    return answer(heard, Request::MT_SHARE_BLACKMAGIC);
   };
   EXPECT_EQ(share(true), 0) << "the room acknowledges the request";
   EXPECT_FALSE(window_.isSharingBlackMagic()) << "no input to share yet";
   EXPECT_FALSE(window_.meeting().amISharing());
+  EXPECT_EQ(heardShared, std::vector<bool>{}) << "nothing changed";
 
   run(25s);
   ASSERT_TRUE(window_.isBlackMagicDataAvailable());
@@ -266,17 +278,23 @@ TEST_F(MeetingWindowStateTest, TheCaptureCardsInputIsSharedIntoTheMeeting) {
   share(true);
   EXPECT_TRUE(window_.isSharingBlackMagic());
   EXPECT_TRUE(window_.meeting().amISharing());
+  EXPECT_EQ(heardShared, std::vector<bool>{true});
   EXPECT_TRUE(receiverStateOfANewController().issharingblackmagic());
   EXPECT_EQ(screenShares(), std::vector<std::string>{"HDMI Start"});
 
   share(false);
   EXPECT_FALSE(window_.isSharingBlackMagic());
   EXPECT_FALSE(window_.meeting().amISharing());
+  EXPECT_EQ(heardShared, std::vector<bool>{false});
   share(true);
   ASSERT_TRUE(window_.isSharingBlackMagic());
+  EXPECT_EQ(heardShared, std::vector<bool>{true});
 
-  // The laptop is unplugged.
+  // The laptop is unplugged: the last status the connected controller holds says the share ended.
   run(31s);
+  const std::vector<bool> afterUnplug = told(read());
+  ASSERT_FALSE(afterUnplug.empty());
+  EXPECT_FALSE(afterUnplug.back());
   EXPECT_FALSE(window_.isSharingBlackMagic());
   EXPECT_FALSE(window_.meeting().amISharing());
   EXPECT_FALSE(receiverStateOfANewController().issharingblackmagic());

@@ -436,7 +436,7 @@ TEST_F(MeetingWindowTest, RecordingByAnotherAsksTheRoomForConsent) {
   EXPECT_EQ(notify_.take(), (Calls{"notifyConfRecordingStatus(1,0,0,0,1)", "notifyConfRecordingConsent(1)"}));
   EXPECT_TRUE(common().checkAndTriggerRecordingConsent()) << "a controller that connects now is asked too";
   common().consentRecording(true);
-  EXPECT_EQ(notify_.take(), Calls{"notifyConfRecordingConsent(0)"});
+  EXPECT_TRUE(notify_.take().empty()) << "the room takes the prompt down with its answer to the controller";
   EXPECT_FALSE(common().checkAndTriggerRecordingConsent());
 }
 

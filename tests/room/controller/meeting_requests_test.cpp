@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -326,12 +327,6 @@ TEST_F(MeetingRequestsTest, EveryInMeetingCodeActsOnTheMeetingAndIsAnswered) {
        0,
        {},
        [](const MeetingModel&) { return true; }},
-      {"extend by more than a day is ignored",
-       R::MT_EXTEND_CONF_DURATION,
-       [](R& r) { r.mutable_extendconfduration()->set_minutes(24 * 60 + 1); },
-       0,
-       {},
-       [](const MeetingModel&) { return true; }},
       {"share instructions",
        R::MT_TOGGLE_SHARE_INSTRUCTION,
        [](R& r) {
@@ -543,6 +538,30 @@ const pb::MeetingResponseProto* responseOf(const Seen& seen, int code) {
     }
   }
   return nullptr;
+}
+
+// The room never extends a meeting: an extension of any length, none or a negative one is answered
+// success and changes nothing.
+TEST_F(MeetingRequestsTest, AnExtensionOfAnyLengthIsAnsweredSuccessAndChangesNothing) {
+  auto touch = inMeeting(weeklyMeeting());
+  const int32_t before = model().durationMinutes();
+  for (const int32_t minutes : {15, 0, -5, 24 * 60 + 1, 2000, std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(minutes);
+    const Seen seen = exchange(*touch, Request::MT_EXTEND_CONF_DURATION,
+                               [&](Request& r) { r.mutable_extendconfduration()->set_minutes(minutes); });
+    // The request's answer, then the barrier's.
+    std::vector<int> results;
+    for (const auto& e : seen.envelopes) {
+      if (e.messagetype() == pb::ViroDizazareMessage::MEETING_RESPONSE &&
+          e.meetingresponse().meetingevent() == Request::MT_EXTEND_CONF_DURATION) {
+        results.push_back(e.meetingresponse().commonres().result());
+      }
+    }
+    EXPECT_EQ(results, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(notificationsOf(seen, Request::MT_EXTEND_CONF_DURATION).empty());
+  }
+  EXPECT_EQ(model().durationMinutes(), before);
+  EXPECT_TRUE(model().running());
 }
 
 TEST_F(MeetingRequestsTest, ViewOnlyAttendeesAreRefusedAndListOnlyTheRoom) {

@@ -258,8 +258,6 @@ TEST_F(RequestRefusalsTest, InMeetingRequestsWithoutWhatTheirRowNeedsAreIgnored)
                         r.mutable_pinsharesourceonscreen()->set_action(
                             pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_INSTRUCTION);
                       })},
-      {"extend by more than a day",
-       meetingRequest(M::MT_EXTEND_CONF_DURATION, [](M& r) { r.mutable_extendconfduration()->set_minutes(100000); })},
       {"camera speed above 100 percent", meetingRequest(M::MT_CAMERA_CONTROL,
                                                         [](M& r) {
                                                           auto* b = r.mutable_cameracontrolaction();

@@ -399,6 +399,10 @@ TEST_F(ControllerInMeetingTest, TheControllerAnswersForTheRoomsRecordingConsent)
     EXPECT_FALSE(meeting.recordingConsentShown());
     advance(1s);
     EXPECT_EQ(meeting.running(), agreed);
+    // The prompt goes from the controllers once, with the answer.
+    const auto consent = notificationsOf(MeetingEvent::MT_RECORDING_CONSENT);
+    EXPECT_EQ(
+        std::count_if(consent.begin(), consent.end(), [](const auto& n) { return !n.recordingconsent().isshow(); }), 1);
     const auto& events = engine_.usageLog().events();
     EXPECT_TRUE(std::any_of(events.begin(), events.end(),
                             [](const auto& e) { return e.subEvent.find("Consent") != std::string::npos; }));

@@ -398,13 +398,14 @@ class MainWindowContactsTest : public MessengerByItselfFixture {
   }
 };
 
-// A burst of presence changes before the main window first listed its contacts rebuilds the list at
-// once when it passes twenty; up to twenty wait. Once the messenger's roster is ready the window lists
-// the contacts itself, and later changes wait for its refresh timer, however many they are.
+// A burst of presence changes before the main window first listed its contacts (the messenger's
+// roster still loading) rebuilds the list at once when it passes twenty; up to twenty wait. Once the
+// messenger's roster is ready the window lists the contacts itself, and later changes wait for its
+// refresh timer, however many they are.
 struct StormCase {
   const char* name;
   int changes;
-  bool rosterReadyFirst;  // the service reports the roster ready before the changes
+  bool rosterReadyFirst;  // the messenger's roster is ready before the changes (else it loads for a minute)
   int rebuildsAtOnce;     // list rebuilds within the changes' own second
 };
 void PrintTo(const StormCase& c, std::ostream* os) { *os << c.name; }
@@ -415,11 +416,7 @@ TEST_P(PresenceStormTest, ABurstOfPresenceChangesRebuildsTheContactListAsTheWind
   const StormCase& c = GetParam();
   engine::sim::Scenario s = withContacts();
   const char* ids[] = {"dana", "eli", "fay", "gil"};
-  if (c.rosterReadyFirst) {
-    auto ready = event(20000, "appEvent");
-    ready.code = 10;
-    s.events.push_back(ready);
-  }
+  if (!c.rosterReadyFirst) s.messenger.rosterMs = 60000;
   for (int i = 0; i < c.changes; ++i) {
     auto e = event(30000, "presence");
     e.from = jid(ids[i % 4]);
@@ -432,7 +429,7 @@ TEST_P(PresenceStormTest, ABurstOfPresenceChangesRebuildsTheContactListAsTheWind
   JPMainWindowController* main = mainWindow();
   ASSERT_NE(main, nullptr);
   if (c.rosterReadyFirst) {
-    ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event appEvent"); }, 30s));
+    ASSERT_TRUE(advanceUntil([&] { return log_.contains("[JPRoomDataHelper imRosterReadyNotification]"); }, 30s));
     advance(100ms);
     std::vector<std::string> listed;
     for (const auto& f : main->friendsForList()) listed.push_back(f->friendName);
@@ -467,6 +464,36 @@ INSTANTIATE_TEST_SUITE_P(Bursts, PresenceStormTest,
                                            StormCase{"TwentyOneRebuildAtOnce", 21, false, 1},
                                            StormCase{"AfterTheRosterTheTimerTakesThem", 30, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A room signed in with its own account: once the messenger has loaded the roster, the main window's
+// contacts are the account's favourites, and a contact the service adds joins them.
+TEST_F(MainWindowContactsTest, TheMainWindowHoldsTheFavouritesOnceTheRosterIsLoaded) {
+  engine::sim::Scenario s = withContacts();
+  s.contacts[0].favorite = s.contacts[2].favorite = true;
+  s.messenger.rosterMs = 3000;
+  auto added = event(20000, "contactChange");
+  added.contactAction = "add";
+  added.from = jid("nina");
+  s.events.push_back(added);
+  start(s);
+  JPMainWindowController* main = mainWindow();
+  ASSERT_NE(main, nullptr);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& f : main->friends()) out.push_back(f->friendName);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[SimEngine] messenger connected"); }, 10s));
+  EXPECT_TRUE(names().empty()) << "the roster is still loading";
+  ASSERT_TRUE(advanceUntil([&] { return !main->friends().empty(); }, 10s)) << "the roster never became ready";
+  EXPECT_EQ(names(), (std::vector<std::string>{"Dana Whitfield", "Fay Moss"}));
+  EXPECT_TRUE(log_.contains("[JPMainWindowController resetDataSource]"));
+
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("scripted event contactChange"); }, 30s));
+  advance(100ms);
+  EXPECT_EQ(main->friends().size(), 3u) << "the added contact joins the favourites";
+}
 
 // ---- Contacts the service removes ----
 
