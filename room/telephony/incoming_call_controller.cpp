@@ -305,7 +305,8 @@ void JMIncomingCallViewController::closeInvitationsToMeeting(int64_t meetingNumb
     host_.notifyTreatedCall(*invitation, true);
     onDeclinedCall(invitation);
   }
-  // The placeholder takes the full-screen card; ringing and the automatic close go on as they were.
+  // The fake call item holds the full-screen card empty in a meeting; ringing and the automatic close
+  // go on as they were.
   if (displayingCalls_.empty() || displayingCalls_.front()->isFakeCall()) return;
   CARDS_LOG("closeInvitationsToMeeting:") << " add fake call item";
   displayingCalls_.insert(displayingCalls_.begin(), std::make_shared<JRFakeCallItem>());

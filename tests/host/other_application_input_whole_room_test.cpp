@@ -154,11 +154,10 @@ TEST_F(OtherApplicationInputTest, APressOnAnotherApplicationHidesTheAboutBox) {
                            { "at": 20, "type": "pointer", )") +
           event + " } ]");
     runUntil(15);
-    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-    JPAboutWindowController* about = shell ? shell->aboutWindowController() : nullptr;
-    ASSERT_TRUE(about && about->isWindowLoaded() && about->window()->isVisible());
+    appkit::Window* about = aboutBox();
+    ASSERT_TRUE(about && about->isVisible());
     runUntil(20.5);
-    EXPECT_EQ(about->window()->isVisible(), !hides);
+    EXPECT_EQ(about->isVisible(), !hides);
   }
 }
 

@@ -35,13 +35,6 @@ constexpr const char* kSignage =
          "digital_signage_playlist": [ { "contentId": "p1", "contentUrl": "https://signage.example.com/a",
                                          "type": 2, "duration": 20 } ] })";
 
-// The menu's About box, once it has been made.
-appkit::Window* aboutBox() {
-  JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
-  JPAboutWindowController* box = shell ? shell->aboutWindowController() : nullptr;
-  return box && box->isWindowLoaded() ? box->window() : nullptr;
-}
-
 class PersonBesideRoomScreensTest : public PersonRoomFixture {
  protected:
   void SetUp() override {
@@ -112,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TheAboutBox", R"({ "at": 20, "type": "menu", "item": "About Dova" })",
             R"({ "at": 41, "type": "pointer", "action": "click", "view": "closeButton", "window": "AboutWindow" })", "",
             [](PersonBesideRoomScreensTest&) {
-              const appkit::Window* box = aboutBox();
+              const appkit::Window* box = PersonRoomFixture::aboutBox();
               return box && box->isVisible();
             }},
         PersonWindow{"ThePasscodePrompt",

@@ -13,6 +13,7 @@
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/property_store.h"
 #include "room/module/loader.h"
+#include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
 #include "room/shell/setting_window_controller.h"
 #include "tests/host/scripted_room_fixture.h"
@@ -20,6 +21,14 @@
 namespace room::test {
 
 class PersonRoomFixture : public ScriptedRoomFixture {
+ public:
+  // The menu's About box, once it has been made.
+  static appkit::Window* aboutBox() {
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    JPAboutWindowController* box = shell ? shell->aboutWindowController() : nullptr;
+    return box && box->isWindowLoaded() ? box->window() : nullptr;
+  }
+
  protected:
   void SetUp() override {
     WholeRoomFixture::SetUp();

@@ -89,7 +89,7 @@ TEST_F(IncomingCallCardsTest, SixCallsDrawOneFullCardAndFourSmallCardsDownTheTop
   EXPECT_EQ(appkit::checkWindow(host_.cardWindow), std::vector<std::string>{});
 }
 
-// During a meeting the placeholder keeps the full-screen card empty: nothing of it is drawn, so the
+// During a meeting the fake call item keeps the full-screen card empty: nothing of it is drawn, so the
 // meeting stays visible, and the call shows as a small card at the top right.
 TEST_F(IncomingCallCardsTest, DuringAMeetingOnlyTheSmallCardIsDrawn) {
   host_.inMeeting = true;
@@ -136,7 +136,7 @@ TEST_F(IncomingCallCardsTest, TheCardWindowFollowsTheCallsAndCloses) {
 // The room got into a meeting it was invited to some other way (a controller joined it by number):
 // the card of that meeting's invitation closes without declining it, the controllers hear it was
 // taken, the ring stops; another meeting's card stays. A meeting with no card closes nothing. Calls
-// that go on ringing in a meeting keep to the small cards: the placeholder takes the full-screen card.
+// that go on ringing in a meeting keep to the small cards: the fake call item holds the full-screen card empty.
 TEST_F(IncomingCallCardsTest, BeingInTheInvitedMeetingClosesOnlyThatMeetingsCard) {
   auto weekly = invitation("dana@example.com", "Dana Whitfield");
   auto other = invitation("lee@example.com", "Lee Park");
@@ -148,7 +148,7 @@ TEST_F(IncomingCallCardsTest, BeingInTheInvitedMeetingClosesOnlyThatMeetingsCard
   cards_->closeInvitationsToMeeting(12345);
   cards_->closeInvitationsToMeeting(0);
   ASSERT_EQ(cards_->displayingCalls().size(), 3U);
-  EXPECT_TRUE(cards_->displayingCalls()[0]->isFakeCall()) << "one placeholder, however often";
+  EXPECT_TRUE(cards_->displayingCalls()[0]->isFakeCall()) << "one fake call item, however often";
   EXPECT_EQ(cards_->displayingViews().size(), 2U);
   EXPECT_TRUE(host_.told.empty());
 

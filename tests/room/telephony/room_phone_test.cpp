@@ -149,13 +149,13 @@ TEST_F(RoomPhoneCallTest, CardsCloseByThemselvesAfterSixtySecondsDecliningSipCal
 TEST_F(RoomPhoneCallTest, AnInvitationDuringAMeetingBecomesASmallCard) {
   host_.inMeeting = true;
   cards_->incomesACall(invitation("dana@example.com"));
-  EXPECT_EQ(cards_->mainCardCall(), nullptr) << "the placeholder keeps the full-screen card empty";
+  EXPECT_EQ(cards_->mainCardCall(), nullptr) << "the fake call item keeps the full-screen card empty";
   ASSERT_EQ(cards_->smallCardCalls().size(), 1U);
   EXPECT_EQ(cards_->smallCardCalls()[0]->getCallID(), "dana@example.com");
   EXPECT_TRUE(told("invitation dana@example.com"));
   EXPECT_TRUE(host_.accepted.empty()) << "no automatic answer in a meeting";
 
-  // Declined, its card and the placeholder both go.
+  // Declined, its card and the fake call item both go.
   cards_->declinesFirstCall();
   EXPECT_TRUE(cards_->displayingCalls().empty());
   EXPECT_TRUE(told("invitation declined dana@example.com"));
