@@ -260,8 +260,8 @@ int main(int argc, char** argv) {
   // Signals only wake the main queue; the tear-down runs there. The handlers are installed before
   // anything else, so a signal that comes while the room is still starting waits for the queue
   // instead of ending the process.
-  // A scenario can put the simulated computer to sleep; the room then finds its uptime moved on. The
-  // clock lives as long as the process.
+  // A scenario can put the simulated computer to sleep, or let hours pass at once; the room then
+  // finds its clocks moved on. The clock lives as long as the process.
   static host::HostClock hostClock;
   platform::setClock(&hostClock);
   auto& queue = platform::mainQueue();
@@ -365,6 +365,7 @@ int main(int argc, char** argv) {
   engine::sim::SimEngine engine(scenario);
   engine.publish(*service);
   engine.setSystemSleepFollower([](platform::Duration d) { hostClock.sleptFor(d); });
+  engine.setTimePassesFollower([](platform::Duration d) { hostClock.timePassed(d); });
   engine.setDisplayPlugFollower(host::plugDisplay);
 
   // The room module reads the controller port from the environment it starts in.

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <asio.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -92,8 +92,7 @@ bool admitRefusalLine() { return !currentRefusalLines || currentRefusalLines->ad
 #define INPUT_LOG LOG_INFO_LINE << "[ViroDizazare input] "
 // A statement, used as a stream: `INPUT_REFUSAL << "why";` writes only within the budget.
 #define INPUT_REFUSAL \
-  for (bool admitted = admitRefusalLine(); admitted; admitted = false) \
-  LOG_WARNING_LINE << "[ViroDizazare input] "
+  for (bool admitted = admitRefusalLine(); admitted; admitted = false) LOG_WARNING_LINE << "[ViroDizazare input] "
 
 std::string pointText(const appkit::Point& p) {
   char text[64];
@@ -197,10 +196,12 @@ std::string placeText(const appkit::Point& screen) {
   return "screen point " + pointText(screen);
 }
 
-std::string deliveryText(const appkit::PersonInput::Delivery& d) {
+// A press held down has not acted yet: it says "held down" where a click says whether the view acted.
+std::string deliveryText(const appkit::PersonInput::Delivery& d, bool heldDown = false) {
   if (!d.toThisApplication) return "another application";
   std::string out = "window \"" + d.window + "\"";
-  if (!d.view.empty()) out += ", view \"" + d.view + "\"" + (d.acted ? ", acted" : ", did not act");
+  if (!d.view.empty())
+    out += ", view \"" + d.view + "\"" + (heldDown ? ", held down" : d.acted ? ", acted" : ", did not act");
   return out;
 }
 
@@ -214,11 +215,24 @@ bool deliverPointer(const engine::sim::ScenarioEvent& event) {
     INPUT_LOG << "scroll on " << placeText(appkit::Cursor::location()) << ": " << deliveryText(delivery);
     return true;
   }
+  if (event.pointerAction == "release" && !PersonInput::isPressed()) {
+    INPUT_REFUSAL << "release refused: no button is held down";
+    return false;
+  }
+  if (event.pointerAction == "release" && !event.x && event.view.empty()) {
+    const appkit::Point at = appkit::Cursor::location();
+    INPUT_LOG << "release on " << placeText(at) << ": " << deliveryText(PersonInput::release(at));
+    return true;
+  }
   const auto at = pointOf(event);
   if (!at) return false;
   PersonInput::Delivery delivery;
   if (event.pointerAction == "move") {
     delivery = PersonInput::moveMouse(*at, aim);
+  } else if (event.pointerAction == "press") {
+    delivery = PersonInput::press(*at, aim);
+  } else if (event.pointerAction == "release") {
+    delivery = PersonInput::release(*at);
   } else if (event.pointerAction == "rightClick" || event.pointerAction == "otherClick") {
     const bool right = event.pointerAction == "rightClick";
     delivery = PersonInput::click(*at, right ? PersonInput::MouseButton::Right : PersonInput::MouseButton::Other, aim);
@@ -230,7 +244,7 @@ bool deliverPointer(const engine::sim::ScenarioEvent& event) {
   }
   INPUT_LOG << event.pointerAction << (event.view.empty() ? "" : " on \"" + event.view + "\"")
             << (event.item.empty() ? "" : ", item \"" + event.item + "\"") << " on " << placeText(*at) << ": "
-            << deliveryText(delivery);
+            << deliveryText(delivery, event.pointerAction == "press");
   return true;
 }
 
@@ -391,12 +405,15 @@ struct LiveInput::Listener : std::enable_shared_from_this<LiveInput::Listener> {
 // One writer's connection: its lines, read by themselves.
 struct LiveInput::Writer : std::enable_shared_from_this<LiveInput::Writer> {
   Writer(std::weak_ptr<Listener> listener, int fd)
-      : listener(std::move(listener)), stream(platform::mainQueue().io(), fd), lastWhole(platform::clock().monotonic()) {}
+      : listener(std::move(listener)),
+        stream(platform::mainQueue().io(), fd),
+        lastWhole(platform::clock().monotonic()) {}
 
   void wait() {
-    stream.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
-      if (!ec) self->drain();
-    });
+    stream.async_wait(asio::posix::stream_descriptor::wait_read,
+                      [self = shared_from_this()](const asio::error_code& ec) {
+                        if (!ec) self->drain();
+                      });
   }
 
   // Reads what there is and carries out its whole lines; at the writer's end, refuses what it left
@@ -509,33 +526,34 @@ void LiveInput::Listener::acceptWriters() {
 
 void LiveInput::Listener::watchFolder() {
   if (!folderNotices.is_open()) return;
-  folderNotices.async_wait(asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
-    if (ec || self->closed) return;
-    alignas(inotify_event) std::array<char, 4096> events;
-    bool gone = false;
-    for (;;) {
-      const ssize_t n = ::read(self->folderNotices.native_handle(), events.data(), events.size());
-      if (n <= 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW | IN_IGNORED)) gone = true;
-        if (e->len > 0 && self->name == e->name) gone = true;
-      }
-    }
-    if (gone && !stillTheSocket(self->path, self->device, self->inode)) {
-      // Writers find nothing at the path now; the room says so rather than wait for lines that
-      // cannot come.
-      // The socket stays open (nobody can reach it now) so that its inode is not given to another
-      // file while it lives: at the end, the path is compared with it.
-      LOG_WARNING_LINE << "[ViroDizazare input] the input socket " << self->path
-                       << " went away: the room takes no more live input";
-      asio::error_code ignored;
-      self->folderNotices.close(ignored);
-      return;
-    }
-    self->watchFolder();
-  });
+  folderNotices.async_wait(
+      asio::posix::stream_descriptor::wait_read, [self = shared_from_this()](const asio::error_code& ec) {
+        if (ec || self->closed) return;
+        alignas(inotify_event) std::array<char, 4096> events;
+        bool gone = false;
+        for (;;) {
+          const ssize_t n = ::read(self->folderNotices.native_handle(), events.data(), events.size());
+          if (n <= 0) break;
+          for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events.data() + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            if (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW | IN_IGNORED)) gone = true;
+            if (e->len > 0 && self->name == e->name) gone = true;
+          }
+        }
+        if (gone && !stillTheSocket(self->path, self->device, self->inode)) {
+          // Writers find nothing at the path now; the room says so rather than wait for lines that
+          // cannot come.
+          // The socket stays open (nobody can reach it now) so that its inode is not given to another
+          // file while it lives: at the end, the path is compared with it.
+          LOG_WARNING_LINE << "[ViroDizazare input] the input socket " << self->path
+                           << " went away: the room takes no more live input";
+          asio::error_code ignored;
+          self->folderNotices.close(ignored);
+          return;
+        }
+        self->watchFolder();
+      });
 }
 
 void LiveInput::Listener::close() {
@@ -557,8 +575,8 @@ void LiveInput::Listener::letIdleWriterGo() {
   if (idlest == writers.end() || platform::clock().monotonic() - (*idlest)->lastWhole < kIdleWriterTime) return;
   std::shared_ptr<Writer> writer = *idlest;
   INPUT_REFUSAL << "let a writer go that sent nothing whole for "
-                << std::chrono::duration_cast<std::chrono::seconds>(kIdleWriterTime).count()
-                << " s, to make a place" << (writer->line.empty() ? "" : " (its unfinished line refused)");
+                << std::chrono::duration_cast<std::chrono::seconds>(kIdleWriterTime).count() << " s, to make a place"
+                << (writer->line.empty() ? "" : " (its unfinished line refused)");
   asio::error_code ignored;
   writer->stream.close(ignored);
   drop(writer.get());

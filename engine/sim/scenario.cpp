@@ -393,17 +393,37 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
 }
 
 void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path, ScenarioMeeting& meeting) {
-  static const std::set<std::string> kActions = {
-      "join",       "leave",     "chat",        "raiseHand", "lowerHand",      "mute",          "unmute",
-      "startVideo", "stopVideo", "startShare",  "stopShare", "startRecording", "stopRecording", "enterWaitingRoom",
-      "admit",      "makeHost",  "askToUnmute", "end",       "pauseShare",     "resumeShare",
-      "spotlight",  "extend",    "requestCameraControl",     "giveUpCameraControl",            "answerCameraControl"};
+  static const std::set<std::string> kActions = {"join",
+                                                 "leave",
+                                                 "chat",
+                                                 "raiseHand",
+                                                 "lowerHand",
+                                                 "mute",
+                                                 "unmute",
+                                                 "startVideo",
+                                                 "stopVideo",
+                                                 "startShare",
+                                                 "stopShare",
+                                                 "startRecording",
+                                                 "stopRecording",
+                                                 "enterWaitingRoom",
+                                                 "admit",
+                                                 "makeHost",
+                                                 "askToUnmute",
+                                                 "end",
+                                                 "pauseShare",
+                                                 "resumeShare",
+                                                 "spotlight",
+                                                 "extend",
+                                                 "requestCameraControl",
+                                                 "giveUpCameraControl",
+                                                 "answerCameraControl"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
-  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu", "reconnect", "recordingError",
-                                                          "allowRaiseHand", "forbidRaiseHand"};
+  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu",        "reconnect",
+                                                        "recordingError", "allowRaiseHand", "forbidRaiseHand"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -955,7 +975,8 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     if (!r.ok()) return;
     if (std::find(std::begin(kContactGroupActions), std::end(kContactGroupActions), event.groupAction) ==
         std::end(kContactGroupActions)) {
-      return r.fail("\"" + path + "action\" must be \"add\", \"rename\", \"remove\", \"addMembers\" or \"removeMembers\"");
+      return r.fail("\"" + path +
+                    "action\" must be \"add\", \"rename\", \"remove\", \"addMembers\" or \"removeMembers\"");
     }
     if (event.group.empty()) return r.fail("\"" + path + "group\" is required");
     if (event.groupAction == "rename" && event.deviceName.empty()) return r.fail("\"" + path + "name\" is required");
@@ -1033,9 +1054,12 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
     r.text(e, "item", path, event.item);
     r.flag(e, "otherApplication", path, event.otherApplication);
     if (!r.ok()) return;
-    static const std::set<std::string> kPointerActions = {"move", "click", "rightClick", "otherClick", "scroll"};
+    static const std::set<std::string> kPointerActions = {"move",   "click", "rightClick", "otherClick",
+                                                          "scroll", "press", "release"};
     if (!kPointerActions.count(event.pointerAction)) {
-      return r.fail("\"" + path + "action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\" or \"scroll\"");
+      return r.fail("\"" + path +
+                    "action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\", \"scroll\", \"press\" or "
+                    "\"release\"");
     }
     if (event.displayNumber < 1) return r.fail("\"" + path + "display\" must be a display's number, from 1");
     const bool point = event.x.has_value() || event.y.has_value();
@@ -1048,6 +1072,11 @@ void readPersonEvent(Reader& r, const Json::Value& e, const std::string& path, S
       return;
     }
     if (point && !(event.x && event.y)) return r.fail("\"" + path + "x\" and \"y\" go together");
+    // The held button comes up where the pointer is, unless a point or view says where it moved to.
+    if (event.pointerAction == "release" && !point && event.view.empty()) {
+      if (!event.item.empty()) return r.fail("\"" + path + "item\" goes with a click on a \"view\"");
+      return;
+    }
     // With a view, the point (when given) is on the view, from its lower left corner.
     if (!point && event.view.empty()) return r.fail("\"" + path + "\" needs either \"x\" and \"y\" or \"view\"");
     if (!event.item.empty() && (event.view.empty() || event.pointerAction != "click")) {
@@ -1146,9 +1175,10 @@ void readSipLineRequestEvent(Reader& r, const Json::Value& e, const std::string&
   if (!r.ok()) return;
   if (std::find_if(std::begin(kSipLineRequests), std::end(kSipLineRequests),
                    [&](const char* k) { return request.request == k; }) == std::end(kSipLineRequests)) {
-    return r.fail("\"" + path + "request\" must be \"upgradeToMeeting\", \"mergeCalls\", \"pickUpLineCall\" or \"setting\"");
+    return r.fail("\"" + path +
+                  "request\" must be \"upgradeToMeeting\", \"mergeCalls\", \"pickUpLineCall\" or \"setting\"");
   }
-  std::vector<const std::string*> texts = {&request.number, &request.key,  &request.value,
+  std::vector<const std::string*> texts = {&request.number,   &request.key, &request.value,
                                            &event.lineCallId, &event.to,    &event.password};
   if (request.callId) texts.push_back(&*request.callId);
   for (const std::string* text : texts) {
@@ -1224,7 +1254,8 @@ void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::strin
     static const std::set<int32_t> kRecordEvents = {0, 1, 2, 3, 4, 5, 7, 9, 21, 22};
     if (!e.isMember("code")) return r.fail("\"" + path + "code\" is required");
     if (event.code < 0 || event.code > 10000 || kRecordEvents.count(event.code)) {
-      return r.fail("\"" + path + "code\" must be a messaging event that carries a number: 6, 8, 10 to 20, 23 to 10000");
+      return r.fail("\"" + path +
+                    "code\" must be a messaging event that carries a number: 6, 8, 10 to 20, 23 to 10000");
     }
     if (event.value < 0) return r.fail("\"" + path + "value\" must not be negative");
     return;
@@ -1284,10 +1315,10 @@ const std::set<std::string>& scriptedEventTypes() {
       "backgroundPicture", "cameraAdded", "cameraRemoved", "sipIncomingCall", "microphoneAdded", "microphoneRemoved",
       "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation", "contactCallCancelled",
       "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch", "newVersion", "releaseNote",
-      "systemSleep", "portalCommand", "portalSettings", "displayAdded", "displayRemoved", "audioTimestampIssue",
-      "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "deviceNoCallback",
-      "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle", "personBack",
-      "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
+      "systemSleep", "timePasses", "portalCommand", "portalSettings", "displayAdded", "displayRemoved",
+      "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped",
+      "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle",
+      "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver",
@@ -1327,7 +1358,8 @@ void readHostModuleEvent(Reader& r, const Json::Value& e, const std::string& pat
     event.busBody = body;
   }
   r.flag(e, "async", path, event.busAsync);
-  if (r.ok() && event.busBody && !event.busField.empty()) r.fail("\"" + path + "body\" and \"field\" exclude each other");
+  if (r.ok() && event.busBody && !event.busField.empty())
+    r.fail("\"" + path + "body\" and \"field\" exclude each other");
 }
 
 void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
@@ -1395,7 +1427,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       r.fail("\"" + path + "calendar\" must be \"google\", \"exchange\" or \"none\"");
     }
     r.duration(e, "seconds", path, event.seconds, kMaxScenarioSeconds);
-    if (r.ok() && event.type == "systemSleep" && event.seconds <= 0) r.fail("\"" + path + "seconds\" is required");
+    if (r.ok() && (event.type == "systemSleep" || event.type == "timePasses") && event.seconds <= 0)
+      r.fail("\"" + path + "seconds\" is required");
     r.text(e, "id", path, event.deviceId);
     r.text(e, "name", path, event.deviceName);
     r.text(e, "kind", path, event.deviceKind);
@@ -1404,8 +1437,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (event.type != "pointer") r.flag(e, "display", path, event.display);
     r.flag(e, "captureCard", path, event.captureCard);
     if (r.ok() && (event.type == "deviceFault" || event.type == "deviceNoCallback") &&
-        event.deviceKind != "microphone" && event.deviceKind != "speaker" &&
-        event.deviceKind != "camera") {
+        event.deviceKind != "microphone" && event.deviceKind != "speaker" && event.deviceKind != "camera") {
       r.fail("\"" + path + "kind\" must be \"microphone\", \"speaker\" or \"camera\"");
     }
     if (r.ok() && event.type == "audioTimestampIssue" && event.deviceKind != "microphone" &&
@@ -1448,7 +1480,8 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && (event.type == "pointer" || event.type == "keys" || event.type == "menu")) {
       readPersonEvent(r, e, path, event);
     }
-    if (r.ok() && (event.type == "hostBusMessage" || event.type == "hostUiCall")) readHostModuleEvent(r, e, path, event);
+    if (r.ok() && (event.type == "hostBusMessage" || event.type == "hostUiCall"))
+      readHostModuleEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);

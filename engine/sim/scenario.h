@@ -468,7 +468,7 @@ struct ScenarioEvent {
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
-                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep,
+                     // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep, timePasses,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
                      // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
@@ -538,7 +538,8 @@ struct ScenarioEvent {
   std::string version{};
   std::string releaseNote{};
   std::string packageURL{};
-  // systemSleep: how long the computer slept (its uptime and wall clock move on by that much)
+  // systemSleep: how long the computer slept (its uptime and wall clock move on by that much);
+  // timePasses: how long the computer ran on at once (every clock moves on, timers due on the way ring)
   int64_t seconds = 0;
   // displayAdded: the size of the display plugged in ("1920x1080"); displayRemoved: the number of the
   // display unplugged (as the screen dump numbers it)
@@ -702,23 +703,54 @@ struct ScenarioEvent {
 };
 
 // What a scenario's "sipLineReport" may have the SIP line report by itself.
-inline constexpr const char* kSipLineReports[] = {
-    "inboundPushDuplicate", "recordingResult",  "recordingStatus",      "callActionResult", "remoteOperationFailed",
-    "speakerVolumeSet",     "speakerVolumeChanged", "speakerMuteSet",   "speakerMuteChanged", "talkingChanged",
-    "audioDeviceFailed",    "sipAudioEnabled",  "registrar",            "callStatusDetail", "callTerminatedDetail",
-    "callIncomingDetail",   "callPeer",         "muteCall",             "unregisterDone",   "pbxConfigurationChanged",
-    "serviceStatus",        "callStatus",       "callTerminate"};
+inline constexpr const char* kSipLineReports[] = {"inboundPushDuplicate",
+                                                  "recordingResult",
+                                                  "recordingStatus",
+                                                  "callActionResult",
+                                                  "remoteOperationFailed",
+                                                  "speakerVolumeSet",
+                                                  "speakerVolumeChanged",
+                                                  "speakerMuteSet",
+                                                  "speakerMuteChanged",
+                                                  "talkingChanged",
+                                                  "audioDeviceFailed",
+                                                  "sipAudioEnabled",
+                                                  "registrar",
+                                                  "callStatusDetail",
+                                                  "callTerminatedDetail",
+                                                  "callIncomingDetail",
+                                                  "callPeer",
+                                                  "muteCall",
+                                                  "unregisterDone",
+                                                  "pbxConfigurationChanged",
+                                                  "serviceStatus",
+                                                  "callStatus",
+                                                  "callTerminate"};
 
 // What a scenario's "sipLineRequest" may have the host ask of its own SIP line.
 inline constexpr const char* kSipLineRequests[] = {"upgradeToMeeting", "mergeCalls", "pickUpLineCall", "setting"};
 
 // What a scenario's "messengerReport" may have the messenger report by itself.
-inline constexpr const char* kMessengerReports[] = {
-    "messageSent",         "fileDownloaded",       "previewDownloaded",     "groupDeleted",
-    "groupInfoUpdated",    "chatSessionsUpdated",  "chatSessionUpdated",    "jidUpdated",
-    "onlineBuddies",       "contactInfoUpdated",   "groupMembersChanged",   "subscriptionAccepted",
-    "subscriptionDenied",  "unsubscribed",         "subscriptionRequestUpdated", "localPendingContact",
-    "contactSearched",     "searchPictureDownloaded", "jidUpgraded",         "imCommand"};
+inline constexpr const char* kMessengerReports[] = {"messageSent",
+                                                    "fileDownloaded",
+                                                    "previewDownloaded",
+                                                    "groupDeleted",
+                                                    "groupInfoUpdated",
+                                                    "chatSessionsUpdated",
+                                                    "chatSessionUpdated",
+                                                    "jidUpdated",
+                                                    "onlineBuddies",
+                                                    "contactInfoUpdated",
+                                                    "groupMembersChanged",
+                                                    "subscriptionAccepted",
+                                                    "subscriptionDenied",
+                                                    "unsubscribed",
+                                                    "subscriptionRequestUpdated",
+                                                    "localPendingContact",
+                                                    "contactSearched",
+                                                    "searchPictureDownloaded",
+                                                    "jidUpgraded",
+                                                    "imCommand"};
 
 // What happens to a call of the room's shared line in a scenario's "sipLineCall" event.
 inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "terminated", "merged"};
@@ -730,16 +762,25 @@ inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "sto
 
 // How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
 inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart",
-                                                                "wrong_state"};
+                                                               "wrong_state"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
 
-inline constexpr const char* kServiceReportEvents[] = {
-    "instantMessage", "portalDataItem",      "webJoin",          "webStart",
-    "claimHost",      "proxyCredentials",    "recordingConversion", "conferenceInvite",
-    "contactGroupChange", "certificateUntrusted", "signageTokenRefreshFailed",
-    "contactTyping", "contactChange", "subscriptionRequest"};
+inline constexpr const char* kServiceReportEvents[] = {"instantMessage",
+                                                       "portalDataItem",
+                                                       "webJoin",
+                                                       "webStart",
+                                                       "claimHost",
+                                                       "proxyCredentials",
+                                                       "recordingConversion",
+                                                       "conferenceInvite",
+                                                       "contactGroupChange",
+                                                       "certificateUntrusted",
+                                                       "signageTokenRefreshFailed",
+                                                       "contactTyping",
+                                                       "contactChange",
+                                                       "subscriptionRequest"};
 
 // What a scenario's "contactChange" may do to a contact.
 inline constexpr const char* kContactActions[] = {"add", "remove", "rename", "update", "picture"};
@@ -752,10 +793,20 @@ inline constexpr const char* kScenarioKeys[] = {"return", "tab", "escape", "dele
 // system causes, as a scenario's "hostNotice" event names them. The host stand-in posts each as the
 // host would (host/host_notices.h).
 inline constexpr const char* kHostNotices[] = {
-    "openSettings",   "openRecordSettings", "sendFeedback",         "startLogin",
-    "showUpdate",     "forceQuit",          "dockClick",            "applicationActivated",
-    "applicationResignsActive", "activateMainWindow", "askConferenceStatus", "systemPowerOff",
-    "friendRequestRemoved", "closeInvite",
+    "openSettings",
+    "openRecordSettings",
+    "sendFeedback",
+    "startLogin",
+    "showUpdate",
+    "forceQuit",
+    "dockClick",
+    "applicationActivated",
+    "applicationResignsActive",
+    "activateMainWindow",
+    "askConferenceStatus",
+    "systemPowerOff",
+    "friendRequestRemoved",
+    "closeInvite",
 };
 
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a

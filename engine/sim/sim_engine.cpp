@@ -345,6 +345,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     // Whoever owns the process clock lets the time pass; without one the event only logs.
     LOG_INFO_LINE << "[SimEngine] the computer slept for " << event.seconds << " s";
     if (systemSleepFollower_) systemSleepFollower_(std::chrono::seconds(event.seconds));
+  } else if (event.type == "timePasses") {
+    LOG_INFO_LINE << "[SimEngine] " << event.seconds << " s pass at once";
+    if (timePassesFollower_) timePassesFollower_(std::chrono::seconds(event.seconds));
   } else if (event.type == "displayAdded" || event.type == "displayRemoved") {
     // A television plugged in or out: the displays are not the engine's, whoever owns them acts.
     // An added display is told by its size, a removed one by its number.

@@ -95,7 +95,7 @@ struct SimRecord {
   int32_t privacyNoticeReports = 0;
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
-  std::vector<std::string> reports;    // case ids
+  std::vector<std::string> reports;  // case ids
   // The report volumes as the service keeps them (see SimEngine::reportArchiveFolder), in order.
   std::vector<std::string> reportFiles;
   std::vector<std::string> downloads;  // request ids in flight
@@ -266,6 +266,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // long, so its uptime and wall clock move on (null: nobody).
   void setSystemSleepFollower(std::function<void(platform::Duration)> follower) {
     systemSleepFollower_ = std::move(follower);
+  }
+  // Whoever owns the process clock hears a scenario's "timePasses" event: that much time passed at
+  // once, so every clock moves on and the timers due on the way ring (null: nobody).
+  void setTimePassesFollower(std::function<void(platform::Duration)> follower) {
+    timePassesFollower_ = std::move(follower);
   }
   // Whoever owns the displays hears a scenario's "displayAdded" and "displayRemoved" events (null:
   // nobody): the size of a display plugged in, or the number of one unplugged.
@@ -598,6 +603,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   platform::Duration readyAt_{};  // when the meeting in progress became ready
   std::function<void(int64_t)> conferenceFollower_;
   std::function<void(platform::Duration)> systemSleepFollower_;
+  std::function<void(platform::Duration)> timePassesFollower_;
   std::function<void(const DisplayPlug&)> displayPlugFollower_;
   std::function<void(const ScenarioEvent&)> hostNoticeFollower_;
   std::function<void(const ScenarioEvent&)> hostModuleFollower_;
@@ -620,7 +626,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::optional<tagZeduzadLoginParam> savedPartner_;
   std::optional<tagZeduzadLoginParam> pendingPartner_;
   bool localSharing_ = false;
-  std::set<uint64_t> activeCallOuts_;  // phone call-outs still ringing or answered
+  std::set<uint64_t> activeCallOuts_;         // phone call-outs still ringing or answered
   std::set<uint64_t> cancelFailingCallOuts_;  // of those, the ones whose cancel the service fails
   uint64_t nextCallOut_ = 0;
   std::vector<InvitationItem> invitations_;
@@ -628,7 +634,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Copies of the meetings launched from the web, kept until the room answers for them.
   std::vector<std::unique_ptr<SimMeetingItem>> webJoinItems_;
   std::optional<int64_t> webStartMeeting_;  // a meeting started from the web, launched after sign-in
-  bool webStartNeedsUpdate_ = false;         // and the service finds the room too old for it then
+  bool webStartNeedsUpdate_ = false;        // and the service finds the room too old for it then
   std::optional<JoinFailure> nextJoinFailure_;
   std::set<int64_t> removedFrom_;  // meetings the host removed the room from
   int32_t conferenceEndReason_ = 0;

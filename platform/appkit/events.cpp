@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/application.h"
@@ -201,7 +202,25 @@ PersonInput::Delivery PersonInput::scrollWheel(Aim aim) {
 
 PersonInput::Delivery PersonInput::chooseItem(Point at, const std::string& title) { return clickChoosing(at, &title); }
 
-PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item, Aim aim) {
+namespace {
+
+// The left button held down: where the press went, until the release.
+struct HeldPress {
+  Window* window = nullptr;
+  View* view = nullptr;
+  PersonInput::Delivery delivery;
+};
+
+std::optional<HeldPress>& heldPress() {
+  static std::optional<HeldPress> held;
+  return held;
+}
+
+}  // namespace
+
+PersonInput::Delivery PersonInput::press(Point at, Aim aim) {
+  // A press while the button is still down ends that press first where the pointer is.
+  if (heldPress()) release(Cursor::location());
   Delivery delivery;
   movePointer(at, false, delivery, aim);
   // The window server picks the window; the application's monitors see the press before the window does.
@@ -228,6 +247,26 @@ PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* it
       }
     }
   }
+  heldPress() = HeldPress{window, pressed, delivery};
+  return delivery;
+}
+
+PersonInput::Delivery PersonInput::release(Point at) { return releaseChoosing(at, nullptr); }
+
+bool PersonInput::isPressed() { return heldPress().has_value(); }
+
+PersonInput::Delivery PersonInput::releaseChoosing(Point at, const std::string* item) {
+  if (!heldPress()) return {};
+  const HeldPress held = *heldPress();
+  heldPress().reset();
+  Delivery delivery = held.delivery;
+  // The pointer may have moved while the button was down; the release comes where it is now.
+  if (Cursor::location() != at) {
+    list().pointer = at;
+    EventMonitors::deliver({EventType::MouseMoved, at, {}}, held.window != nullptr);
+  }
+  Window* window = held.window;
+  View* pressed = held.view;
   const bool up = EventMonitors::deliver({EventType::LeftMouseUp, at, {}}, window != nullptr).has_value();
   // The monitors, or the press, may have taken the view or its window away meanwhile.
   if (up && pressed && exists(window) && window->holdsView(pressed)) {
@@ -241,6 +280,11 @@ PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* it
       delivery.acted = delivery.acted && exists(window) && window->holdsView(pressed) && pressed->chooseListItem(*item);
   }
   return delivery;
+}
+
+PersonInput::Delivery PersonInput::clickChoosing(Point at, const std::string* item, Aim aim) {
+  press(at, aim);
+  return releaseChoosing(at, item);
 }
 
 PersonInput::Delivery PersonInput::pressKey(const std::string& characters) {

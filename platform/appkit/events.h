@@ -147,6 +147,14 @@ class PersonInput {
   // A click of the button at the point. The right and other buttons press no view (nothing of this
   // application answers them); the monitors hear them as they hear the left one.
   static Delivery click(Point at, MouseButton button, Aim aim = Aim::UnderPointer);
+  // The left button goes down at the point and stays down: the view pressed shows pressed (a button
+  // highlighted) until the release. A press while one is held releases that one first.
+  static Delivery press(Point at, Aim aim = Aim::UnderPointer);
+  // The held left button comes up at the point (the pointer moves there first when it is elsewhere):
+  // the view pressed acts when the release comes inside it, as a click's does. Nothing without a
+  // held press (an empty delivery).
+  static Delivery release(Point at);
+  static bool isPressed();
   // One turn of the scroll wheel where the pointer is; the pointer does not move.
   static Delivery scrollWheel(Aim aim = Aim::UnderPointer);
   // A click at the point that opens a list (a pop-up button's), then the person picks the item of
@@ -161,6 +169,7 @@ class PersonInput {
 
  private:
   static Delivery clickChoosing(Point at, const std::string* item, Aim aim = Aim::UnderPointer);
+  static Delivery releaseChoosing(Point at, const std::string* item);
 };
 
 }  // namespace appkit

@@ -243,7 +243,8 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
     const char* message;
   } cases[] = {
       {R"("type": "webJoin")", "\"events[0].meetingNumber\" is required"},
-      {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": 1)", "\"events[0].needsUpdate\" must be true or false"},
+      {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": 1)",
+       "\"events[0].needsUpdate\" must be true or false"},
       {R"("type": "webStart", "meetingNumber": 1, "needsUpdate": true, "launchNeedsUpdate": true)",
        "\"events[0].needsUpdate\" and \"launchNeedsUpdate\" exclude each other"},
       {R"("type": "claimHost", "loginType": 5)", "\"events[0].loginType\" must be 0, 2 or 100"},
@@ -370,7 +371,10 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
     const char* message;
   } cases[] = {
       {R"("type": "pointer", "action": "drag", "x": 1, "y": 1)",
-       "\"events[0].action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\" or \"scroll\""},
+       "\"events[0].action\" must be \"move\", \"click\", \"rightClick\", \"otherClick\", \"scroll\", \"press\" or "
+       "\"release\""},
+      {R"("type": "pointer", "action": "release", "item": "One")",
+       "\"events[0].item\" goes with a click on a \"view\""},
       {R"("type": "pointer", "action": "scroll", "x": 1, "y": 1)", "scrolls where the pointer is"},
       {R"("type": "pointer", "action": "click", "x": 1, "y": 1, "otherApplication": 1)",
        "\"events[0].otherApplication\" must be true or false"},
@@ -527,7 +531,8 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"at": "00:01", "type": "explode"}]})", "\"events[0].type\" \"explode\" is not known"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "wide"}]})", "\"events[0].size\" must read like"},
       {R"({"events": [{"at": 1, "type": "displayAdded", "size": "0x1080"}]})", "\"events[0].size\" must read like"},
-      {R"({"events": [{"at": 1, "type": "displayRemoved"}]})", "\"events[0].displayNumber\" must be a display's number"},
+      {R"({"events": [{"at": 1, "type": "displayRemoved"}]})",
+       "\"events[0].displayNumber\" must be a display's number"},
       {R"({"events": [{"at": 1, "type": "sipTransfer"}]})", "\"events[0].to\" is required"},
       {R"({"events": [{"at": 1, "type": "hidPlugged", "vendorId": 1, "productId": 1}]})",
        "\"events[0].id\" is required"},

@@ -97,7 +97,6 @@ class ControllerPairingTest : public room::test::DemoRoomHostFixture {
     room::test::HeldLoopbackPort held;
     return static_cast<uint16_t>(held.port());
   }
-
 };
 
 TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
@@ -126,7 +125,8 @@ TEST_F(ControllerPairingTest, TheDemoRoomPairsATouchControllerEncrypted) {
 }
 
 TEST_F(ControllerPairingTest, WithEncryptedConnectionsOffItPairsPlain) {
-  const auto scenario = demoScenarioWith([](Json::Value& root) { root["profile"]["encryptedConnection"]["enabled"] = false; });
+  const auto scenario =
+      demoScenarioWith([](Json::Value& root) { root["profile"]["encryptedConnection"]["enabled"] = false; });
   const uint16_t port = startAndListen({"--scenario", scenario});
   ASSERT_NE(port, 0) << log();
   ControllerTestClient panel;
@@ -236,3 +236,39 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
 }
 
 }  // namespace
+
+// Hours pass at once for the simulated computer (a scenario's timePasses): the room's own timers
+// due on the way ring, so a code that lives an hour is asked for anew five minutes before its end
+// without the hour's wait. A sleep of the same length moves no monotonic timer and asks for none.
+TEST_F(ControllerPairingTest, WhenAnHourPassesAtOnceTheRoomAsksForItsNextPairingCode) {
+  for (const char* kind : {"systemSleep", "timePasses"}) {
+    SCOPED_TRACE(kind);
+    const auto scenario = demoScenarioWith([&](Json::Value& root) {
+      root["autoLogin"] = false;
+      root["pairing"].removeMember("pairAfterSeconds");
+      root["pairing"]["secondsToLive"] = 3600;
+      Json::Value event;
+      event["at"] = 6;
+      event["type"] = kind;
+      event["seconds"] = 3400;
+      root["events"].append(event);
+      Json::Value mark;
+      mark["at"] = 15;
+      mark["type"] = "signInTokenRevoked";
+      root["events"].append(mark);
+    });
+    const size_t before = log().size();
+    ASSERT_NE(startAndListen({"--scenario", scenario}), 0) << log();
+    const std::string asked = "[JRNewSetupHelper onGetPairingCode], pairingCode = 48****";
+    if (std::string(kind) == "timePasses") {
+      EXPECT_TRUE(waitUntil([&] { return occurrences(log().substr(before), asked) >= 2; }, 60s))
+          << log().substr(before);
+    } else {
+      // Nine seconds after the sleep the room still holds its first code.
+      ASSERT_TRUE(
+          waitUntil([&] { return log().find("revoked the stored sign-in token", before) != std::string::npos; }, 60s))
+          << log().substr(before);
+      EXPECT_EQ(occurrences(log().substr(before), asked), 1u) << log().substr(before);
+    }
+  }
+}

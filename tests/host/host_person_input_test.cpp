@@ -81,14 +81,14 @@ TEST_F(HostPersonInputTest, AScenariosPointerMovementReachesTheRunningRoom) {
 // machine's late engine tick cannot hand them over before the list; the in-process test types at once.)
 TEST_F(HostPersonInputTest, TheRunningRoomsPickerTakesKeysAtOnceAndTheServiceAnswersTheChoice) {
   std::string rooms;
-  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood",
-                           "Juniper", "Kauri", "Larch"}) {
+  for (const char* name : {"Alder", "Birch", "Cedar", "Dogwood", "Elm", "Fir", "Ginkgo", "Hazel", "Ironwood", "Juniper",
+                           "Kauri", "Larch"}) {
     if (!rooms.empty()) rooms += ", ";
     rooms += std::string(R"({ "name": ")") + name + R"( Room", "email": ")" + name + R"(@rooms.example.com" })";
   }
   const std::string scenario = folder_ + "/picker.json";
-  std::ofstream(scenario) << R"({ "autoLogin": false, "events": [ { "at": 1, "type": "roomList", "rooms": [ )" +
-                                 rooms + R"( ] }, { "at": 3, "type": "keys", "text": "ced", "key": "return" } ] })";
+  std::ofstream(scenario) << R"({ "autoLogin": false, "events": [ { "at": 1, "type": "roomList", "rooms": [ )" + rooms +
+                                 R"( ] }, { "at": 3, "type": "keys", "text": "ced", "key": "return" } ] })";
   std::filesystem::create_directories(folder_ + "/live");
   pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
@@ -130,9 +130,10 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   EXPECT_EQ(roomInput({"--input", input, "click-view", "exitViroDizazare"}), 0);
   ASSERT_TRUE(waitForLog("[JMPPasscodeWarning showTerminateAppWarning]", 30s)) << log();
   EXPECT_TRUE(LiveInputWriter::sendOnce(input, "{\"type\": \"pointer\", \"action\": \"wave\"}\nnot an event\n"));
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\", \"click\", \"rightClick\", "
-                         "\"otherClick\" or \"scroll\"",
-                         30s))
+  ASSERT_TRUE(
+      waitForLog("[ViroDizazare input] line refused: \"action\" must be \"move\", \"click\", \"rightClick\", "
+                 "\"otherClick\", \"scroll\", \"press\" or \"release\"",
+                 30s))
       << log();
   EXPECT_TRUE(waitForLog("[ViroDizazare input] line refused: an event is one JSON object", 30s)) << log();
   EXPECT_EQ(roomInput({"--input", input, "type", kPasscode}), 0);
@@ -149,8 +150,9 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
   // A path that is no socket keeps the host from starting, and its log says why.
   std::ofstream(folder_ + "/file") << "a file";
   EXPECT_EQ(wait(start({"--input", folder_ + "/file"})), 2);
-  EXPECT_NE(log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a socket"),
-            std::string::npos)
+  EXPECT_NE(
+      log().find("[ViroDizazare] cannot read a person's input: " + folder_ + "/file is there and is not a socket"),
+      std::string::npos)
       << log();
 }
 
@@ -166,8 +168,8 @@ TEST_F(HostPersonInputTest, TheMiddleSignInButtonOfJoinOnlyModeBringsUpTheCard) 
     root["calendar"] = Json::Value(Json::arrayValue);
   });
   std::filesystem::create_directories(folder_ + "/live");
-  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port",
-                     "0", "--run-seconds", "180"});
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port", "0",
+                     "--run-seconds", "180"});
   ASSERT_GT(pid, 0);
   const uint16_t port = listeningPort();
   ASSERT_NE(port, 0) << log();
@@ -181,9 +183,35 @@ TEST_F(HostPersonInputTest, TheMiddleSignInButtonOfJoinOnlyModeBringsUpTheCard) 
   ASSERT_NE(television.find("hvSignInButton"), std::string::npos) << television;
   EXPECT_EQ(television.find("phoneNumField"), std::string::npos) << television;
 
-  EXPECT_EQ(roomInput({"--input", input, "click-view", "hvSignInButton"}), 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on \"hvSignInButton\"", 30s)) << log();
+  // The person presses the button and holds it down: it shows pressed (its blue fill at 0.4 over the
+  // background instead of solid) and acts only on the release inside it.
+  // Solid blue pixels in the middle third of the television, where the button is (the exit and
+  // sign-out buttons the press brings up sit in the corners).
+  const auto solidBlue = [&] {
+    const appkit::Bitmap bitmap = appkit::Image::fromFile(folder_ + "/live/display-1.png").bitmap();
+    size_t n = 0;
+    for (int y = 0; y < bitmap.height; ++y) {
+      for (int x = bitmap.width / 3; x < 2 * bitmap.width / 3; ++x) {
+        const uint8_t* p = &bitmap.rgba[(static_cast<size_t>(y) * static_cast<size_t>(bitmap.width) + x) * 4];
+        if (p[0] == 6 && p[1] == 132 && p[2] == 189) ++n;
+      }
+    }
+    return n;
+  };
+  const size_t normal = solidBlue();
+  EXPECT_GT(normal, 5000u);
+  EXPECT_EQ(roomInput({"--input", input, "press-view", "hvSignInButton"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] press on \"hvSignInButton\"", 30s)) << log();
+  EXPECT_TRUE(waitForLog("view \"hvSignInButton\", held down", 5s)) << log();
+  television = windowIn(dumpWindows(pid), "Main television");
+  EXPECT_EQ(television.find("phoneNumField"), std::string::npos) << television;
+  EXPECT_LT(solidBlue(), normal / 4) << "the held button is drawn as it is when not pressed";
+  EXPECT_EQ(roomInput({"--input", input, "release"}), 0);
+  ASSERT_TRUE(waitForLog("view \"hvSignInButton\", acted", 30s)) << log();
   ASSERT_TRUE(waitForLog("[JMRoomMainVideoController hidePTViewInJoinMeetingOnlyMode]", 30s)) << log();
+  // A release with no button held is refused in the log.
+  EXPECT_EQ(roomInput({"--input", input, "release"}), 0);
+  EXPECT_TRUE(waitForLog("release refused: no button is held down", 30s)) << log();
   television = windowIn(dumpWindows(pid), "Main television");
   EXPECT_NE(television.find("phoneNumField"), std::string::npos) << television;
   EXPECT_NE(television.find("\"Cancel\""), std::string::npos) << television;
@@ -311,10 +339,14 @@ TEST_F(HostPersonInputTest, TwoRoomsKeepTheirOwnInputs) {
   const pid_t two = start(withOther);
   ASSERT_GT(one, 0);
   ASSERT_GT(two, 0);
-  auto otherLog = [&] { return platform::readSmallFile(folder_ + "/other-logs/ViroDizazare.log", 64 << 20).value_or(""); };
+  auto otherLog = [&] {
+    return platform::readSmallFile(folder_ + "/other-logs/ViroDizazare.log", 64 << 20).value_or("");
+  };
   ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + first, 30s)) << log();
   ASSERT_TRUE(waitUntil(
-      [&] { return otherLog().find("[ViroDizazare input] reading a person's input from " + second) != std::string::npos; },
+      [&] {
+        return otherLog().find("[ViroDizazare input] reading a person's input from " + second) != std::string::npos;
+      },
       30s))
       << otherLog();
   EXPECT_EQ(roomInput({"--input", first, "move", "11", "22"}), 0);
@@ -357,9 +389,8 @@ TEST_F(HostPersonInputTest, RemovingTheInputSocketIsLoggedAndTheHostRemovesOnlyI
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + input, 30s)) << log();
   ASSERT_EQ(::unlink(input.c_str()), 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] the input socket " + input +
-                             " went away: the room takes no more live input",
-                         30s))
+  ASSERT_TRUE(waitForLog(
+      "[ViroDizazare input] the input socket " + input + " went away: the room takes no more live input", 30s))
       << log();
   // Another program's socket at the same path.
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -372,7 +403,6 @@ TEST_F(HostPersonInputTest, RemovingTheInputSocketIsLoggedAndTheHostRemovesOnlyI
   EXPECT_TRUE(std::filesystem::exists(input));
   ::close(fd);
 }
-
 
 // A paired controller signs the demo room out and pairs again with the room's new pairing code, as a
 // controller does (join-only mode), while a person at the television signs the room in through the
@@ -387,8 +417,8 @@ TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCar
     root["pairing"].removeMember("pairAfterSeconds");
   });
   std::filesystem::create_directories(folder_ + "/live");
-  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port",
-                     "0", "--run-seconds", "180"});
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--controller-port", "0",
+                     "--run-seconds", "180"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   auto touch = pairTouchController();
@@ -418,8 +448,8 @@ TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCar
     return appkit::Point{-1, -1};
   };
   const auto clickAt = [&](const appkit::Point& p) {
-    return roomInput({"--input", input, "click", std::to_string(static_cast<int>(p.x)),
-                      std::to_string(static_cast<int>(p.y))});
+    return roomInput(
+        {"--input", input, "click", std::to_string(static_cast<int>(p.x)), std::to_string(static_cast<int>(p.y))});
   };
   std::string television = windowIn(dumpWindows(pid), "Main television");
   const appkit::Point number = pointOf(television, "phoneNumField");
@@ -430,7 +460,8 @@ TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCar
   EXPECT_EQ(clickAt(number), 0);
   ASSERT_TRUE(waitForLog("view \"phoneNumField\", acted", 30s)) << log();
   EXPECT_EQ(roomInput({"--input", input, "type", "4155550142"}), 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] keys 10 characters: window \"Main television\", field \"phoneNumField\"", 30s))
+  ASSERT_TRUE(
+      waitForLog("[ViroDizazare input] keys 10 characters: window \"Main television\", field \"phoneNumField\"", 30s))
       << log();
 
   // The controller pairs again, on the room's listener of the signed-out room, with the new code.
@@ -465,7 +496,8 @@ TEST_F(HostPersonInputTest, AControllerPairingAfterItsSignOutLeavesThePartnerCar
       << log();
   television = windowIn(dumpWindows(pid), "Main television");
   EXPECT_NE(television.find("phoneNumField {170, 146, 270, 30} \"4155550142\""), std::string::npos) << television;
-  EXPECT_NE(television.find("phonePasswordField {40, 18, 400, 30} \"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""),
+  EXPECT_NE(television.find("phonePasswordField {40, 18, 400, 30} "
+                            "\"\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022\""),
             std::string::npos)
       << television;
   // In join-only mode the bottom buttons hide once the pointer has rested for a few seconds, which on
