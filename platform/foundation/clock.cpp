@@ -88,8 +88,7 @@ class ManualClock::ManualAlarm final : public Alarm {
 
 ManualClock::ManualClock()
     // A fixed, readable start: 2026-01-05 09:00:00 UTC, a Monday.
-    : wall_(std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{9}),
-      uptime_(std::chrono::hours{1}) {}
+    : wall_(std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{9}) {}
 
 ManualClock::~ManualClock() {
   for (ManualAlarm* alarm : alarms_) alarm->clock_ = nullptr;

@@ -94,8 +94,8 @@ class ManualClock final : public Clock {
   Duration monotonic_{};
   WallTime wall_;
   std::string timeZone_ = "UTC";
-  // A computer that has run for days, as a room's usually has (a test that means a fresh start sets it).
-  Duration uptime_{std::chrono::hours(72)};
+  // A computer started an hour before (a test about a computer up for days, or just started, sets it).
+  Duration uptime_{std::chrono::hours(1)};
   std::vector<ManualAlarm*> alarms_;  // in the order they were made
 };
 
