@@ -1,8 +1,5 @@
 #include "room/devices/audio_diag_test_helper.h"
 
-#include <unicode/calendar.h>
-#include <unicode/timezone.h>
-
 #include <algorithm>
 
 #include "engine/api/conf_api.h"
@@ -11,6 +8,7 @@
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/core/util/time_texts.h"
 #include "room/devices/audio_diag_test_window.h"
 #include "room/devices/audio_tests_host.h"
 #include "room/devices/devices_host.h"
@@ -70,9 +68,7 @@ JRAudioDiagTestHelper::~JRAudioDiagTestHelper() {
 
 JRDevicesHost* JRAudioDiagTestHelper::host() const { return hub_.host(); }
 
-JRAudioTestsHost* JRAudioDiagTestHelper::testsHost() const {
-  return host() ? host()->audioTestsHost() : nullptr;
-}
+JRAudioTestsHost* JRAudioDiagTestHelper::testsHost() const { return host() ? host()->audioTestsHost() : nullptr; }
 
 IKitAudioAPI* JRAudioDiagTestHelper::audio() const {
   IKitConfMgrAPI* conf = host() ? host()->confApi() : nullptr;
@@ -432,20 +428,9 @@ bool JRAudioDiagTestHelper::isShowingUI() const {
 // --- Restart ---
 
 int64_t JRAudioDiagTestHelper::todaysMidnight() const {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(platform::clock().timeZone()));
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zone, status));
-  if (U_FAILURE(status) || !calendar) return 0;
-  const auto nowMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().wallNow().time_since_epoch()).count();
-  calendar->setTime(static_cast<UDate>(nowMs), status);
-  calendar->set(UCAL_HOUR_OF_DAY, 0);
-  calendar->set(UCAL_MINUTE, 0);
-  calendar->set(UCAL_SECOND, 0);
-  calendar->set(UCAL_MILLISECOND, 0);
-  const UDate midnight = calendar->getTime(status);
-  if (U_FAILURE(status)) return 0;
-  return static_cast<int64_t>(midnight / 1000) - kSecondsFrom1970To2001;
+  // The room's zone; an empty name is the machine's own, not UTC.
+  const platform::WallTime midnight = room::util::startOfDay(platform::clock().wallNow(), platform::clock().timeZone());
+  return std::chrono::duration_cast<std::chrono::seconds>(midnight.time_since_epoch()).count() - kSecondsFrom1970To2001;
 }
 
 bool JRAudioDiagTestHelper::rebootedToday() const {

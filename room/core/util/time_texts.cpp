@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 
 #include "platform/jcommonui/bundle_helper.h"
 
@@ -104,6 +104,19 @@ platform::WallTime startOfNextHour(platform::WallTime now, const std::string& ti
   const int64_t intoMinute = ((seconds % 60) + 60) % 60;
   const int64_t start = seconds + 3600 - int64_t{minuteOf(now, timeZone)} * 60 - intoMinute;
   return platform::WallTime(std::chrono::seconds(start));
+}
+
+platform::WallTime startOfDay(platform::WallTime date, const std::string& timeZone) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zoneNamed(timeZone).release(), status));
+  if (U_FAILURE(status) || !calendar) return date;
+  calendar->setTime(toUDate(date), status);
+  calendar->set(UCAL_HOUR_OF_DAY, 0);
+  calendar->set(UCAL_MINUTE, 0);
+  calendar->set(UCAL_SECOND, 0);
+  calendar->set(UCAL_MILLISECOND, 0);
+  const UDate midnight = calendar->getTime(status);
+  return U_FAILURE(status) ? date : fromUDate(midnight);
 }
 
 std::vector<std::string> knownTimeZoneNames() {

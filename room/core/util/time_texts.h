@@ -23,6 +23,8 @@ int minuteOf(platform::WallTime date, const std::string& timeZone);
 // The next full hour after the time in the time zone: the time plus one hour, less its minutes and
 // seconds (10:37:20 gives 11:00:00).
 platform::WallTime startOfNextHour(platform::WallTime now, const std::string& timeZone);
+// The first moment of the date's day in the time zone (its local midnight).
+platform::WallTime startOfDay(platform::WallTime date, const std::string& timeZone);
 // The names of the time zones of places (IANA canonical location zones, "Europe/Berlin").
 std::vector<std::string> knownTimeZoneNames();
 

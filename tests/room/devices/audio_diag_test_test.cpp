@@ -3,6 +3,7 @@
 // restart rules and the starts it refuses.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unicode/timezone.h>
 
 #include "audio_tests_fixture.h"
 #include "engine/sim/sim_audio_diag_test.h"
@@ -273,6 +274,30 @@ TEST_F(AudioDiagTest, AFailedManualTestRestartsFifteenSecondsAfterTheResult) {
   EXPECT_EQ(host_.restarts, 1);
   // A manual test records no date.
   EXPECT_FALSE(platform::UserDefaults::standard().has(Helper::kLastDateToReboot));
+}
+
+// The day of a restart is the room's own: in a room on the machine's zone (no zone named), six hours
+// behind UTC, a failure at 03:00 local is recorded as that day's local midnight, not UTC's.
+TEST_F(AudioDiagTest, AFailedAutomaticTestRecordsTheLocalMidnightOfItsDay) {
+  struct MachineZone {
+    std::unique_ptr<icu::TimeZone> before{icu::TimeZone::createDefault()};
+    MachineZone() { icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Etc/GMT+6")); }
+    ~MachineZone() { icu::TimeZone::setDefault(*before); }
+  } machineZone;
+  clock().setTimeZone("");
+  clock().setWallNow(std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{9});
+  setLevel(1);
+  host_.autoLogin = true;
+  ASSERT_TRUE(test().automaticallyStartAudioDiagTest());
+  run(60s + 16500ms);
+  ASSERT_EQ(test().getAudioDiagTestUIStatus(), Helper::kFailed);
+  run(16s);
+  EXPECT_EQ(host_.restarts, 1);
+  const auto localMidnight = std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{6};
+  const int64_t since2001 = std::chrono::duration_cast<std::chrono::seconds>(
+                                localMidnight - std::chrono::sys_days{std::chrono::year{2001} / 1 / 1})
+                                .count();
+  EXPECT_EQ(platform::UserDefaults::standard().intFor(Helper::kLastDateToReboot), since2001);
 }
 
 TEST_F(AudioDiagTest, AFailedAutomaticTestRestartsOnlyOnceADay) {
