@@ -30,4 +30,13 @@ size_t utf8CharacterAt(std::string_view text, size_t i, uint32_t* codePoint) {
   return length;
 }
 
+size_t utf8CharacterCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    const size_t length = utf8CharacterAt(text, i);
+    i += length ? length : 1;
+  }
+  return count;
+}
+
 }  // namespace platform

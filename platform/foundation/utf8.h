@@ -12,4 +12,8 @@ namespace platform {
 // by the end of the text). Texts from peers are checked with it before they are logged or cut.
 size_t utf8CharacterAt(std::string_view text, size_t i, uint32_t* codePoint = nullptr);
 
+// How many characters the text holds as a person sees them typed: each well-formed UTF-8 character
+// counts once, each byte that starts none counts once by itself.
+size_t utf8CharacterCount(std::string_view text);
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/utf8.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/operations/operations_host.h"
 #include "room/screens/room_util_helper.h"
@@ -81,10 +82,8 @@ JMPSecureTextField::JMPSecureTextField(std::string name) : appkit::TextField(std
 
 void JMPSecureTextField::setStringValue(const std::string& value) {
   value_ = Kit::CSensitiveString(value);
-  // One bullet per character (a UTF-8 lead byte starts each).
-  size_t characters = 0;
-  for (unsigned char c : value)
-    if ((c & 0xC0) != 0x80) ++characters;
+  // One bullet per character.
+  const size_t characters = platform::utf8CharacterCount(value);
   std::string bullets;
   for (size_t i = 0; i < characters; ++i) bullets += "\u2022";
   setText(std::move(bullets));

@@ -335,9 +335,9 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
              { "at": 5, "type": "pointer", "action": "click", "view": "phoneNumField" },
              { "at": 5.5, "type": "keys", "text": "7700900123" },
              { "at": 6, "type": "pointer", "action": "click", "view": "phonePasswordField" },
-             { "at": 6.5, "type": "keys", "text": "partner-pw" },
+             { "at": 6.5, "type": "keys", "text": "partner-pé" },
              { "at": 7, "type": "pointer", "action": "click", "view": "loginInButton" } ])json",
-        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pé" })");
   JMLoginMainViewController& signIn = *television().loginMainController();
   runUntil(3.5);
   JMZeduzadLoginViewCtr& card = *signIn.zeduzadLoginController();
@@ -351,7 +351,7 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   EXPECT_EQ(card.flagImageName(), "HK_Zeduzad");
   runUntil(6.8);
   EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::PhoneNumber).text(), "7700900123");
-  // One dot a character of the password (10 of them, 3 bytes each).
+  // One dot a character of the password (10 of them, 3 bytes each), the accented one too.
   EXPECT_EQ(card.card().field(JMZeduzadLoginCard::Field::PhonePassword).text().size(), 30u);
   EXPECT_TRUE(card.isLoginButtonEnabled());
   // The field being edited has its underline drawn.
@@ -359,7 +359,7 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   runUntil(10);
   EXPECT_TRUE(hub().isRoomLoggedOn());
   EXPECT_EQ(engine_.record().loginType, 98);
-  EXPECT_FALSE(log_.contains("partner-pw"));
+  EXPECT_FALSE(log_.contains("partner-p"));
 }
 
 // The demo room, signed out by a person at the sign-out button, is signed in again by hand through

@@ -6,6 +6,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/utf8.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/string_extensions.h"
@@ -179,7 +180,9 @@ void JMZeduzadLoginViewCtr::hideError() {
 }
 
 void JMZeduzadLoginViewCtr::updateCard() {
-  card_.setTexts(phoneNumber_, extension_, phonePassword_.view().size(), email_, emailPassword_.view().size());
+  // A bullet per character typed, not per byte.
+  card_.setTexts(phoneNumber_, extension_, platform::utf8CharacterCount(phonePassword_.view()), email_,
+                 platform::utf8CharacterCount(emailPassword_.view()));
   card_.setLoginButtonEnabled(loginButtonEnabled_);
   card_.setError(errorText_);
   card_.setConnecting(connecting_);
