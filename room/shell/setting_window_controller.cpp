@@ -56,7 +56,7 @@ struct TabLayout {
   const char* identifier;
   double height;
 };
-constexpr TabLayout kTabLayouts[] = {{"general", 330}, {"audio", 330}, {"video", 380},
+constexpr TabLayout kTabLayouts[] = {{"general", 330},  {"audio", 330},  {"video", 380},
                                      {"feedback", 300}, {"record", 170}, {"account", 170}};
 
 double tabHeight(const std::string& identifier) {
@@ -100,12 +100,10 @@ std::string tabTitle(const std::string& identifier) {
     const char* key;
     const char* fallback;
   };
-  static constexpr Title kTitles[] = {{"general", "SETTING_GENERAL", "General"},
-                                      {"audio", "SETTING_AUDIO", "Audio"},
-                                      {"feedback", "SETTING_FEEDBACK", "Feedback"},
-                                      {"record", "SETTING_RECORD", "Recording"},
-                                      {"account", "SETTING_ACCOUNT", "Account"},
-                                      {"video", "SETTING_VIDEO", "Video"}};
+  static constexpr Title kTitles[] = {
+      {"general", "SETTING_GENERAL", "General"},    {"audio", "SETTING_AUDIO", "Audio"},
+      {"feedback", "SETTING_FEEDBACK", "Feedback"}, {"record", "SETTING_RECORD", "Recording"},
+      {"account", "SETTING_ACCOUNT", "Account"},    {"video", "SETTING_VIDEO", "Video"}};
   for (const Title& t : kTitles) {
     if (identifier == t.identifier) return localized(t.key, t.fallback);
   }
@@ -452,8 +450,8 @@ void JPSettingWindowController::buildPages() {
     checkBox("postToTimeline")->setHidden(true);
     contentOptions_.setFrame(fromTop(h, 0, 130, kWidth, 200));
     c->addSubview(&contentOptions_);
-    const char* meeting[] = {"fullscreenViewingShare", "fullscreenStartingVideo", "dualMonitor",
-                             "muteOnEntry",            "fitWindowViewingShare",   "copyInvitationURL"};
+    const char* meeting[] = {"fullscreenViewingShare", "fullscreenStartingVideo", "dualMonitor", "muteOnEntry",
+                             "fitWindowViewingShare",  "copyInvitationURL"};
     top = 8;
     for (const char* name : meeting) {
       option(&contentOptions_, optionNamed(name), fromTop(200, 20, top, 520, 22));
@@ -544,8 +542,8 @@ void JPSettingWindowController::buildPages() {
 }
 
 std::unique_ptr<appkit::Window> JPSettingWindowController::loadWindow() {
-  auto window = std::make_unique<appkit::Window>("SettingWindow",
-                                                 Rect::make(0, 0, kWidth, tabHeight("audio") + kToolbarHeight));
+  auto window =
+      std::make_unique<appkit::Window>("SettingWindow", Rect::make(0, 0, kWidth, tabHeight("audio") + kToolbarHeight));
   appkit::View& content = window->contentView();
   content.addSubview(&toolbar_);
   content.addSubview(&tabView_);
@@ -554,6 +552,8 @@ std::unique_ptr<appkit::Window> JPSettingWindowController::loadWindow() {
 
 void JPSettingWindowController::windowDidLoad() {
   window()->setLevel(kWindowLevel);
+  // Another application brought to the front takes the person's attention: the window steps aside.
+  window()->setHidesOnDeactivate(true);
   speakerIndicator_->awakeFromNib();
   // The gain box and the volume slider start from the engine (the slider only while the gain is off).
   refreshAudioTab();
@@ -637,8 +637,8 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
       return;
     case kCommandRestart:
       platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);
-      terminateTimer_ = platform::mainQueue().scheduleAfter(
-          kTerminateDelay, [this] { appkit::Application::shared().terminate(this); });
+      terminateTimer_ = platform::mainQueue().scheduleAfter(kTerminateDelay,
+                                                            [this] { appkit::Application::shared().terminate(this); });
       return;
     default:
       return;
@@ -655,7 +655,7 @@ void JPSettingWindowController::showSettings() {
   w->setFrame(Rect{host_.calcWindowInitialRect(w).origin, w->frame().size});
   showWindow();
   volumeTimer_ = platform::mainQueue().scheduleRepeating(kVolumeRefresh, kVolumeRefresh, std::chrono::milliseconds(100),
-                                                        [this] { refreshMicVolume(); });
+                                                         [this] { refreshMicVolume(); });
   refreshChatOptions();
 }
 

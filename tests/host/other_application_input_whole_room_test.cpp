@@ -16,6 +16,7 @@
 #include "room/operations/room_idle_status_helper.h"
 #include "room/shell/about_window_controller.h"
 #include "room/shell/login_window_controller.h"
+#include "room/shell/setting_window_controller.h"
 #include "support/log_capture.h"
 #include "tests/host/person_room_fixture.h"
 
@@ -134,7 +135,7 @@ TEST_F(OtherApplicationInputTest, EveryButtonAndAnotherApplicationsClicksAreUseO
 
 // A press on another application brings it to the front: the room's application stops being the
 // active one, and the About box, which hides then, goes away; a move or the wheel changes nothing.
-TEST_F(OtherApplicationInputTest, APressOnAnotherApplicationHidesTheAboutBox) {
+TEST_F(OtherApplicationInputTest, APressOnAnotherApplicationHidesTheAboutBoxAndTheSettingsWindow) {
   const std::pair<const char*, bool> cases[] = {
       {R"("action": "click", "x": 100, "y": 100, "otherApplication": true)", true},
       {R"("action": "rightClick", "x": 100, "y": 100, "otherApplication": true)", true},
@@ -150,14 +151,19 @@ TEST_F(OtherApplicationInputTest, APressOnAnotherApplicationHidesTheAboutBox) {
       ran_ = {};
       log_.clear();
     }
-    start(std::string(R"([ { "at": 10, "type": "menu", "item": "About Dova" },
+    start(std::string(R"([ { "at": 8, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+                           { "at": 10, "type": "menu", "item": "About Dova" },
                            { "at": 20, "type": "pointer", )") +
           event + " } ]");
     runUntil(15);
     appkit::Window* about = aboutBox();
     ASSERT_TRUE(about && about->isVisible());
+    JPSettingWindowController* settings = JPLoader::sharedInstance()->loginController()->settingWindowController();
+    ASSERT_TRUE(settings && settings->window()->isVisible());
     runUntil(20.5);
     EXPECT_EQ(about->isVisible(), !hides);
+    // The settings window hides with it.
+    EXPECT_EQ(settings->window()->isVisible(), !hides);
   }
 }
 
