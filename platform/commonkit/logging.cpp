@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -99,9 +99,13 @@ LogState& state() {
     // Outlives every static destructor that may still log.
     auto* created = new LogState();
     std::snprintf(created->pidText, sizeof created->pidText, "%d", static_cast<int>(::getpid()));
-    // A developer tracing a program asks for its debug lines with ROOM_LOG_LEVEL=debug.
-    if (const char* level = std::getenv("ROOM_LOG_LEVEL"); level && std::strcmp(level, "debug") == 0) {
-      created->minLevel.store(kDebugSeverity, std::memory_order_relaxed);
+    // A developer tracing a program asks for its debug lines with ROOM_LOG_LEVEL=debug; an
+    // administrator who wants only the warnings and errors (or only the errors) asks for
+    // ROOM_LOG_LEVEL=warning (error). Anything else keeps the info lines.
+    if (const char* level = std::getenv("ROOM_LOG_LEVEL")) {
+      if (std::strcmp(level, "debug") == 0) created->minLevel.store(kDebugSeverity, std::memory_order_relaxed);
+      if (std::strcmp(level, "warning") == 0) created->minLevel.store(logging::LOG_WARNING, std::memory_order_relaxed);
+      if (std::strcmp(level, "error") == 0) created->minLevel.store(logging::LOG_ERROR, std::memory_order_relaxed);
     }
     stateInstance = created;
     return created;
@@ -258,7 +262,8 @@ bool openFileLocked(LogState& s);
 void followSharedFileLocked(LogState& s) {
   const int fd = s.fd.load(std::memory_order_relaxed);
   if (!s.diverter || fd < 0 || s.filePath.empty()) return;
-  struct stat open {}, named {};
+  struct stat open {
+  }, named{};
   if (::fstat(fd, &open) != 0) return;
   if (::stat(s.filePath.c_str(), &named) == 0 && named.st_ino == open.st_ino && named.st_dev == open.st_dev) {
     s.fileSize = static_cast<int64_t>(named.st_size);
@@ -361,8 +366,7 @@ void appendLineLocked(LogState& s, int severity, std::string_view file, int line
   const std::string_view stamp(s.stamp), pid(s.pidText);
   const std::string_view lineNumber(number, static_cast<size_t>(lineEnd - number));
   // stamp ".mmm " pid " " letter " " file ":" line " " text "\n"
-  const size_t size =
-      stamp.size() + 5 + pid.size() + 3 + file.size() + 1 + lineNumber.size() + 1 + text.size() + 1;
+  const size_t size = stamp.size() + 5 + pid.size() + 3 + file.size() + 1 + lineNumber.size() + 1 + text.size() + 1;
   const auto format = [&](char* out) {
     out = put(out, stamp);
     *out++ = '.';
@@ -968,7 +972,6 @@ LogMessage::~LogMessage() {
   giveBack(thread, stream_);
 }
 
-
 namespace {
 
 void writeSystemLogLine(const char* file, int line, const std::string& text) {
@@ -988,7 +991,6 @@ void writeSystemLogLine(const char* file, int line, const std::string& text) {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-
 
 }  // namespace
 

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include "platform/commonkit/ipc_channel.h"
 #include "support/fake_login_manager.h"
 #include "support/host_process.h"
+#include "tests/support/held_loopback_port.h"
 #include "support/live_input_writer.h"
 #include "support/private_session_bus.h"
 
@@ -77,6 +79,23 @@ TEST_F(HostProcessTest, StartsTheRoomAndEndsCleanlyOnSigterm) {
   auto steps = kStartUp;
   steps.insert(steps.end(), kTearDown.begin(), kTearDown.end());
   EXPECT_TRUE(inOrder(steps)) << log();
+}
+
+// An administrator who wants only warnings and errors in the logs runs the room with
+// ROOM_LOG_LEVEL=warning (or error): its info lines are left out, its warnings kept.
+TEST_F(HostProcessTest, TheLogLevelSettingLeavesOutTheInfoLines) {
+  // Another program holds the controller port: the room warns of it.
+  room::test::HeldLoopbackPort taken(room::test::HeldLoopbackPort::kListening);
+  ASSERT_NE(taken.port(), 0);
+  pid_t pid = start({"--run-seconds", "4", "--controller-port", std::to_string(taken.port())}, nullptr,
+                    {{"ROOM_LOG_LEVEL", "warning"}});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(wait(pid), 0);
+  const std::string text = log();
+  static const std::regex info(R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \d+ I )");
+  EXPECT_FALSE(std::regex_search(text, info)) << text;
+  // A controller port the room cannot take is warned of.
+  EXPECT_NE(text.find(" W "), std::string::npos) << text;
 }
 
 // While the room runs, the computer does not idle to sleep: the running room holds the login
@@ -150,9 +169,8 @@ TEST_F(HostProcessTest, AHostRemovesThePrivateFoldersAHostThatWasKilledLeftBehin
 
   pid_t next = start({}, nullptr, environment);
   ASSERT_GT(next, 0);
-  EXPECT_TRUE(waitForLog("[SimEngine] removed the folder " + left + " left by the ended process " +
-                             std::to_string(killed),
-                         20s))
+  EXPECT_TRUE(waitForLog(
+      "[SimEngine] removed the folder " + left + " left by the ended process " + std::to_string(killed), 20s))
       << log();
   EXPECT_FALSE(std::filesystem::exists(left));
   EXPECT_TRUE(std::filesystem::is_directory(running));
@@ -300,7 +318,8 @@ TEST_F(HostProcessTest, TheLogAssistantTheRoomStartsLogsIntoTheHostsLogFolder) {
   const std::string own = folder_ + "/logs/ZeduzadRoomsLogAssistant.log";
   EXPECT_TRUE(waitUntil(
       [&] {
-        return platform::readSmallFile(own, 1 << 20).value_or("").find("jLogAssistant::initModule") != std::string::npos;
+        return platform::readSmallFile(own, 1 << 20).value_or("").find("jLogAssistant::initModule") !=
+               std::string::npos;
       },
       30s))
       << log();
@@ -345,7 +364,8 @@ TEST_F(HostProcessTest, ARoomBelowALongRootKeepsItsChannelsAndItsInput) {
   const std::string input = channels + "/input";
   ASSERT_TRUE(waitForLog("[ViroDizazare input] reading a person's input from " + input, 30s)) << log();
   EXPECT_TRUE(room::test::LiveInputWriter::sendOnce(
-      input, R"({"type": "pointer", "action": "move", "display": 1, "x": 12, "y": 34})" "\n"));
+      input, R"({"type": "pointer", "action": "move", "display": 1, "x": 12, "y": 34})"
+             "\n"));
   EXPECT_TRUE(waitForLog("[ViroDizazare input] move on display 1 at {12, 34}", 30s)) << log();
   EXPECT_TRUE(waitUntil(
       [&] {
