@@ -1,6 +1,7 @@
 #include "signage/signage_window_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 
 #include "platform/appkit/screen.h"
@@ -24,9 +25,7 @@ std::string sharingTipText() {
   return JPBundleHelper::sharedInstance()->localizedString("share_laptop_direct_presentation_passcode");
 }
 
-double nowSeconds() {
-  return std::chrono::duration<double>(platform::clock().monotonic()).count();
-}
+double nowSeconds() { return std::chrono::duration<double>(platform::clock().monotonic()).count(); }
 
 appkit::TextStyle overlayStyle(double size, bool bold) {
   appkit::TextStyle style;
@@ -93,10 +92,10 @@ void JRDigitalSignageWindowController::windowDidLoad() {
   content.addSubview(infoView_.get());
   for (auto* field : {roomName_.get(), currentTime_.get(), sharingTip_.get(), sharingCode_.get()})
     infoView_->addSubview(field);
-  for (appkit::View* view : {static_cast<appkit::View*>(imageView_.get()), static_cast<appkit::View*>(playerView_.get()),
-                             static_cast<appkit::View*>(webContainer_.get()),
-                             static_cast<appkit::View*>(loadingContent_.get()),
-                             static_cast<appkit::View*>(infoView_.get())}) {
+  for (appkit::View* view :
+       {static_cast<appkit::View*>(imageView_.get()), static_cast<appkit::View*>(playerView_.get()),
+        static_cast<appkit::View*>(webContainer_.get()), static_cast<appkit::View*>(loadingContent_.get()),
+        static_cast<appkit::View*>(infoView_.get())}) {
     view->setHidden(true);
   }
 }
@@ -110,7 +109,7 @@ void JRDigitalSignageWindowController::layoutViews() {
   if (wkWebView_) wkWebView_->setFrame(webContainer_->bounds());
   webPicture_->setFrame(webContainer_->bounds());
   webAddress_->setFrame({{40, bounds.size.height / 2 - 24}, {bounds.size.width - 80, 48}});
-  loadingContent_->setFrame({{40, bounds.size.height / 2 - 30}, {bounds.size.width - 80, 60}});
+  placeLoadingContent();
   // The overlay panel sits in the lower left corner and holds one row per shown field, from the top:
   // the room name, the clock, the sharing hint with its code.
   const int rows = int{showRoomName_} + int{showCurrentTime_} + int{showSharingCode_};
@@ -472,11 +471,21 @@ void JRDigitalSignageWindowController::didFinishLoad(appkit::WebView&, const std
   }
 }
 
+// The loading text in the middle of the window, as high as its lines need (the reason under it takes a
+// second line, or more on a narrow display).
+void JRDigitalSignageWindowController::placeLoadingContent() {
+  const appkit::Size size = window()->frame().size;
+  const double width = size.width - 80;
+  const double height = std::max(60.0, std::ceil(loadingContent_->fittingSize(width).height));
+  loadingContent_->setFrame({{40, (size.height - height) / 2}, {width, height}});
+}
+
 void JRDigitalSignageWindowController::showPlaceholderIfNeeded(const std::string& reason) {
   WINDOW_LOG("showContentItem:") << "position " << screenGeographicalPos_ << " placeholder: " << reason;
   if (imageView_->isHidden() && webContainer_->isHidden() && playerView_->isHidden()) {
     const std::string name = currentPlayingItem_ ? currentPlayingItem_->contentID() + ": " : std::string();
     loadingContent_->setText(loadingText() + (reason.empty() ? "" : "\n(" + name + reason + ")"));
+    placeLoadingContent();
     loadingContent_->setHidden(false);
   }
 }

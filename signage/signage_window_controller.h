@@ -131,6 +131,7 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void showVideo(const std::string& path, const std::string& reasonIfMissing);
   void showWebURL(const std::string& url, uint64_t contentType);
   void showPlaceholderIfNeeded(const std::string& reason);
+  void placeLoadingContent();
   void removeImage();
   void unloadVideo();
   // The page leaves the screen; `turnEnded`: its time ended (not the room's stop of signage).

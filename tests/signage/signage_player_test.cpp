@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <thread>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/image.h"
@@ -59,9 +59,7 @@ class SignagePlayerTest : public ManualTimeTest {
     temp_.reset();
     ManualTimeTest::TearDown();
   }
-  void seconds(double s) {
-    advance(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s)));
-  }
+  void seconds(double s) { advance(std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s))); }
   // A player that draws web pages on one 640x400 display, introduced to the room's service, which serves
   // a board page (board.html); answers the service's origin. As in the player, the engine's
   // accessibility bridge stays off.
@@ -70,8 +68,8 @@ class SignagePlayerTest : public ManualTimeTest {
     std::ofstream(server.files() + "/board.html") << "<!doctype html><body style='background:#2a6'><h1>Board</h1>";
     helper_.reset();
     appkit::Screen::setScreenFrames({{{0, 0}, {640, 400}}});
-    helper_ = std::make_unique<JRDigitalSignageHelper>(JRDigitalSignageHelper::Options{
-        .screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
+    helper_ = std::make_unique<JRDigitalSignageHelper>(
+        JRDigitalSignageHelper::Options{.screensFolder = "", .renderWebPages = true, .serviceCAFile = server.caFile()});
     helper_->setup();
     const std::string origin = server.url("");
     helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", ""}, {"sh", origin}});
@@ -87,10 +85,11 @@ class SignagePlayerTest : public ManualTimeTest {
   void play(const std::vector<Item>& items, bool mute = false) {
     platform::List list;
     for (const auto& item : items) list.push_back(item.toCommandDictionary());
-    helper_->onJRSentCommand({{"cmd", "p"},
-                              {"pl", std::move(list)},
-                              {"ui", platform::Dictionary{{"showRoomName", true}, {"showCurrentTime", true},
-                                                          {"showSharingCode", false}, {"mute", mute}}}});
+    helper_->onJRSentCommand(
+        {{"cmd", "p"},
+         {"pl", std::move(list)},
+         {"ui", platform::Dictionary{
+                    {"showRoomName", true}, {"showCurrentTime", true}, {"showSharingCode", false}, {"mute", mute}}}});
   }
   std::vector<std::string> showing() const {
     std::vector<std::string> out;
@@ -141,6 +140,12 @@ TEST_F(SignagePlayerTest, MissingContentShowsTheLoadingPlaceholderUntilItArrives
   seconds(0.1);
   EXPECT_EQ(showing(), (std::vector<std::string>{"placeholder", "placeholder"}));
   EXPECT_NE(helper_->windows()[0]->placeholderText().find("not downloaded yet"), std::string::npos);
+  // Both of its lines fit the field, on the narrower display too.
+  for (const auto& controller : helper_->windows()) {
+    auto* field = dynamic_cast<appkit::TextField*>(controller->window()->contentView().findViewNamed("loadingContent"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_GE(field->frame().height(), field->fittingSize(field->frame().width()).height);
+  }
   // The search is repeated every second: the picture shows once it is in the cache.
   cachePicture(missing.contentPath());
   seconds(1);
@@ -340,7 +345,8 @@ TEST_F(SignagePlayerTest, TheWebProcessWatchLogsMoreWebProcessesThanDisplays) {
     SCOPED_TRACE(c.processes);
     for (int i = 0; i < c.processes; ++i) startStray();
     // Until each shows its new name.
-    waitInRealTime([&] { return JRDigitalSignageHelper::countWebProcesses() >= c.processes; }, std::chrono::seconds(30));
+    waitInRealTime([&] { return JRDigitalSignageHelper::countWebProcesses() >= c.processes; },
+                   std::chrono::seconds(30));
     ASSERT_EQ(JRDigitalSignageHelper::countWebProcesses(), c.processes);
     LogCapture log;
     // Each case starts a second after a check: the next one is due 299 s later.
