@@ -1,8 +1,8 @@
 #include "platform/foundation/main_queue.h"
 
 #include <algorithm>
-#include <atomic>
 #include <asio.hpp>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <optional>
@@ -171,7 +171,15 @@ struct MainQueue::Impl {
       }
       if (entry->interval > Duration::zero()) {
         entry->deadline = saturatingAdd(entry->deadline, entry->interval);
-        if (entry->deadline <= now) entry->deadline = saturatingAdd(now, entry->interval);  // skip missed runs
+        if (entry->deadline <= now) {
+          // Runs missed while the queue could not run are skipped, and the timer keeps its beat: the
+          // next run is the first of its own times after now.
+          const int64_t missed = (now - entry->deadline) / entry->interval;
+          const Duration skipped = missed >= std::numeric_limits<int64_t>::max() / entry->interval.count()
+                                       ? Duration::max()
+                                       : entry->interval * (missed + 1);
+          entry->deadline = saturatingAdd(entry->deadline, skipped);
+        }
         insert(entry);
         ++entry->running;
         entry->fn();

@@ -151,6 +151,18 @@ TEST_F(MainQueueTest, ARepeatingTimerKeepsItsBeatWhenItRunsLateInsideItsLeeway) 
   EXPECT_EQ(pumpRuns, (std::vector<int64_t>{120, 200, 300, 400}));
 }
 
+// A timer that fell due several times while the queue could not run (a long stall, or hours passing at
+// once) runs once for them all and then keeps its beat: an hourly timer stays on the hour.
+TEST_F(MainQueueTest, ARepeatingTimerThatMissedRunsRunsOnceAndKeepsItsBeat) {
+  auto& q = platform::mainQueue();
+  std::vector<int64_t> runs;
+  auto hourly = q.scheduleRepeating(1000ms, 1000ms, 1ms, [&] { runs.push_back(clock().monotonic() / 1ms); });
+  clock().step(2500ms);  // due at 1000 and 2000 meanwhile
+  advance(0ms);
+  advance(1600ms);
+  EXPECT_EQ(runs, (std::vector<int64_t>{2500, 3000, 4000}));
+}
+
 TEST_F(MainQueueTest, PostedWorkRunsDuringAdvance) {
   int n = 0;
   platform::mainQueue().post([&] { ++n; });
