@@ -79,8 +79,7 @@ void JPControlDataSinkMgr::writeLeftOut() {
   // Said at the level of the worst line left out, once for all of them.
   if (left.warnings > 0) {
     LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
-                     << left.lines << " lines that its requests set off not logged (" << left.warnings
-                     << " warnings)";
+                     << left.lines << " lines that its requests set off not logged (" << left.warnings << " warnings)";
   } else {
     LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
                   << left.lines << " lines that its requests set off not logged";
@@ -220,7 +219,10 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
     unreadable = unreadable || opened == Opening::kUnreadable;
   }
   if (isLocal || unreadable) {
-    if (!encrypted) return true;
+    // The room's own computer is trusted as it is: what it sends runs as it came (an envelope that no
+    // key opens holds no request the parser can find, and still counts as somebody using the room).
+    // A request a key opened but that is cut short is dropped from any peer.
+    if (!encrypted || (isLocal && !unreadable)) return true;
     dropUnopened(unreadable);
     return false;
   }

@@ -11,8 +11,9 @@
 //   - with the join-only key set, an encrypted envelope made with that key (as key and vector) runs;
 //   - with encrypted connections on (web setting with key and vector), an envelope that the web key
 //     opens runs; anything else from a peer other than 127.0.0.1 closes the connection (the pending
-//     one, or every verified connection of its type); from 127.0.0.1 a plain envelope runs;
-//   - an encrypted envelope that no key opens into a request is dropped, never dispatched; one that a
+//     one, or every verified connection of its type); from 127.0.0.1 a plain envelope runs, and so does
+//     an encrypted one that no key opens, as it came (it names no request, but counts as use);
+//   - otherwise an encrypted envelope that no key opens into a request is dropped; one that a
 //     key opens into bytes that are no whole envelope (a request cut short) is dropped from any peer,
 //     its connection kept, since the sender holds the key;
 //   - a connection that is not verified may only verify and initialise: anything else is refused,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "room/operations/room_idle_status_helper.h"
 #include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
@@ -21,7 +22,7 @@ namespace encrypted_requests {
 using Request = pb::PTRequestProto;
 
 enum class Form { kPlain, kWebKey, kWrongKey, kNoMessage, kCutShortUnderWebKey };
-enum class Outcome { kRuns, kDropped, kClosed };
+enum class Outcome { kRuns, kRunsAsReceived, kDropped, kClosed };
 
 struct Case {
   const char* name;
@@ -80,7 +81,10 @@ TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesIt
   const Case cases[] = {
       {"under the room's key from another computer", "127.0.0.2", Form::kWebKey, Outcome::kRuns, nullptr},
       {"plain from the room's own computer", "127.0.0.1", Form::kPlain, Outcome::kRuns, nullptr},
-      {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kDropped, kNoKeyOpens},
+      // The room's own computer is trusted as it is: what it sends runs as it came, and an envelope
+      // that holds no readable request asks for nothing but still counts as somebody using the room.
+      {"under another key from the room's own computer", "127.0.0.1", Form::kWrongKey, Outcome::kRunsAsReceived,
+       nullptr},
       {"no message at all", "127.0.0.2", Form::kNoMessage, Outcome::kDropped, "drop a message that does not parse"},
       {"cut short under the room's key from another computer", "127.0.0.2", Form::kCutShortUnderWebKey,
        Outcome::kDropped, kCutShort},
@@ -99,8 +103,18 @@ TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesIt
     ASSERT_TRUE(settleRoomInProcess({touch.get()}));  // what a new controller is sent
     touch->drain();
     LogCapture capture;
+    JRRoomIdleStatusHelper& idle = *hub().roomIdleStatusHelper();
+    advance(5s);
+    const double lastUse = idle.lastNotIdleTime();
     ASSERT_TRUE(sendIn(*touch, c.form));
     switch (c.outcome) {
+      case Outcome::kRunsAsReceived:
+        EXPECT_TRUE(runUntil([&] { return idle.lastNotIdleTime() > lastUse; })) << "the room was not woken";
+        ASSERT_TRUE(sendIn(*touch, Form::kWebKey));
+        EXPECT_EQ(answers(*touch), 1);
+        EXPECT_TRUE(link().hasControllerConnected());
+        EXPECT_EQ(capture.count(kNoKeyOpens), 0);
+        break;
       case Outcome::kRuns:
         EXPECT_EQ(answers(*touch), 1);
         ASSERT_FALSE(touch->history().empty());
