@@ -235,8 +235,6 @@ TEST_F(ControllerPairingTest, ANewRoomShowsItsCodeOnceAControllerPairsAndTheCont
   EXPECT_EQ(log().find("demo-room-token-4f9c2a71"), std::string::npos);
 }
 
-}  // namespace
-
 // Hours pass at once for the simulated computer (a scenario's timePasses): the room's own timers
 // due on the way ring, so a code that lives an hour is asked for anew five minutes before its end
 // without the hour's wait. A sleep of the same length moves no monotonic timer and asks for none.
@@ -272,3 +270,5 @@ TEST_F(ControllerPairingTest, WhenAnHourPassesAtOnceTheRoomAsksForItsNextPairing
     }
   }
 }
+
+}  // namespace

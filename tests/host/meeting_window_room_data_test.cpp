@@ -274,7 +274,9 @@ TEST_P(MeetingInfoValuesTest, AControllerReadsTheCallInCountriesAndTheHostsKind)
   EXPECT_EQ(info->tollfreecallinnumberlist().countrycode(1).code(), -44);
   EXPECT_EQ(info->tollfreecallinnumberlist().countrycode(1).name(), "Far Isles");
   EXPECT_EQ(info->has_hostusertype(), c.heardHostType.has_value());
-  if (c.heardHostType) EXPECT_EQ(static_cast<int32_t>(info->hostusertype()), *c.heardHostType);
+  if (c.heardHostType) {
+    EXPECT_EQ(static_cast<int32_t>(info->hostusertype()), *c.heardHostType);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, MeetingInfoValuesTest,
