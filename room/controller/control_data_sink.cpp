@@ -204,9 +204,11 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
   const auto key = profile ? profile->getEncryptionConnectionAESKey() : std::nullopt;
   const auto iv = profile ? profile->getEncryptionConnectionAESIV() : std::nullopt;
   if (!enabled || !key || key->empty() || !iv || iv->empty()) {
-    if (!encrypted) return true;
-    // An encrypted envelope that nothing opened carries no request the room can read.
-    dropUnopened(unreadable);
+    // Without encrypted connections what comes runs as it came: an encrypted envelope that no key
+    // opened names no request, but counts as somebody using the room. One a key opened into a request
+    // cut short is dropped.
+    if (!unreadable) return true;
+    dropCutShort();
     return false;
   }
   if (verified_) {
@@ -222,25 +224,19 @@ bool JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(pb::ViroDizazareMessage& e
     // The room's own computer is trusted as it is: what it sends runs as it came (an envelope that no
     // key opens holds no request the parser can find, and still counts as somebody using the room).
     // A request a key opened but that is cut short is dropped from any peer.
-    if (!encrypted || (isLocal && !unreadable)) return true;
-    dropUnopened(unreadable);
+    if (!unreadable) return true;
+    dropCutShort();
     return false;
   }
   reject();
   return false;
 }
 
-void JPControlDataSinkMgr::dropUnopened(bool unreadable) {
+void JPControlDataSinkMgr::dropCutShort() {
   if (auto more = admitRefusal()) {
-    if (unreadable) {
-      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message whose "
-                          "request does not parse"
-                       << *more;
-    } else {
-      LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message that no key "
-                          "opens"
-                       << *more;
-    }
+    LOG_WARNING_LINE << "JPControlDataSinkMgr::handle_encrypt_JRC_REQ_Msg(), drop an encrypted message whose "
+                        "request does not parse"
+                     << *more;
   }
 }
 

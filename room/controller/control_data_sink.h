@@ -12,10 +12,11 @@
 //   - with encrypted connections on (web setting with key and vector), an envelope that the web key
 //     opens runs; anything else from a peer other than 127.0.0.1 closes the connection (the pending
 //     one, or every verified connection of its type); from 127.0.0.1 a plain envelope runs, and so does
-//     an encrypted one that no key opens, as it came (it names no request, but counts as use);
-//   - otherwise an encrypted envelope that no key opens into a request is dropped; one that a
-//     key opens into bytes that are no whole envelope (a request cut short) is dropped from any peer,
-//     its connection kept, since the sender holds the key;
+//     an encrypted one that no key opens;
+//   - with encrypted connections off, an envelope runs as it came, an encrypted one that no key opens
+//     too: it names no request for the parser, but counts as somebody using the room;
+//   - an encrypted envelope that a key opens into bytes that are no whole envelope (a request cut
+//     short) is dropped from any peer, its connection kept, since the sender holds the key;
 //   - a connection that is not verified may only verify and initialise: anything else is refused,
 //     logged (a few lines a second at most) and does nothing.
 
@@ -109,8 +110,8 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   enum class Opening { kRequest, kNotOpened, kUnreadable };
   static Opening openMessage(us::dova::virodizazare::ViroDizazareMessage& envelope, const Kit::CSensitiveString& key,
                              const Kit::CSensitiveString& iv);
-  // Drops an encrypted envelope the room could not read, with the refusal line that says why.
-  void dropUnopened(bool unreadable);
+  // Drops an encrypted envelope a key opened into a request cut short, with a refusal line.
+  void dropCutShort();
   void reject();
   // Says how many lines the peer's requests set off were left out, once its share has room again.
   void writeLeftOut();

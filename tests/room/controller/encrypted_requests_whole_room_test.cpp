@@ -142,7 +142,8 @@ TEST_F(EncryptedRequestsTest, AVerifiedControllersRequestRunsIsDroppedOrClosesIt
 }
 
 // Before the room signs in, the pairing token a controller verified with is the key of its requests;
-// under any other key a request is dropped, and a plain one still runs.
+// one under any other key runs as it came (it asks for nothing, but wakes the room), and a plain one
+// still runs.
 TEST_F(EncryptedRequestsTest, BeforeSignInTheControllerMayEncryptWithThePairingToken) {
   startRoom(pairingScenario());
   auto touch = connectController("127.0.0.2");
@@ -161,12 +162,16 @@ TEST_F(EncryptedRequestsTest, BeforeSignInTheControllerMayEncryptWithThePairingT
   {
     SCOPED_TRACE("under another key, then plain");
     LogCapture capture;
+    JRRoomIdleStatusHelper& idle = *hub().roomIdleStatusHelper();
+    advance(5s);
+    const double lastUse = idle.lastNotIdleTime();
     touch->useEncryption("some-other-key", "some-other-vector");
     ASSERT_TRUE(touch->send(settings()));
+    EXPECT_TRUE(runUntil([&] { return idle.lastNotIdleTime() > lastUse; })) << "the room was not woken";
     touch->usePlain();
     ASSERT_TRUE(touch->send(settings()));
     EXPECT_EQ(answers(*touch, Request::PT_GENERIC_SETTINGS), 1);
-    EXPECT_EQ(capture.count(kNoKeyOpens), 1);
+    EXPECT_EQ(capture.count(kNoKeyOpens), 0);
     EXPECT_TRUE(touch->poll());
   }
 }
