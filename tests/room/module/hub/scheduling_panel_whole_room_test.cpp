@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A share-now meeting the meeting service will not schedule: the controller hears that it failed, and
-// the room's sharing description goes.
+// A share-now meeting the meeting service will not schedule: the controller hears that it failed, the
+// room's sharing description goes, and the room's calendar holds no booking for it.
 class SharingScheduleTest : public SchedulingPanelTest {};
 
 TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed) {
@@ -147,6 +147,8 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
   EXPECT_TRUE(log_.inOrder({"onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION",
                             "showShareDescription], show = 0"}));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+  advance(2s);
+  EXPECT_FALSE(calendarHolds("Share Now"));
 }
 
 // A booking with a meeting password, listed to a touch controller and to an automation controller,
