@@ -41,7 +41,6 @@ constexpr int32_t kPersonalIdOccupied = 3016;
 // Numbers of meetings the simulated service schedules.
 constexpr int64_t kScheduledNumberBase = 9300000000;
 
-
 // "2026-01-05T10:00:00Z"
 std::string isoUtc(int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
@@ -193,9 +192,9 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
       "Join " + scheduled->topic + " at " + isoUtc(scheduled->startTime) + ": " + scheduled->joinUrl;
   const int64_t number = scheduled->number;
   const int32_t result = engine_.scenario_.scheduleResult;
-  if (scheduled->topic == "Share Now") {
+  if (result == 0 && scheduled->topic == "Share Now") {
     // A share-now meeting books the room: the service puts it in the room's calendar, checked in,
-    // as the presenter is in the room.
+    // as the presenter is in the room. A refused one books nothing.
     const int64_t start = scheduled->startTime > 0 ? scheduled->startTime : nowSeconds();
     engine_.calendar().book(scheduled->topic, start, start + static_cast<int64_t>(scheduled->duration) * 60, number,
                             true);

@@ -28,6 +28,7 @@ JMDovaCalendarAdapter::~JMDovaCalendarAdapter() { cleanup(); }
 void JMDovaCalendarAdapter::cleanup() {
   _calendarWrapper.reset();
   _isSchedulingEvent = false;
+  _isEventWritten = false;
 }
 
 void JMDovaCalendarAdapter::setCalendarType(int32_t type) {
@@ -47,8 +48,12 @@ bool JMDovaCalendarAdapter::isCalendarBusy() { return _calendarWrapper && _calen
 bool JMDovaCalendarAdapter::scheduleCalendarEvent(const JMGoogleCalendarItemAdapter* item) {
   if (!item || !_calendarWrapper) return false;
   const bool accepted = _calendarWrapper->scheduleCalendarEvent(*item->getCalendarItem());
-  // The first list after an accepted write holds the new event.
-  if (accepted) _isSchedulingEvent = true;
+  // The write is answered by the calendar's insert event; a list that arrives before that (one asked
+  // for earlier) says nothing of it.
+  if (accepted) {
+    _isSchedulingEvent = true;
+    _isEventWritten = false;
+  }
   return accepted;
 }
 
@@ -69,9 +74,12 @@ bool JMDovaCalendarAdapter::absentCalendarEvent(const JMGoogleCalendarItemAdapte
   return _calendarWrapper->absentCalendarEvent(*item->getCalendarItem());
 }
 
+// The fresh list that follows the write's successful answer holds the new event: the scheduler hears
+// of the success with it.
 void JMDovaCalendarAdapter::updateSchedulingCalendarResult() {
-  if (!_isSchedulingEvent) return;
+  if (!_isSchedulingEvent || !_isEventWritten) return;
   _isSchedulingEvent = false;
+  _isEventWritten = false;
   if (JMMeetingSchedule* scheduler = host_.meetingScheduler()) scheduler->onNotifyInsertCalendarItemSucc();
 }
 
@@ -84,6 +92,7 @@ void JMDovaCalendarAdapter::onListCalendarReady(int32_t result) {
 
 void JMDovaCalendarAdapter::onInsertCalendarReady(int32_t result) {
   if (result != 0) _isSchedulingEvent = false;
+  if (result == 0 && _isSchedulingEvent) _isEventWritten = true;
   if (JMMeetingSchedule* scheduler = host_.meetingScheduler()) scheduler->onInsertCalendarReady(result);
 }
 

@@ -10,9 +10,9 @@ class JRMeetingsHost;
 
 // The boundary between the object side (calendar items) and the calendar chain's records, and the
 // point from which the back end's results fan out: a list result to the invalid-account sheet (5016),
-// the meeting scheduler (the first list after an accepted event write), the controllers and the
-// calendar engine; an insert or delete result to the meeting scheduler; an absent-count result to the
-// check-in object. It owns the wrapper, and with it the whole chain below.
+// the meeting scheduler (the first list after an event write the calendar answered with success), the
+// controllers and the calendar engine; an insert or delete result to the meeting scheduler; an
+// absent-count result to the check-in object. It owns the wrapper, and with it the whole chain below.
 class JMDovaCalendarAdapter {
  public:
   explicit JMDovaCalendarAdapter(room::JRMeetingsHost& host);
@@ -48,6 +48,8 @@ class JMDovaCalendarAdapter {
   room::JRMeetingsHost& host_;
   std::unique_ptr<JMDovaCalendarWrapper> _calendarWrapper;
   bool _isSchedulingEvent = false;
+  // The pending event write was answered with success; the next list tells the scheduler.
+  bool _isEventWritten = false;
 };
 
 // Gates the calendar's write operations on the room account having a calendar, re-reads the calendar

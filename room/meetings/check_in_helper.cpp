@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/commonkit/application_context.h"
 #include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/application_context.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/jcommonui/bundle_helper.h"
@@ -485,9 +485,13 @@ std::string JRCheckInHelper::checkInReleaseMailTitlePSO(const std::string& summa
 
 void JRCheckInHelper::sendReleaseMail(const JMGoogleCalendarItemAdapter& item, const char* bodyKey, bool seriesTitle,
                                       bool withCurrentCount) {
-  constexpr const char* kMethod = "-[JRCheckInHelper sendCalendarItemReleasedMailNotify:]";
+  // Each of the three mails logs under its own name, so the log tells which one the creator got.
+  const char* method =
+      bodyKey == std::string(kSeriesBodyKey)       ? "-[JRCheckInHelper sendCalendarRecurringItemReleasedMailNotify:]"
+      : bodyKey == std::string(kOccurrenceBodyKey) ? "-[JRCheckInHelper sendCalendarRecurringItemAbsentMailNotify:]"
+                                                   : "-[JRCheckInHelper sendCalendarItemReleasedMailNotify:]";
   const std::string summary = item.getSummary().value_or("");
-  LOG_INFO_LINE << kMethod << " [item getSummary] = " << summary
+  LOG_INFO_LINE << method << " [item getSummary] = " << summary
                 << ", [item getCreatorName] = " << item.getCreatorName().value_or("");
   JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
   const std::string room = host_.roomAbbreviatedName().value_or("");
@@ -514,7 +518,7 @@ void JRCheckInHelper::sendReleaseMail(const JMGoogleCalendarItemAdapter& item, c
   std::string subject = seriesTitle ? checkInReleaseMailTitlePSO(summary) : localized(kTitleKey, kTitleDefault);
   subject = oneLine(fillTemplate(subject, {{"{meeting_name}", title}}));
   if (!isPlainAddress(creator)) {
-    LOG_INFO_LINE << kMethod << " no mail: the creator's address is not one address";
+    LOG_INFO_LINE << method << " no mail: the creator's address is not one address";
     return;
   }
   if (JPPTAppHelperAdapter* facade = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()) {

@@ -13,6 +13,8 @@
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/jaapi_helper.h"
 #include "room/devices/device_access_authorization_helper.h"
+#include "room/meetings/calendar_engine.h"
+#include "room/meetings/calendar_util_helper.h"
 #include "room/meetings/check_in_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/module/hub/assembled_object.h"
@@ -25,7 +27,6 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/controls/mouse_move_event_helper.h"
 #include "room/screens/room_util_helper.h"
-#include "room/screens/screen_time.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/touch/idle_view.h"
@@ -211,7 +212,9 @@ bool JMRoomScreensAssembler::isJRIdleNow() const {
 
 // ---- The room phone (JRSIPCallHelper) ----
 
-bool JMRoomScreensAssembler::isInSIPCall() const { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomScreensAssembler::isInSIPCall() const {
+  return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall();
+}
 bool JMRoomScreensAssembler::isSIPCallingOrInCall() const {
   return room_.sipCallHelper() && room_.sipCallHelper()->isCallingOrInCall();
 }
@@ -253,23 +256,18 @@ void JMRoomScreensAssembler::notifyShowTopBanner(bool shown) {
 
 // ---- Calendars, check-in and automatic start ----
 
-// JMCalendarEngine getTodayMeetingsNotFinishedYet. Until the calendar engine has it, the room reads
-// the engine's calendar events itself: today's events whose end lies after now, in the engine's order.
+// JMCalendarEngine getTodayMeetingsNotFinishedYet: the television lists the engine's own today's items
+// (from today's midnight to the next one, both included) that have not ended, in the engine's order.
 std::vector<JMRoomMeetingListItem> JMRoomScreensAssembler::todayMeetingsNotFinishedYet() const {
   std::vector<JMRoomMeetingListItem> out;
-  JPMeetingHelperAdapter* meetings = JPPTAppInterfaceAdapter::sharedMeetingHelperInstance();
-  if (!meetings) return out;
-  const auto events = meetings->getDovaCalendarEvents();
-  if (!events) return out;
-  auto* util = JPPTUtilHelper::sharedHelper();
-  const platform::WallTime now = platform::clock().wallNow();
-  const platform::WallTime tomorrow = room::screens::startOfDay(now) + std::chrono::hours(24);
-  for (const auto& event : *events) {
+  JMCalendarUtilHelper* calendars = room_.calendarUtilHelper();
+  JMCalendarEngine* engine = calendars ? calendars->calendarEngine() : nullptr;
+  if (!engine) return out;
+  for (const auto& event : engine->getTodayMeetingsNotFinishedYet()) {
     if (!event) continue;
     JMRoomMeetingListItem item;
-    item.start = util->getDateFromFormatString(event->getStartTime().value_or(""));
-    item.end = util->getDateFromFormatString(event->getEndTime().value_or(""));
-    if (!item.start || *item.start >= tomorrow || (item.end && *item.end <= now)) continue;
+    item.start = event->getStartDate();
+    item.end = event->getEndDate();
     item.summary = event->getSummary().value_or("");
     item.creatorName = event->getCreatorName().value_or("");
     item.creatorEmail = event->getCreatorEmail().value_or("");

@@ -16,6 +16,7 @@ class JRNewSetupHelper;
 class JRRoomIdleStatusHelper;
 class JRSIPCallHelper;
 class JRCheckInHelper;
+class JMCalendarUtilHelper;
 class JRMeetingAutoLauncher;
 class JRRoomWarningsHelper;
 class JMPPasscodeWarning;
@@ -59,6 +60,7 @@ class JMRoomScreensContext {
   virtual JRRoomIdleStatusHelper* roomIdleStatusHelper() const = 0;
   virtual JRSIPCallHelper* sipCallHelper() const = 0;
   virtual JRCheckInHelper* checkInHelper() const = 0;
+  virtual JMCalendarUtilHelper* calendarUtilHelper() const = 0;
   virtual JRMeetingAutoLauncher* meetingAutoLauncher() const = 0;
   virtual JRRoomWarningsHelper* roomWarningsHelper() const = 0;
   virtual JMPPasscodeWarning* passcodeWarning() const = 0;

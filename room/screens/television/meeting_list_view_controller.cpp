@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/appkit/canvas.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "room/core/util/pt_util_helper.h"
@@ -322,17 +323,21 @@ std::string MeetingListViewController::timeTextOf(const JMRoomMeetingListItem& i
 }
 
 std::string MeetingListViewController::getDisplayingTitleByCalendarItem(const JMRoomMeetingListItem& item) const {
+  constexpr const char* kMethod = "-[MeetingListViewController getDisplayingTitleByCalendarItem:]";
   const JMRoomWebOptions options = host_.webOptions();
   const bool isPrivate = item.isPrivate || options.forcePrivateMeeting;
-  LOG_INFO_LINE << "[MeetingListViewController getDisplayingTitleByCalendarItem], isPrivate = " << item.isPrivate
-                << ", forcePrivate = " << options.forcePrivateMeeting
-                << ", hideHostInfo = " << options.hideHostInfo4PrivateMeeting;
+  LOG_INFO_LINE << kMethod << " isForcePriveteMeetingEnabled = " << options.forcePrivateMeeting
+                << ", shouldHideHostInfo4PrivateMeeting = " << options.hideHostInfo4PrivateMeeting
+                << ", isRealPrivateMeeting = " << isPrivate;
   const std::string privateTitle = localized("Private Meeting", "Private Meeting");
   if (isPrivate && options.hideHostInfo4PrivateMeeting) return privateTitle;
   if (!isPrivate && !item.summary.empty()) return item.summary;
   std::string title = getTitleFromName(item.creatorName);
   if (title.empty()) title = getTitleFromName(item.creatorEmail.substr(0, item.creatorEmail.find('@')));
-  if (title.empty()) title = isPrivate ? privateTitle : localized("No Subject", "No Subject");
+  if (title.empty()) {
+    title = isPrivate ? privateTitle : localized("No Subject", "No Subject");
+    LOG_INFO_LINE << kMethod << " title1=[" << platform::printableText(item.summary) << "] title2=[" << title << "]";
+  }
   return title;
 }
 

@@ -122,9 +122,16 @@ TEST_P(CheckInReleaseTest, NobodyChecksInAndTheRoomReleasesTheBooking) {
     }
   }
   const auto& mails = engine_.record().mails;
+  // The mail names itself in the log: the series mail once the series is gone, the occurrence mail
+  // for an occurrence of a series whose absences are counted, the release mail otherwise.
+  const std::string mailLog = c.seriesGone                             ? "sendCalendarRecurringItemReleasedMailNotify:"
+                              : c.occurrences > 0 && c.deleteRecurring ? "sendCalendarRecurringItemAbsentMailNotify:"
+                                                                       : "sendCalendarItemReleasedMailNotify:";
   if (*c.subject == '\0') {
     EXPECT_TRUE(mails.empty()) << c.name << ": " << (mails.empty() ? "" : mails.front().subject);
   } else {
+    EXPECT_EQ(capture.count("-[JRCheckInHelper " + mailLog + "] [item getSummary] = Design review"), 1) << c.name;
+    EXPECT_EQ(capture.count("MailNotify:] [item getSummary]"), 1) << c.name;
     ASSERT_EQ(mails.size(), 1u) << c.name;
     EXPECT_EQ(mails.front().to, c.creatorEmail);
     EXPECT_EQ(mails.front().subject, c.subject);
@@ -155,6 +162,8 @@ const ReleaseCase kReleaseCases[] = {
     // Counted absences below the limit: the count goes up and only today's occurrence is released.
     {"GoogleSeriesFirstAbsence", false, 3, true, 3, "0", "ravi@example.com", true, false, "1",
      "Design review: the room was released", "This was absence 1 of 3"},
+    {"GoogleSeriesSecondAbsence", false, 3, true, 3, "1", "ravi@example.com", true, false, "2",
+     "Design review: the room was released", "This was absence 2 of 3"},
     {"ExchangeSeriesFirstAbsence", true, 3, true, 3, "0", "ravi@example.com", true, false, "1",
      "Design review: the room was released", "This was absence 1 of 3"},
     // The absence that reaches the limit releases the whole series.

@@ -17,7 +17,10 @@
 #include "room/module/loader.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/notifications/room_app_notifications.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/screens/television/meeting_list_view_controller.h"
 #include "support/controller_requests.h"
+#include "tests/room/meetings/calendar_scenarios.h"
 #include "tests/room/meetings/paired_controller.h"
 #include "tests/support/controller_test_client.h"
 
@@ -78,6 +81,37 @@ TEST_F(WholeRoomTest, TheDemosNextMeetingIsAnnouncedStartsByItselfAndEnds) {
   // The next booked meeting takes over: the automatic start now waits for the weekly sync.
   ASSERT_NE(launcher->nextMeetingForAutoStart(), nullptr);
   EXPECT_EQ(launcher->nextMeetingForAutoStart()->getSummary(), "Weekly product sync");
+}
+
+// Today's bookings on the television run from today's midnight to the next one, both included: a
+// booking at exactly the next midnight is listed, one a second later is not, and one that began a
+// second before today's midnight (and still runs) is yesterday's. The room sits in UTC, at 10:00.
+TEST_F(WholeRoomTest, TheTelevisionListsTodaysBookingsFromMidnightToTheNextMidnight) {
+  constexpr int64_t kMidnight = 1799107200;  // Tuesday 5 January 2027, 00:00 UTC
+  clock().setTimeZone("UTC");
+  clock().setWallNow(platform::wallTimeFromSeconds(kMidnight + 10 * 3600));
+  engine::sim::Scenario s = room::test::auroraWithCalendar();
+  const auto booking = [](const char* summary, int64_t start, int64_t minutes) {
+    engine::sim::ScenarioCalendarEvent e;
+    e.eventId = summary;
+    e.summary = summary;
+    e.creatorEmail = "ravi@example.com";
+    e.startTime = start;
+    e.durationMinutes = minutes;
+    return e;
+  };
+  s.calendar = {booking("From yesterday", kMidnight - 1, 1450), booking("Today later", kMidnight + 11 * 3600, 30),
+                booking("At midnight", kMidnight + 86400, 30), booking("Second after", kMidnight + 86401, 30)};
+  engine_.loadScenario(s);
+  startRoom();
+  MeetingListViewController* list = hub().mainVideoController()->meetingListViewController();
+  const auto listed = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : list->displayedMeetingList()) out.push_back(item.summary);
+    return out;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return !listed().empty(); }, 30s));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Today later", "At midnight"}));
 }
 
 // A laptop shares its screen to the idle room through the screen-share receiver when the demo's

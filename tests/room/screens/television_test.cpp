@@ -22,6 +22,7 @@
 #include "room/screens/television/room_alert_sheet.h"
 #include "room/screens/television/video_content_view.h"
 #include "room/signin/rooms_login_button.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -182,6 +183,40 @@ TEST_F(TelevisionTest, AnEmptyListShowsTheUserGuideForTheControllersPlatform) {
   list->wantsToShow(true);
   EXPECT_TRUE(list->userGuide().isHidden());
   EXPECT_TRUE(list->listPanel().isHidden());
+}
+
+// Each title the list decides logs the flags it decided with; a title that falls back to "Private
+// Meeting" or "No Subject" also logs the summary it passed over.
+TEST_F(TelevisionTest, TheListsTitleDecisionLogsItsFlagsAndItsFallback) {
+  auto& main = startMain();
+  const MeetingListViewController* list = main.meetingListViewController();
+  struct Case {
+    bool isPrivate, forcePrivate, hideHost;
+    std::string summary, creator, title, flagsLine, fallbackLine;
+  };
+  const std::string method = "-[MeetingListViewController getDisplayingTitleByCalendarItem:]";
+  const Case cases[] = {
+      {true, false, true, "Budget", "Ann Lee", "Private Meeting",
+       " isForcePriveteMeetingEnabled = 0, shouldHideHostInfo4PrivateMeeting = 1, isRealPrivateMeeting = 1", ""},
+      {false, false, false, "", "", "No Subject",
+       " isForcePriveteMeetingEnabled = 0, shouldHideHostInfo4PrivateMeeting = 0, isRealPrivateMeeting = 0",
+       " title1=[] title2=[No Subject]"},
+      {false, true, false, "Budget", "", "Private Meeting",
+       " isForcePriveteMeetingEnabled = 1, shouldHideHostInfo4PrivateMeeting = 0, isRealPrivateMeeting = 1",
+       " title1=[Budget] title2=[Private Meeting]"},
+  };
+  for (const Case& c : cases) {
+    host_.options.forcePrivateMeeting = c.forcePrivate;
+    host_.options.hideHostInfo4PrivateMeeting = c.hideHost;
+    JMRoomMeetingListItem item = meeting(c.summary, 900, 30);
+    item.isPrivate = c.isPrivate;
+    item.creatorName = c.creator;
+    room::test::LogCapture capture;
+    EXPECT_EQ(list->getDisplayingTitleByCalendarItem(item), c.title) << c.title;
+    EXPECT_EQ(capture.count(method + c.flagsLine), 1) << c.flagsLine;
+    EXPECT_EQ(capture.count(method + " title1=["), c.fallbackLine.empty() ? 0 : 1) << c.title;
+    if (!c.fallbackLine.empty()) EXPECT_EQ(capture.count(method + c.fallbackLine), 1) << c.fallbackLine;
+  }
 }
 
 TEST_F(TelevisionTest, JoinOnlyModeShowsTheClockAndThePairingCodeButNoList) {
@@ -419,16 +454,16 @@ TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreW
     double pictureWidth, pictureHeight;
     double displayWidth;  // the television is 1080 high; it moves to a 1440-wide display when movedWidth
     double movedWidth;
-    double nameX;         // the name's left edge and the code's right edge, in from the window's sides
+    double nameX;  // the name's left edge and the code's right edge, in from the window's sides
     bool nameWhite, clockWhite, codeWhite;
   };
   const auto white = appkit::Color::white(1.0, 0.8);
   const auto black = appkit::Color::white(0.0, 0.8);
   for (const Case& c : {Case{1920, 1080, 1920, 0, 56, false, false, false},
                         Case{1600, 1200, 1920, 0, 56 + 240, false, false, false},  // bands beside: texts move in
-                        Case{600, 1080, 1920, 0, 56, true, false, true},  // a narrow picture: texts on the bands
-                        Case{1920, 600, 1920, 0, 56, true, true, false},  // bands above and below: the code
-                                                                          // keeps under the top band
+                        Case{600, 1080, 1920, 0, 56, true, false, true},         // a narrow picture: texts on the bands
+                        Case{1920, 600, 1920, 0, 56, true, true, false},         // bands above and below: the code
+                                                                                 // keeps under the top band
                         Case{1920, 1080, 1920, 1440, 56, true, true, false}}) {  // a 4:3 display
     signedInWithMeetings(0);
     host_.sharingCode = "834 216";
@@ -439,9 +474,7 @@ TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreW
       canvas.fillRect(Rect::make(0, 0, c.pictureWidth, c.pictureHeight), appkit::Color::whiteColor());
     });
     const std::string path = folder_->path("picture.png");
-    {
-      std::ofstream(path, std::ios::binary) << picture.pngData();
-    }
+    { std::ofstream(path, std::ios::binary) << picture.pngData(); }
     main.mainView()->updateCustomizeLogo(path);
     if (c.movedWidth > 0) {
       displays(1, c.movedWidth, 1080);
@@ -449,8 +482,8 @@ TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreW
     }
     const double width = c.movedWidth > 0 ? c.movedWidth : c.displayWidth;
     auto& code = *main.directPresentationPasscodeViewController();
-    const std::string at = std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " +
-                           std::to_string(width);
+    const std::string at =
+        std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " on " + std::to_string(width);
     EXPECT_EQ(main.roomNameField()->frame().x(), c.nameX) << at;
     EXPECT_EQ(code.view()->frame().maxX(), width - (c.nameX - 56)) << at;
     EXPECT_EQ(main.roomNameField()->style().color, c.nameWhite ? white : black) << at;

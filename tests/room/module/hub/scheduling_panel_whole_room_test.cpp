@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A share-now meeting the meeting service will not schedule: the controller hears that it failed, and
-// the room's sharing description goes.
+// A share-now meeting the meeting service will not schedule: the controller hears that it failed, the
+// room's sharing description goes, and the room's calendar holds no booking for it.
 class SharingScheduleTest : public SchedulingPanelTest {};
 
 TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed) {
@@ -147,6 +147,52 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
   EXPECT_TRUE(log_.inOrder({"onHandleScheduleFail:] scheduleType = JM_SCHEDULE_FROM_LOCAL_PRESENTATION",
                             "showShareDescription], show = 0"}));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+  advance(2s);
+  EXPECT_FALSE(calendarHolds("Share Now"));
+}
+
+// A calendar list asked for before the account's calendar was switched answers only after the
+// controller's booking was written on the new calendar, while the write itself is still unanswered.
+// That list is an ordinary list; the controller hears that its booking was made once the calendar
+// answers the write, not when the earlier list comes in, and hears it once.
+class CalendarWriteAnswerTest : public SchedulingPanelTest {};
+
+TEST_F(CalendarWriteAnswerTest, AnEarlierListArrivingDuringTheWriteDoesNotAnswerIt) {
+  engine::sim::Scenario s = room(0);
+  engine::sim::ScenarioEvent sameKind;  // the account reaches a Google calendar again: a new calendar
+  sameKind.atMs = 30000;
+  sameKind.type = "calendarSwitch";
+  sameKind.text = "google";
+  s.events = {sameKind};
+  const auto loadedAt = platform::clock().wallNow();
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  const auto runTo = [&](int64_t seconds) {
+    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(seconds)) advance(100ms);
+  };
+  runTo(23);
+  ASSERT_EQ(hub().isRoomLoggedOn(), true);
+  engine_.calendar().setLatencyMs(engine::sim::SimCalendar::Operation::List, 8000);
+  engine_.calendar().setLatencyMs(engine::sim::SimCalendar::Operation::Insert, 15000);
+  forget();
+  // The list asked at 24 s answers at 32 s; the booking, written at 31 s, is answered at 46 s.
+  runTo(24);
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_LIST_MEETING, [](PT& r) { r.mutable_listmeeting(); })));
+  runTo(31);
+  ASSERT_TRUE(log_.contains("JMCalendarHelper::setCalendarType(), type = 1"));
+  const int32_t insertsBefore = engine_.calendar().requests(engine::sim::SimCalendar::Operation::Insert);
+  const int listsBefore = log_.count("JMCalendarHelper::onListCalendarReady(), result = 0");
+  ASSERT_TRUE(touch->send(booking()));
+  runTo(33);
+  ASSERT_EQ(engine_.calendar().requests(engine::sim::SimCalendar::Operation::Insert), insertsBefore + 1);
+  EXPECT_EQ(log_.count("JMCalendarHelper::onListCalendarReady(), result = 0"), listsBefore + 1) << "the earlier list";
+  runTo(44);
+  EXPECT_FALSE(heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value()) << "told before the calendar answered";
+  runTo(50);
+  EXPECT_TRUE(calendarHolds(kTitle));
+  ASSERT_TRUE(heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value());
+  EXPECT_EQ(*heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT), 0);
+  EXPECT_EQ(ptNotificationsOf(PT::PT_SCHEDULE_CALENDAR_EVENT).size(), 1u);
 }
 
 // A booking with a meeting password, listed to a touch controller and to an automation controller,
