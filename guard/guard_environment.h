@@ -70,7 +70,8 @@ struct GuardEnvironment {
   // The room application the guard watches: the one that started it (or that it was told). Another
   // room run from the same installation by the same user is never counted, killed or started: the
   // guard keeps to this process, the copies it starts in its place, and a copy started by someone
-  // else with the same arguments (the same room started again). 0: no room to watch.
+  // else with the same root folder (--root, or none: the same room, whatever its log folder or
+  // ports). 0: no room to watch.
   pid_t roomPid = 0;
   // The guard's own session, which its room's companions share: the screen-share receiver and the
   // family a computer restart ends are looked for there only. nullopt: in every session of the user.

@@ -7,8 +7,8 @@
 //
 // The room application is the ViroDizazare beside the guard unless --host names another; only
 // processes of that executable count as the room application. The guard watches the one that started
-// it (or the one --room-pid names) and the copies it starts in its place, never another room run from
-// the same installation. It is started again with the
+// it (or the one --room-pid names), the copies it starts in its place and any other copy with the
+// same --root (or none), never another room run from the same installation. It is started again with the
 // arguments the copy that ended ran with. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
 // (tests of the real program); --quit-grace replaces the 10 s a room application that asked its

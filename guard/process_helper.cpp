@@ -44,6 +44,21 @@ std::vector<pid_t> runningCopies(const guard::GuardEnvironment& env, const char*
   return env.processes.find(queryFor(env, name));
 }
 
+// The folder the room application keeps its files below, as its command line names it: the value of
+// its last --root ("" for none, the machine's own folders). It is what makes a room one room: copies
+// of one executable and user with the same root share its settings, home and sockets, whatever their
+// log folder or controller port; a different root is another room.
+std::string roomRootOf(const std::vector<std::string>& args) {
+  std::string root;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--root") root = args[++i];
+  }
+  if (root.empty()) return root;
+  std::string normal = std::filesystem::path(root).lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 }  // namespace
 
 JMProcessHelper::JMProcessHelper(guard::GuardEnvironment env, platform::DistributedNotificationCenter* center)
@@ -62,8 +77,9 @@ void JMProcessHelper::init() {
   if (env_.roomPid > 0 && std::find(running.begin(), running.end(), env_.roomPid) != running.end()) {
     room_.insert(env_.roomPid);
     knowsRoom_ = true;
-    // How the room application was started, for starting it again.
+    // How the room application was started, for starting it again, and which room it is.
     rememberHostArguments(env_.roomPid);
+    roomRoot_ = roomRootOf(hostArguments_);
     LOG_INFO_LINE << "[JMProcessHelper init], guarding the room application (pid " << env_.roomPid << ")";
     adoptTheRoomStartedAgain();
   } else {
@@ -76,12 +92,14 @@ void JMProcessHelper::init() {
 std::vector<pid_t> JMProcessHelper::roomCopies() {
   const auto running = runningCopies(env_, guard::kHostProcessName);
   std::erase_if(room_, [&](pid_t pid) { return std::find(running.begin(), running.end(), pid) == running.end(); });
+  std::erase_if(copyArguments_, [&](const auto& copy) { return !room_.count(copy.first); });
   return std::vector<pid_t>(room_.begin(), room_.end());
 }
 
 void JMProcessHelper::adoptTheRoomStartedAgain() {
-  // Copies with the same arguments are the same room (its folders, ports and scenario); another
-  // room of the same installation differs in them.
+  // A copy with the room's root is the same room, whatever else its options say (another log folder,
+  // another controller port): it works on the room's folders. Another room of the same installation
+  // has a root of its own.
   if (!env_.argumentsOf || !knowsRoom_) return;
   // A child the room application is starting (a tool, a companion) runs the room's executable with
   // its arguments from the fork until its exec: it is no copy of the room, and taking it for one would
@@ -93,9 +111,12 @@ void JMProcessHelper::adoptTheRoomStartedAgain() {
     for (pid_t child : env_.processes.find(query)) forks.insert(child);
   }
   for (pid_t pid : runningCopies(env_, guard::kHostProcessName)) {
-    if (room_.count(pid) || forks.count(pid) || env_.argumentsOf(pid) != hostArguments_) continue;
+    if (room_.count(pid) || forks.count(pid)) continue;
+    auto args = env_.argumentsOf(pid);
+    if (roomRootOf(args) != roomRoot_) continue;
     LOG_INFO_LINE << "[JMProcessHelper] the room application was started again (pid " << pid << ")";
     room_.insert(pid);
+    if (!args.empty()) copyArguments_[pid] = std::move(args);
   }
 }
 
@@ -110,7 +131,9 @@ void JMProcessHelper::rememberHostArguments(pid_t pid) {
   if (!env_.argumentsOf) return;
   // A copy that is already gone again leaves what was known.
   auto args = env_.argumentsOf(pid);
-  if (!args.empty() || hostArguments_.empty()) hostArguments_ = std::move(args);
+  if (args.empty()) return;
+  if (hostArguments_.empty()) hostArguments_ = args;
+  copyArguments_[pid] = std::move(args);
 }
 
 void JMProcessHelper::initNotifications() {
@@ -178,6 +201,12 @@ void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
   if (name.empty() || name != guard::kHostProcessName) return;
   // Another room's application (of the same installation and user) is none of this guard's business.
   if (!room_.erase(pid)) return;
+  // The room comes back as the copy that ended ran (copies of one room may differ in their log folder
+  // or ports).
+  if (auto ended = copyArguments_.find(pid); ended != copyArguments_.end()) {
+    hostArguments_ = std::move(ended->second);
+    copyArguments_.erase(ended);
+  }
   if (roomQuitting_ && !isFastRecoveryRequired_ && !quitting() && getRunningViroDizazareInstanceCount() == 0) {
     quitAfterTheRoomQuitByItself();
     return;

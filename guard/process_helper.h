@@ -6,8 +6,9 @@
 // one copy runs) and the screen-share receiver.
 //
 // "Its room" is the process it was given (GuardEnvironment::roomPid), the copies it starts in its
-// place and a copy someone else starts with the same arguments; another room run from the same
-// installation by the same user is never counted, killed or started.
+// place and a copy someone else starts with the same root folder (--root, or none), whatever its
+// other options; another room run from the same installation by the same user (another root) is never
+// counted, killed or started.
 //
 //   JMProcessHelper helper(env, &platform::DistributedNotificationCenter::defaultCenter());
 //   helper.init();                 // registers and starts guarding
@@ -20,6 +21,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,7 +91,7 @@ class JMProcessHelper {
   void rememberHostArguments(pid_t pid);
   // The running copies of this guard's room application (those of its room that ended are dropped).
   std::vector<pid_t> roomCopies();
-  // Takes a running copy someone else started with the room's arguments as the room's own.
+  // Takes a running copy someone else started with the room's root folder as the room's own.
   void adoptTheRoomStartedAgain();
   // Whether a notice is for this guard: it names no room, or this guard's room.
   bool isForThisRoom(const platform::DistributedNotification& notice) const;
@@ -107,8 +109,12 @@ class JMProcessHelper {
   platform::TimerHandle restart_;
   platform::TimerHandle quitWait_;
   platform::Duration quitWaited_{};
-  // The arguments the room application was last seen running with.
+  // The arguments the room application is started again with: those of the copy that ended last.
   std::vector<std::string> hostArguments_;
+  // The arguments of each running copy of the room, as far as they are known.
+  std::map<pid_t, std::vector<std::string>> copyArguments_;
+  // The folder the room keeps its files below ("" for the machine's own): its copies share it.
+  std::string roomRoot_;
   // The room application's processes: the one given, and those started in its place.
   std::set<pid_t> room_;
   // Whether the room application was ever seen (its arguments are known).

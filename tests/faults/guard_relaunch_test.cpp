@@ -1,6 +1,7 @@
 // The room application killed while no daemon watches it: its guard starts it again, as it ran
-// (same options, so the same room), and a SIGTERM to the guard ends both. Ended in order, the room
-// application takes its guard with it. The real host with the
+// (same options, so the same room), unless another copy of the room (the same --root) runs, and a
+// SIGTERM to the guard ends both. Ended in order, the room application takes its guard with it. The
+// real host with the
 // real room module and the real guard; the guard's wait is shortened (--relaunch-delay), its 8 s
 // are shown on the manual clock in tests/guard, and its grace after a quit request is lengthened
 // (--quit-grace), its 10 s shown there too.
@@ -146,6 +147,74 @@ TEST_F(GuardRelaunchTest, AKilledRoomApplicationIsStartedAgainAsItRanAndSigtermE
   EXPECT_NE(guardLog().find("[JMProcessHelper launchViroDizazare], jpPath = " + hostExecutable_), std::string::npos);
 
   // SIGTERM: the guard kills the one running copy and exits 0.
+  ::kill(guard_, SIGTERM);
+  EXPECT_EQ(guardExit(), 0) << guardLog();
+  EXPECT_TRUE(waitUntil([&] { return hosts().empty(); }, 30s));
+}
+
+// A second copy of the same room (the same --root) started by hand with another log folder and
+// controller port works on the room's folders: the guard takes it for its room. When the copy it
+// watched is killed, its relaunch attempt finds the room running and starts nothing; when the
+// second copy is killed too, the room comes back as that copy ran.
+TEST_F(GuardRelaunchTest, ACopyOfTheSameRoomWithAnotherLogFolderIsCountedAndNothingIsStarted) {
+  const pid_t first = startRoomAndGuard();
+  ASSERT_GT(first, 0);
+  const std::string otherLogs = folder_ + "/other-logs";
+  auto arguments = hostArguments();
+  arguments.insert(arguments.end(), {"--log-dir", otherLogs, "--controller-port", "0"});
+  const pid_t second = start(arguments, nullptr, environment());
+  ASSERT_GT(second, 0);
+  // How often a copy started with the other log folder.
+  const auto otherStarts = [&] {
+    const std::string log = room::test::readTextFile(otherLogs + "/ViroDizazare.log");
+    size_t count = 0;
+    for (auto at = log.find("[ViroDizazare] starting"); at != std::string::npos;
+         at = log.find("[ViroDizazare] starting", at + 1))
+      ++count;
+    return count;
+  };
+  ASSERT_TRUE(waitUntil([&] { return otherStarts() == 1; }, 30s)) << "the second copy did not start";
+
+  ::kill(first, SIGKILL);
+  EXPECT_EQ(wait(first), 128 + SIGKILL);
+
+  // The attempt after the end looks for the room and finds the second copy.
+  static const std::string kAttempt = "[JMProcessHelper launchViroDizazare]";
+  static const std::string kCount = "[JMProcessHelper getRunningViroDizazareInstanceCount], count = ";
+  std::string text;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        text = guardLog();
+        const auto ended = text.find("appTerminated ViroDizazare (pid " + std::to_string(first) + ")");
+        const auto attempt = ended == std::string::npos ? ended : text.find(kAttempt, ended);
+        const auto count = attempt == std::string::npos ? attempt : text.find(kCount, attempt);
+        return count != std::string::npos && text.find('\n', count) != std::string::npos;
+      },
+      30s))
+      << guardLog();
+  const auto attempt = text.find(kAttempt, text.find("appTerminated ViroDizazare (pid " + std::to_string(first)));
+  EXPECT_EQ(text.substr(text.find(kCount, attempt) + kCount.size(), 2), "1\n") << text;
+  EXPECT_EQ(text.find("launchViroDizazare], jpPath"), std::string::npos) << text;
+  EXPECT_EQ(hosts(), std::vector<pid_t>{second});
+  EXPECT_EQ(hostStarts(), 1u);
+
+  // The guard's room is the second copy now: killed, it comes back as it ran (with its log folder).
+  const auto secondArguments = platform::sys::processArguments(second);
+  ::kill(second, SIGKILL);
+  EXPECT_EQ(wait(second), 128 + SIGKILL);
+  pid_t third = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        auto now = hosts();
+        third = now.size() == 1 ? now.front() : 0;
+        return third != 0 && otherStarts() == 2;
+      },
+      30s))
+      << guardLog();
+  EXPECT_EQ(platform::sys::processArguments(third), secondArguments);
+  EXPECT_EQ(hostStarts(), 1u);
+
+  // SIGTERM ends the guard and the room's single copy.
   ::kill(guard_, SIGTERM);
   EXPECT_EQ(guardExit(), 0) << guardLog();
   EXPECT_TRUE(waitUntil([&] { return hosts().empty(); }, 30s));
