@@ -239,8 +239,12 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     conferenceReady(it == meetings.end() ? nullptr : &*it, number,
                     name && !name->empty() ? *name : engine_->scenario().shortName());
   });
-  engine.video().setCaptureCardFollower([this](bool ready) {
-    captureCardDataChanged(ready);
+  engine.video().setCaptureCardFollower([this](bool ready, bool atStart) {
+    if (atStart) {
+      captureCardThereAtStart();
+    } else {
+      captureCardDataChanged(ready);
+    }
     receiverOrCaptureCardChanged();
   });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
@@ -536,6 +540,14 @@ void MeetingWindow::captureCardDataChanged(bool ready) {
     return;
   }
   if (start && !model_.running()) data->startLocalPresentation4AutoHdmi();
+}
+
+// The card's input did not become ready, it was ready all along: the window knows it (the card is
+// connected, its input can be shared), but there is no change for the room's capture monitor to hear,
+// so the room starts no presentation for it; one starts when a laptop is next plugged in.
+void MeetingWindow::captureCardThereAtStart() {
+  LOG_INFO_LINE << "[MeetingWindow captureCardThereAtStart], watching = " << (watchingCaptureCard_ ? 1 : 0);
+  if (watchingCaptureCard_) captureCardDataReady_ = true;
 }
 
 void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting, int64_t number,

@@ -61,6 +61,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // data hears of it and, while no meeting runs, may start a local presentation; an input that
   // keeps flapping is no longer watched.
   void captureCardDataChanged(bool ready);
+  // A capture card was plugged in before the start: its input is ready as the window begins watching.
+  void captureCardThereAtStart();
   bool isWatchingCaptureCard() const { return watchingCaptureCard_; }
   // The conference became ready (meeting: the scenario's entry, or null) or was left; endReason is
   // why the meeting service ended it (the engine's end reason, 0 when the room left by itself).

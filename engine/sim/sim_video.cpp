@@ -125,6 +125,10 @@ void SimVideo::reset(const ScenarioVideo& video, const ScenarioFaceCount& faceCo
   dualMonitorBlocked_ = video.dualMonitorBlocked;
   faceCountSupported_ = faceCount.supported;
   faceCount_->reset(faceCount);
+  // A capture card among the cameras at start was plugged in before: its input is ready from the start.
+  if (std::any_of(cameras_.begin(), cameras_.end(), [](const Camera& c) { return c.info.captureCard; })) {
+    reportCaptureCardData(true, true);
+  }
 }
 
 SimVideo::Camera* SimVideo::find(const std::string& id) {
@@ -156,9 +160,9 @@ void SimVideo::addCamera(const std::string& id, const std::string& name, bool ca
   if (captureCard) reportCaptureCardData(true);
 }
 
-void SimVideo::reportCaptureCardData(bool ready) {
-  engine_.runLater(0, [this, ready] {
-    if (captureCardFollower_) captureCardFollower_(ready);
+void SimVideo::reportCaptureCardData(bool ready, bool atStart) {
+  engine_.runLater(0, [this, ready, atStart] {
+    if (captureCardFollower_) captureCardFollower_(ready, atStart);
   });
 }
 

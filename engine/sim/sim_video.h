@@ -64,8 +64,9 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   void addCamera(const std::string& id, const std::string& name, bool captureCard = false);
   void removeCamera(const std::string& id);
   // Whoever watches the HDMI capture card (the host's meeting window) hears, from the idle
-  // processing, that a capture card's input became ready (plugged in) or went (taken away).
-  void setCaptureCardFollower(std::function<void(bool dataReady)> follower) {
+  // processing, that a capture card's input became ready (plugged in) or went (taken away); and, with
+  // atStart, that a card was plugged in before the start, its input ready from the start.
+  void setCaptureCardFollower(std::function<void(bool dataReady, bool atStart)> follower) {
     captureCardFollower_ = std::move(follower);
   }
   // The selected camera fails: reported as camera status 2.
@@ -130,7 +131,7 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   Camera* selected() { return find(selected_); }
   // Tells the device sink, from the idle processing, that the camera state changed.
   void reportCameraStatus(int32_t status);
-  void reportCaptureCardData(bool ready);
+  void reportCaptureCardData(bool ready, bool atStart = false);
 
   SimEngine& engine_;
   std::vector<Camera> cameras_;
@@ -148,7 +149,7 @@ class SimVideo : public IKitVideoAPI, public IKitCaptureCardAPI {
   bool dualMonitorBlocked_ = false;
   bool faceCountSupported_ = true;
   std::unique_ptr<SimFaceCountMgr> faceCount_;
-  std::function<void(bool)> captureCardFollower_;
+  std::function<void(bool, bool)> captureCardFollower_;
 };
 
 }  // namespace engine::sim
