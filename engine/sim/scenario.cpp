@@ -252,8 +252,8 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && std::find(std::begin(kPartnerAuthorizationAnswers), std::end(kPartnerAuthorizationAnswers),
                             s.partnerAuthorizationAnswer) == std::end(kPartnerAuthorizationAnswers)) {
       r.fail(
-          "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\" or "
-          "\"wrong_state\"");
+          "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\", "
+          "\"wrong_state\" or \"ssoToken\"");
     }
     r.objects(*partner, "pageWindows", "partner.", [&](const Json::Value& w, const std::string& path) {
       Scenario::PageWindow window;
