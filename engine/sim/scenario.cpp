@@ -480,6 +480,21 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
     r.duration(*failure, "maxParticipantCount", p, f.maxParticipantCount, 1000000);
     if (r.ok()) meeting.joinFailure = f;
   }
+  if (m.isMember("endWhileJoining")) {
+    // Named as the script's steps that end a meeting are.
+    static const std::pair<const char*, int32_t> kEnds[] = {
+        {"leave", 1}, {"end", 2}, {"joinBeforeHostTimeout", 3}, {"freeTimeout", 4}};
+    std::string end;
+    r.text(m, "endWhileJoining", path, end);
+    if (!r.ok()) return;
+    for (const auto& [name, reason] : kEnds) {
+      if (end == name) meeting.endWhileJoining = reason;
+    }
+    if (!meeting.endWhileJoining) {
+      r.fail("\"" + path +
+             "endWhileJoining\" must be \"end\", \"leave\", \"joinBeforeHostTimeout\" or \"freeTimeout\"");
+    }
+  }
 }
 
 void readLists(Reader& r, const Json::Value& root, Scenario& s) {

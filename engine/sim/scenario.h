@@ -109,6 +109,10 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // The meeting service ends the meeting while the room is still joining it: where the conference
+  // would have become ready it reports the end with this reason (1 the host removed the room, 2 the
+  // host ended it, 3 the time to join before the host ran out, 4 the free time ran out).
+  std::optional<int32_t> endWhileJoining{};
   // The bits the host's conference window tells the room's shell as its reason for leaving this
   // meeting, whatever ended it, in place of those it gives for the end by itself (absent).
   std::optional<uint32_t> leaveReason{};
