@@ -575,6 +575,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The join the meeting service ended before it was ready: the conference reports the end, then
   // closes as a leave does.
   void endJoin(int64_t meetingNumber, int32_t reason);
+  // Which check-in release mail a mail's body is, with its counts; empty for another mail.
+  static std::string releaseMailBody(const std::string& content);
   void logUICommand(const char* window, int32_t code);
   // The web's answer to the room's controller endpoint: where it sees the machine, on that port.
   void answerControllerEndpoint(int32_t port);
