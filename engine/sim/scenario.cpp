@@ -252,8 +252,8 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && std::find(std::begin(kPartnerAuthorizationAnswers), std::end(kPartnerAuthorizationAnswers),
                             s.partnerAuthorizationAnswer) == std::end(kPartnerAuthorizationAnswers)) {
       r.fail(
-          "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\" or "
-          "\"wrong_state\"");
+          "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\", "
+          "\"wrong_state\" or \"ssoToken\"");
     }
     r.objects(*partner, "pageWindows", "partner.", [&](const Json::Value& w, const std::string& path) {
       Scenario::PageWindow window;
@@ -479,6 +479,21 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
     r.integer(*failure, "errorNumber", p, f.errorNumber);
     r.duration(*failure, "maxParticipantCount", p, f.maxParticipantCount, 1000000);
     if (r.ok()) meeting.joinFailure = f;
+  }
+  if (m.isMember("endWhileJoining")) {
+    // Named as the script's steps that end a meeting are.
+    static const std::pair<const char*, int32_t> kEnds[] = {
+        {"leave", 1}, {"end", 2}, {"joinBeforeHostTimeout", 3}, {"freeTimeout", 4}};
+    std::string end;
+    r.text(m, "endWhileJoining", path, end);
+    if (!r.ok()) return;
+    for (const auto& [name, reason] : kEnds) {
+      if (end == name) meeting.endWhileJoining = reason;
+    }
+    if (!meeting.endWhileJoining) {
+      r.fail("\"" + path +
+             "endWhileJoining\" must be \"end\", \"leave\", \"joinBeforeHostTimeout\" or \"freeTimeout\"");
+    }
   }
 }
 

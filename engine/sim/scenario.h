@@ -109,6 +109,10 @@ struct ScenarioMeeting {
     int32_t maxParticipantCount = 0;
   };
   std::optional<JoinFailure> joinFailure{};
+  // The meeting service ends the meeting while the room is still joining it: where the conference
+  // would have become ready it reports the end with this reason (1 the host removed the room, 2 the
+  // host ended it, 3 the time to join before the host ran out, 4 the free time ran out).
+  std::optional<int32_t> endWhileJoining{};
   // The bits the host's conference window tells the room's shell as its reason for leaving this
   // meeting, whatever ended it, in place of those it gives for the end by itself (absent).
   std::optional<uint32_t> leaveReason{};
@@ -762,7 +766,7 @@ inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "sto
 
 // How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
 inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart",
-                                                               "wrong_state"};
+                                                               "wrong_state", "ssoToken"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
@@ -920,7 +924,8 @@ struct Scenario {
   std::string proxyUserName;
   // How the partner's authorisation pages end (one of kPartnerAuthorizationAnswers): "code" (the
   // authorisation code, or access_denied without one), "invalid_request" (the service refuses the
-  // request) or "login_restart" (the service sends the person back to the application's own sign-in).
+  // request), "login_restart" (the service sends the person back to the application's own sign-in) or
+  // "ssoToken" (the sign-on page's script hands the room the account's single sign-on token).
   std::string partnerAuthorizationAnswer = "code";
   // New windows the partner's sign-in page asks for as it finishes loading: byPerson when the person
   // followed one of its links, else the page's own script asked.

@@ -48,6 +48,22 @@ void SimEngine::failJoin(const JoinFailure& failure) {
   if (conferenceFollower_) conferenceFollower_(0);
 }
 
+std::optional<int32_t> SimEngine::endWhileJoiningFor(int64_t meetingNumber) const {
+  const auto& meetings = scenario_.meetings;
+  auto it = std::find_if(meetings.begin(), meetings.end(), [&](const auto& m) { return m.number == meetingNumber; });
+  return it == meetings.end() ? std::nullopt : it->endWhileJoining;
+}
+
+void SimEngine::endJoin(int64_t meetingNumber, int32_t reason) {
+  LOG_INFO_LINE << "[SimEngine] the meeting service ends meeting " << meetingNumber
+                << " while the room is still joining it, reason " << reason;
+  if (reason == kConferenceRemovedByHost) removedFrom_.insert(meetingNumber);
+  if (deviceSink_) deviceSink_->OnConfEnd(reason);
+  conferenceEndReason_ = reason;
+  leaveMeeting();
+  conferenceEndReason_ = 0;
+}
+
 // The service's end reaches the room as a real conference sends it: first the end report, while the
 // meeting is still there (the room reads the meeting's id for its usage event), then the conference
 // closes as a leave does, its follower knowing why.

@@ -1108,12 +1108,48 @@ bool SimEngine::NotifyWebPrivacyAccepted() {
   return true;
 }
 
+// Which of the room's check-in release mails a body is, as its wording tells (the room's English
+// texts), with the counts it gives: "KEY", "KEY, current_count = 2, total_count = 3" or "KEY,
+// total_count = 3"; empty for any other mail. Someone reading the service's log can then tell the
+// mail about one released meeting from the one about an occurrence of a series and the one about the
+// whole series, which share their titles.
+std::string SimEngine::releaseMailBody(const std::string& content) {
+  const auto after = [&](const std::string& marker) {
+    const size_t at = content.find(marker);
+    return at == std::string::npos ? std::string::npos : at + marker.size();
+  };
+  const auto field = [](const std::string& name, const std::string& value) {
+    // A count is a number; anything else is shown cut short.
+    return ", " + name + " = " + value.substr(0, 20);
+  };
+  if (const size_t at = after(" minutes, so the room was released for this occurrence. This was absence ");
+      at != std::string::npos) {
+    const size_t of = content.find(" of ", at);
+    const size_t colon = of == std::string::npos ? std::string::npos : content.find(':', of + 4);
+    if (colon != std::string::npos) {
+      return "DOVA_ROOM_CHECK_IN_RELEASE_OCCURRENCE_MAIL_BODY" + field("current_count", content.substr(at, of - at)) +
+             field("total_count", content.substr(of + 4, colon - of - 4));
+    }
+  }
+  const std::string seriesEnd = " times, so the room was released for the whole series.";
+  if (const size_t end = content.find(seriesEnd); end != std::string::npos) {
+    size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(content[begin - 1]))) --begin;
+    return "DOVA_ROOM_CHECK_IN_RELEASE_RECURRENCE_MAIL_BODY" + field("total_count", content.substr(begin, end - begin));
+  }
+  if (after(" minutes, so the room was released.") != std::string::npos) return "DOVA_ROOM_CHECK_IN_RELEASE_MAIL_BODY";
+  return "";
+}
+
 bool SimEngine::SendEmail(const Kit::CString& to, const Kit::CString& toName, const Kit::CString& subject,
                           const Kit::CString& content, const std::vector<Kit::CString>&, Kit::CString& out) {
   out = "mail-" + std::to_string(++counter_);
   if (!record_.signedIn || to.empty()) return false;
   record_.mails.push_back({to, toName, subject, content});
   LOG_INFO_LINE << "[SimEngine] mail to " << to << ", subject = " << subject;
+  if (const std::string body = releaseMailBody(content); !body.empty()) {
+    LOG_INFO_LINE << "[SimEngine] mail to " << to << ", body = " << body;
+  }
   // The service shows the links the body holds (at most a few), as someone reading the mail would
   // follow them; the rest of the body stays in the record.
   constexpr size_t kLinksShown = 4;

@@ -570,6 +570,13 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::optional<JoinFailure> takeJoinFailure(int64_t meetingNumber);
   // The join that became a failure: the conference reports it and the call goes back to none.
   void failJoin(const JoinFailure& failure);
+  // The reason the meeting service ends the meeting with while the room still joins it, if it does.
+  std::optional<int32_t> endWhileJoiningFor(int64_t meetingNumber) const;
+  // The join the meeting service ended before it was ready: the conference reports the end, then
+  // closes as a leave does.
+  void endJoin(int64_t meetingNumber, int32_t reason);
+  // Which check-in release mail a mail's body is, with its counts; empty for another mail.
+  static std::string releaseMailBody(const std::string& content);
   void logUICommand(const char* window, int32_t code);
   // The web's answer to the room's controller endpoint: where it sees the machine, on that port.
   void answerControllerEndpoint(int32_t port);

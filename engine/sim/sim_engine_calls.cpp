@@ -92,18 +92,19 @@ bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CStr
   const uint64_t generation = ++joinGeneration_;
   LOG_INFO_LINE << "[SimEngine] joining meeting " << meetingNumber;
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCallStatusChange, 1); });
-  schedule(scenario_.joinMs,
-           [this, generation, meetingNumber, failure = takeJoinFailure(meetingNumber)](IMXPTAppSink& sink) {
-             if (generation != joinGeneration_ || record_.callStatus != 1) return;  // left before it was ready
-             if (failure) return failJoin(*failure);
-             record_.callStatus = 2;
-             record_.activeMeetingNumber = meetingNumber;
-             joinedAt_ = nowSeconds();
-             readyAt_ = platform::clock().monotonic();
-             LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
-             sink.SinkAppEvent(kEventCallStatusChange, 2);
-             if (conferenceFollower_) conferenceFollower_(meetingNumber);
-           });
+  schedule(scenario_.joinMs, [this, generation, meetingNumber, failure = takeJoinFailure(meetingNumber),
+                              end = endWhileJoiningFor(meetingNumber)](IMXPTAppSink& sink) {
+    if (generation != joinGeneration_ || record_.callStatus != 1) return;  // left before it was ready
+    if (failure) return failJoin(*failure);
+    if (end) return endJoin(meetingNumber, *end);
+    record_.callStatus = 2;
+    record_.activeMeetingNumber = meetingNumber;
+    joinedAt_ = nowSeconds();
+    readyAt_ = platform::clock().monotonic();
+    LOG_INFO_LINE << "[SimEngine] meeting " << meetingNumber << " is ready";
+    sink.SinkAppEvent(kEventCallStatusChange, 2);
+    if (conferenceFollower_) conferenceFollower_(meetingNumber);
+  });
   return true;
 }
 

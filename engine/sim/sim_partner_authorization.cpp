@@ -40,7 +40,11 @@ SimPartnerAuthorization::SimPartnerAuthorization(SimEngine& engine) : engine_(en
       LOG_INFO_LINE << "[SimEngine] the partner's sign-in page asks for a new window"
                     << (window.byPerson ? " for the person's click" : "") << ": " << (opened ? "opened" : "refused");
     }
-    if (auto redirect = redirectFor(request.url)) postRedirect(*redirect);
+    if (ssoTokenAnswer(request.url)) {
+      handSSOToken(view);
+    } else if (auto redirect = redirectFor(request.url)) {
+      postRedirect(*redirect);
+    }
   });
 }
 
@@ -99,6 +103,30 @@ std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::strin
     redirect += "&state=" + encoded(item("state"));
   }
   return redirect;
+}
+
+bool SimPartnerAuthorization::ssoTokenAnswer(const std::string& url) const {
+  if (engine_.scenario().partnerAuthorizationAnswer != "ssoToken") return false;
+  const auto items = queryOf(url);
+  if (!items) return false;
+  const auto entrance = items->find("selected_entrance");
+  return entrance == items->end() || entrance->second.rfind("forgot_password", 0) != 0;
+}
+
+void SimPartnerAuthorization::handSSOToken(appkit::WebView& view) const {
+  // An account of the person's organisation that signs in by single sign-on: the page's script hands
+  // the room the account's token (never logged), or says that the account has none.
+  const std::string& token = engine_.scenario().ssoToken;
+  platform::Dictionary message{{"logged", platform::Value(!token.empty())}, {"type", platform::Value("sso")}};
+  if (token.empty()) {
+    message["error"] = platform::Value("This account does not sign in by single sign-on.");
+  } else {
+    message["ssoToken"] = platform::Value(token);
+  }
+  LOG_INFO_LINE << "[SimEngine] the partner's single sign-on page "
+                << (token.empty() ? "refuses: the account does not sign in by single sign-on"
+                                  : "hands the room the account's single sign-on token");
+  view.postScriptMessage(message);
 }
 
 void SimPartnerAuthorization::onBrowserOpened(const std::string& url) {

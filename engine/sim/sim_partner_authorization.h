@@ -5,13 +5,19 @@
 // opened in the default browser, ends as the partner's service ends it: the page finishes loading
 // and the host hands the room the redirect to the request's redirect URI, carrying the scenario's
 // authorisation code (`partner.authCode`) and the request's state, or "error=access_denied" when
-// the scenario has no code. The password-reset entrances only finish loading. Each page finishes with
+// the scenario has no code. With `partner.authorizationAnswer` "ssoToken" the sign-on page's script
+// hands the room the account's single sign-on token instead (`account.ssoToken`; a refusal without
+// one). The password-reset entrances only finish loading. Each page finishes with
 // a text that stands in its place (what the partner's page asks for there). With
 // `partner.authorizationUnreachable` set, the page never answers, so the web view times out.
 
 #include <map>
 #include <optional>
 #include <string>
+
+namespace appkit {
+class WebView;
+}
 
 namespace engine::sim {
 
@@ -44,6 +50,9 @@ class SimPartnerAuthorization {
 
  private:
   void postRedirect(const std::string& redirect) const;
+  // Whether the page of the URL ends with its script handing over a single sign-on token.
+  bool ssoTokenAnswer(const std::string& url) const;
+  void handSSOToken(appkit::WebView& view) const;
 
   SimEngine& engine_;
 };

@@ -377,6 +377,11 @@ int32_t SimSipCall::MakeCall(const KitSIPCallParams& params) {
     }
   }
   placedCalls_.push_back(params);
+  // What the far end is shown as the caller and where the number is dialled, as the line's own call
+  // record has them.
+  LOG_INFO_LINE << "[SimEngine] SIP call to " << params.peerNumber << " presents the caller number "
+                << (params.callerNumber.empty() ? std::string("(none)") : std::string(params.callerNumber))
+                << ", dialled with country code " << params.countryCode;
   if (throughLine_) {
     // The line answers with the call's id (lineCallPlaced).
     if (!line_ || !line_->placeCall(params.peerNumber, params.countryCode)) return 0;

@@ -92,6 +92,11 @@ bool WebView::requestNewWindow(const std::string& url, bool byUserAction) {
   return allowed;
 }
 
+void WebView::postScriptMessage(const platform::Dictionary& message) {
+  if (loading_ || loads_.empty() || lastError_) return;
+  if (delegate_) delegate_->didReceiveScriptMessage(*this, message);
+}
+
 namespace {
 
 int hexValue(char c) {

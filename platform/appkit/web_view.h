@@ -3,7 +3,8 @@
 // appkit::WebView: the embedded web page of the sign-in screens, as a stand-in. It renders nothing
 // and fetches nothing: it records each load request (URL, time-out, cache policy) and reports to its
 // delegate what the outside world does to the page, which the simulated engine or a test fires:
-// the load finishing, failing, a new window asked for by the page. A load that neither finishes nor
+// the load finishing, failing, a new window asked for by the page, a message the page's script hands
+// the application. A load that neither finishes nor
 // fails within its time-out fails with the time-out error, on the main queue's clock. A new load
 // cancels the one in progress, which reports the cancelled error as a real web view does.
 //
@@ -20,6 +21,7 @@
 
 #include "platform/appkit/view.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dictionary.h"
 #include "platform/foundation/main_queue.h"
 
 namespace appkit {
@@ -51,6 +53,8 @@ class WebViewDelegate {
   virtual bool decidePolicyForNewWindow(WebView& /*webView*/, const std::string& /*url*/, bool /*byUserAction*/) {
     return true;
   }
+  // The page's script hands the application a result (a sign-on page its outcome).
+  virtual void didReceiveScriptMessage(WebView& /*webView*/, const platform::Dictionary& /*message*/) {}
 };
 
 class WebView : public View {
@@ -82,6 +86,9 @@ class WebView : public View {
   void failLoad(const WebError& error, bool provisional = true);
   // Answers whether the delegate let the page open the window.
   bool requestNewWindow(const std::string& url, bool byUserAction);
+  // The shown page's script hands the application a message; a page still loading or never loaded
+  // has no script running, so nothing reaches the delegate then.
+  void postScriptMessage(const platform::Dictionary& message);
 
   // The process's page server, or none; installing one replaces the last.
   static void setPageServer(PageServer server);

@@ -552,8 +552,8 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"events": [{"at": 1, "type": "hostNotice", "notice": "openSettings", "value": "audio"}]})",
        "\"events[0].value\" must be a whole number"},
       {R"({"partner": {"authorizationAnswer": "maybe"}})",
-       "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\" or "
-       "\"wrong_state\""},
+       "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\", "
+       "\"wrong_state\" or \"ssoToken\""},
       {R"({"partner": {"pageWindows": [{"byPerson": true}]}})", "\"partner.pageWindows[0].url\" is required"},
       {R"({"account": {"googleAuthCode": 7}})", "\"account.googleAuthCode\" must be a text"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},

@@ -135,6 +135,40 @@ TEST_F(SignInRoadsTest, ThePartnersSignInPageEndsAsThePartnersServiceAnswers) {
   }
 }
 
+// An account of the person's organisation that signs in by single sign-on: the partner's sign-on page,
+// opened from the partner card, hands the room the account's single sign-on token through its script,
+// and the room signs its own account in with it (sign-in type 101); without a token for the account
+// the page's refusal comes back on the card. The token is never logged.
+TEST_F(SignInRoadsTest, ASingleSignOnAccountsTokenFromTheSignOnPageSignsTheRoomsOwnAccountIn) {
+  const std::string clicks = R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+                                   { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])";
+  for (const bool hasToken : {true, false}) {
+    SCOPED_TRACE(hasToken ? "the account has a token" : "the account has none");
+    if (!hasToken) restart();
+    start(clicks, std::string(R"("autoLogin": false, "partner": { "authorizationAnswer": "ssoToken" })") +
+                      (hasToken ? R"(, "account": { "ssoToken": "sim-sso-token-5521" })" : ""));
+    runUntil(2.9);
+    ASSERT_FALSE(hub().isRoomLoggedOn());
+    const int attempts = engine_.record().signInAttempts;
+    runUntil(8);
+    EXPECT_TRUE(log_.contains("[JMRZeduzadSSOLoginViewController didFinishLoadForFrame:]"));
+    EXPECT_TRUE(log_.contains(std::string("[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = ") +
+                              (hasToken ? "1" : "0") + ", type = sso"));
+    if (hasToken) {
+      EXPECT_EQ(engine_.record().signInAttempts, attempts + 1);
+      EXPECT_TRUE(hub().isRoomLoggedOn());
+      EXPECT_EQ(engine_.record().loginType, 101);
+    } else {
+      EXPECT_EQ(engine_.record().signInAttempts, attempts);
+      EXPECT_FALSE(hub().isRoomLoggedOn());
+      EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+      EXPECT_EQ(signIn().zeduzadLoginController()->errorText(),
+                std::optional<std::string>("This account does not sign in by single sign-on."));
+    }
+    EXPECT_FALSE(log_.contains("sim-sso-token-5521"));
+  }
+}
+
 // A person chooses items of the room's menu bar: About shows the about window, Help opens the
 // partner's support page in the browser, Settings is disabled while the room is not signed in, Stop
 // Guarding tells the guard over the session bus, and Quit asks the application to quit.

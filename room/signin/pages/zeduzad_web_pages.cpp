@@ -218,10 +218,31 @@ void JMRZeduzadSSOLoginViewController::onCancelButtonClick() {
 
 void JMRZeduzadSSOLoginViewController::onLoadFailed(const appkit::WebError& error) {
   // Reported as a failed single sign-on: the partner sign-in page shows the description.
-  JPPTSinkEventHandler::asynNotifyDict(JPAuthSuccessfulNotification,
-                                       {{"logged", platform::Value(false)},
-                                        {"type", platform::Value("sso")},
-                                        {"error", platform::Value(error.localizedDescription)}});
+  postErrorNotification(error.localizedDescription);
+}
+
+void JMRZeduzadSSOLoginViewController::postErrorNotification(const std::string& error) {
+  postNotification(
+      {{"logged", platform::Value(false)}, {"type", platform::Value("sso")}, {"error", platform::Value(error)}});
+}
+
+void JMRZeduzadSSOLoginViewController::postNotification(const platform::Dictionary& info) {
+  JPPTSinkEventHandler::asynNotifyDict(JPAuthSuccessfulNotification, info);
+}
+
+void JMRZeduzadSSOLoginViewController::didReceiveScriptMessage(appkit::WebView&, const platform::Dictionary& message) {
+  // The page's word, taken as an authentication result of this page's own kind: only the keys such a
+  // result has pass, each as text or flag, and the token is never logged.
+  platform::Dictionary info{{"type", platform::Value("sso")}};
+  const platform::Value logged = platform::valueFor(message, "logged");
+  info["logged"] = platform::Value(logged.isBool() && logged.asBool());
+  for (const char* key : {"error", "err_id", "ssoToken"}) {
+    const platform::Value value = platform::valueFor(message, key);
+    if (value.isString()) info[key] = value;
+  }
+  LOG_INFO_LINE << "[JMRZeduzadSSOLoginViewController postNotification:], logged = " << info["logged"].asBool()
+                << ", token " << (info.count("ssoToken") ? "given" : "none");
+  postNotification(info);
 }
 
 // ---- Forgot password ----

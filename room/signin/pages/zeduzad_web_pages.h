@@ -5,7 +5,9 @@
 // - JMRZeduzadSSOLoginViewController: the single sign-on authorisation page. The sign-on ends with
 //   the partner's redirect, which reaches the partner sign-in page through the host; this page
 //   reports a failed load (the 30 s time-out included) as a failed single sign-on and carries the
-//   busy overlay shown while the authorisation code is signed in.
+//   busy overlay shown while the authorisation code is signed in. An account that signs in by single
+//   sign-on gets its result from the page's script instead (a single sign-on token, or a refusal),
+//   which the page posts as the authentication result.
 // - JMRZeduzadForgetPasswordViewController: the partner's password-reset page; failures are logged.
 // A link the page opens in a new window on a click goes to the default browser, https only.
 
@@ -92,6 +94,11 @@ class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {
   bool isShowingConnectView() const { return !connectView_.isHidden(); }
   const appkit::View& connectView() const { return connectView_; }
   void onCancelButtonClick() override;
+  // The authentication result, posted through the notification queue: a failure with its text, or
+  // the result the page's script handed over.
+  static void postErrorNotification(const std::string& error);
+  static void postNotification(const platform::Dictionary& info);
+  void didReceiveScriptMessage(appkit::WebView& webView, const platform::Dictionary& message) override;
 
  private:
   void onLoadFailed(const appkit::WebError& error) override;

@@ -6,6 +6,7 @@
 // room changes, and its outbox is where the mail lands.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/sim/scenario.h"
@@ -139,6 +140,18 @@ TEST_P(CheckInReleaseTest, NobodyChecksInAndTheRoomReleasesTheBooking) {
     EXPECT_NE(mails.front().content.find("Hello " + std::string(c.creatorEmail)), std::string::npos)
         << mails.front().content;
     EXPECT_NE(mails.front().content.find("within 2 minutes"), std::string::npos) << mails.front().content;
+    // The service's log names which of the three mails it was, with its counts: their titles alone do
+    // not tell the mail about one meeting from the one about an occurrence of a series.
+    static const std::map<std::string, std::string> kBodyLines = {
+        {"so the room was released.", "body = DOVA_ROOM_CHECK_IN_RELEASE_MAIL_BODY"},
+        {"This was absence 1 of 3",
+         "body = DOVA_ROOM_CHECK_IN_RELEASE_OCCURRENCE_MAIL_BODY, current_count = 1, total_count = 3"},
+        {"within 2 minutes 3 times", "body = DOVA_ROOM_CHECK_IN_RELEASE_RECURRENCE_MAIL_BODY, total_count = 3"}};
+    ASSERT_EQ(kBodyLines.count(c.bodyHas), 1u) << c.name;
+    EXPECT_EQ(capture.count("[SimEngine] mail to " + std::string(c.creatorEmail) + ", body = "), 1) << c.name;
+    EXPECT_TRUE(
+        capture.contains("[SimEngine] mail to " + std::string(c.creatorEmail) + ", " + kBodyLines.at(c.bodyHas)))
+        << c.name;
   }
   if (c.failing) {
     EXPECT_TRUE(capture.contains("result = 5016")) << c.name;

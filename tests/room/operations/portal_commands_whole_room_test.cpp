@@ -189,6 +189,39 @@ TEST_F(PortalCommandsWholeRoomTest, InvitedContactsAreCalledIntoAnInstantMeeting
   EXPECT_TRUE(log_.contains("[JRRemoteManagementHelper requestLeaveMeeting:], endMeeting = 0"));
 }
 
+// The portal asks the room to join a meeting whose host ends it while the room is still joining: the
+// conference reports the end before it was ever ready, and the room answers the waiting request with
+// "conference ended" and the end's reason instead of leaving it unanswered or calling it a failure.
+TEST_F(PortalCommandsWholeRoomTest, AMeetingEndedWhileTheRoomJoinsAnswersTheJoinWithTheEnd) {
+  engine::sim::Scenario s = withEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "join", "answer": true,
+                                                              "join": {"meetingNumber": 81234567890}}})");
+  engine::sim::Scenario meetings;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"meetings": [{"number": 81234567890, "topic": "Weekly product sync", "endWhileJoining": "end"}]})", meetings,
+      &error))
+      << error;
+  s.meetings = meetings.meetings;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(waitForAnswer("join"));
+  const auto* a = answer("join");
+  EXPECT_EQ(a->resultCode, JRRemoteManagementHelper::kResultFailed);
+  EXPECT_EQ(std::string(a->message), "conference ended");
+  EXPECT_EQ(a->errorCode, engine::sim::SimEngine::kConferenceEndedByHost);
+  EXPECT_TRUE(
+      log_.contains("[SimEngine] the meeting service ends meeting 81234567890 while the room is still "
+                    "joining it, reason 2"));
+  // The meeting was never ready, and nothing further answers the request.
+  EXPECT_FALSE(log_.contains("[SimEngine] meeting 81234567890 is ready"));
+  advance(10s);
+  EXPECT_EQ(std::count_if(engine_.record().remoteResponses.begin(), engine_.record().remoteResponses.end(),
+                          [](const auto& r) { return r.requestId == "join"; }),
+            1);
+  EXPECT_FALSE(window_.meeting().running());
+}
+
 // With a verified daemon link (a scripted daemon on loopback), switching automatic login off, a
 // refused switch on, and a restart of the room all go to the daemon, and its answers come back to
 // the portal.

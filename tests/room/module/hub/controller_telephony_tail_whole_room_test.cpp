@@ -132,7 +132,7 @@ TEST_F(TelephonyTailTest, ACallOutTheLineCannotPlaceIsDroppedAndTheLineStaysUsab
 }
 
 // On a cloud line the room calls out under a caller number: the one the controller chose, or else the
-// line's first caller ID, with the line's country code.
+// line's first caller ID, with the line's country code; the line logs both for each call it places.
 TEST_F(TelephonyTailTest, ACloudLineCallsOutUnderTheChosenOrTheFirstCallerNumber) {
   // The portal gives the room its cloud line, whose account is the registrar's.
   engine::sim::Scenario parsed;
@@ -176,6 +176,10 @@ TEST_F(TelephonyTailTest, ACloudLineCallsOutUnderTheChosenOrTheFirstCallerNumber
     const KitSIPCallParams& call = engine_.sip().placedCalls().back();
     EXPECT_EQ(std::string(call.callerNumber), c.expected);
     EXPECT_EQ(call.countryCode, 44);
+    // The line's own call record says the same to whoever reads the service's log.
+    EXPECT_EQ(log_.count(std::string("[SimEngine] SIP call to +15550131 presents the caller number ") + c.expected +
+                         ", dialled with country code 44"),
+              1);
     ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 10s));
     EXPECT_EQ(sipRequest([](pb::SIPCallReq& r) {
                 r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
