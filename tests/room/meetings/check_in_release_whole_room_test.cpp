@@ -146,6 +146,8 @@ TEST_P(CheckInReleaseTest, NobodyChecksInAndTheRoomReleasesTheBooking) {
         {"so the room was released.", "body = DOVA_ROOM_CHECK_IN_RELEASE_MAIL_BODY"},
         {"This was absence 1 of 3",
          "body = DOVA_ROOM_CHECK_IN_RELEASE_OCCURRENCE_MAIL_BODY, current_count = 1, total_count = 3"},
+        {"This was absence 2 of 3",
+         "body = DOVA_ROOM_CHECK_IN_RELEASE_OCCURRENCE_MAIL_BODY, current_count = 2, total_count = 3"},
         {"within 2 minutes 3 times", "body = DOVA_ROOM_CHECK_IN_RELEASE_RECURRENCE_MAIL_BODY, total_count = 3"}};
     ASSERT_EQ(kBodyLines.count(c.bodyHas), 1u) << c.name;
     EXPECT_EQ(capture.count("[SimEngine] mail to " + std::string(c.creatorEmail) + ", body = "), 1) << c.name;
