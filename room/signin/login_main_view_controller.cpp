@@ -314,6 +314,7 @@ void JMLoginMainViewController::onDovaLoginFinished() {
   if (pairingCodeController_) pairingCodeController_->onDovaBoxLoginFinshed();
   isSignINJoinMeetingOnlyMode_ = false;
   hvLoginFinish_ = true;
+  roomInfoSteppedAside_ = false;
 }
 
 void JMLoginMainViewController::onDovaLoginFailed(int32_t reason) {
@@ -348,17 +349,31 @@ void JMLoginMainViewController::onDovaLogoutFinished() {
   if (zeduzadLoginController_) zeduzadLoginController_->clear();
   showLoginVoduzoView();
   setRoomLoginStatus(0);
+  roomInfoSteppedAside_ = false;
   if (mgr_) mgr_->onDovaBoxLogoutFinshed();
 }
 
 void JMLoginMainViewController::onLoginIMSucceeded() {
-  if (isRoomLoggedOn()) hideLoginUI();
+  if (!isRoomLoggedOn()) return;
+  hideLoginUI();
+  if (roomInfoSteppedAside_) {
+    roomInfoSteppedAside_ = false;
+    if (host_) host_->wantsToShowPTInfo(true);
+  }
 }
 
 void JMLoginMainViewController::onLoginIMFailed(int32_t reason) {
   LOG_WARNING_LINE << "[JMLoginMainViewController onLoginIMFailed:], reason = " << reason;
   if (connectingController_) connectingController_->onStopLogin();
-  if (view_.isHidden()) showLoginUI();
+  if (view_.isHidden()) {
+    showLoginUI();
+    // A signed-in room's own screen (the user guide or meeting list and the code corner) shares the
+    // television with this view: it steps aside while the view is up, or the two draw over each other.
+    if (isRoomLoggedOn() && host_) {
+      roomInfoSteppedAside_ = true;
+      host_->wantsToShowPTInfo(false);
+    }
+  }
   if (reason == 3 && relogigWithLocalToken()) return;
   if (voduzoLoginController_) voduzoLoginController_->onLoginIMFailed(reason);
 }

@@ -200,5 +200,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   int32_t initLoginType_ = 0;
   bool isSignINJoinMeetingOnlyMode_ = false;
   bool hvLoginFinish_ = false;
+  // The signed-in room's screen was hidden for a messenger failure and comes back with the messenger.
+  bool roomInfoSteppedAside_ = false;
   platform::Value roomList_;
 };

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <string>
 
+#include "platform/appkit/layout_check.h"
 #include "platform/foundation/user_defaults.h"
+#include "room/screens/television/meeting_list_view_controller.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/google_login_pages.h"
 #include "room/signin/pages/network_diagnostic_controller.h"
@@ -139,6 +141,40 @@ TEST_F(SignInViewEventsTest, TheMessengersSessionRefusedSignsAGoogleRoomInAgainW
     EXPECT_EQ(signIn().voduzoLoginController()->lastLoginIMFailure(),
               token ? std::nullopt : std::optional<int32_t>(3));
   }
+}
+
+// A room signed in with Facebook (the web claiming a meeting's host) whose messenger fails to sign in:
+// the sign-in view comes up, and the signed-in room's own screen (the user guide, the meeting list and
+// the code corner) steps aside for it rather than showing through it; once the messenger signs in the
+// view goes and the room's screen is back.
+TEST_F(SignInViewEventsTest, TheSignInViewComesUpAloneWhenTheMessengerOfASignedInRoomFails) {
+  start(R"([ { "at": 3, "type": "claimHost", "loginType": 0 },
+             { "at": 6, "type": "appEvent", "code": 8, "result": 2 },
+             { "at": 9, "type": "appEvent", "code": 8, "result": 0 } ])",
+        R"("autoLogin": false, "account": { "facebookToken": "sim-facebook-token-1234" })");
+  auto drawingProblems = [&] {
+    std::string problems;
+    for (const std::string& p : appkit::checkWindow(*hub().mainVideoController()->window())) problems += p + "\n";
+    return problems;
+  };
+  MeetingListViewController& list = *hub().mainVideoController()->meetingListViewController();
+  runUntil(5.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_FALSE(signInShows());
+  ASSERT_FALSE(list.view()->isHiddenOrHasHiddenAncestor());
+  ASSERT_FALSE(list.userGuide().isHiddenOrHasHiddenAncestor());
+
+  runUntil(7);
+  EXPECT_TRUE(log_.contains("[JMLoginMainViewController onLoginIMFailed:], reason = 2"));
+  EXPECT_TRUE(signInShows());
+  EXPECT_TRUE(list.view()->isHiddenOrHasHiddenAncestor());
+  EXPECT_EQ(drawingProblems(), "");
+
+  runUntil(10);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(signInShows());
+  EXPECT_FALSE(list.userGuide().isHiddenOrHasHiddenAncestor());
+  EXPECT_EQ(drawingProblems(), "");
 }
 
 // The way out to the internet cut while nobody signed the room in: the network check page comes up
