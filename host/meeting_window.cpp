@@ -257,6 +257,8 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
     if (e.type == "shareReceiver") {
       if (shareReceiverEvent(e)) receiverOrCaptureCardChanged();
+    } else if (e.type == "sharingCode") {
+      takeNewDirectPresentationCode(e.newSharingCode);
     } else {
       postHostNotice(e);
     }
@@ -954,6 +956,18 @@ void MeetingWindow::updateDirectPresentationCode() {
   if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
 }
 
+// The service renewed the room's sharing code: the room hears it and shows the new one. The code
+// is the room's to show, not the log's.
+void MeetingWindow::takeNewDirectPresentationCode(const std::string& code) {
+  if (code == directPresentationCode_) {
+    WINDOW_LOG << "the sharing code the service handed is the one the room has";
+    return;
+  }
+  directPresentationCode_ = code;
+  WINDOW_LOG << "the service renewed the direct-presentation code";
+  if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
+}
+
 void MeetingWindow::exitMeetingBeforeMeetingReady() {
   WINDOW_LOG << "ending the meeting that is still starting";
   if (!model_.running()) leaveThroughEngine();
@@ -1078,7 +1092,8 @@ bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::s
   if (JMPPTDataProtocol* data = roomData()) {
     const std::optional<std::string> captureCard = data->getExclusiveCameraName4Video();
     if (captureCard && !captureCard->empty() && *captureCard == deviceName) {
-      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName) << " works as the capture card";
+      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName)
+                 << " works as the capture card";
       return false;
     }
   }

@@ -1210,6 +1210,17 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   r.flag(e, "encrypted", path, event.encrypted);
 }
 
+// The service renews the room's sharing code: digits, as a device types them.
+void readSharingCodeEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  r.text(e, "newCode", path, event.newSharingCode);
+  if (!r.ok()) return;
+  const std::string& code = event.newSharingCode;
+  if (code.size() < 4 || code.size() > 16 ||
+      !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    r.fail("\"" + path + "newCode\" must be a code of 4 to 16 digits");
+  }
+}
+
 // A person's USB HID device: plugged in, its buttons pressed, pulled out.
 void readHidEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
   if (event.deviceId.empty() || event.deviceId.size() > 64) {
@@ -1321,7 +1332,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
-      "pointer", "keys", "menu", "roomList", "shareReceiver",
+      "pointer", "keys", "menu", "roomList", "shareReceiver", "sharingCode",
       // The host application's own calls of the room module.
       "hostBusMessage", "hostUiCall"};
   static const std::set<std::string> kAll = [] {
@@ -1484,6 +1495,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       readHostModuleEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
+    if (r.ok() && event.type == "sharingCode") readSharingCodeEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
     if (r.ok() && kLineAndMessengerTypes.count(event.type)) readLineAndMessengerEvent(r, e, path, event);
     if (event.type == "sipIncomingCall") r.flag(e, "callWaiting", path, event.callWaiting);

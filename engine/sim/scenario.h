@@ -653,6 +653,8 @@ struct ScenarioEvent {
   std::string receiverAction{};
   // shareReceiver "connect": the device encrypts what it shares (an older one may not)
   bool encrypted = true;
+  // sharingCode: the code a device types to present directly to the room, as the service renews it
+  std::string newSharingCode{};
   // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;

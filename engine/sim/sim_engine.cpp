@@ -359,11 +359,15 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (displayPlugFollower_) {
       displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
     }
-  } else if (event.type == "hostNotice" || event.type == "shareReceiver") {
-    // The host application's own notices, and what a device does at the host's screen-share
-    // receiver: the host stand-in acts on them.
-    LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
-                  << (event.type == "hostNotice" ? event.notice : event.receiverAction);
+  } else if (event.type == "hostNotice" || event.type == "shareReceiver" || event.type == "sharingCode") {
+    // The host application's own notices, what a device does at the host's screen-share receiver,
+    // and the sharing code the service hands the host's receiver: the host stand-in acts on them.
+    if (event.type == "sharingCode") {
+      LOG_INFO_LINE << "[SimEngine] the room's sharing code renewed";
+    } else {
+      LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
+                    << (event.type == "hostNotice" ? event.notice : event.receiverAction);
+    }
     if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "hostBusMessage" || event.type == "hostUiCall") {
     // The host application calls the room module itself: the host stand-in does.

@@ -282,9 +282,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
     displayPlugFollower_ = std::move(follower);
   }
-  // Whoever plays the outside host application hears a scenario's "hostNotice" and "shareReceiver"
-  // events (null: nobody): what a person at the host's windows or its screen-share receiver, or the
-  // system, did, with its value and text.
+  // Whoever plays the outside host application hears a scenario's "hostNotice", "shareReceiver" and
+  // "sharingCode" events (null: nobody): what a person at the host's windows or its screen-share
+  // receiver, or the system, did, with its value and text, and the room's new sharing code.
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }
