@@ -502,6 +502,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.start(m, path, meeting.startTime, meeting.startsInMinutes);
       r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
       r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
+      r.flag(m, "noWaitingItem", path, meeting.noWaitingItem);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
       r.optionalInteger(m, "leaveReason", path, meeting.leaveReason);
       readMeetingWindow(r, m, path, meeting);

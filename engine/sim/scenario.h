@@ -86,6 +86,9 @@ struct ScenarioMeeting {
   std::optional<int64_t> waitForHostSeconds{};
   bool hostInAnotherMeeting = false;
   std::optional<int64_t> waitingRoomSeconds{};
+  // The meeting's details do not reach the room while it waits: the conference context hands out no
+  // waiting meeting item during either wait.
+  bool noWaitingItem = false;
   // The meeting behind the host's meeting window: who is there when the room comes in (and that
   // many more made up, for long lists), what happens later, and how the meeting is set up. The room
   // is the host unless another participant is. With askPassword the window asks for the meeting
