@@ -84,13 +84,24 @@ std::vector<JMPMeetingUser> toBridgeUsers(const std::vector<MeetingParticipant>&
 JMPChatMessage toBridgeMessage(const MeetingChatMessage& m) {
   JMPChatMessage out;
   out.index = m.index;
-  out.messageId = m.messageId;
+  if (!m.messageId.empty()) out.messageId = m.messageId;
   out.messageContent = m.content;
   out.isSelfSend = m.isSelfSend;
-  out.chatMessageType = m.receiverId == 0 ? 0 : 3;
+  out.chatMessageType = m.chatType;
+  out.isFile = m.isFile;
+  if (m.isFile) {
+    out.fileUrl = m.fileUrl;
+    out.fileName = m.fileName;
+    out.fileSize = m.fileSize;
+  }
+  out.isEncrypted = m.isEncrypted;
+  out.contentType = m.contentType;
   out.senderId = m.senderId;
   out.receiverId = m.receiverId;
+  if (!m.senderJid.empty()) out.senderJid = m.senderJid;
+  if (!m.receiverJid.empty()) out.receiverJid = m.receiverJid;
   out.senderDisplayName = m.senderName;
+  if (!m.receiverName.empty()) out.receiverDisplayName = m.receiverName;
   out.messageTimeStamp = std::to_string(m.timeStamp);
   return out;
 }
@@ -725,7 +736,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       const bool controllerShowsChat = !data || data->doesJRCSupportMeetingViewChat();
       if (!model_.showsChatNotification() && controllerShowsChat) return;
       for (const auto& m : model_.reportedChat()) {
-        if (!m.isSelfSend) raiseTip(m.senderName, m.content, kTipChatMessage);
+        if (!m.isSelfSend) raiseTip(m.senderName, m.content.empty() ? m.fileName : m.content, kTipChatMessage);
       }
       return;
     }

@@ -392,6 +392,36 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
+// A chat message of a meeting's script: to whom, and what it carries besides its text.
+void readChatStep(Reader& r, const Json::Value& e, const std::string& path, ScenarioMeetingStep& step) {
+  r.text(e, "to", path, step.chatTo);
+  if (r.ok() && std::find_if(std::begin(kChatRecipients), std::end(kChatRecipients),
+                             [&](const char* to) { return step.chatTo == to; }) == std::end(kChatRecipients)) {
+    return r.fail("\"" + path + "to\" must be \"everyone\", \"panelists\", \"personCcPanelists\" or \"person\"");
+  }
+  r.integer(e, "receiverId", path, step.receiverId);
+  if (r.ok() && step.receiverId < 0) return r.fail("\"" + path + "receiverId\" must not be negative");
+  if (r.ok() && step.receiverId != 0 && step.chatTo != "person" && step.chatTo != "personCcPanelists") {
+    return r.fail("\"" + path + "receiverId\" names the person of a message to one person");
+  }
+  if (const Json::Value* file = r.object(e, "file", path)) {
+    step.isFile = true;
+    r.text(*file, "url", path + "file.", step.fileUrl);
+    r.text(*file, "name", path + "file.", step.fileName);
+    r.integer(*file, "size", path + "file.", step.fileSize);
+    if (r.ok() && (step.fileUrl.empty() || step.fileName.empty())) {
+      return r.fail("\"" + path + "file.url\" and \"" + path + "file.name\" are required");
+    }
+    if (r.ok() && step.fileSize < 0) return r.fail("\"" + path + "file.size\" must not be negative");
+  }
+  r.flag(e, "encrypted", path, step.encrypted);
+  r.integer(e, "contentType", path, step.contentType);
+  if (r.ok() && step.contentType < 0) return r.fail("\"" + path + "contentType\" must not be negative");
+  r.text(e, "senderJid", path, step.senderJid);
+  r.text(e, "receiverJid", path, step.receiverJid);
+  r.flag(e, "withoutMessageId", path, step.withoutMessageId);
+}
+
 void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path, ScenarioMeeting& meeting) {
   static const std::set<std::string> kActions = {"join",
                                                  "leave",
@@ -450,6 +480,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
+      if (r.ok() && step.action == "chat") readChatStep(r, e, p + ".", step);
       if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action) &&
           !kWindowWarnings.count(step.action)) {
         r.fail("\"" + p + ".action\" is not a meeting action");
