@@ -1155,9 +1155,15 @@ bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetail
   const std::string id = kept->id;
   requestId = id;
   record_.reports.push_back(details.caseId);
+  record_.reportSubjects.push_back(details.subject);
   record_.reportFiles.insert(record_.reportFiles.end(), kept->files.begin(), kept->files.end());
-  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", volumes = " << kept->files.size()
-                << ", kept in " << kept->folder;
+  // What the service was told of the report lies beside its volumes, as its support staff see it.
+  if (!SimReportStore::keepDetails(
+          *kept, {{"subject", details.subject}, {"email", details.email}, {"case", details.caseId}}, &why)) {
+    LOG_WARNING_LINE << "[SimEngine] report " << id << ": its details are not kept: " << why;
+  }
+  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", subject = \"" << details.subject
+                << "\", volumes = " << kept->files.size() << ", kept in " << kept->folder;
   schedule(0, [id](IMXPTAppSink& sink) { sink.OnSendReport(id, 0); });
   return true;
 }

@@ -96,6 +96,7 @@ struct SimRecord {
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
   std::vector<std::string> reports;  // case ids
+  std::vector<std::string> reportSubjects;  // the subject of each, as the service received it
   // The report volumes as the service keeps them (see SimEngine::reportArchiveFolder), in order.
   std::vector<std::string> reportFiles;
   std::vector<std::string> downloads;  // request ids in flight
