@@ -973,9 +973,10 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     if (r.ok() && paths->size() > kMaxPaths) return r.fail("\"" + path + "paths\" holds at most 100 paths");
     r.textList(e, "paths", path, event.paths);
     r.integer(e, "fileId", path, event.fileId);
+    // An empty path is one the service may hand over (the room refuses it); none is longer than a line.
     for (const std::string& p : event.paths) {
-      if (r.ok() && (p.empty() || p.size() > kMaxTextBytes)) {
-        return r.fail("\"" + path + "paths\" must hold paths of 1 to 1000 bytes");
+      if (r.ok() && p.size() > kMaxTextBytes) {
+        return r.fail("\"" + path + "paths\" must hold paths of at most 1000 bytes");
       }
     }
     return;
@@ -1166,8 +1167,14 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
     room.errorKind = static_cast<int32_t>(errorKind);
     r.text((*rooms)[i], "errorCode", roomPath, room.errorCode);
     if (r.ok() && room.errorCode.size() > 64) return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");
-    if (r.ok() && (room.name.empty() || room.email.empty())) {
+    // The service may offer a room without a name or an e-mail (the room leaves it out of its picker),
+    // but every room is named by both keys, and none is longer than a line.
+    if (r.ok() && (!(*rooms)[i].isMember("name") || !(*rooms)[i].isMember("email"))) {
       return r.fail("\"" + roomPath + "name\" and \"" + roomPath + "email\" are required");
+    }
+    if (r.ok() && (room.name.size() > 1000 || room.email.size() > 1000 || room.displayName.size() > 1000)) {
+      return r.fail("\"" + roomPath + "name\", \"" + roomPath + "email\" and \"" + roomPath +
+                    "displayName\" hold at most 1000 bytes");
     }
     event.rooms.push_back(std::move(room));
   }

@@ -565,8 +565,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     requestProxyCredentials(event.proxyHost, static_cast<uint32_t>(event.proxyPort), event.description);
   } else if (event.type == "recordingConversion") {
     // The room splits the list at ";" and decodes each path, so each goes percent-encoded.
+    // Empty paths go as they are: ["", ""] is ";", two empty pieces.
     std::string paths;
-    for (const std::string& path : event.paths) paths += (paths.empty() ? "" : ";") + percentEncodedPath(path);
+    for (size_t i = 0; i < event.paths.size(); ++i) paths += (i == 0 ? "" : ";") + percentEncodedPath(event.paths[i]);
     requestRecordingConversion(paths, event.fileId);
   } else if (event.type == "conferenceInvite") {
     if (!requestConferenceInvite()) {

@@ -251,7 +251,6 @@ TEST(ScenarioTest, ReadsTheOutsideWorldsRequestsAndRefusesThoseItCannotSend) {
       {R"("type": "proxyCredentials", "port": 8080)", "\"events[0].host\" is required"},
       {R"("type": "proxyCredentials", "host": "p", "port": 70000)", "\"events[0].port\" must be from 1 to 65535"},
       {R"("type": "recordingConversion")", "\"events[0].paths\" is required"},
-      {R"("type": "recordingConversion", "paths": [""])", "\"events[0].paths\" must hold paths of 1 to 1000 bytes"},
       {R"("type": "recordingConversion", "paths": [7])", "\"events[0].paths[0]\" must be a text"},
       {R"("type": "contactGroupChange", "action": "merge", "group": "g")", "\"events[0].action\" must be \"add\""},
       {R"("type": "contactGroupChange", "action": "add")", "\"events[0].group\" is required"},
