@@ -714,16 +714,51 @@ bool MeetingModel::updateClosedCaption(bool visible, int32_t fontSize) {
 // --- Chat ---
 
 bool MeetingModel::chatFrom(int32_t senderId, const std::string& text) {
+  engine::sim::ScenarioMeetingStep step;
+  step.text = text;
+  return chatFromScript(step, senderId);
+}
+
+bool MeetingModel::chatFromScript(const engine::sim::ScenarioMeetingStep& step, int32_t senderId) {
   const MeetingParticipant* sender = running_ ? find(senderId) : nullptr;
-  if (!sender || text.empty() || text.size() > kMaxChatText || chat_.size() >= kMaxChatMessages) return false;
+  const std::string& text = step.text;
+  const bool oversized = text.size() > kMaxChatText || step.fileUrl.size() > kMaxChatText ||
+                         step.fileName.size() > kMaxChatText || step.senderJid.size() > kMaxChatText ||
+                         step.receiverJid.size() > kMaxChatText;
+  if (!sender || (text.empty() && !step.isFile) || oversized || chat_.size() >= kMaxChatMessages) return false;
   MeetingChatMessage message;
+  const auto kind = std::find_if(std::begin(engine::sim::kChatRecipients), std::end(engine::sim::kChatRecipients),
+                                 [&](const char* to) { return step.chatTo == to; });
+  message.chatType = kind == std::end(engine::sim::kChatRecipients)
+                         ? 0
+                         : static_cast<int32_t>(kind - std::begin(engine::sim::kChatRecipients));
+  if (message.chatType >= 2) {
+    // A message to one person: the room sees it only as its sender or its receiver.
+    const int32_t receiverId = step.receiverId == 0 ? kRoomUserId : step.receiverId;
+    const MeetingParticipant* receiver = find(receiverId);
+    if (!receiver || receiverId == senderId || (senderId != kRoomUserId && receiverId != kRoomUserId)) {
+      LOG_INFO_LINE << "[ViroDizazare meeting] a private chat message the room is not party to: the room sees none";
+      return false;
+    }
+    message.receiverId = receiverId;
+    message.receiverName = receiver->userName;
+  }
   message.index = static_cast<uint32_t>(chat_.size());
-  message.messageId = "msg-" + std::to_string(number_) + "-" + std::to_string(message.index);
+  if (!step.withoutMessageId)
+    message.messageId = "msg-" + std::to_string(number_) + "-" + std::to_string(message.index);
   message.content = text;
   message.senderId = senderId;
   message.senderName = sender->userName;
   message.isSelfSend = senderId == kRoomUserId;
   message.timeStamp = wallSeconds();
+  message.isFile = step.isFile;
+  message.fileUrl = step.fileUrl;
+  message.fileName = step.fileName;
+  message.fileSize = step.fileSize;
+  message.isEncrypted = step.encrypted;
+  message.contentType = step.contentType;
+  message.senderJid = step.senderJid;
+  message.receiverJid = step.receiverJid;
   chat_.push_back(message);
   reportedChat_ = {message};
   // Flagged as new: the window raises a tip for it on the room's screens.
@@ -933,7 +968,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return endByService(kExitNoAttendee);
   }
   if (a == "chat") {
-    chatFrom(id, step.text);
+    chatFromScript(step, id);
     return;
   }
   if (a == "askToUnmute") return emit(MeetingChange::kHostAsksUnmuteAudio, kRoomUserId);

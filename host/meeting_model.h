@@ -67,13 +67,24 @@ struct MeetingParticipant {
 
 struct MeetingChatMessage {
   uint32_t index = 0;
-  std::string messageId;
+  std::string messageId;  // empty: the window's record carries none
   std::string content;
   int32_t senderId = 0;
   std::string senderName;
   int32_t receiverId = 0;  // 0: to everybody
+  std::string receiverName;
+  // 0 to everybody, 1 to the panelists, 2 to one person with the panelists in copy, 3 to one person.
+  int32_t chatType = 0;
   bool isSelfSend = false;
   int64_t timeStamp = 0;  // seconds since 1970
+  bool isFile = false;
+  std::string fileUrl;
+  std::string fileName;
+  int32_t fileSize = 0;
+  bool isEncrypted = false;
+  int32_t contentType = 0;
+  std::string senderJid;
+  std::string receiverJid;
 };
 
 // One screen of the room for pinning: who or which share is pinned on it.
@@ -273,6 +284,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
 
   // --- Chat ---
   bool chatFrom(int32_t senderId, const std::string& text);
+  // A script's chat step: to whom, with a file, encrypted, of a content kind, with messaging ids, or
+  // without a message id. A private message between two others never reaches the room: refused.
+  bool chatFromScript(const engine::sim::ScenarioMeetingStep& step, int32_t senderId);
   // Reports the messages from start on (at most count) as a kChat change; false when none.
   bool reportChatMessages(int32_t start, int32_t count);
   bool setShowChatList(bool show);

@@ -84,13 +84,24 @@ std::vector<JMPMeetingUser> toBridgeUsers(const std::vector<MeetingParticipant>&
 JMPChatMessage toBridgeMessage(const MeetingChatMessage& m) {
   JMPChatMessage out;
   out.index = m.index;
-  out.messageId = m.messageId;
+  if (!m.messageId.empty()) out.messageId = m.messageId;
   out.messageContent = m.content;
   out.isSelfSend = m.isSelfSend;
-  out.chatMessageType = m.receiverId == 0 ? 0 : 3;
+  out.chatMessageType = m.chatType;
+  out.isFile = m.isFile;
+  if (m.isFile) {
+    out.fileUrl = m.fileUrl;
+    out.fileName = m.fileName;
+    out.fileSize = m.fileSize;
+  }
+  out.isEncrypted = m.isEncrypted;
+  out.contentType = m.contentType;
   out.senderId = m.senderId;
   out.receiverId = m.receiverId;
+  if (!m.senderJid.empty()) out.senderJid = m.senderJid;
+  if (!m.receiverJid.empty()) out.receiverJid = m.receiverJid;
   out.senderDisplayName = m.senderName;
+  if (!m.receiverName.empty()) out.receiverDisplayName = m.receiverName;
   out.messageTimeStamp = std::to_string(m.timeStamp);
   return out;
 }
@@ -261,6 +272,8 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   engine.setHostNoticeFollower([this](const engine::sim::ScenarioEvent& e) {
     if (e.type == "shareReceiver") {
       if (shareReceiverEvent(e)) receiverOrCaptureCardChanged();
+    } else if (e.type == "sharingCode") {
+      takeNewDirectPresentationCode(e.newSharingCode);
     } else {
       postHostNotice(e);
     }
@@ -735,7 +748,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       const bool controllerShowsChat = !data || data->doesJRCSupportMeetingViewChat();
       if (!model_.showsChatNotification() && controllerShowsChat) return;
       for (const auto& m : model_.reportedChat()) {
-        if (!m.isSelfSend) raiseTip(m.senderName, m.content, kTipChatMessage);
+        if (!m.isSelfSend) raiseTip(m.senderName, m.content.empty() ? m.fileName : m.content, kTipChatMessage);
       }
       return;
     }
@@ -966,6 +979,18 @@ void MeetingWindow::updateDirectPresentationCode() {
   if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
 }
 
+// The service renewed the room's sharing code: the room hears it and shows the new one. The code
+// is the room's to show, not the log's.
+void MeetingWindow::takeNewDirectPresentationCode(const std::string& code) {
+  if (code == directPresentationCode_) {
+    WINDOW_LOG << "the sharing code the service handed is the one the room has";
+    return;
+  }
+  directPresentationCode_ = code;
+  WINDOW_LOG << "the service renewed the direct-presentation code";
+  if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
+}
+
 void MeetingWindow::exitMeetingBeforeMeetingReady() {
   WINDOW_LOG << "ending the meeting that is still starting";
   if (!model_.running()) leaveThroughEngine();
@@ -1090,7 +1115,8 @@ bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::s
   if (JMPPTDataProtocol* data = roomData()) {
     const std::optional<std::string> captureCard = data->getExclusiveCameraName4Video();
     if (captureCard && !captureCard->empty() && *captureCard == deviceName) {
-      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName) << " works as the capture card";
+      WINDOW_LOG << "video stays on its camera: " << platform::printableText(deviceName)
+                 << " works as the capture card";
       return false;
     }
   }

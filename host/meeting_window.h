@@ -122,6 +122,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // without the room's data that follows no engine (tests driving it by hand) always has one.
   bool isCurrentDirectPresentationCodeValid() override;
   void updateDirectPresentationCode() override;
+  // A scenario's "sharingCode" event: the service hands the receiver a new sharing code.
+  void takeNewDirectPresentationCode(const std::string& code);
   void exitMeetingBeforeMeetingReady() override;
   bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;
   // The controllers' answer closes the prompt; the room tells them itself that it closed.

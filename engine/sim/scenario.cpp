@@ -392,6 +392,36 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
+// A chat message of a meeting's script: to whom, and what it carries besides its text.
+void readChatStep(Reader& r, const Json::Value& e, const std::string& path, ScenarioMeetingStep& step) {
+  r.text(e, "to", path, step.chatTo);
+  if (r.ok() && std::find_if(std::begin(kChatRecipients), std::end(kChatRecipients),
+                             [&](const char* to) { return step.chatTo == to; }) == std::end(kChatRecipients)) {
+    return r.fail("\"" + path + "to\" must be \"everyone\", \"panelists\", \"personCcPanelists\" or \"person\"");
+  }
+  r.integer(e, "receiverId", path, step.receiverId);
+  if (r.ok() && step.receiverId < 0) return r.fail("\"" + path + "receiverId\" must not be negative");
+  if (r.ok() && step.receiverId != 0 && step.chatTo != "person" && step.chatTo != "personCcPanelists") {
+    return r.fail("\"" + path + "receiverId\" names the person of a message to one person");
+  }
+  if (const Json::Value* file = r.object(e, "file", path)) {
+    step.isFile = true;
+    r.text(*file, "url", path + "file.", step.fileUrl);
+    r.text(*file, "name", path + "file.", step.fileName);
+    r.integer(*file, "size", path + "file.", step.fileSize);
+    if (r.ok() && (step.fileUrl.empty() || step.fileName.empty())) {
+      return r.fail("\"" + path + "file.url\" and \"" + path + "file.name\" are required");
+    }
+    if (r.ok() && step.fileSize < 0) return r.fail("\"" + path + "file.size\" must not be negative");
+  }
+  r.flag(e, "encrypted", path, step.encrypted);
+  r.integer(e, "contentType", path, step.contentType);
+  if (r.ok() && step.contentType < 0) return r.fail("\"" + path + "contentType\" must not be negative");
+  r.text(e, "senderJid", path, step.senderJid);
+  r.text(e, "receiverJid", path, step.receiverJid);
+  r.flag(e, "withoutMessageId", path, step.withoutMessageId);
+}
+
 void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path, ScenarioMeeting& meeting) {
   static const std::set<std::string> kActions = {"join",
                                                  "leave",
@@ -450,6 +480,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       if (const Json::Value* who = r.object(e, "participant", p + ".")) {
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
+      if (r.ok() && step.action == "chat") readChatStep(r, e, p + ".", step);
       if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action) &&
           !kWindowWarnings.count(step.action)) {
         r.fail("\"" + p + ".action\" is not a meeting action");
@@ -517,6 +548,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.start(m, path, meeting.startTime, meeting.startsInMinutes);
       r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
       r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
+      r.flag(m, "noWaitingItem", path, meeting.noWaitingItem);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
       r.optionalInteger(m, "leaveReason", path, meeting.leaveReason);
       readMeetingWindow(r, m, path, meeting);
@@ -956,9 +988,10 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     if (r.ok() && paths->size() > kMaxPaths) return r.fail("\"" + path + "paths\" holds at most 100 paths");
     r.textList(e, "paths", path, event.paths);
     r.integer(e, "fileId", path, event.fileId);
+    // An empty path is one the service may hand over (the room refuses it); none is longer than a line.
     for (const std::string& p : event.paths) {
-      if (r.ok() && (p.empty() || p.size() > kMaxTextBytes)) {
-        return r.fail("\"" + path + "paths\" must hold paths of 1 to 1000 bytes");
+      if (r.ok() && p.size() > kMaxTextBytes) {
+        return r.fail("\"" + path + "paths\" must hold paths of at most 1000 bytes");
       }
     }
     return;
@@ -1149,8 +1182,14 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
     room.errorKind = static_cast<int32_t>(errorKind);
     r.text((*rooms)[i], "errorCode", roomPath, room.errorCode);
     if (r.ok() && room.errorCode.size() > 64) return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");
-    if (r.ok() && (room.name.empty() || room.email.empty())) {
+    // The service may offer a room without a name or an e-mail (the room leaves it out of its picker),
+    // but every room is named by both keys, and none is longer than a line.
+    if (r.ok() && (!(*rooms)[i].isMember("name") || !(*rooms)[i].isMember("email"))) {
       return r.fail("\"" + roomPath + "name\" and \"" + roomPath + "email\" are required");
+    }
+    if (r.ok() && (room.name.size() > 1000 || room.email.size() > 1000 || room.displayName.size() > 1000)) {
+      return r.fail("\"" + roomPath + "name\", \"" + roomPath + "email\" and \"" + roomPath +
+                    "displayName\" hold at most 1000 bytes");
     }
     event.rooms.push_back(std::move(room));
   }
@@ -1223,6 +1262,17 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
     r.fail("\"" + path + "kind\" must be \"direct\" or \"airplay\"");
   }
   r.flag(e, "encrypted", path, event.encrypted);
+}
+
+// The service renews the room's sharing code: digits, as a device types them.
+void readSharingCodeEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  r.text(e, "newCode", path, event.newSharingCode);
+  if (!r.ok()) return;
+  const std::string& code = event.newSharingCode;
+  if (code.size() < 4 || code.size() > 16 ||
+      !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    r.fail("\"" + path + "newCode\" must be a code of 4 to 16 digits");
+  }
 }
 
 // A person's USB HID device: plugged in, its buttons pressed, pulled out.
@@ -1336,7 +1386,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
-      "pointer", "keys", "menu", "roomList", "shareReceiver",
+      "pointer", "keys", "menu", "roomList", "shareReceiver", "sharingCode",
       // The host application's own calls of the room module.
       "hostBusMessage", "hostUiCall"};
   static const std::set<std::string> kAll = [] {
@@ -1499,6 +1549,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
       readHostModuleEvent(r, e, path, event);
     if (r.ok() && event.type == "roomList") readRoomList(r, e, path, event);
     if (r.ok() && event.type == "shareReceiver") readShareReceiverEvent(r, e, path, event);
+    if (r.ok() && event.type == "sharingCode") readSharingCodeEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
     if (r.ok() && kLineAndMessengerTypes.count(event.type)) readLineAndMessengerEvent(r, e, path, event);
     if (event.type == "sipIncomingCall") r.flag(e, "callWaiting", path, event.callWaiting);

@@ -41,7 +41,7 @@ struct ScenarioParticipant {
 };
 
 // One step of a meeting's script, at a time counted from when the conference is ready. Actions:
-// "join" (the participant), "leave", "chat" (text from userId to everybody), "raiseHand",
+// "join" (the participant), "leave", "chat" (text from userId, to whom chatTo says), "raiseHand",
 // "lowerHand", "mute", "unmute", "startVideo", "stopVideo", "startShare", "stopShare",
 // "startRecording", "stopRecording", "enterWaitingRoom", "admit" (from the waiting room),
 // "makeHost", "askToUnmute" (the host asks the room to unmute), "end" (the host ends the meeting).
@@ -65,7 +65,26 @@ struct ScenarioMeetingStep {
   int32_t level = 0;                // for "networkWarning" and "recordingError"
   int32_t minutes = 0;              // for "extend": how many minutes the service adds
   bool accept = false;              // for "answerCameraControl": the participant agrees
+  // For "chat": whom the message goes to (one of kChatRecipients; for the two kinds to one person,
+  // receiverId names that person, 0 the room), the file it carries (isFile, with its address, name
+  // and size), whether it is encrypted, its content kind as the meeting window numbers it, the
+  // messaging ids of its sender and receiver, and whether the window's record lacks a message id.
+  std::string chatTo = "everyone";
+  int32_t receiverId = 0;
+  bool isFile = false;
+  std::string fileUrl{};
+  std::string fileName{};
+  int32_t fileSize = 0;
+  bool encrypted = false;
+  int32_t contentType = 0;
+  std::string senderJid{};
+  std::string receiverJid{};
+  bool withoutMessageId = false;
 };
+
+// Whom a meeting script's "chat" goes to, in the meeting window's numbering of message kinds (0 to
+// 3): everybody, the panelists, one person with the panelists in copy, one person.
+inline constexpr const char* kChatRecipients[] = {"everyone", "panelists", "personCcPanelists", "person"};
 
 // One meeting of the account's meeting list.
 struct ScenarioMeeting {
@@ -86,6 +105,9 @@ struct ScenarioMeeting {
   std::optional<int64_t> waitForHostSeconds{};
   bool hostInAnotherMeeting = false;
   std::optional<int64_t> waitingRoomSeconds{};
+  // The meeting's details do not reach the room while it waits: the conference context hands out no
+  // waiting meeting item during either wait.
+  bool noWaitingItem = false;
   // The meeting behind the host's meeting window: who is there when the room comes in (and that
   // many more made up, for long lists), what happens later, and how the meeting is set up. The room
   // is the host unless another participant is. With askPassword the window asks for the meeting
@@ -657,6 +679,8 @@ struct ScenarioEvent {
   std::string receiverAction{};
   // shareReceiver "connect": the device encrypts what it shares (an older one may not)
   bool encrypted = true;
+  // sharingCode: the code a device types to present directly to the room, as the service renews it
+  std::string newSharingCode{};
   // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;

@@ -71,6 +71,10 @@ bool SimConference::roomInWaitingRoom() const {
 IMXMeetingItem* SimConference::GetWaitingMeetingItem() {
   if (!inMeeting() || !engine_.activeItem_ || (!roomWaitsForHost() && !roomInWaitingRoom())) return nullptr;
   const ScenarioMeeting* listed = meetingInProgress();
+  if (listed && listed->noWaitingItem) {
+    LOG_INFO_LINE << "[SimEngine] the waiting meeting's details did not reach the room: no waiting item";
+    return nullptr;
+  }
   waiting_ = *engine_.activeItem_;
   waiting_.multiMeetingInProgress = listed && listed->hostInAnotherMeeting;
   return &waiting_;

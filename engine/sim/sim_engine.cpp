@@ -359,11 +359,15 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (displayPlugFollower_) {
       displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
     }
-  } else if (event.type == "hostNotice" || event.type == "shareReceiver") {
-    // The host application's own notices, and what a device does at the host's screen-share
-    // receiver: the host stand-in acts on them.
-    LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
-                  << (event.type == "hostNotice" ? event.notice : event.receiverAction);
+  } else if (event.type == "hostNotice" || event.type == "shareReceiver" || event.type == "sharingCode") {
+    // The host application's own notices, what a device does at the host's screen-share receiver,
+    // and the sharing code the service hands the host's receiver: the host stand-in acts on them.
+    if (event.type == "sharingCode") {
+      LOG_INFO_LINE << "[SimEngine] the room's sharing code renewed";
+    } else {
+      LOG_INFO_LINE << "[SimEngine] " << (event.type == "hostNotice" ? "host notice " : "share receiver ")
+                    << (event.type == "hostNotice" ? event.notice : event.receiverAction);
+    }
     if (hostNoticeFollower_) hostNoticeFollower_(event);
   } else if (event.type == "hostBusMessage" || event.type == "hostUiCall") {
     // The host application calls the room module itself: the host stand-in does.
@@ -561,8 +565,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     requestProxyCredentials(event.proxyHost, static_cast<uint32_t>(event.proxyPort), event.description);
   } else if (event.type == "recordingConversion") {
     // The room splits the list at ";" and decodes each path, so each goes percent-encoded.
+    // Empty paths go as they are: ["", ""] is ";", two empty pieces.
     std::string paths;
-    for (const std::string& path : event.paths) paths += (paths.empty() ? "" : ";") + percentEncodedPath(path);
+    for (size_t i = 0; i < event.paths.size(); ++i) paths += (i == 0 ? "" : ";") + percentEncodedPath(event.paths[i]);
     requestRecordingConversion(paths, event.fileId);
   } else if (event.type == "conferenceInvite") {
     if (!requestConferenceInvite()) {
@@ -1187,9 +1192,15 @@ bool SimEngine::SendReport(const MX_webservice::IMXWebServiceLogAPI::IssueDetail
   const std::string id = kept->id;
   requestId = id;
   record_.reports.push_back(details.caseId);
+  record_.reportSubjects.push_back(details.subject);
   record_.reportFiles.insert(record_.reportFiles.end(), kept->files.begin(), kept->files.end());
-  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", volumes = " << kept->files.size()
-                << ", kept in " << kept->folder;
+  // What the service was told of the report lies beside its volumes, as its support staff see it.
+  if (!SimReportStore::keepDetails(
+          *kept, {{"subject", details.subject}, {"email", details.email}, {"case", details.caseId}}, &why)) {
+    LOG_WARNING_LINE << "[SimEngine] report " << id << ": its details are not kept: " << why;
+  }
+  LOG_INFO_LINE << "[SimEngine] report " << id << ", case " << details.caseId << ", subject = \"" << details.subject
+                << "\", volumes = " << kept->files.size() << ", kept in " << kept->folder;
   schedule(0, [id](IMXPTAppSink& sink) { sink.OnSendReport(id, 0); });
   return true;
 }

@@ -96,6 +96,7 @@ struct SimRecord {
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
   std::vector<std::string> reports;  // case ids
+  std::vector<std::string> reportSubjects;  // the subject of each, as the service received it
   // The report volumes as the service keeps them (see SimEngine::reportArchiveFolder), in order.
   std::vector<std::string> reportFiles;
   std::vector<std::string> downloads;  // request ids in flight
@@ -282,9 +283,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
     displayPlugFollower_ = std::move(follower);
   }
-  // Whoever plays the outside host application hears a scenario's "hostNotice" and "shareReceiver"
-  // events (null: nobody): what a person at the host's windows or its screen-share receiver, or the
-  // system, did, with its value and text.
+  // Whoever plays the outside host application hears a scenario's "hostNotice", "shareReceiver" and
+  // "sharingCode" events (null: nobody): what a person at the host's windows or its screen-share
+  // receiver, or the system, did, with its value and text, and the room's new sharing code.
   void setHostNoticeFollower(std::function<void(const ScenarioEvent&)> follower) {
     hostNoticeFollower_ = std::move(follower);
   }

@@ -149,4 +149,19 @@ std::optional<SimReportStore::Kept> SimReportStore::keep(const std::vector<std::
   return report;
 }
 
+bool SimReportStore::keepDetails(const Kept& report, const std::vector<std::pair<std::string, std::string>>& details,
+                                 std::string* why) {
+  std::string text;
+  for (const auto& [key, value] : details) {
+    std::string scratch;
+    text += key + ": " + std::string(logging::SafeLineText(value, scratch)) + "\n";
+  }
+  const fs::path path = fs::path(report.folder) / kDetailsFile;
+  if (!platform::writeFileAtomically(path.string(), text, 0600)) {
+    if (why) *why = "cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace engine::sim

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::sim {
@@ -37,6 +38,12 @@ class SimReportStore {
   // Copies the attachments into a new report's folder, numbered after `atLeast` and after every
   // report kept; nullopt (and nothing left behind) with the reason when one cannot be read or kept.
   std::optional<Kept> keep(const std::vector<std::string>& attachments, uint64_t atLeast, std::string* why);
+  // Beside a kept report's volumes, what the service was told of it: the file kDetailsFile with one
+  // "key: value" line each (control characters escaped, so a value cannot add lines); false with
+  // the reason when it cannot be written.
+  static constexpr const char* kDetailsFile = "report-details.txt";
+  static bool keepDetails(const Kept& report, const std::vector<std::pair<std::string, std::string>>& details,
+                          std::string* why);
 
   const std::string& folder() const { return folder_; }
 

@@ -460,6 +460,22 @@ TEST_F(PersonInputTest, TheOfferedRoomsComeUpInThePickerWhoseButtonsTellTheServi
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
+// The service offers a room without a name and one without an e-mail beside a whole one: the picker
+// lists only the whole room.
+TEST_F(PersonInputTest, TheOfferedRoomsWithoutANameOrAnEmailAreLeftOutOfThePicker) {
+  const std::string rooms = R"({ "at": 2, "type": "roomList", "rooms": [
+      { "name": "", "email": "noname@rooms.example.com", "displayName": "" },
+      { "name": "Hazel Room", "email": "hazel@rooms.example.com", "displayName": "Hazel" },
+      { "name": "No Mail", "email": "", "displayName": "No Mail" } ] })";
+  start("[" + rooms + "]", R"("autoLogin": false)");
+  JMLoginMainViewController& signIn = *television().loginMainController();
+  runUntil(2.5);
+  ASSERT_TRUE(signIn.isShowingRoomList());
+  const JMRLoginRoomListViewController& picker = *signIn.roomListController();
+  ASSERT_EQ(picker.roomListForShow().size(), 1u);
+  EXPECT_EQ(picker.roomListForShow().front().roomName, "Hazel Room");
+}
+
 // Twelve rooms: more than the picker's list shows on a 1080-point television, so its search field
 // shows.
 std::string manyRooms(const std::string& at) {

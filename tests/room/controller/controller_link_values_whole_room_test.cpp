@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sim/scenario.h"
 #include "platform/foundation/played_desktop.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
@@ -224,6 +225,33 @@ TEST_F(WaitingViewTitleTest, ABookingWithoutSubjectIsTitledAfterItsCreator) {
   JRMeetingWaitingViewController* waiting = hub().meetingWaitingHelpler()->waitingViewController();
   ASSERT_NE(waiting, nullptr) << "the room waits for the host";
   EXPECT_EQ(waiting->strTitle(), "Ravi's meeting");
+}
+
+// The room joins a meeting whose host has not started it, but the meeting's details never reach the
+// room (the scenario meeting's noWaitingItem): the host's meeting window asks the room to show its
+// waiting prompt, and the room, reading no details, shows no waiting window at all.
+TEST_F(WaitingViewTitleTest, AWaitingPromptWhoseMeetingDetailsCannotBeReadShowsNoWindow) {
+  engine::sim::Scenario read;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"meetings": [{"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
+                        "waitForHostSeconds": 600, "noWaitingItem": true}]})",
+      read, &error))
+      << error;
+  auto scenario = signedInScenario();
+  scenario.meetings = read.meetings;
+  startRoom(scenario, 3);
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  window_.follow(engine_);
+  LogCapture capture;
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
+  advance(10s);
+
+  EXPECT_TRUE(capture.contains("[JMPTDataHelper showWaitingPrompt], type = 0, display = 1"));
+  EXPECT_EQ(hub().meetingWaitingHelpler()->waitingViewController(), nullptr);
+  EXPECT_EQ(hub().meetingWaitingHelpler()->viewType(), 0);
 }
 
 class WaitingViewSignOutTest : public WholeRoomControllerFixture {};

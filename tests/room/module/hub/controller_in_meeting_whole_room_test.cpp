@@ -1055,6 +1055,87 @@ TEST_F(ControllerRoomSystemCallsTest, TypedInSystemsAreCalledOneAfterAnother) {
 // Meetings a controller starts other than by number: the service's test meeting (for a room paired
 // without signing in), and a share meeting with contacts of the room (one the service does not know is
 // refused, and nothing starts).
+// The meeting's chat as the script has people write it: a file, a message to the panelists, one to
+// the room with the panelists in copy, the room's own to Cy, and a record the window hands over without
+// a message id. The controller hears each with the fields the window gave; a private message between
+// two others never reaches the room.
+TEST_F(ControllerInMeetingTest, EveryKindOfChatMessageReachesTheControllerAsTheWindowGaveIt) {
+  engine::sim::Scenario read;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"meetings": [{"number": 1, "script": [
+      {"atSeconds": 5, "action": "chat", "userId": 501, "encrypted": true, "contentType": 2,
+       "senderJid": "ann@xmpp.example.com",
+       "file": {"url": "https://files.example.com/f/81", "name": "plan.pdf", "size": 48213}},
+      {"atSeconds": 6, "action": "chat", "userId": 501, "to": "panelists", "text": "panelists only"},
+      {"atSeconds": 7, "action": "chat", "userId": 501, "to": "personCcPanelists", "text": "to the room",
+       "receiverJid": "room@xmpp.example.com"},
+      {"atSeconds": 8, "action": "chat", "to": "person", "receiverId": 503, "text": "to Cy"},
+      {"atSeconds": 9, "action": "chat", "userId": 501, "to": "person", "receiverId": 503, "text": "not ours"},
+      {"atSeconds": 10, "action": "chat", "userId": 501, "text": "no id", "withoutMessageId": true}]}]})",
+                                         read, &error))
+      << error;
+  engine::sim::Scenario s = weekly();
+  s.meetings[0].script = read.meetings[0].script;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  forget();
+  ASSERT_TRUE(advanceUntil([&] { return notificationsOf(MeetingEvent::MT_CHAT_MESSAGE).size() >= 5; }, 20s));
+  advance(3s);
+  const auto heard = notificationsOf(MeetingEvent::MT_CHAT_MESSAGE);
+  ASSERT_EQ(heard.size(), 5u) << "the private message between Ann and Cy is not the room's";
+  std::vector<pb::MeetingChatMessage> messages;
+  for (const auto& n : heard) {
+    ASSERT_EQ(n.chatmessage().chatmessage_size(), 1);
+    messages.push_back(n.chatmessage().chatmessage(0));
+  }
+
+  const pb::MeetingChatMessage& file = messages[0];
+  EXPECT_TRUE(file.isfile());
+  EXPECT_EQ(file.fileurl(), "https://files.example.com/f/81");
+  EXPECT_EQ(file.filename(), "plan.pdf");
+  EXPECT_EQ(file.filesize(), 48213);
+  EXPECT_TRUE(file.isencrypted());
+  EXPECT_EQ(file.contenttype(), 2);
+  EXPECT_EQ(file.senderjid(), "ann@xmpp.example.com");
+  EXPECT_EQ(file.chatmessagetype(), pb::MeetingChatMessage::ChatMsgType_to_All);
+
+  struct Expected {
+    pb::MeetingChatMessage::CHAT_MSG_TYPE type;
+    int32_t sender;
+    int32_t receiver;
+    const char* receiverName;
+    const char* receiverJid;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {pb::MeetingChatMessage::ChatMsgType_to_Panelist, kAnn, 0, "", "", "panelists only"},
+      {pb::MeetingChatMessage::ChatMsgType_to_Individual_ccPanelist, kAnn,
+       static_cast<int32_t>(engine::sim::SimConference::kRoomUserId), "Aurora", "room@xmpp.example.com", "to the room"},
+      {pb::MeetingChatMessage::ChatMsgType_to_Individual, static_cast<int32_t>(engine::sim::SimConference::kRoomUserId),
+       kCy, "Cy", "", "to Cy"},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    const pb::MeetingChatMessage& m = messages[i + 1];
+    EXPECT_EQ(m.chatmessagetype(), expected[i].type);
+    EXPECT_EQ(m.senderid(), expected[i].sender);
+    EXPECT_EQ(m.receiverid(), expected[i].receiver);
+    EXPECT_EQ(m.receiverdisplayname(), expected[i].receiverName);
+    EXPECT_EQ(m.receiverjid(), expected[i].receiverJid);
+    EXPECT_EQ(m.messagecontent(), expected[i].text);
+    EXPECT_FALSE(m.isfile());
+    EXPECT_FALSE(m.messageid().empty());
+  }
+
+  // A record without a message id travels as its position alone.
+  const pb::MeetingChatMessage& bare = messages[4];
+  EXPECT_EQ(bare.index(), 4);
+  EXPECT_FALSE(bare.has_messageid());
+  EXPECT_FALSE(bare.has_messagecontent());
+  EXPECT_FALSE(bare.has_senderid());
+}
+
 TEST_F(ControllerInMeetingTest, TheTestMeetingIsJoinedAtAControllersRequest) {
   // A room that is not signed in and paired with a controller (join-only): the controller may take it
   // into the service's test meeting.

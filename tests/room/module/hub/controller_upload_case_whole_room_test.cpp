@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "tests/room/controller/room_listener_controller.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -84,6 +88,33 @@ TEST_F(ControllerUploadCaseTest, AnUploadWithoutACaseIsNamedAfterTheRoomAndTheTi
       EXPECT_EQ(std::count(reported.begin(), reported.end(), '.'), 3) << reported;
     }
   }
+}
+
+// The service sees a controller's report under the room's subject: "JR Mac - " and the controller's
+// own. It logs the subject it was handed and keeps it beside the report's volumes.
+TEST_F(ControllerUploadCaseTest, TheServiceKeepsTheReportUnderTheRoomsSubject) {
+  engine_.loadScenario(signedInWithMeeting(81234567890));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
+  auto controller = connectVerifiedController(hub(), engine_.scenario());
+  ASSERT_TRUE(controller);
+  advance(1s);
+  controller->drain();
+  LogCapture capture;
+
+  ASSERT_TRUE(controller->send(logUploadRequest("case-44")));
+  std::optional<int32_t> answer;
+  ASSERT_TRUE(advanceAlongsideWorkersUntil([&] { return (answer = uploadAnswer(*controller)).has_value(); }, 10s));
+  EXPECT_EQ(*answer, 0);
+  ASSERT_EQ(engine_.record().reportSubjects.size(), 1u);
+  EXPECT_EQ(engine_.record().reportSubjects.back(), "JR Mac - No sound");
+  EXPECT_TRUE(capture.contains("case case-44, subject = \"JR Mac - No sound\""));
+  ASSERT_FALSE(engine_.record().reportFiles.empty());
+  const std::filesystem::path details =
+      std::filesystem::path(engine_.record().reportFiles.front()).parent_path() / "report-details.txt";
+  std::ifstream in(details);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "subject: JR Mac - No sound\nemail: it@example.com\ncase: case-44\n");
 }
 
 }  // namespace

@@ -60,6 +60,30 @@ class EngineByItselfTest : public WholeRoomFixture {
 
 // The CEC service crashes and restarts by itself: the room drops the televisions it knew (not
 // ready, no devices), counts the stop, and takes the restarted service and its televisions back.
+// The service hands over recordings to convert whose paths are empty: an empty text of paths, which
+// the room's sink drops unread, and ";", two empty pieces, each of which the room refuses. The
+// transcoder is asked for nothing.
+TEST_F(EngineByItselfTest, RecordingsToConvertWithEmptyPathsAreRefused) {
+  engine::sim::Scenario read;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": 40, "type": "recordingConversion", "paths": [""], "fileId": 7},
+      {"at": 41, "type": "recordingConversion", "paths": ["", ""], "fileId": 8}]})",
+                                         read, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = read.events;
+  LogCapture capture;
+  startSignedIn(std::move(s));
+  ASSERT_TRUE(advanceUntil(
+      [&] { return capture.count("JPPTAppSinkWrapper::startRecordConverter, encoded path is nil") >= 2; }, 60s));
+  advance(2s);
+  EXPECT_EQ(capture.count("JPPTAppSinkWrapper::startRecordConverter, record path is nil"), 0);
+  EXPECT_EQ(capture.count("JPPTAppSinkWrapper::startRecordConverter, encoded path is nil"), 2);
+  EXPECT_EQ(capture.count("JPPTAppSinkWrapper::startRecordConverter, path="), 0);
+  EXPECT_EQ(capture.count("[PTTranscodeLauncher launchTranscodeAppWithFilesArray:fileID:shouldPlay:], file ="), 0);
+}
+
 TEST_F(EngineByItselfTest, TheCecServiceStoppingByItselfDropsTheTelevisionsUntilItRestarts) {
   engine::sim::Scenario s;
   s.cec.televisions = 2;

@@ -17,6 +17,8 @@
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_usage_log.h"
 #include "room/module/whole_room_fixture.h"
+#include "room/screens/television/code_views.h"
+#include "room/screens/television/main_video_controller.h"
 #include "support/log_capture.h"
 
 namespace room::test::meeting_window_sharing {
@@ -123,6 +125,25 @@ TEST_F(MeetingWindowSharingTest, ADirectPresentationStartsTheRoomsPresentationMe
   EXPECT_EQ(log_.count("[JMPTDataHelper onDirectPresentationDataReady], started = 1"), 1);
   EXPECT_TRUE(log_.contains("[JMPTDataHelper onDirectPresentationDataReady], started = 0"));
   EXPECT_EQ(log_.count("the room starts its meeting for a device presenting directly"), 1);
+}
+
+// The service renews the room's sharing code: the meeting window tells the room, whose main television
+// shows the new code at once, in place of the one it showed.
+TEST_F(MeetingWindowSharingTest, ASharingCodeTheServiceRenewsShowsOnTheMainTelevision) {
+  load(R"({"at": "00:12", "type": "sharingCode", "newCode": "551907"})");
+  startRoom();
+  runTo(9);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(hub().mainVideoController(), nullptr);
+  auto* code = hub().mainVideoController()->directPresentationPasscodeViewController();
+  ASSERT_NE(code, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !code->view()->isHidden(); }, 10s));
+  EXPECT_EQ(code->passcode().text(), "834 216");
+
+  runTo(14);
+  EXPECT_TRUE(log_.contains("[JMPTDataHelper onDirectPresentationPasscodeUpdated]"));
+  EXPECT_FALSE(code->view()->isHidden());
+  EXPECT_EQ(code->passcode().text(), "551 907");
 }
 
 }  // namespace
