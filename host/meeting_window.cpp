@@ -195,6 +195,7 @@ MeetingWindow::~MeetingWindow() {
   if (engine_) engine_->video().setCaptureCardFollower(nullptr);
   if (engine_) engine_->setHostNoticeFollower(nullptr);
   if (engine_) engine_->setCallOutFollower(nullptr);
+  if (engine_) engine_->setWebinarRoleFollower(nullptr);
   if (engine_) engine_->conference().setMeeting(nullptr);
 }
 
@@ -259,6 +260,7 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
     receiverOrCaptureCardChanged();
   });
   engine.setCallOutFollower([this](const std::string& number) { phoneJoined(number); });
+  engine.setWebinarRoleFollower([this](int32_t result) { webinarRoleChanged(result); });
   // The conference's host-control commands act on this window's meeting.
   engine.conference().setMeeting(&model_);
   // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
@@ -719,6 +721,8 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       coverRoomInfo(true);
       return;
     case MeetingChange::kExit:
+      rejoiningInNewRole_ = false;
+      viewsBehindDisplays_ = false;
       videoViews_.remove();
       coverRoomInfo(false);
       return;

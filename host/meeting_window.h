@@ -154,6 +154,13 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void handleAdjustScreenConfirm() override;
   // How many confirmed screen orders the window heard.
   int screenOrderConfirmations() const { return screenOrderConfirmations_; }
+  // A webinar changes the room's role (1 promoted to panelist, 2 made an attendee, 0 the change is
+  // done; other values change nothing): while the meeting is rejoined in the new role, the room shows
+  // its waiting windows until the change is done, and the meeting's views, which would end them, are
+  // not handed over again for a display change or a new screen order; they follow the displays once
+  // the change is done (host/meeting_window_room_state.cpp).
+  void webinarRoleChanged(int32_t result);
+  bool rejoiningInNewRole() const { return rejoiningInNewRole_; }
   // A phone the room called out to joined the meeting: it comes in as a telephone-only participant
   // named by the number (host/meeting_window_room_screens.cpp).
   void phoneJoined(const std::string& number);
@@ -436,6 +443,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void endLaptopsOwnMeeting();
   void keepLaptopsMeetingAsNormal();
   RoomState roomState_;
+  // The meeting's views to hand over again to the room's displays after the role change, or now.
+  void viewsFollowDisplays(const char* why);
+  bool rejoiningInNewRole_ = false;
+  bool viewsBehindDisplays_ = false;  // the displays changed while the role change ran
   // What the window asks the room as a meeting begins and ends (host/meeting_window_room_state.cpp).
   void placeOnMainVideoScreen();
   void showMeetingControls();

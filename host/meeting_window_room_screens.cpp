@@ -13,9 +13,8 @@ namespace host {
 // handed over again, so the room attaches each to the television now at its position.
 void MeetingWindow::handleAdjustScreenConfirm() {
   ++screenOrderConfirmations_;
-  LOG_INFO_LINE << "[ViroDizazare meeting window] handleAdjustScreenConfirm: the room's screens have a new order"
-                << (videoViews_.posted() ? ", the meeting's views follow it" : "");
-  if (videoViews_.posted()) videoViews_.post();
+  LOG_INFO_LINE << "[ViroDizazare meeting window] handleAdjustScreenConfirm: the room's screens have a new order";
+  viewsFollowDisplays("handleAdjustScreenConfirm");
 }
 
 void MeetingWindow::showShareInstructionsOnScreens() {

@@ -46,9 +46,30 @@ void MeetingWindow::adjustUIOnGoingToBeMeeting() {
 // their positions again.
 void MeetingWindow::relayoutOtherWindows() {
   ++roomState_.relayouts;
-  STATE_LOG << "relayoutOtherWindows: laid out again over " << appkit::Screen::screens().size() << " displays"
-            << (videoViews_.posted() ? ", the meeting's views follow" : "");
-  if (videoViews_.posted()) videoViews_.post();
+  STATE_LOG << "relayoutOtherWindows: laid out again over " << appkit::Screen::screens().size() << " displays";
+  viewsFollowDisplays("relayoutOtherWindows");
+}
+
+// Views handed over make the room take its waiting windows down, as a meeting ready in its new role
+// does: while the role change runs they wait for its end.
+void MeetingWindow::viewsFollowDisplays(const char* why) {
+  if (!videoViews_.posted()) return;
+  if (rejoiningInNewRole_) {
+    viewsBehindDisplays_ = true;
+    STATE_LOG << why << ": the meeting's views follow once the webinar's role change is done";
+    return;
+  }
+  STATE_LOG << why << ": the meeting's views follow";
+  videoViews_.post();
+}
+
+void MeetingWindow::webinarRoleChanged(int32_t result) {
+  if (result != 0 && result != 1 && result != 2) return;
+  rejoiningInNewRole_ = result != 0 && model_.running();
+  STATE_LOG << "the webinar changes the room's role (" << result << ")"
+            << (rejoiningInNewRole_ ? ": the meeting is rejoined in the new role" : "");
+  if (rejoiningInNewRole_ || !std::exchange(viewsBehindDisplays_, false)) return;
+  viewsFollowDisplays("the role change is done");
 }
 
 void MeetingWindow::displayScreenChangedOnPT() {

@@ -73,6 +73,7 @@ constexpr PT_EVENT kEventSignedOut = 1;
 constexpr PT_EVENT kEventLoginFinished = 7;
 constexpr PT_EVENT kEventMyInfoReady = 9;
 constexpr PT_EVENT kEventSettingChanged = 17;
+constexpr PT_EVENT kEventWebinarRoleChange = 24;
 constexpr PT_EVENT kEventNewVersionReady = 25;
 constexpr PT_EVENT kEventNoNewVersion = 28;
 constexpr PT_EVENT kEventFeedbackSent = 29;
@@ -323,7 +324,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "appEvent") {
     const int32_t code = event.code;
     const int32_t result = event.result;
-    schedule(0, [code, result](IMXPTAppSink& sink) { sink.SinkAppEvent(code, result); });
+    schedule(0, [this, code, result](IMXPTAppSink& sink) {
+      if (code == kEventWebinarRoleChange && webinarRoleFollower_) webinarRoleFollower_(result);
+      sink.SinkAppEvent(code, result);
+    });
   } else if (event.type == "meetingListChanged") {
     meetingHelper_->listUpcoming(event.result);
   } else if (event.type == "localAddress") {

@@ -314,6 +314,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   void setCallOutFollower(std::function<void(const std::string& number)> follower) {
     callOutFollower_ = std::move(follower);
   }
+  // The conference's window hears a webinar change the room's role (the application event 24, with
+  // its result: 1 promoted to panelist, 2 made an attendee, 0 the change is done) at the moment the
+  // room hears it (null: nobody): the conference rejoins the webinar in the new role meanwhile.
+  void setWebinarRoleFollower(std::function<void(int32_t result)> follower) {
+    webinarRoleFollower_ = std::move(follower);
+  }
 
   // --- IMXPTAppAPI ---
   void SetSink(IMXPTAppSink* sink) override { sink_ = sink; }
@@ -619,6 +625,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::function<void(const ScenarioEvent&)> personInputFollower_;
   std::function<void(const ScenarioEvent&)> desktopFollower_;
   std::function<void(const std::string&)> callOutFollower_;
+  std::function<void(int32_t)> webinarRoleFollower_;
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;

@@ -193,10 +193,16 @@ LayoutPtr makeLayout(const AttributedText& text, const LayoutBox& box, const std
     }
   }
   pango_layout_set_text(layout.get(), all.data(), static_cast<int>(all.size()));
+  const TextStyle paragraph = text.paragraphStyle();
+  // Character wrapping cuts a line before the first character that does not fit and adds nothing:
+  // a hyphen put in where a word is cut would change the text (an address broken inside a word
+  // would read as another address), and the hyphen's own width would move the cut back to a word.
+  if (paragraph.lineBreak == LineBreak::CharWrap && !all.empty()) {
+    addAttribute(attributes, pango_attr_insert_hyphens_new(FALSE), 0, all.size());
+  }
   pango_layout_set_attributes(layout.get(), attributes);
   pango_attr_list_unref(attributes);
 
-  const TextStyle paragraph = text.paragraphStyle();
   switch (paragraph.alignment) {
     case TextAlignment::Right:
       pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);

@@ -17,6 +17,7 @@
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/controls/drawn_buttons.h"
+#include "room/screens/controls/image_color_cube.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/room_util_helper.h"
@@ -588,7 +589,6 @@ void JMRoomMainVideoController::updateRoomName() {
     if (!roomName_->text().empty() && roomName_->text() != name) host_.onRoomNameChanged();
     roomName_->setText(name);
     roomName_->setHidden(false);
-    if (mainView_) updateRoomNameColor(mainView_->notificationObject(), mainView_->pictureInFront());
   }
   host_.updateDigitalSignageRoomInfo();
   host_.updateTopBannerInfo();
@@ -596,7 +596,10 @@ void JMRoomMainVideoController::updateRoomName() {
 
 void JMRoomMainVideoController::updateRoomNameColor(const void* object, const void* image) {
   if (!roomName_ || !JMRoomVideoContentView::isMainContentViewNotification(object) || !image) return;
-  const auto shares = JMRoomVideoContentView::sharesBehindText(object, *static_cast<const appkit::Image*>(image), *roomName_);
+  // The name stands in the top left corner of the picture: the left block of the top row of a 3 x 8
+  // grid says how dark it is there. A picture too small for the grid says nothing: black.
+  JMRoomImageColorCube cube;
+  const auto shares = cube.extractColorBrightnessRatioFromImage(*static_cast<const appkit::Image*>(image), 0, 0, 3, 8);
   const double dark = shares ? (*shares)[0] : 0;
   const double bright = shares ? (*shares)[1] : 0;
   LOG_INFO_LINE << "[JMRoomMainVideoController updateRoomNameColor], dark = " << dark << ", bright = " << bright;

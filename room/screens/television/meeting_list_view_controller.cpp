@@ -9,6 +9,7 @@
 #include "platform/foundation/notification_center.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/screens/alerts/meeting_alert.h"
+#include "room/screens/controls/image_color_cube.h"
 #include "room/screens/screen_texts.h"
 #include "room/screens/screen_time.h"
 #include "room/screens/television/main_video_controller.h"
@@ -360,7 +361,6 @@ void MeetingListViewController::onControllerDeviceUpdated() {
 
 void MeetingListViewController::onTimerFired(int64_t) {
   currentTime_.setText(JPPTUtilHelper::sharedHelper()->formattedStringOfClockTime(platform::clock().wallNow()));
-  recolourClock();
   onMeetingListUpdated();
 }
 
@@ -409,17 +409,10 @@ void MeetingListViewController::bgDidRedraw(const void* object, const appkit::Im
   backgroundImageView_.updateBackground(image ? *image : appkit::Image());
   if (!image) return;
   relayoutViews();
-  clockColourFrom(object, *image);
-}
-
-void MeetingListViewController::clockColourFrom(const void* object, const appkit::Image& image) {
-  const auto shares = JMRoomVideoContentView::sharesBehindText(object, image, currentTime_, view_->frame().origin);
+  // The clock stands in the middle of the top of the picture: the middle block of the top row of a
+  // 3 x 8 grid says how dark it is there. A picture too small for the grid says nothing: black.
+  JMRoomImageColorCube cube;
+  const auto shares = cube.extractColorBrightnessRatioFromImage(*image, 1, 0, 3, 8);
   const bool dark = shares && (*shares)[0] > (*shares)[1];
   currentTime_.setTextColor(appkit::Color::white(dark ? 1.0 : 0.0, 0.8));
-}
-
-void MeetingListViewController::recolourClock() {
-  const JMRoomMainVideoController* main = host_.mainVideoController();
-  const JMRoomVideoContentView* tv = main ? main->mainView() : nullptr;
-  if (tv && tv->pictureInFront()) clockColourFrom(tv->notificationObject(), *tv->pictureInFront());
 }

@@ -107,9 +107,6 @@ class MeetingListViewController : public JRCommonTimerSinkProtocol {
   void layoutPanel();
   void viewFrameDidChange();
   void bgDidRedraw(const void* object, const appkit::Image* image);
-  // The clock's colour from what stands behind its text on the main television.
-  void clockColourFrom(const void* object, const appkit::Image& image);
-  void recolourClock();
   void showMeetingAlert(bool show);
 
   JMRoomScreensHost& host_;

@@ -1,6 +1,7 @@
 #include "room/screens/touch/invitation_intake.h"
 
 #include "platform/appkit/canvas.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/invitation_item_adapter.h"
 #include "room/screens/screen_texts.h"
@@ -20,8 +21,9 @@ JPCMDWindowModel JPCMDWindowModel::fromInvitation(std::shared_ptr<const JPInvita
 // ---- Manager ----
 
 void JPCMDWindowManager::incomeaVideoCall(const JPCMDWindowModel& model) {
-  LOG_INFO_LINE << "[JPCMDWindowManager incomeaVideoCall], photo = " << model.photoUrl
-                << ", meetingNumber = " << model.meetingNumber;
+  // The caller's name (and the path of its picture) comes from the peer: escaped, it stays on this line.
+  LOG_INFO_LINE << "[JPCMDWindowManager incomeaVideoCall], photo = " << platform::printableText(model.photoUrl)
+                << ", title = " << platform::printableText(model.title);
   host_.incomesAnInvitation(model.meetingInfo);
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "platform/appkit/canvas.h"
@@ -267,6 +269,51 @@ TEST(RenderTest, TextIsDrawnInsideItsBoxOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+// Character wrapping breaks a line before the first character that does not fit, inside a word or
+// not, and adds nothing to the text: the lines drawn are the text's own characters, cut there. (An
+// address broken with a hyphen that is not in it reads as another address.)
+TEST(RenderTest, CharacterWrappingBreaksBeforeTheFirstCharacterThatDoesNotFitAndAddsNothing) {
+  struct Case {
+    const char* text;
+    size_t firstLineLength;  // the characters the box is made wide enough for
+    double weight;
+  } cases[] = {
+      {"Email: it-service-desk-for-the-northern-region-conference-rooms@facilities.example.com", 59, 0},
+      {"+1 555 0100 extension 4477 then press 2 for the conference room desk", 45, 0.3},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    const std::string first = text.substr(0, c.firstLineLength);
+    const std::string rest = text.substr(c.firstLineLength);
+    appkit::TextStyle style;
+    style.font = appkit::Font::system(32, c.weight);
+    style.color = Color::whiteColor();
+    style.lineHeight = 48;
+    appkit::TextStyle oneLine = style;
+    oneLine.lineBreak = appkit::LineBreak::Clip;
+    // Room for the first line's characters, not for the next one.
+    const double width = std::ceil(appkit::measureText(first, oneLine).width) + 1;
+    ASSERT_LT(width, appkit::measureText(text.substr(0, c.firstLineLength + 1), oneLine).width) << first;
+    style.lineBreak = appkit::LineBreak::CharWrap;
+    EXPECT_NEAR(appkit::measureText(text, style, width).height, 96, 0.01) << text;
+
+    const auto drawn = [&](const std::function<void(appkit::Canvas&)>& draw) {
+      appkit::Canvas canvas({width + 40, 96});
+      canvas.fillRect(Rect::make(0, 0, width + 40, 96), Color::black());
+      draw(canvas);
+      return canvas.render().bitmap();
+    };
+    const appkit::Bitmap wrapped = drawn([&](appkit::Canvas& canvas) {
+      canvas.drawText(appkit::AttributedText(text, style), Rect::make(0, 0, width, 96));
+    });
+    const appkit::Bitmap expected = drawn([&](appkit::Canvas& canvas) {
+      canvas.drawText(appkit::AttributedText(first, oneLine), Rect::make(0, 48, width + 40, 48));
+      canvas.drawText(appkit::AttributedText(rest, oneLine), Rect::make(0, 0, width + 40, 48));
+    });
+    EXPECT_TRUE(wrapped.rgba == expected.rgba) << "lines \"" << first << "\" and \"" << rest << "\"";
+  }
+}
+
 class ImageResourceTest : public room::test::TempFolderTest {
  protected:
   void SetUp() override {
@@ -352,10 +399,9 @@ TEST_F(ImageResourceTest, OversizedAndDamagedPicturesAreRefusedWithAReason) {
   const std::string wideJpeg = folder().path("wide.jpg");
   ASSERT_TRUE(platform::writeFileAtomically(wideJpeg, room::test::jpegPicture(17000, 8, {10, 10, 10})));
   const std::string widePng = folder().path("wide.png");
-  ASSERT_TRUE(platform::writeFileAtomically(
-      widePng, appkit::Image::drawn({17000, 1}, [](appkit::Canvas& c) {
-                 c.fillRect(Rect::make(0, 0, 17000, 1), Color::black());
-               }).pngData()));
+  ASSERT_TRUE(platform::writeFileAtomically(widePng, appkit::Image::drawn({17000, 1}, [](appkit::Canvas& c) {
+                                                       c.fillRect(Rect::make(0, 0, 17000, 1), Color::black());
+                                                     }).pngData()));
   std::string cut = room::test::jpegPicture(64, 64, {200, 200, 200});
   cut.resize(40);
   const std::string damagedJpeg = folder().path("damaged.jpg");

@@ -164,8 +164,8 @@ TEST_P(TelevisionPicturesTest, TheCheckInReminderHidesNothingOfTheClockBehindIt)
 }
 
 TEST_P(TelevisionPicturesTest, TheRoomUnavailableScreenFitsTheDisplay) {
-  warnings_.phone = "+1 555 0100";
-  warnings_.email = "facilities-and-it-help-desk@rooms.example.com";
+  warnings_.phone = "+1 555 0100 extension 4477 then press 2 for the conference room desk";
+  warnings_.email = "it-service-desk-for-the-northern-region-conference-rooms@facilities.example.com";
   JMRoomWarningWindowItem issue;
   issue.info = "No camera is detected: check that the camera's cable is plugged in on both ends";
   issue.time = at(-60);

@@ -446,10 +446,73 @@ TEST_F(TelevisionTest, OnlyTheMainContentViewsBackgroundChangesTheRoomNameColour
   EXPECT_EQ(main.roomNameField()->style().color, appkit::Color::white(0.0, 0.8));
 }
 
+// The room's name and the clock read how dark the top of the background picture is in their own
+// blocks of a 3 x 8 grid over the picture (the name the left one, the clock the middle one), whatever
+// lies right behind their texts: white when the block's main colours are mostly dark. A picture too
+// small for the grid tells nothing, and the texts are black as over a bright picture.
+TEST_F(TelevisionTest, TheNameAndTheClockTakeTheirColoursFromTheirBlocksOfThePicture) {
+  struct Fill {
+    double x, y, width, height;  // pixels of the picture, row 0 at the top
+    appkit::Color color;
+  };
+  struct Case {
+    const char* what;
+    double width, height;     // the picture
+    std::vector<Fill> fills;  // over a top band (rows 0 to 134) of white above dark blue-grey
+    bool nameWhite, clockWhite;
+  };
+  const auto grey = [](int v) { return appkit::Color::rgb255(v, v, v); };
+  const auto black = appkit::Color::black();
+  const Case cases[] = {
+      {"black behind the name, a sixth of its block", 1920, 1080, {{0, 0, 106, 135, black}}, false, false},
+      {"white behind the name, two thirds of its block black", 1920, 1080, {{200, 0, 440, 135, black}}, true, false},
+      {"equal dark and bright greys side by side, and a grey its darker neighbour outnumbers",
+       1920,
+       1080,
+       {{0, 0, 218, 135, grey(131)},
+        {218, 0, 218, 135, grey(140)},
+        {640, 0, 231, 135, grey(131)},
+        {871, 0, 192, 135, grey(140)}},
+       false,
+       true},
+      {"white behind the clock, most of its block black",
+       1920,
+       1080,
+       {{640, 0, 640, 135, black}, {765, 48, 390, 87, appkit::Color::whiteColor()}},
+       false,
+       true},
+      {"a black picture too small for the grid", 2, 8, {{0, 0, 2, 8, black}}, false, false},
+  };
+  const auto whiteText = appkit::Color::white(1.0, 0.8);
+  const auto blackText = appkit::Color::white(0.0, 0.8);
+  for (const Case& c : cases) {
+    signedInWithMeetings(0);
+    displays(1, 1920, 1080);
+    auto& main = startMain();
+    main.onDovaBoxLoginFinshed();
+    const auto picture = appkit::Image::drawn({c.width, c.height}, [&](appkit::Canvas& canvas) {
+      canvas.fillRect(Rect::make(0, 0, c.width, c.height), appkit::Color::rgb255(60, 60, 80));
+      const double band = std::min(135.0, c.height);
+      canvas.fillRect(Rect::make(0, c.height - band, c.width, band), appkit::Color::whiteColor());
+      for (const Fill& f : c.fills)
+        canvas.fillRect(Rect::make(f.x, c.height - f.y - f.height, f.width, f.height), f.color);
+    });
+    const std::string path = folder_->path(std::string("picture-") + std::to_string(&c - cases) + ".png");
+    { std::ofstream(path, std::ios::binary) << picture.pngData(); }
+    main.mainView()->updateCustomizeLogo(path);
+    EXPECT_EQ(main.roomNameField()->style().color, c.nameWhite ? whiteText : blackText) << c.what;
+    EXPECT_EQ(main.meetingListViewController()->currentTime().style().color, c.clockWhite ? whiteText : blackText)
+        << c.what;
+    main.cleanup();
+    main_.reset();
+  }
+}
+
 TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreWhite) {
   // A bright picture fitted with black bands: the room's name and the code move in to the picture's
-  // corners when it leaves room beside the clock, and stand over the bands otherwise; a text over a
-  // band is white, over the picture black.
+  // corners when it leaves room beside the clock, and stand over the bands otherwise; a code over a
+  // band is white, over the picture black. The name and the clock take their colour from their blocks
+  // of the picture itself, bright here: black.
   struct Case {
     double pictureWidth, pictureHeight;
     double displayWidth;  // the television is 1080 high; it moves to a 1440-wide display when movedWidth
@@ -461,10 +524,10 @@ TEST_F(TelevisionTest, CornerTextsKeepToTheFittedPictureAndTextsOverItsBandsAreW
   const auto black = appkit::Color::white(0.0, 0.8);
   for (const Case& c : {Case{1920, 1080, 1920, 0, 56, false, false, false},
                         Case{1600, 1200, 1920, 0, 56 + 240, false, false, false},  // bands beside: texts move in
-                        Case{600, 1080, 1920, 0, 56, true, false, true},         // a narrow picture: texts on the bands
-                        Case{1920, 600, 1920, 0, 56, true, true, false},         // bands above and below: the code
-                                                                                 // keeps under the top band
-                        Case{1920, 1080, 1920, 1440, 56, true, true, false}}) {  // a 4:3 display
+                        Case{600, 1080, 1920, 0, 56, false, false, true},   // a narrow picture: texts on the bands
+                        Case{1920, 600, 1920, 0, 56, false, false, false},  // bands above and below: the code
+                                                                            // keeps under the top band
+                        Case{1920, 1080, 1920, 1440, 56, false, false, false}}) {  // a 4:3 display
     signedInWithMeetings(0);
     host_.sharingCode = "834 216";
     displays(1, c.displayWidth, 1080);

@@ -132,5 +132,33 @@ TEST_F(InvitationWithoutMessagingTest, TheCallersPictureIsLookedForAmongTheKeptC
   EXPECT_NE(log.texts()[line].find("/dana@xmpp.example.com.jpg"), std::string::npos) << log.texts()[line];
 }
 
+// The invitation's intake names who calls in its log line: the caller's name, as the peer sent it,
+// escaped so that a line end in it cannot start a line of its own.
+class InvitationIntakeLogTest : public WholeRoomFixture {};
+
+TEST_F(InvitationIntakeLogTest, TheIntakeLogsThePictureAndTheCallersNameOnItsOwnLine) {
+  LogCapture log;
+  const std::string text = R"({
+      "autoLogin": true, "messenger": { "available": false },
+      "room": { "name": "Aurora Conference Room", "shortName": "Aurora" },
+      "meetings": [ { "number": 81234567802, "topic": "Design review" } ],
+      "events": [ { "at": "00:10", "type": "invitation", "from": "dana@xmpp.example.com",
+                    "fromName": "Dana Whitfield\n[JPCMDWindowManager cleanUp]", "meetingNumber": 81234567802 } ] })";
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(text, s, &error)) << error;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("[JPCMDWindowManager incomeaVideoCall]"); }, 30s));
+  const int line = log.indexOf("[JPCMDWindowManager incomeaVideoCall]");
+  const std::string logged = log.texts()[line];
+  EXPECT_NE(logged.find("photo = /"), std::string::npos) << logged;
+  EXPECT_NE(logged.find(", title = Dana Whitfield\\n[JPCMDWindowManager cleanUp]"), std::string::npos) << logged;
+  EXPECT_EQ(logged.find('\n'), std::string::npos) << logged;
+  for (const auto& other : log.texts()) {
+    EXPECT_NE(other.rfind("[JPCMDWindowManager cleanUp]", 0), 0u) << "a line of the caller's making: " << other;
+  }
+}
+
 }  // namespace
 }  // namespace room::test
