@@ -1178,7 +1178,7 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
     if ((*rooms)[i].isMember("signIn")) room.signIn = signIn;
     int64_t errorKind = room.errorKind;
     r.integer((*rooms)[i], "errorKind", roomPath, errorKind);
-    if (r.ok() && (errorKind < 1 || errorKind > 4)) return r.fail("\"" + roomPath + "errorKind\" must be 1 to 4");
+    if (r.ok() && (errorKind < 1 || errorKind > 1000)) return r.fail("\"" + roomPath + "errorKind\" must be 1 to 1000");
     room.errorKind = static_cast<int32_t>(errorKind);
     r.text((*rooms)[i], "errorCode", roomPath, room.errorCode);
     if (r.ok() && room.errorCode.size() > 64) return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");

@@ -395,10 +395,10 @@ TEST(ScenarioTest, RefusesAPersonsEventsThatCannotBeCarriedOut) {
       {R"("type": "roomList", "rooms": [{"name": "No address"}])", "\"events[0].rooms[0].email\" are required"},
       {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "signIn": "yes"}])",
        "\"events[0].rooms[0].signIn\" must be true or false"},
-      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorKind": 5}])",
-       "\"events[0].rooms[0].errorKind\" must be 1 to 4"},
+      {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorKind": 0}])",
+       "\"events[0].rooms[0].errorKind\" must be 1 to 1000"},
       {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorKind": 4294967298}])",
-       "\"events[0].rooms[0].errorKind\" must be 1 to 4"},
+       "\"events[0].rooms[0].errorKind\" must be 1 to 1000"},
       {R"("type": "roomList", "rooms": [{"name": "A", "email": "a@x", "errorCode": 7}])",
        "\"events[0].rooms[0].errorCode\" must be a text"},
   };

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/api/user_profile_api.h"
@@ -561,23 +563,32 @@ TEST_F(PersonInputTest, KeysTypedAsThePickerAppearsReachItsSearchField) {
 
 // Another room chosen is answered as the scenario says: a room marked to sign in signs this computer
 // in as that room; any other is refused, and a room signing in with the partner account shows the
-// refusal on the partner's sign-in page with its error code. The window takes input again either way.
+// refusal on the partner's sign-in page with its error code (a kind of error the room has no text for
+// shows the code alone). The window takes input again either way.
 TEST_F(PersonInputTest, AnotherRoomChosenSignsInAsThatRoomOrIsRefusedWithItsError) {
   const std::string rooms = R"({ "at": 2, "type": "roomList", "rooms": [
       { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F", "signIn": true },
       { "name": "Lab", "email": "lab@rooms.example.com", "displayName": "Lab", "errorKind": 4, "errorCode": "ZE4031" },
+      { "name": "Annex", "email": "annex@rooms.example.com", "displayName": "Annex", "errorKind": 9, "errorCode": "ZE9001" },
       { "name": "Aurora Conference Room", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] })";
-  for (const bool refused : {true, false}) {
-    SCOPED_TRACE(refused ? "refused" : "signed in");
-    if (!refused) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Lab", "Only user with Rooms Access permission can log in, please contact IT admin for help.Error Code:ZE4031"},
+      {"Annex", "Error Code:ZE9001"},
+      {"Boardroom 4F", std::nullopt},
+  };
+  bool first = true;
+  for (const auto& [title, refusal] : cases) {
+    SCOPED_TRACE(title);
+    if (!std::exchange(first, false)) {
       TearDown();
       SetUp();
       ran_ = {};
     }
+    const bool refused = refusal.has_value();
     // The room signed in with the partner account before.
     platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
-    start("[" + rooms + R"(, { "at": 3, "type": "pointer", "action": "click", "view": "title", "title": ")" +
-              (refused ? "Lab" : "Boardroom 4F") + R"(" },
+    start("[" + rooms + R"(, { "at": 3, "type": "pointer", "action": "click", "view": "title", "title": ")" + title +
+              R"(" },
                { "at": 4, "type": "pointer", "action": "click", "view": "okButton" } ])",
           R"("autoLogin": false)");
     JMLoginMainViewController& signIn = *television().loginMainController();
@@ -589,10 +600,8 @@ TEST_F(PersonInputTest, AnotherRoomChosenSignsInAsThatRoomOrIsRefusedWithItsErro
     EXPECT_EQ(hub().isRoomLoggedOn(), !refused);
     if (refused) {
       EXPECT_EQ(signIn.selectedTab(), JMLoginMainViewController::kTabZeduzad);
-      EXPECT_EQ(signIn.zeduzadLoginController()->errorText(),
-                std::optional<std::string>("Only user with Rooms Access permission can log in, please contact IT "
-                                           "admin for help.Error Code:ZE4031"));
-      EXPECT_NE(televisionDump().find("Error Code:ZE4031"), std::string::npos) << televisionDump();
+      EXPECT_EQ(signIn.zeduzadLoginController()->errorText(), refusal);
+      EXPECT_NE(televisionDump().find(*refusal), std::string::npos) << televisionDump();
     } else {
       EXPECT_EQ(engine_.GetUserProfile()->GetRoomName(), "Boardroom");
       EXPECT_NE(televisionDump().find("\"Boardroom 4F\""), std::string::npos) << televisionDump();
