@@ -452,8 +452,8 @@ TEST_F(InstalledRoomTest, TheUpdaterEndsTheGuardAndAHungRoomApplicationOfTheRoom
   EXPECT_EQ(status.code, 0) << updaterLog;
 
   // Both were found and ended by the updater, before it installed and started the new room.
-  for (const std::string& name : {"ZeduzadRoomsHelper", "ViroDizazare"}) {
-    const size_t at = updaterLog.find("bundleID = " + name);
+  for (const char* name : {"ZeduzadRoomsHelper", "ViroDizazare"}) {
+    const size_t at = updaterLog.find(std::string("bundleID = ") + name);
     ASSERT_NE(at, std::string::npos) << updaterLog;
     EXPECT_EQ(updaterLog.find("app count = 1", at), updaterLog.find("app count = ", at)) << name << "\n" << updaterLog;
   }
