@@ -215,7 +215,9 @@ TEST_F(TelevisionTest, TheListsTitleDecisionLogsItsFlagsAndItsFallback) {
     EXPECT_EQ(list->getDisplayingTitleByCalendarItem(item), c.title) << c.title;
     EXPECT_EQ(capture.count(method + c.flagsLine), 1) << c.flagsLine;
     EXPECT_EQ(capture.count(method + " title1=["), c.fallbackLine.empty() ? 0 : 1) << c.title;
-    if (!c.fallbackLine.empty()) EXPECT_EQ(capture.count(method + c.fallbackLine), 1) << c.fallbackLine;
+    if (!c.fallbackLine.empty()) {
+      EXPECT_EQ(capture.count(method + c.fallbackLine), 1) << c.fallbackLine;
+    }
   }
 }
 

@@ -223,7 +223,9 @@ TEST_F(ControllerContactSearchTest, OnTheServicesCloudLineTheOwnCompanysExtensio
     ASSERT_TRUE(advanceUntil([&] { return !pages().empty(); }, 1s));
     EXPECT_TRUE(pages().front().sipOnly);
     EXPECT_EQ(pages().front().names, c.names);
-    if (!c.filter.empty()) EXPECT_EQ(pages().front().total, c.names.size());
+    if (!c.filter.empty()) {
+      EXPECT_EQ(pages().front().total, c.names.size());
+    }
     advance(3s);  // the directory's answer, if any, before the next case
   }
 }
