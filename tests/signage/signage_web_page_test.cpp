@@ -78,6 +78,9 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
   JRSignageWebPage::Load load = small(silent.origin("https") + "/board");
   load.fetchFirst = true;
   ASSERT_TRUE(page->load(load, &reason)) << reason;
+  // The fetch is under way (connected, waiting for an answer) before the page is ended; ended before it
+  // began, its ending has nothing to wait for and may be over at once.
+  ASSERT_TRUE(silent.waitForConnection(std::chrono::duration_cast<std::chrono::milliseconds>(realTimeLimit(20s))));
   page.reset();
   // With an earlier ending still running, that one may end meanwhile: only a count of this one alone
   // is exact.
