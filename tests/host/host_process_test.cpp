@@ -11,15 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 
 #include "platform/commonkit/ipc_channel.h"
 #include "support/fake_login_manager.h"
 #include "support/host_process.h"
-#include "tests/support/held_loopback_port.h"
 #include "support/live_input_writer.h"
 #include "support/private_session_bus.h"
+#include "tests/support/held_loopback_port.h"
 
 namespace {
 
@@ -92,8 +91,14 @@ TEST_F(HostProcessTest, TheLogLevelSettingLeavesOutTheInfoLines) {
   ASSERT_GT(pid, 0);
   EXPECT_EQ(wait(pid), 0);
   const std::string text = log();
-  static const std::regex info(R"((^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \d+ I )");
-  EXPECT_FALSE(std::regex_search(text, info)) << text;
+  // A line is "date time pid severity file:line text": no line's severity is I.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string date, time, pid, severity;
+    fields >> date >> time >> pid >> severity;
+    EXPECT_NE(severity, "I") << line;
+  }
   // A controller port the room cannot take is warned of.
   EXPECT_NE(text.find(" W "), std::string::npos) << text;
 }
