@@ -224,7 +224,9 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
   SimMeetingItem* target = findKnown(item->GetMeetingNumber());
   if (!target) return false;
   const uint32_t oldDuration = target->duration;
-  if (target != item) {
+  const int32_t result = engine_.scenario_.scheduleResult;
+  // A refused update changes nothing: the meeting, its booking and the one in progress stay as they were.
+  if (result == 0 && target != item) {
     target->topic = item->GetMeetingTopic();
     target->password = item->GetMeetingPassword();
     target->hasPassword = item->HasPassword();
@@ -236,20 +238,23 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
     target->scheduleOption = item->GetScheduleOption();
     target->scheduleOption2 = item->GetScheduleOption2();
   }
-  if (!timeZone.empty()) target->timeZone = timeZone;
   const int64_t number = target->number;
-  // The meeting the room is in changes with its booking: the active item and the room's calendar.
-  if (SimMeetingItem* active = engine_.activeItem_.get(); active && active != item && active->number == number) {
-    active->duration = target->duration;
-    active->scheduleOption = target->scheduleOption;
-    active->scheduleOption2 = target->scheduleOption2;
+  if (result == 0) {
+    if (!timeZone.empty()) target->timeZone = timeZone;
+    // The meeting the room is in changes with its booking: the active item and the room's calendar.
+    if (SimMeetingItem* active = engine_.activeItem_.get(); active && active != item && active->number == number) {
+      active->duration = target->duration;
+      active->scheduleOption = target->scheduleOption;
+      active->scheduleOption2 = target->scheduleOption2;
+    }
+    if (target->duration != oldDuration) engine_.calendar().rebook(number, target->duration);
+    LOG_INFO_LINE << "[SimEngine] meeting " << number << " updated: " << target->duration
+                  << " minutes, schedule option " << target->scheduleOption;
+  } else {
+    LOG_INFO_LINE << "[SimEngine] meeting " << number << " update refused: " << result;
   }
-  if (target->duration != oldDuration) engine_.calendar().rebook(number, target->duration);
-  LOG_INFO_LINE << "[SimEngine] meeting " << number << " updated: " << target->duration << " minutes, schedule option "
-                << target->scheduleOption;
   // The personal meeting's settings are answered apart from the other meetings'.
   const PT_MEETING_EVENT answer = target->personal ? kEventPersonalInfoUpdated : kEventUpdated;
-  const int32_t result = engine_.scenario_.scheduleResult;
   engine_.schedule(0, [this, number, answer, result](IMXPTAppSink& sink) {
     PTMeetingItemContent_s content;
     content.item = findKnown(number);

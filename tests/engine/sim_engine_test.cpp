@@ -293,6 +293,25 @@ TEST_F(SimEngineTest, SchedulingKeepsTheMeetingAndItsTimeZoneAndReportsTheReques
   EXPECT_EQ(helper->GetMeetingCount(), 0);
 }
 
+// A refused update is refused whole: the service keeps the meeting as it was and says why.
+TEST_F(SimEngineTest, ARefusedUpdateLeavesTheMeetingAsItWas) {
+  load(R"({"account": {"scheduleResult": 3001},
+           "meetings": [{"number": 987654321, "topic": "Standup", "durationMinutes": 30}]})");
+  IMXPTMeetingHelper* helper = engine_.GetMeetingHelper();
+  IMXMeetingItem* item = helper->CreateMeetingItem(0, 0);
+  item->SetMeetingNumber(987654321);
+  item->SetMeetingTopic("Longer standup");
+  item->SetDurationInMinutes(90);
+  EXPECT_TRUE(helper->UpdateMeeting(item, "Europe/Berlin", ""));
+  helper->DestroyMeetingItem(item);
+  run(100ms);
+  EXPECT_THAT(take(), ElementsAre("meeting 2 3001"));
+  IMXMeetingItem* kept = helper->GetMeetingItemByNumber("987654321");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::string(kept->GetMeetingTopic().c_str()), "Standup");
+  EXPECT_EQ(kept->GetDurationInMinutes(), 30u);
+}
+
 TEST_F(SimEngineTest, TheCalendarComesFromTheScenarioWithTimesRelativeToLoading) {
   load(R"({"profile": {"googleCalendar": true},
            "calendar": [{"summary": "Sync", "meetingNumber": 81234567890, "startsInMinutes": 60,
