@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
@@ -594,7 +595,8 @@ std::string JRMeetingAutoLauncher::getDisplayingTitleByCalendarItem(const JMGoog
   if (title.empty()) {
     if (const auto email = item->getCreatorEmail()) title = getTitleFromEmail(*email);
   }
-  if (title.empty()) title = localized(isPrivate ? "Private Meeting" : "No Subject");
-  LOG_INFO_LINE << kMethod << " title1=[" << summary << "] title2=[" << title << "]";
+  if (!title.empty()) return title;
+  title = localized(isPrivate ? "Private Meeting" : "No Subject");
+  LOG_INFO_LINE << kMethod << " title1=[" << platform::printableText(summary) << "] title2=[" << title << "]";
   return title;
 }

@@ -253,22 +253,30 @@ TEST_F(AutoLauncherTest, TheDisplayTitleFollowsPrivacyAndTheCreator) {
     e._creator_email = email;
     return JMGoogleCalendarItemAdapter::initWithCalendarItem(&e);
   };
+  // Only a title that falls back to the default text is logged with the summary it passed over.
   struct Case {
     std::shared_ptr<JMGoogleCalendarItemAdapter> item;
     bool hideHost;
     std::string title;
+    std::string fallbackLine;
   } cases[] = {
-      {item("Board", false, "Dana", ""), false, "Board"},
-      {item("Board", true, "Dana", ""), false, "Dana's meeting"},
-      {item("Board", true, "James", ""), false, "James' meeting"},
-      {item("Board", true, "", "mei.chen@example.com"), false, "mei.chen's meeting"},
-      {item("Board", true, "Dana", ""), true, "Private Meeting"},
-      {item("", true, "", ""), false, "Private Meeting"},
-      {item("", false, "", ""), false, "No Subject"},
+      {item("Board", false, "Dana", ""), false, "Board", ""},
+      {item("Board", true, "Dana", ""), false, "Dana's meeting", ""},
+      {item("Board", true, "James", ""), false, "James' meeting", ""},
+      {item("Board", true, "", "mei.chen@example.com"), false, "mei.chen's meeting", ""},
+      {item("Board", true, "Dana", ""), true, "Private Meeting", ""},
+      {item("Board\nforged", true, "", ""), false, "Private Meeting", "title1=[Board\\nforged] title2=[Private Meeting]"},
+      {item("", false, "", ""), false, "No Subject", "title1=[] title2=[No Subject]"},
   };
   for (const auto& c : cases) {
     engine().changeOptions(0, 0, c.hideHost ? uint64_t{1} << 36 : 0);
+    LogCapture capture;
     EXPECT_EQ(launcher_->getDisplayingTitleByCalendarItem(c.item.get()), c.title);
+    std::string line;
+    for (const std::string& text : capture.texts()) {
+      if (text.find("title1=") != std::string::npos) line = text.substr(text.find("title1="));
+    }
+    EXPECT_EQ(line, c.fallbackLine) << c.title;
   }
 }
 
