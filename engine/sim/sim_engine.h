@@ -245,6 +245,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The messenger's sign-in step (messaging event 18 connecting, 19 authenticating, 20 negotiating)
   // reaches the room.
   void reportMessengerSignInStep(int32_t step);
+  // The account's chat sign-in succeeded (application event 8, result 0).
+  void reportMessengerSignedIn();
   // The messenger loaded the account's roster (application event 10).
   void reportRosterReady();
   // The web portal's data items, which the room reads and subscribes to through the web service.

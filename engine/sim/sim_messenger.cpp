@@ -324,6 +324,7 @@ void SimMessenger::beginConnecting() {
     streamConflict_ = false;
     myself_.presence = kOnline;
     LOG_INFO_LINE << "[SimEngine] messenger connected as " << myself_.jid;
+    engine_.reportMessengerSignedIn();
     if (!ui_) return;
     ui_->On_ConnectReturn(0);
     if (ui_) ui_->DataReady();

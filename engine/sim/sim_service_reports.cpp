@@ -66,6 +66,11 @@ void SimEngine::reportMessengerSignInStep(int32_t step) {
   schedule(0, [step](IMXPTAppSink& sink) { sink.SinkIMEvent(step, 0, nullptr); });
 }
 
+void SimEngine::reportMessengerSignedIn() {
+  constexpr PT_EVENT kEventMessengerSignIn = 8;
+  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventMessengerSignIn, 0); });
+}
+
 void SimEngine::reportRosterReady() {
   constexpr PT_EVENT kEventRosterReady = 10;
   schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventRosterReady, 0); });

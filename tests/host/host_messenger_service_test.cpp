@@ -66,6 +66,8 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
                        "[JPMainWindowController updateContactTabViewLoading:], Checking the account...",
                        "[JPMainWindowController updateContactTabViewLoading:], Setting up the connection...",
                        "[SimEngine] messenger connected as ",
+                       // The chat sign-in's result reaches the room's sign-in helpers.
+                       "[JMRoomPTLoginUtilsHelper onLogInIMNotification:], result = 0",
                        // A contact going offline reaches the room's application as well as its messenger.
                        "JPPTSinkIMEventWrapper::onIMPresenceChanged(), content = "}))
       << log();
