@@ -247,6 +247,16 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*partner, "email", "partner.", s.partnerEmail);
     r.text(*partner, "password", "partner.", s.partnerPassword);
     r.text(*partner, "authCode", "partner.", s.partnerAuthCode);
+    if (partner->isMember("countries")) {
+      std::map<std::string, std::string> countries;
+      r.textMap(*partner, "countries", "partner.", countries);
+      if (r.ok() && countries.size() > 1000) r.fail("\"partner.countries\" holds at most 1000 countries");
+      s.partnerCountries = std::move(countries);
+    }
+    r.integer(*partner, "countryInfoMs", "partner.", s.partnerCountryInfoMs);
+    if (r.ok() && (s.partnerCountryInfoMs < 0 || s.partnerCountryInfoMs > kMaxScenarioSeconds * 1000)) {
+      r.fail("\"partner.countryInfoMs\" must be milliseconds from 0 to 1000000000000");
+    }
     r.flag(*partner, "authorizationUnreachable", "partner.", s.partnerAuthorizationUnreachable);
     r.text(*partner, "authorizationAnswer", "partner.", s.partnerAuthorizationAnswer);
     if (r.ok() && std::find(std::begin(kPartnerAuthorizationAnswers), std::end(kPartnerAuthorizationAnswers),

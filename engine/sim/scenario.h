@@ -935,6 +935,12 @@ struct Scenario {
   std::string partnerEmail;
   std::string partnerPassword;
   std::string partnerAuthCode;
+  // The partner's country list, each country's code and dial code (without the plus sign), which
+  // the service sends partnerCountryInfoMs after the room asks for it (partner.countries,
+  // partner.countryInfoMs); until then the room has none.
+  std::map<std::string, std::string> partnerCountries = {
+      {"US", "1"}, {"GB", "44"}, {"DE", "49"}, {"HK", "852"}, {"MM", "95"}};
+  int64_t partnerCountryInfoMs = 0;
   // The partner's authorisation pages never answer (the room's web view times out).
   bool partnerAuthorizationUnreachable = false;
   // Times (ms after the engine first runs) while the web service is unreachable: pairing-code

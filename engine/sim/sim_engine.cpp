@@ -974,8 +974,18 @@ int32_t SimEngine::GetZeduzadSavedLoginInfo(tagZeduzadLoginParam& param) {
 void SimEngine::RequestZeduzadCountryInfo(int32_t) {
   // The partner's list gives each country's dial code (without the plus sign); the room names the
   // countries in its own language (some names hold brackets of their own: Myanmar).
-  zeduzadCountries_ = {{"US", "1"}, {"GB", "44"}, {"DE", "49"}, {"HK", "852"}, {"MM", "95"}};
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventCountryInfoReady, 0); });
+  // Without a delay the list is there as soon as it is asked for; with one, only once it arrives.
+  auto arrive = [this] {
+    zeduzadCountries_.clear();
+    for (const auto& [code, dialCode] : scenario_.partnerCountries) zeduzadCountries_.push_back({code, dialCode});
+  };
+  LOG_INFO_LINE << "[SimEngine] the partner's country list is asked for: " << scenario_.partnerCountries.size()
+                << " countries in " << scenario_.partnerCountryInfoMs << " ms";
+  if (scenario_.partnerCountryInfoMs == 0) arrive();
+  schedule(scenario_.partnerCountryInfoMs, [this, arrive](IMXPTAppSink& sink) {
+    if (scenario_.partnerCountryInfoMs > 0) arrive();
+    sink.SinkAppEvent(kEventCountryInfoReady, 0);
+  });
 }
 
 const std::vector<ZeduzadCountryInfo_s>* SimEngine::GetZeduzadCountryInfo() {

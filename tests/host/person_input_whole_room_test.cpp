@@ -364,6 +364,26 @@ TEST_F(PersonInputTest, ThePartnerCardTakesTheCountryAndTheTypedCredentials) {
   EXPECT_FALSE(log_.contains("partner-p"));
 }
 
+// The partner's country list arrives five seconds after the room asks for it as it starts: the card
+// a person opens meanwhile has no country to choose behind the busy view; once the list is there the
+// busy view goes and the menu offers each country the room can name (a code without a name gets no
+// item).
+TEST_F(PersonInputTest, ThePartnerCardWaitsForTheCountryListBehindTheBusyView) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" } ])json",
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "GB", "password": "pw",
+            "countries": { "US": "1", "GB": "44", "QX": "999" }, "countryInfoMs": 5000 })");
+  runUntil(4);
+  JMZeduzadLoginViewCtr& card = *television().loginMainController()->zeduzadLoginController();
+  EXPECT_TRUE(card.countryMenu().empty());
+  EXPECT_TRUE(log_.contains("[JMRoomMainVideoController startConnectHVView]"));
+  EXPECT_FALSE(log_.contains("[JMRoomMainVideoController stopConnectHVView]"));
+  runUntil(7);
+  EXPECT_TRUE(log_.contains("[JMRoomMainVideoController stopConnectHVView]"));
+  std::vector<std::string> menu = card.countryMenu();
+  std::sort(menu.begin(), menu.end());
+  EXPECT_EQ(menu, (std::vector<std::string>{"United Kingdom (+44)", "United States (+1)"}));
+}
+
 // The demo room, signed out by a person at the sign-out button, is signed in again by hand through
 // the sign-in card with the demo scenario's own partner account (the e-mail form), before the demo's
 // web portal would sign it in with the new pairing code 20 s after the sign-out.
