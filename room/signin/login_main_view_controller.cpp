@@ -477,7 +477,11 @@ void JMLoginMainViewController::onSignInButtonClicked() {
 }
 
 void JMLoginMainViewController::onPartnerSignInButtonClicked() {
-  if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !isShowingNetworkDiagnostic()) {
+  // The network check stays the selected page after the network came back (its view hidden): only a
+  // check on screen keeps the button from being the join-only sign-in.
+  const bool checkOnScreen = isShowingNetworkDiagnostic() && !view_.isHidden() && networkDiagnostic_ &&
+                             !networkDiagnostic_->view()->isHidden();
+  if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !checkOnScreen) {
     LOG_INFO_LINE << "[JMLoginMainViewController onPartnerSignInButtonClicked], from join-only mode";
     onSignInButtonClicked();
     return;

@@ -129,7 +129,8 @@ TEST_F(SignInJoinOnlyTest, ThePersonSignsInFromJoinOnlyModeOrCancelsAndTheNetwor
                      { "at": 7, "type": "pointer", "action": "move", "x": 910, "y": 510 },
                      { "at": 7.5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
                      { "at": 10, "type": "networkDown" },
-                     { "at": 20, "type": "networkUp" } ])");
+                     { "at": 20, "type": "networkUp" },
+                     { "at": 27, "type": "pointer", "action": "click", "view": "hvSignInButton" } ])");
   runUntil(3);
   ASSERT_FALSE(hub().isRoomLoggedOn());
   ASSERT_TRUE(signInShows());
@@ -162,6 +163,16 @@ TEST_F(SignInJoinOnlyTest, ThePersonSignsInFromJoinOnlyModeOrCancelsAndTheNetwor
   EXPECT_FALSE(signIn().networkDiagnostic()->isChecking());
   EXPECT_TRUE(signIn().networkDiagnostic()->view()->isHidden());
   EXPECT_EQ(logCount("[JMLoginMainViewController initLoginActions]"), starts + 1);
+
+  // Paired again once the network is back, the person's sign-in button brings up the partner card
+  // over the join-only content, though the network check was the last page the sign-in selected.
+  touch = pairTouchController();
+  EXPECT_FALSE(signInShows());
+  runUntil(28);
+  EXPECT_TRUE(signInShows());
+  EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+  EXPECT_TRUE(signIn().isSignINJoinMeetingOnlyMode());
+  EXPECT_EQ(bottomButton().title(), text("CANCEL"));
 }
 
 // Join-only mode entered while the person is at a sign-in page keeps the page: the partner card gets
