@@ -200,11 +200,9 @@ bool JPMessageParser::dispatchMeetingRequest(const MeetingRequest& r, int32_t co
       return true;
     case Event::MT_INVITE_ATTENDEE: {
       if (!r.has_inviteattendee()) return false;
-      std::vector<std::string> ids;
-      for (const std::string& id : r.inviteattendee().attendeeid()) {
-        if (!id.empty()) ids.push_back(id);
-      }
-      meetingRoomRequests().inviteConfAttendees(ids);
+      // Every id received goes on, empty ones too: the invitation skips them, its usage count does not.
+      const auto& received = r.inviteattendee().attendeeid();
+      meetingRoomRequests().inviteConfAttendees(std::vector<std::string>(received.begin(), received.end()));
       return true;
     }
     case Event::MT_TOGGLE_SHARE_INSTRUCTION: {

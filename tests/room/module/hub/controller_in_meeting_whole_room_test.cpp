@@ -756,11 +756,19 @@ class ControllerInvitationTest : public ControllerInMeetingTest {
     ASSERT_TRUE(touch);
     ASSERT_TRUE(joinByController());
     ASSERT_EQ(window_.meeting().isViewOnly(), viewOnly);
+    // An empty id is skipped, but counted among the ids the usage event reports.
     EXPECT_EQ(ask(MeetingEvent::MT_INVITE_ATTENDEE,
-                  [&](MeetingEvent& r) { r.mutable_inviteattendee()->add_attendeeid(gail.jid); }),
+                  [&](MeetingEvent& r) {
+                    r.mutable_inviteattendee()->add_attendeeid(gail.jid);
+                    r.mutable_inviteattendee()->add_attendeeid("");
+                  }),
               viewOnly ? 1 : 0);
     advance(1s);
     EXPECT_EQ(engine_.record().meetingInvitations.size(), viewOnly ? 0u : 1u);
+    if (!viewOnly) {
+      EXPECT_EQ(lastUsage().subEvent, "By Contacts");
+      EXPECT_EQ(lastUsage().tag(35), "2");
+    }
   }
 };
 
