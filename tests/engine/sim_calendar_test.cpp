@@ -173,7 +173,8 @@ TEST_F(SimCalendarTest, ASwitchMovesTheAccountToTheOtherCalendar) {
   } appSink(app);
   engine_.SetSink(&appSink);
   run(1200ms);
-  EXPECT_EQ(app, std::vector<std::string>{"62 1"});
+  // The switch, and the messenger of the account signed in meanwhile telling its chat sign-in.
+  EXPECT_EQ(app, (std::vector<std::string>{"62 1", "8 0"}));
   EXPECT_EQ(engine_.calendar().kind(), SimCalendar::Kind::Exchange);
   EXPECT_FALSE(meetings().ListGoogleCalendar());
   EXPECT_TRUE(meetings().ListOutlookCalendar());

@@ -92,7 +92,8 @@ TEST_F(SimServiceReportsTest, AnInstantMessageArrivesWhileTheMessengerIsConnecte
                       {"at": 5, "type": "instantMessage", "from": "dana@xmpp.example.com", "text": "Running late"}]})");
   signIn();
   run(2s);
-  EXPECT_THAT(take(), ElementsAre("im 19", "im 20")) << "the messenger was not connected yet: only its sign-in steps";
+  EXPECT_THAT(take(), ElementsAre("im 19", "im 20", "app 8 0"))
+      << "the messenger was not connected before: only its sign-in steps, then the chat sign-in's success";
   run(3s);
   EXPECT_THAT(take(),
               ElementsAre("im 4 dana@xmpp.example.com>" + engine_.messenger().myJid() + " Running late offline 0"));
