@@ -435,7 +435,9 @@ void JRCheckInHelper::onAbsentCalendarItemReady(int32_t result) {
 }
 
 void JRCheckInHelper::startAutoReleaseCalendarItem(const Item& item, bool series) {
-  constexpr const char* kMethod = "-[JRCheckInHelper startAutoReleaseCalendarItem:]";
+  // The release of a whole series and of one occurrence are told apart in the log by their names.
+  const char* const kMethod = series ? "-[JRCheckInHelper startAutoReleaseRecurringCalendarItem:]"
+                                     : "-[JRCheckInHelper startAutoReleaseCalendarItem:]";
   if (!item || item->getCheckInStatus() || !isItemCanEdit(item.get()) || !isUserEnableCheckIn()) return;
   LOG_INFO_LINE << kMethod << " ";
   JMMeetingSchedule* scheduler = host_.meetingScheduler();

@@ -128,6 +128,11 @@ TEST_P(CheckInReleaseTest, NobodyChecksInAndTheRoomReleasesTheBooking) {
   const std::string mailLog = c.seriesGone                             ? "sendCalendarRecurringItemReleasedMailNotify:"
                               : c.occurrences > 0 && c.deleteRecurring ? "sendCalendarRecurringItemAbsentMailNotify:"
                                                                        : "sendCalendarItemReleasedMailNotify:";
+  // The release names itself too: the whole series', or one occurrence's.
+  if (c.seriesGone) {
+    EXPECT_EQ(capture.count("-[JRCheckInHelper startAutoReleaseRecurringCalendarItem:] "), 1) << c.name;
+    EXPECT_EQ(capture.count("-[JRCheckInHelper startAutoReleaseCalendarItem:] "), 0) << c.name;
+  }
   if (*c.subject == '\0') {
     EXPECT_TRUE(mails.empty()) << c.name << ": " << (mails.empty() ? "" : mails.front().subject);
   } else {
