@@ -90,16 +90,21 @@ std::string getMD5OfString(const std::string& text) {
 }
 
 std::string getCacheNameOfURL(const std::string& url) {
-  // scheme://[user@]host[:port][/path...]: the port goes, the rest stays as it is.
+  // scheme://[user@]host[:port][/path...]: a loopback host's port goes (the local service listens on
+  // another port at every start, and its content is the same), the rest stays as it is. Any other
+  // host keeps its port: two servers of one host are two servers.
   std::string key = url;
   if (const size_t scheme = key.find("://"); scheme != std::string::npos) {
-    const size_t start = scheme + 3;
+    size_t start = scheme + 3;
     const size_t end = std::min(key.find_first_of("/?#", start), key.size());
+    if (const size_t at = key.rfind('@', end - 1); at != std::string::npos && at >= start) start = at + 1;
     const size_t colon = key.rfind(':', end - 1);
     const size_t bracket = key.rfind(']', end - 1);
     const bool inHost = colon != std::string::npos && colon >= start && colon < end &&
                         (bracket == std::string::npos || bracket < start || colon > bracket);
-    if (inHost && key.find_first_not_of("0123456789", colon + 1) >= end) key.erase(colon, end - colon);
+    const std::string host = inHost ? key.substr(start, colon - start) : std::string();
+    const bool loopback = host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+    if (inHost && loopback && key.find_first_not_of("0123456789", colon + 1) >= end) key.erase(colon, end - colon);
   }
   return getMD5OfString(key);
 }

@@ -7,8 +7,8 @@
 //   JRDigitalSignageContentItem item("c-1", JRDigitalSignageContentItem::kTypeImage, url, 10.0);
 //   auto file = JRDigitalSignageContentCache::getCachedPathWithURL(folder, url, "c-1");
 //
-// The cache is a folder of downloaded images and videos, each named by the MD5 of its URL without the
-// URL's port (32 lower-case hex digits), optionally followed by an extension; a file still being written carries
+// The cache is a folder of downloaded images and videos, each named by the MD5 of its URL (without the
+// port of a loopback host; 32 lower-case hex digits), optionally followed by an extension; a file still being written carries
 // the extension "jmdownload" and is never found.
 
 #include <sys/types.h>
@@ -63,9 +63,9 @@ namespace JRDigitalSignageContentCache {
 std::string getDigitalSignageDirPath();
 // MD5 of the UTF-8 bytes as 32 lower-case hex digits; "" for "".
 std::string getMD5OfString(const std::string& text);
-// A URL's cache name: the MD5 of the URL without its port. The port of a local service changes at
-// every start while its content stays the same; without it in the name a restart finds the content it
-// downloaded before instead of fetching it again beside the old copy.
+// A URL's cache name: the MD5 of the URL, without the port when the host is a loopback one. The port of
+// the local service changes at every start while its content stays the same; without it in the name a
+// restart finds the content it downloaded before instead of fetching it again beside the old copy.
 std::string getCacheNameOfURL(const std::string& url);
 // The first regular file directly in the folder whose name without extension is the URL's cache
 // name and whose extension is not "jmdownload"; nullopt when there is none or either text is empty.

@@ -19,7 +19,7 @@ TEST(SignageContentItem, WebPagesAreShownTwoSecondsLongerAndAtLeastTenSeconds) {
     double asked, shown;
   };
   const Case cases[] = {
-      {Item::kTypeWebPage, 5, 10},  {Item::kTypeWebPage, 30, 32},          {Item::kTypeWebPage, 8, 10},
+      {Item::kTypeWebPage, 5, 10},     {Item::kTypeWebPage, 30, 32},        {Item::kTypeWebPage, 8, 10},
       {Item::kTypeWebPage, 8.5, 10.5}, {Item::kTypeWebPageWithToken, 5, 5}, {Item::kTypeImage, 5, 5},
       {Item::kTypeVideo, 0.5, 0.5},
   };
@@ -63,7 +63,9 @@ TEST(SignageContentCache, TheCacheNameIsTheMd5OfTheAddress) {
 
 // The local service's port changes at every start: the cache name leaves it out, so a restart finds
 // what it downloaded before. Everything else of the address still tells content apart.
-TEST(SignageContentCache, TheCacheNameLeavesOutThePortOnly) {
+// The local service's port changes at every start: a loopback address's cache name leaves it out, so
+// a restart finds what it downloaded; any other server keeps its port, two servers of one host being two.
+TEST(SignageContentCache, TheCacheNameLeavesOutALoopbackPortOnly) {
   using JRDigitalSignageContentCache::getCacheNameOfURL;
   using JRDigitalSignageContentCache::getMD5OfString;
   const struct {
@@ -73,7 +75,9 @@ TEST(SignageContentCache, TheCacheNameLeavesOutThePortOnly) {
       {"https://localhost:40123/signage/poster.png", "https://localhost/signage/poster.png"},
       {"https://localhost:51000/signage/poster.png", "https://localhost/signage/poster.png"},
       {"https://[::1]:8443/a.png?v=2", "https://[::1]/a.png?v=2"},
-      {"https://cdn.example.com:443", "https://cdn.example.com"},
+      {"https://127.0.0.1:40123/signage/poster.png", "https://127.0.0.1/signage/poster.png"},
+      {"https://cdn.example.com:443", "https://cdn.example.com:443"},
+      {"https://cdn.example.com:8443/signage/small.png", "https://cdn.example.com:8443/signage/small.png"},
       {"https://cdn.example.com/a.png", "https://cdn.example.com/a.png"},
       {"https://[::1]/a.png", "https://[::1]/a.png"},
       {"https://cdn.example.com/a:1.png", "https://cdn.example.com/a:1.png"},
@@ -85,12 +89,14 @@ TEST(SignageContentCache, TheCacheNameLeavesOutThePortOnly) {
   }
   EXPECT_NE(getCacheNameOfURL("https://localhost:1/a.png"), getCacheNameOfURL("https://localhost:1/b.png"));
   EXPECT_NE(getCacheNameOfURL("https://one.example.com/a.png"), getCacheNameOfURL("https://two.example.com/a.png"));
+  EXPECT_NE(getCacheNameOfURL("https://cdn.example.com:8443/small.png"),
+            getCacheNameOfURL("https://cdn.example.com:9443/small.png"));
   // A file downloaded under one port is found under another.
   TempFolder temp("signage-cache-port");
   const std::string file = temp.root() + "/" + getCacheNameOfURL("https://localhost:40123/signage/poster.png") + ".png";
   std::ofstream(file) << "x";
-  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), "https://localhost:51000/signage/poster.png",
-                                                               "poster"),
+  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(),
+                                                               "https://localhost:51000/signage/poster.png", "poster"),
             std::optional<std::string>(file));
 }
 
@@ -101,7 +107,8 @@ TEST(SignageContentCache, ALookupSkipsFilesStillDownloading) {
   std::ofstream(temp.root() + "/" + name + ".jmdownload") << "part";
   EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"));
   std::ofstream(temp.root() + "/" + name + ".mp4") << "whole";
-  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"), temp.root() + "/" + name + ".mp4");
+  EXPECT_EQ(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"),
+            temp.root() + "/" + name + ".mp4");
   EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, ""));
   EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), "", "c"));
   // A link in the cache is not followed.
@@ -126,8 +133,8 @@ TEST(SignageChannel, CommandsTravelAsJsonObjectsAndAnythingElseIsRefused) {
   EXPECT_TRUE(platform::valueFor(platform::valueFor(*back, "ui").asDictionary(), "mute").asBool());
 
   for (const std::string& bad : {std::string("[1]"), std::string("\"p\""), std::string("{"), std::string(""),
-                                std::string(JRDigitalSignageChannel::kMaxCommandBytes + 1, ' '),
-                                std::string(R"({"cmd":"p","pl":[{"i":"a","t":9223372036854775808}]})")}) {
+                                 std::string(JRDigitalSignageChannel::kMaxCommandBytes + 1, ' '),
+                                 std::string(R"({"cmd":"p","pl":[{"i":"a","t":9223372036854775808}]})")}) {
     EXPECT_FALSE(JRDigitalSignageChannel::decodeCommand(bad, &reason)) << bad.substr(0, 20);
     EXPECT_FALSE(reason.empty());
   }

@@ -551,8 +551,8 @@ TEST_F(SignageManagerTest, TheWeeklyCleanUpDeletesOnlyContentNoListRefersTo) {
 }
 
 // A start (the sign-in) leaves in the cache only what a list names, so content of lists the room
-// plays no more does not pile up between weekly clean-ups; content a list names is kept whatever port
-// its address had. Without every list known (a playlist or schedules text missing or unreadable) the
+// plays no more does not pile up between weekly clean-ups; content a list names is kept. Without every
+// list known (a playlist or schedules text missing or unreadable) the
 // cache is left alone.
 TEST_F(SignageManagerTest, ASignInRemovesCachedContentNoListNames) {
   const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
@@ -560,8 +560,9 @@ TEST_F(SignageManagerTest, ASignInRemovesCachedContentNoListNames) {
   auto cached = [&](const std::string& url) {
     return folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(url) + ".png";
   };
-  const std::string named = cached("https://cdn.example.com:8443/a.png");
-  const std::string unnamed = cached("https://cdn.example.com/old.png");
+  const std::string named = cached("https://cdn.example.com/a.png");
+  // The same file from another server of the host is no content of the list.
+  const std::string unnamed = cached("https://cdn.example.com:8443/a.png");
   const struct {
     const char* name;
     std::optional<std::string> playlist;
