@@ -25,8 +25,6 @@ JPWebJoinConfirmWindowController::JPWebJoinConfirmWindowController(room::JRShell
       cancelButton_("cancelButton", Rect::make(190, 16, 100, 32)) {
   messageText_.setFont(appkit::Font::system(14));
   messageText_.setLineBreakMode(appkit::LineBreak::WordWrap);
-  messageText_.setText(localized("WEB_JOIN_CONFIRM_MESSAGE",
-                                 "Joining this meeting will end the current one. Do you want to join it?"));
   okButton_.setTitle(localized("WEB_JOIN_CONFIRM_OK", "Join"));
   cancelButton_.setTitle(localized("WEB_JOIN_CONFIRM_CANCEL", "Cancel"));
   okButton_.setAction([this](appkit::Button&) { onYES(); });
@@ -55,6 +53,11 @@ void JPWebJoinConfirmWindowController::windowDidLoad() {
 void JPWebJoinConfirmWindowController::showWindow() {
   LOG_INFO_LINE << "[JPWebJoinConfirmWindowController showWindow:], meetingNumber = "
                 << (meetingItem_ ? meetingItem_->getMeetingNumber() : 0);
+  // The question says what joining does now: only a meeting in progress is ended by it.
+  messageText_.setText(host_.isInMeeting()
+                           ? localized("WEB_JOIN_CONFIRM_MESSAGE",
+                                       "Joining this meeting will end the current one. Do you want to join it?")
+                           : localized("WEB_JOIN_CONFIRM_IDLE_MESSAGE", "Do you want to join this meeting?"));
   appkit::WindowController::showWindow();
 }
 

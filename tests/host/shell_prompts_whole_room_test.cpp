@@ -40,18 +40,26 @@ TEST_F(ShellPromptsTest, AWebJoinIsConfirmedOrDeclinedAtThePrompt) {
     if (!join) restart();
     start(std::string(R"([ { "at": 4, "type": "webJoin", "meetingNumber": 81234567890 },
                            { "at": 5, "type": "pointer", "action": "click", "view": ")") +
-              (join ? "okButton" : "cancelButton") + R"(", "window": "WebJoinConfirmWindow" } ])",
+              (join ? "okButton" : "cancelButton") + R"(", "window": "WebJoinConfirmWindow" },
+                           { "at": 10, "type": "webJoin", "meetingNumber": 81234567890 } ])",
           R"("autoLogin": true, "meetings": [ { "number": 81234567890, "topic": "Weekly product sync" } ])");
     runUntil(4.5);
     ASSERT_TRUE(hub().isRoomLoggedOn());
     ASSERT_NE(shell().webJoinController(), nullptr);
     EXPECT_TRUE(shell().webJoinController()->window()->isVisible());
+    // Asked while idle, the prompt does not speak of a meeting to end.
+    EXPECT_EQ(shell().webJoinController()->messageText().text(), "Do you want to join this meeting?");
     EXPECT_TRUE(engine_.record().webJoinAnswers.empty());
     runUntil(8);
     EXPECT_FALSE(shell().webJoinController()->window()->isVisible());
     EXPECT_EQ(engine_.record().webJoinAnswers, (std::vector<std::pair<int64_t, bool>>{{kMeeting, join}}));
     EXPECT_EQ(log_.contains("[SimEngine] joining meeting 81234567890"), join);
     EXPECT_EQ(engine_.record().callStatus != 0, join);
+    // Asked again in the meeting it joined, the prompt says joining ends the meeting in progress.
+    runUntil(10.5);
+    EXPECT_EQ(shell().webJoinController()->messageText().text(),
+              join ? "Joining this meeting will end the current one. Do you want to join it?"
+                   : "Do you want to join this meeting?");
   }
 }
 
