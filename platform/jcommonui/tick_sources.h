@@ -11,7 +11,8 @@ class JRCommonTimerSinkProtocol {
   virtual ~JRCommonTimerSinkProtocol() = default;
   virtual void onTimerFired(int64_t tick) = 0;
   // How many seconds apart the receiver wants to be called (the second source calls a receiver on
-  // every tick whose count is a multiple of this; 1 when not overridden).
+  // every tick whose count of seconds reached a multiple of this since the tick before; 1 when not
+  // overridden).
   virtual int64_t checkTimeIntervalInSeconds() { return 1; }
 };
 
@@ -33,6 +34,7 @@ class JRSecondBasedTimerHelper {
   void stop();
   void tick();
   platform::TimerHandle timer_;
+  platform::Duration started_{};
   int64_t ticks_ = 0;
   platform::ObserverList<JRCommonTimerSinkProtocol> sinks_;
 };

@@ -84,6 +84,24 @@ TEST_F(SecondTicksTest, AReceiverMayRemoveItselfAndOthersDuringATick) {
   EXPECT_EQ(calls_[0][0], 'c');
 }
 
+// Time that passes while the source cannot tick (a stalled queue, a machine that slept, time made to
+// pass at once) counts: at its next tick every receiver whose interval came round on the way is called
+// once, with the count of the seconds that passed, and the beat goes on from there.
+TEST_F(SecondTicksTest, ASpanWithoutTicksCallsEachReceiverDueOnTheWayOnce) {
+  a_.interval = 10;
+  b_.interval = 1000;
+  source()->addSink(&a_);
+  source()->addSink(&b_);
+  calls_.clear();
+  clock().step(600s);
+  advance(1s);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0][0], 'a');
+  calls_.clear();
+  advance(10s);
+  EXPECT_EQ(calls_.size(), 1u);
+}
+
 TEST_F(SecondTicksTest, StoppedSourceCallsNobody) {
   source()->addSink(&a_);
   JRSecondBasedTimerHelper::unInitJRSecondBasedTimerHelper();
