@@ -1,6 +1,7 @@
 #include "engine/sim/sim_sip_call.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "engine/sim/sim_engine.h"
@@ -566,6 +567,9 @@ int32_t SimSipCall::PlaySoundFile(const Kit::CString& path, int32_t toneCode, in
   if (!loaded_ || path.empty()) return 0;
   if (throughLine_ && !(line_ && line_->playSound(path, toneCode, flag))) return 0;
   soundsPlayed_.push_back(path + " " + std::to_string(toneCode));
+  // What the room hears played (a touch tone's own sound among them) shows in the log, by file name.
+  LOG_INFO_LINE << "[SimEngine] SIP line plays " << std::filesystem::path(path).filename().string() << ", tone "
+                << toneCode;
   return 1;
 }
 

@@ -244,6 +244,8 @@ TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {
   const auto& sounds = engine_.sip().soundsPlayed();
   ASSERT_EQ(sounds.size(), played + 1) << "only the keypad key is played";
   EXPECT_NE(sounds.back().find("dtmf_7.wav"), std::string::npos) << sounds.back();
+  // The service's log says what it played, so the tone heard in the room can be checked there too.
+  EXPECT_TRUE(log_.contains("[SimEngine] SIP line plays dtmf_7.wav"));
 }
 
 // Incoming calls the room cannot take are declined by the room itself: while it is in a phone meeting
