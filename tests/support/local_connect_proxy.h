@@ -6,7 +6,7 @@
 // listens on 127.0.0.1 and a port the system chose. Nothing leaves loopback.
 //
 //   room::test::LocalConnectProxy proxy(folder, "proxyuser", "proxypw");
-//   ::setenv("https_proxy", proxy.address().c_str(), 1);   // http://127.0.0.1:PORT
+//   room::test::ProxyEnvironment environment(proxy.address());   // https_proxy=http://127.0.0.1:PORT
 //   proxy.requests();   // "CONNECT localhost:4443 none", "CONNECT localhost:4443 right" ... in order
 
 #include <fcntl.h>
@@ -14,8 +14,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/files.h"
@@ -89,6 +92,36 @@ class LocalConnectProxy {
   std::string folder_;
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// The proxy variables of the environment, where the room finds its proxy, set to name one proxy for
+// a test's life and put back afterwards.
+class ProxyEnvironment {
+ public:
+  explicit ProxyEnvironment(const std::string& proxy) {
+    for (const char* name : kNames) {
+      const char* value = ::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
+    }
+    ::setenv("https_proxy", proxy.c_str(), 1);
+  }
+  ~ProxyEnvironment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  ProxyEnvironment(const ProxyEnvironment&) = delete;
+  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"https_proxy", "HTTPS_PROXY", "all_proxy",
+                                           "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace room::test

@@ -433,35 +433,6 @@ TEST_F(AutoUpdateTest, AnAnnouncementWithoutAnAddressStartsNothingAndCleanupStop
   EXPECT_TRUE(server_->requests().empty());
 }
 
-// The proxy variables of the environment, as the room finds its proxy, set for one test and put back.
-class ProxyEnvironment {
- public:
-  explicit ProxyEnvironment(const std::string& proxy) {
-    for (const char* name : kNames) {
-      const char* value = ::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-      ::unsetenv(name);
-    }
-    ::setenv("https_proxy", proxy.c_str(), 1);
-  }
-  ~ProxyEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-  ProxyEnvironment(const ProxyEnvironment&) = delete;
-  ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
-
- private:
-  static constexpr const char* kNames[] = {"https_proxy", "HTTPS_PROXY", "all_proxy",
-                                           "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 // The package's way goes through a proxy that asks for credentials: the challenge is logged once for
 // the download (package and signature both challenged) and never with the credentials. With the
 // room's proxy credentials for the address it is answered and the package arrives; without them the
@@ -484,7 +455,7 @@ TEST_F(AutoUpdateTest, AProxysChallengeIsLoggedOnceAndAnsweredWithTheRoomsProxyC
     SCOPED_TRACE(c.credentials ? "with credentials" : "without credentials");
     test::LocalConnectProxy proxy(folder_->root() + "/proxy" + std::to_string(round++), user, password);
     ASSERT_TRUE(proxy.running()) << "the local proxy did not start";
-    ProxyEnvironment environment(proxy.address());
+    test::ProxyEnvironment environment(proxy.address());
     host_.proxy.reset();
     if (c.credentials) host_.proxy.emplace(user, Kit::CSensitiveString(password));
     const size_t handedBefore = host_.handedToDaemon.size();
