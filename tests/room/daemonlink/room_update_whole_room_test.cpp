@@ -2,7 +2,8 @@
 // simulated engine with the host's meeting window, on the manual clock. The portal's announcement and
 // the engine's forced-update notice come from the scenario; the package is fetched over https from a
 // local server whose certificate the test made. A package that arrives during a meeting stays where it
-// is; the forced-update notice reaches a controller a second later, once however often it comes; a
+// is; a proxy on the way that asks for credentials is answered with the engine's, and its asking is
+// logged once; the forced-update notice reaches a controller a second later, once however often it comes; a
 // join the service refuses for an old room, or for a reason the room has no text for, is explained.
 
 #include <gtest/gtest.h>
