@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <mutex>
+#include <string_view>
 
 #include "platform/foundation/main_queue.h"
 
@@ -63,6 +64,7 @@ struct FetchState {
   CURL* curl = nullptr;
   const std::function<void(const FetchProgress&)>* progress = nullptr;
   bool responseReported = false;
+  bool proxyChallengeReported = false;
 };
 
 void reportResponse(FetchState& s) {
@@ -109,6 +111,24 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     p.expectedBytes = s.expected;
     p.receivedBytes = s.received;
     (*s.progress)(p);
+  }
+  return length;
+}
+
+// Sees every header line, the proxy's answers to the tunnel's request among them: a status line of 407
+// is the proxy asking for its credentials. The library answers it by itself; the owner only hears of it.
+size_t readHeader(char* data, size_t size, size_t count, void* user) {
+  auto& s = *static_cast<FetchState*>(user);
+  const size_t length = size * count;
+  const std::string_view line(data, length);
+  if (!s.proxyChallengeReported && line.starts_with("HTTP/")) {
+    const size_t space = line.find(' ');
+    if (space != std::string_view::npos && line.substr(space + 1).starts_with("407") && *s.progress) {
+      s.proxyChallengeReported = true;
+      FetchProgress p;
+      p.kind = FetchProgress::Kind::kProxyChallenge;
+      (*s.progress)(p);
+    }
   }
   return length;
 }
@@ -197,6 +217,8 @@ FetchResult transfer(const std::string& url, int fd, const std::string& path, co
   if (rules.timeoutSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, rules.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &s);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &s);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkStop);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &s);

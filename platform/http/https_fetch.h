@@ -59,9 +59,11 @@ struct FetchRules {
   std::vector<std::pair<std::string, Kit::CSensitiveString>> headers;
 };
 
-// What a running fetch tells along the way (on the worker thread).
+// What a running fetch tells along the way (on the worker thread). kProxyChallenge: the proxy on the way
+// asked for its credentials (it answered the tunnel's request 407); the transfer answers with
+// rules.proxyCredentials when it has them. Told once per fetch, before any response.
 struct FetchProgress {
-  enum class Kind { kResponse, kProgress } kind = Kind::kResponse;
+  enum class Kind { kResponse, kProgress, kProxyChallenge } kind = Kind::kResponse;
   long httpStatus = 0;         // kResponse
   uint64_t expectedBytes = 0;  // 0 while the server tells no length
   uint64_t receivedBytes = 0;  // kProgress
@@ -77,8 +79,8 @@ struct FetchResult {
 
 // Fetches url into path (the file must not be a link; an old file there is replaced) and blocks
 // until done, failed or stopped. The address is not checked here: callers check it with
-// refuseAddress first. progress (may be null) hears the response once and then a report for every
-// tenth of a known length.
+// refuseAddress first. progress (may be null) hears a proxy's challenge, the response once and then a
+// report for every tenth of a known length.
 FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
                         std::stop_token stop, const std::function<void(const FetchProgress&)>& progress);
 

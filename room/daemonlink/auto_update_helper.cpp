@@ -163,6 +163,7 @@ void JRUpdateDownloadHelper::startDownload(const std::string& urlString) {
   if (urlString.empty()) return;
   fileSize_ = 0;
   downloadSize_ = 0;
+  proxyChallengeLogged_ = false;
   if (const std::string refused = room::refuseUpdateAddress(urlString, host_.serviceAddress()); !refused.empty()) {
     LOG_ERROR_LINE << "[JRUpdateDownloadHelper startDownload], failed for wrong url request., reason = " << refused;
     return;
@@ -200,6 +201,15 @@ void JRUpdateDownloadHelper::onTransferReport(const room::UpdateTransferReport& 
         LOG_INFO_LINE << "[JRUpdateDownloadHelper didReceiveDataOfLength], sizeString = "
                       << formattedSizeString(clamp(report.receivedBytes)) << " / "
                       << formattedSizeString(clamp(report.expectedBytes));
+      }
+      break;
+    case Kind::kProxyChallenge:
+      // The proxy's credentials for the package's address went with the transfer (startDownload) and
+      // answer the challenge there; the line is written once for the download, package and signature
+      // together, and never names them.
+      if (!proxyChallengeLogged_) {
+        proxyChallengeLogged_ = true;
+        LOG_INFO_LINE << "[download:(NSURLDownload *)download didReceiveAuthenticationChallenge]";
       }
       break;
     case Kind::kFailed:

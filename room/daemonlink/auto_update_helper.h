@@ -68,6 +68,8 @@ class JRUpdateDownloadHelper {
   std::string stagingFolder_;
   double fileSize_ = 0;
   double downloadSize_ = 0;
+  // Whether this download's proxy challenge has been logged.
+  bool proxyChallengeLogged_ = false;
 };
 
 class JRUpdateInstallHelper {

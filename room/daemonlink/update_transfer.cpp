@@ -31,10 +31,12 @@ void UpdateTransfer::start(const std::string& url, const std::string& stagingFol
     fetchRules.caFile = rules.caFile;
     fetchRules.proxyCredentials = rules.proxyCredentials;
     fetchRules.maxBytes = rules.maxPackageBytes;
+    using FetchKind = platform::http::FetchProgress::Kind;
     const auto progress = [&](const platform::http::FetchProgress& p) {
       UpdateTransferReport r;
-      r.kind = p.kind == platform::http::FetchProgress::Kind::kResponse ? UpdateTransferReport::Kind::kResponse
-                                                                        : UpdateTransferReport::Kind::kProgress;
+      r.kind = p.kind == FetchKind::kResponse         ? UpdateTransferReport::Kind::kResponse
+               : p.kind == FetchKind::kProxyChallenge ? UpdateTransferReport::Kind::kProxyChallenge
+                                                      : UpdateTransferReport::Kind::kProgress;
       r.httpStatus = p.httpStatus;
       r.expectedBytes = p.expectedBytes;
       r.receivedBytes = p.receivedBytes;
@@ -44,7 +46,12 @@ void UpdateTransfer::start(const std::string& url, const std::string& stagingFol
     if (stop.stop_requested()) return;
     if (!got.ok) return fail(got, "");
     fetchRules.maxBytes = rules.maxSignatureBytes;
-    got = platform::http::fetchToFile(url + kSignatureSuffix, signaturePart, fetchRules, stop, nullptr);
+    // Of the signature's fetch only a proxy's challenge is told: its response and progress are not the
+    // package's.
+    const auto signatureProgress = [&](const platform::http::FetchProgress& p) {
+      if (p.kind == FetchKind::kProxyChallenge) progress(p);
+    };
+    got = platform::http::fetchToFile(url + kSignatureSuffix, signaturePart, fetchRules, stop, signatureProgress);
     if (stop.stop_requested()) return;
     if (!got.ok) {
       ::unlink(packagePart.c_str());

@@ -47,7 +47,9 @@ inline std::string updateServiceDomain(const std::string& serviceAddress) {
 
 // One progress or end report of a transfer.
 struct UpdateTransferReport {
-  enum class Kind { kResponse, kProgress, kFinished, kFailed } kind = Kind::kFailed;
+  // kProxyChallenge: a proxy on the way asked for its credentials (answered with rules.proxyCredentials
+  // when there are any); told for the package and for its signature alike.
+  enum class Kind { kResponse, kProgress, kProxyChallenge, kFinished, kFailed } kind = Kind::kFailed;
   long httpStatus = 0;          // kResponse: the answer's status
   uint64_t expectedBytes = 0;   // kResponse, kProgress: 0 while the server tells no length
   uint64_t receivedBytes = 0;   // kProgress

@@ -21,6 +21,7 @@
 #include "room/daemonlink/update_transfer.h"
 #include "room/notifications/room_app_notifications.h"
 #include "support/fake_auto_update_host.h"
+#include "support/local_connect_proxy.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/manual_time.h"
@@ -430,6 +431,61 @@ TEST_F(AutoUpdateTest, AnAnnouncementWithoutAnAddressStartsNothingAndCleanupStop
   announce(server_->url("/pkg.deb"));
   EXPECT_FALSE(log.contains("packageURL = " + server_->url("/pkg.deb")));
   EXPECT_TRUE(server_->requests().empty());
+}
+
+// The package's way goes through a proxy that asks for credentials: the challenge is logged once for
+// the download (package and signature both challenged) and never with the credentials. With the
+// room's proxy credentials for the address it is answered and the package arrives; without them the
+// download fails with the proxy's refusal.
+TEST_F(AutoUpdateTest, AProxysChallengeIsLoggedOnceAndAnsweredWithTheRoomsProxyCredentials) {
+  struct Case {
+    bool credentials;
+    std::vector<std::string> connects;  // the target is filled in below
+    const char* ended;
+  } cases[] = {
+      {true, {"none", "right", "none", "right"}, "[JRUpdateDownloadHelper downloadDidFinish]"},
+      {false, {"none"}, "reason:CONNECT tunnel failed, response 407"},
+  };
+  const std::string user = "proxyuser";
+  const std::string password = "proxy-pass-7Qw";
+  // What a client sends for them ("proxyuser:proxy-pass-7Qw" in base 64).
+  const std::string encoded = "cHJveHl1c2VyOnByb3h5LXBhc3MtN1F3";
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.credentials ? "with credentials" : "without credentials");
+    test::LocalConnectProxy proxy(folder_->root() + "/proxy" + std::to_string(round++), user, password);
+    ASSERT_TRUE(proxy.running()) << "the local proxy did not start";
+    test::ProxyEnvironment environment(proxy.address());
+    host_.proxy.reset();
+    if (c.credentials) host_.proxy.emplace(user, Kit::CSensitiveString(password));
+    const size_t handedBefore = host_.handedToDaemon.size();
+    test::LogCapture log;
+    announce(server_->url("/pkg.deb"));
+    ASSERT_TRUE(waitFor([&] { return downloadEnded(log); }));
+    const auto texts = log.texts();
+    std::string all;
+    for (const auto& text : texts) all += text + "\n";
+    EXPECT_TRUE(log.contains(c.ended)) << all;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                         std::string("[download:(NSURLDownload *)download didReceiveAuthenticationChallenge]")),
+              1);
+    for (const auto& text : texts) {
+      EXPECT_EQ(text.find(password), std::string::npos) << text;
+      EXPECT_EQ(text.find(encoded), std::string::npos) << text;
+    }
+    std::vector<std::string> connects;
+    for (const auto& how : c.connects)
+      connects.push_back("CONNECT localhost:" + std::to_string(server_->port()) + " " + how);
+    EXPECT_EQ(proxy.requests(), connects);
+    if (c.credentials) {
+      ASSERT_EQ(host_.handedToDaemon.size(), handedBefore + 1);
+      EXPECT_EQ(readFile(host_.handedToDaemon.back()), package_);
+      EXPECT_EQ(readFile(host_.handedToDaemon.back() + ".sig"), signature_);
+    } else {
+      EXPECT_EQ(host_.handedToDaemon.size(), handedBefore);
+    }
+    daemonAnswers(-1);
+  }
 }
 
 }  // namespace

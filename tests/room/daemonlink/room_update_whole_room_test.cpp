@@ -2,11 +2,13 @@
 // simulated engine with the host's meeting window, on the manual clock. The portal's announcement and
 // the engine's forced-update notice come from the scenario; the package is fetched over https from a
 // local server whose certificate the test made. A package that arrives during a meeting stays where it
-// is; the forced-update notice reaches a controller a second later, once however often it comes; a
+// is; a proxy on the way that asks for credentials is answered with the engine's, and its asking is
+// logged once; the forced-update notice reaches a controller a second later, once however often it comes; a
 // join the service refuses for an old room, or for a reason the room has no text for, is explained.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "platform/foundation/main_queue.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
+#include "support/local_connect_proxy.h"
 #include "support/local_https_server.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
@@ -41,6 +44,8 @@ class RoomUpdateWholeRoomTest : public RoomInRealTimeFixture {
  protected:
   void TearDown() override {
     RoomInRealTimeFixture::TearDown();
+    proxyEnvironment_.reset();
+    proxy_.reset();
     server_.reset();
     ::unsetenv("ROOM_UPDATE_CA_FILE");
     appkit::Application::shared().setTerminateHandler(nullptr);
@@ -76,6 +81,8 @@ class RoomUpdateWholeRoomTest : public RoomInRealTimeFixture {
   }
 
   std::optional<LocalHttpsServer> server_;
+  std::optional<LocalConnectProxy> proxy_;
+  std::optional<ProxyEnvironment> proxyEnvironment_;
 };
 
 // The portal announces a newer version while the room is in a meeting: the package is fetched (the
@@ -133,6 +140,75 @@ TEST_F(RoomUpdateWholeRoomTest, APackageThatArrivesDuringAMeetingIsKeptAndNotIns
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(fs::file_size(kept.front()), bytes.size());
   EXPECT_EQ(fs::status(kept.front().parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// The package's way goes through the network's proxy (named by the environment), which asks for
+// credentials: the room logs the challenge once for the download and answers it with the proxy
+// credentials the engine holds for the package's address (the scenario's network.proxy); the package
+// and its signature arrive, and no line names the credentials.
+TEST_F(RoomUpdateWholeRoomTest, AProxysChallengeOnTheWayToThePackageIsLoggedAndAnsweredWithTheEnginesCredentials) {
+  const std::string user = "proxyuser";
+  const std::string password = "proxy-pass-5Rt";
+  const std::string encoded = "cHJveHl1c2VyOnByb3h5LXBhc3MtNVJ0";  // user:password in base 64
+  server_.emplace(folder_ + "/server");
+  ASSERT_TRUE(server_->running()) << "the local HTTPS server did not start";
+  proxy_.emplace(folder_ + "/proxy", user, password);
+  ASSERT_TRUE(proxy_->running()) << "the local proxy did not start";
+  proxyEnvironment_.emplace(proxy_->address());
+  ::setenv("ROOM_UPDATE_CA_FILE", server_->caFile().c_str(), 1);
+  const std::string bytes(100 * 1024, 'q');
+  {
+    std::ofstream out(server_->files() + "/zeduzad-rooms.deb", std::ios::binary);
+    out << bytes;
+  }
+  {
+    std::ofstream out(server_->files() + "/zeduzad-rooms.deb.sig", std::ios::binary);
+    out << "signature";
+  }
+  // In a meeting, so that what arrives is kept and nothing is installed.
+  engine::sim::Scenario s = withEvents(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
+         {"at": "00:30", "type": "newVersion", "version": "5.99.0", "releaseNote": "Faster sign-in",
+          "packageURL": ")" +
+      server_->url("/zeduzad-rooms.deb") + R"("})");
+  s.domain = server_->origin();
+  s.proxyUserName = user;
+  s.proxyPassword = password;
+  int terminations = 0;
+  appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
+  LogCapture capture;
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 30s));
+  ASSERT_TRUE(runUntil([&] {
+    return capture.contains("[JRUpdateDownloadHelper downloadDidFinish]") || capture.contains("didFailWithError]");
+  })) << linesWith(capture, "Update");
+  advance(2s);
+
+  EXPECT_TRUE(capture.contains("downloadDidFinish], in a meeting: not installed")) << linesWith(capture, "Update");
+  const auto texts = capture.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       std::string("[download:(NSURLDownload *)download didReceiveAuthenticationChallenge]")),
+            1)
+      << linesWith(capture, "download");
+  for (const auto& text : texts) {
+    EXPECT_EQ(text.find(password), std::string::npos) << text;
+    EXPECT_EQ(text.find(encoded), std::string::npos) << text;
+  }
+  // Package and signature each asked through the proxy: refused without credentials, then tunnelled
+  // with the right ones.
+  const std::string target = "CONNECT localhost:" + std::to_string(server_->port());
+  EXPECT_EQ(proxy_->requests(),
+            (std::vector<std::string>{target + " none", target + " right", target + " none", target + " right"}));
+  EXPECT_EQ(server_->requests(), (std::vector<std::string>{"GET /zeduzad-rooms.deb", "GET /zeduzad-rooms.deb.sig"}));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_ + "/root/tmp")) {
+    if (entry.path().filename() == "ZeduzadRoomsUpdate.deb") kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(fs::file_size(kept.front()), bytes.size());
+  EXPECT_EQ(terminations, 0);
 }
 
 // The engine says the room must be updated (application event 74): a second later a controller is
