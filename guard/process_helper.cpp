@@ -20,8 +20,8 @@
 namespace guard {
 
 std::string savedStateFolder(const platform::sys::PathResolver& paths, const std::string& home) {
-  return paths.resolveInHome(
-      home, std::string("~/Library/Saved Application State/") + kHostInternalIdentifier + ".savedState");
+  return paths.resolveInHome(home, std::string("~/Library/Saved Application State/") + kHostInternalIdentifier +
+                                       ".savedState");
 }
 
 }  // namespace guard
@@ -409,11 +409,10 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
   // The room application that asked is tearing itself down: it gets the time to finish (and to end
   // with its own status) before it is killed. It is looked for at the watch's pace.
   quitWaited_ = {};
-  quitWait_ =
-      platform::mainQueue().scheduleRepeating(env_.pollInterval, env_.pollInterval, env_.pollInterval / 4, [this] {
-        quitWaited_ += env_.pollInterval;
-        if (getRunningViroDizazareInstanceCount() == 0 || quitWaited_ >= env_.quitGrace) finishQuit();
-      });
+  quitWait_ = platform::mainQueue().scheduleRepeating(env_.pollInterval, env_.pollInterval, env_.pollInterval / 4, [this] {
+    quitWaited_ += env_.pollInterval;
+    if (getRunningViroDizazareInstanceCount() == 0 || quitWaited_ >= env_.quitGrace) finishQuit();
+  });
 }
 
 void JMProcessHelper::finishQuit() {

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "support/temp_folder.h"
 
@@ -145,6 +146,15 @@ TEST(ProcessFolderTest, AFolderWhoseMakerRunsIsKeptThoughItsNumberIsFreeHere) {
   ASSERT_GT(maker, 0);
   ::close(path[1]);
   ::close(release[0]);
+  // The maker ends with the test, however the test ends.
+  struct Release {
+    int fd;
+    pid_t pid;
+    ~Release() {
+      if (fd >= 0) ::close(fd);
+      if (pid > 0) ::waitpid(pid, nullptr, 0);
+    }
+  } releaseMaker{release[1], maker};
   std::string made;
   char buffer[4096];
   for (ssize_t n; (n = ::read(path[0], buffer, sizeof buffer)) > 0;) made.append(buffer, static_cast<size_t>(n));
@@ -159,9 +169,9 @@ TEST(ProcessFolderTest, AFolderWhoseMakerRunsIsKeptThoughItsNumberIsFreeHere) {
   EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), 0u);
   EXPECT_TRUE(fs::is_directory(foreign));
 
-  ::close(release[1]);
+  ::close(std::exchange(releaseMaker.fd, -1));
   int status = 0;
-  ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+  ASSERT_EQ(::waitpid(std::exchange(releaseMaker.pid, 0), &status, 0), maker);
   EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), 1u);
   EXPECT_FALSE(fs::exists(foreign));
 }

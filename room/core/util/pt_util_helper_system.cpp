@@ -52,8 +52,9 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
     const std::string name = std::filesystem::path(executable).filename().string();
     return platform::Task::launch(executable, args,
                                   [name](pid_t pid, platform::ExitStatus status) {
-                                    LOG_INFO_LINE << "[JPPTUtilHelper] " << name << " (pid " << pid << ") ended, code "
-                                                  << status.code << ", signal " << status.signal;
+                                    LOG_INFO_LINE << "[JPPTUtilHelper] " << name << " (pid " << pid
+                                                  << ") ended, code " << status.code << ", signal "
+                                                  << status.signal;
                                   })
         .has_value();
   }
