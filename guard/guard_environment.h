@@ -87,6 +87,10 @@ struct GuardEnvironment {
   // The room application is started again with the arguments of the copy that ended, so it comes
   // back as the same room (scenario, folders, ports), not as a room of the defaults.
   std::function<std::vector<std::string>(pid_t pid)> argumentsOf;
+  // Marks the room with that root (platform::sys::roomRootOf) as guarded by this guard for as long as
+  // it runs; false when another guard guards it already (this one then leaves). Unset: nothing is
+  // marked.
+  std::function<bool(const std::string& roomRoot)> holdRoom;
   // Ends the guard's run loop (the program then runs its normal ending).
   std::function<void()> terminate;
   // The processes a computer restart ends, by name (the room's own family of programs).

@@ -9,7 +9,9 @@
 // processes of that executable count as the room application. The guard watches the one that started
 // it (or the one --room-pid names), the copies it starts in its place and any other copy with the
 // same --root (or none), never another room run from the same installation. It is started again with the
-// arguments the copy that ended ran with. The screen-share receiver is found by name unless
+// arguments the copy that ended ran with. While it guards a room it holds that room's guard lock
+// (platform/system/room_guard_lock.h), by which the room module knows not to start another; a guard
+// that finds the lock held leaves at once and touches nothing. The screen-share receiver is found by name unless
 // --screen-share names its executable. --relaunch-delay replaces the 8 s wait before a relaunch
 // (tests of the real program); --quit-grace replaces the 10 s a room application that asked its
 // companions to quit has to end by itself (tests of the real program on a slowed build). SIGTERM
@@ -39,6 +41,7 @@
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
+#include "platform/system/room_guard_lock.h"
 #include "platform/system/task_command_runner.h"
 
 namespace {
@@ -126,6 +129,18 @@ int main(int argc, char** argv) {
     return platform::Task::launch(path, args);
   };
   env.terminate = [&queue] { queue.stop(); };
+  // The room module starts no guard for a room whose guard holds this lock; it goes when the guard
+  // ends, however it ends.
+  std::optional<platform::sys::RoomGuardLock> roomLock;
+  env.holdRoom = [&roomLock](const std::string& root) {
+    roomLock = platform::sys::RoomGuardLock::take(root, ::getuid());
+    using Outcome = platform::sys::RoomGuardLock::Outcome;
+    if (roomLock->outcome() == Outcome::kUnavailable) {
+      LOG_WARNING_LINE << "[ViroDizazareHelper] the room's guard lock " << roomLock->path()
+                       << " cannot be taken: " << roomLock->error();
+    }
+    return roomLock->outcome() != Outcome::kHeldByAnother;
+  };
 
   AppDelegate delegate;
   std::function<void()> waitForSignal = [&] {

@@ -14,6 +14,7 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
+#include "platform/system/room_guard_lock.h"
 #include "platform/system/tool_table.h"
 
 namespace guard {
@@ -44,20 +45,11 @@ std::vector<pid_t> runningCopies(const guard::GuardEnvironment& env, const char*
   return env.processes.find(queryFor(env, name));
 }
 
-// The folder the room application keeps its files below, as its command line names it: the value of
-// its last --root ("" for none, the machine's own folders). It is what makes a room one room: copies
-// of one executable and user with the same root share its settings, home and sockets, whatever their
-// log folder or controller port; a different root is another room.
-std::string roomRootOf(const std::vector<std::string>& args) {
-  std::string root;
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == "--root") root = args[++i];
-  }
-  if (root.empty()) return root;
-  std::string normal = std::filesystem::path(root).lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
-}
+// The folder the room application keeps its files below, as its command line names it ("" for the
+// machine's own folders). It is what makes a room one room: copies of one executable and user with the
+// same root share its settings, home and sockets, whatever their log folder or controller port; a
+// different root is another room. The room module asks for the room's guard by the same rule.
+using platform::sys::roomRootOf;
 
 }  // namespace
 
@@ -80,6 +72,20 @@ void JMProcessHelper::init() {
     // How the room application was started, for starting it again, and which room it is.
     rememberHostArguments(env_.roomPid);
     roomRoot_ = roomRootOf(hostArguments_);
+    // One guard to a room: a guard that finds its room guarded already (two copies of the room started
+    // at once each started one) leaves it to that one, touching nothing.
+    if (env_.holdRoom && !env_.holdRoom(roomRoot_)) {
+      LOG_WARNING_LINE << "[JMProcessHelper init], the room of pid " << env_.roomPid
+                       << " has a guard already; this one leaves";
+      standingDown_ = true;
+      room_.clear();
+      knowsRoom_ = false;
+      stopListening();
+      platform::mainQueue().post([this] {
+        if (env_.terminate) env_.terminate();
+      });
+      return;
+    }
     LOG_INFO_LINE << "[JMProcessHelper init], guarding the room application (pid " << env_.roomPid << ")";
     adoptTheRoomStartedAgain();
   } else {
@@ -307,6 +313,8 @@ void JMProcessHelper::killRunningDirazar() {
 
 void JMProcessHelper::onHelperWillLeave() {
   LOG_INFO_LINE << "[JMProcessHelper onHelperWillLeave]";
+  // The room and its receiver belong to the guard that guards the room.
+  if (standingDown_) return;
   killRunningViroDizazare();
   killRunningDirazar();
 }

@@ -83,6 +83,8 @@ class JMProcessHelper {
   bool quitting() const { return quitWait_.active(); }
   size_t pendingRelaunches() const;
   bool guarding() const { return apps_.watching(); }
+  // True when the room had a guard already, so this one leaves it alone and quits.
+  bool standingDown() const { return standingDown_; }
 
  private:
   // The room ended after saying it quits for good: the guard cleans up and quits.
@@ -119,4 +121,6 @@ class JMProcessHelper {
   std::set<pid_t> room_;
   // Whether the room application was ever seen (its arguments are known).
   bool knowsRoom_ = false;
+  // Another guard guards the room: this one guards nothing and kills nothing on its way out.
+  bool standingDown_ = false;
 };

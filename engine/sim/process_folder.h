@@ -9,11 +9,15 @@
 //   std::string folder = engine::sim::makeProcessFolder(engine::sim::temporaryFolder(), kServiceFolder);
 //   // folder == "/tmp/sim-service-4242-Ab3dE9", mode 0700, or "" when it cannot be made
 //
-// A folder is removed only when all of these hold: it lies directly in the folder searched, its name
-// is one of the engine's names followed by "-PID-" and mkdtemp's six letters, it is a folder and not a
-// link, it belongs to this process's user and only the user can open it (as mkdtemp makes it), and
-// no process PID runs (a process of another user counts as running). A folder of another user, of a
-// host that runs, or of any other shape is left alone.
+// The process that makes a folder holds a lock (flock) on the folder's file "owner.lock" for as long
+// as it runs; the kernel lets go of it when the process ends, however it ends. A folder is removed
+// only when all of these hold: it lies directly in the folder searched, its name is one of the
+// engine's names followed by "-PID-" and mkdtemp's six letters, it is a folder and not a link, it
+// belongs to this process's user and only the user can open it (as mkdtemp makes it), no process PID
+// runs (a process of another user counts as running), and nothing holds its lock (a folder with no
+// lock file, of an older host, only once it has not changed for a minute). The lock is what tells a
+// live host in another pid namespace sharing the temporary folder, whose id may be free here. A
+// folder of another user, of a host that runs, or of any other shape is left alone.
 
 #include <cstddef>
 #include <string>
@@ -27,10 +31,14 @@ inline constexpr const char* kMessengerAvatarsFolder = "sim-messenger-avatars";
 inline constexpr const char* kFavoriteAvatarsFolder = "sim-favorite-avatars";
 inline constexpr const char* kAccountPictureFolder = "sim-account-picture";
 
+// The file in each folder whose lock its maker holds while it runs.
+inline constexpr const char* kOwnerLockFile = "owner.lock";
+
 // $TMPDIR, or /tmp when it is not set.
 std::string temporaryFolder();
 
-// parent/PREFIX-PID-XXXXXX made with mkdtemp; "" when it cannot be made.
+// parent/PREFIX-PID-XXXXXX made with mkdtemp, its lock held by this process; "" when it cannot be
+// made.
 std::string makeProcessFolder(const std::string& parent, const std::string& prefix);
 
 // Removes, from `parent`, the engine's folders whose process no longer runs, logging each one; answers

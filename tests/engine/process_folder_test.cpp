@@ -4,6 +4,7 @@
 
 #include "engine/sim/process_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "support/temp_folder.h"
 
@@ -26,6 +28,12 @@ pid_t endedPid() {
   int status = 0;
   ::waitpid(child, &status, 0);
   return child;
+}
+
+// Sets a folder's modification time ten minutes back.
+void makeOld(const std::string& path) {
+  const timespec times[2] = {{::time(nullptr) - 600, 0}, {::time(nullptr) - 600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 TEST(ProcessFolderTest, AFolderIsNamedAfterItsProcessAndOnlyItsOwnerMayOpenIt) {
@@ -51,13 +59,17 @@ TEST(ProcessFolderTest, OnlyTheOwnFoldersOfEndedProcessesAreRemoved) {
   const std::string running = std::to_string(::getppid());
   std::ofstream(elsewhere.path("kept")) << "kept";
 
-  enum Shape { kFolder, kOpenFolder, kLink, kFile, kOthersFolder };
+  // kFolder is one an older host left (no lock file, unchanged for minutes); kYoungFolder one without a
+  // lock file that was just made; kUnlockedFolder one whose lock file nobody holds.
+  enum Shape { kFolder, kYoungFolder, kUnlockedFolder, kOpenFolder, kLink, kFile, kOthersFolder };
   const struct {
     std::string name;
     Shape shape;
     bool removed;
   } cases[] = {
       {"sim-service-" + ended + "-Ab12Cd", kFolder, true},
+      {"sim-service-" + ended + "-Ab12Ci", kUnlockedFolder, true},
+      {"sim-service-" + ended + "-Ab12Cj", kYoungFolder, false},
       {"sim-engine-ics-" + ended + "-x0Y1z2", kFolder, true},
       {"sim-messenger-avatars-" + ended + "-QQQQQQ", kFolder, true},
       {"sim-favorite-avatars-" + ended + "-abcdef", kFolder, true},
@@ -78,11 +90,15 @@ TEST(ProcessFolderTest, OnlyTheOwnFoldersOfEndedProcessesAreRemoved) {
     const std::string path = parent.path(c.name);
     switch (c.shape) {
       case kFolder:
+      case kYoungFolder:
+      case kUnlockedFolder:
       case kOpenFolder:
       case kOthersFolder:
         fs::create_directory(path);
         ::chmod(path.c_str(), c.shape == kOpenFolder ? 0755 : 0700);
         std::ofstream(path + "/service-ca.pem") << "certificate";
+        if (c.shape == kUnlockedFolder) std::ofstream(path + "/" + engine::sim::kOwnerLockFile) << "";
+        if (c.shape != kYoungFolder && c.shape != kUnlockedFolder) makeOld(path);
         break;
       case kLink:
         fs::create_directory_symlink(elsewhere.root(), path);
@@ -105,6 +121,59 @@ TEST(ProcessFolderTest, OnlyTheOwnFoldersOfEndedProcessesAreRemoved) {
     EXPECT_EQ(there, !c.removed) << c.name;
   }
   EXPECT_TRUE(fs::exists(elsewhere.path("kept")));
+}
+
+// A host in another pid namespace that shares the temporary folder may run under a number that is free
+// here: its folder stays for as long as it runs (it holds the folder's lock), and goes once it ended.
+TEST(ProcessFolderTest, AFolderWhoseMakerRunsIsKeptThoughItsNumberIsFreeHere) {
+  room::test::TempFolder parent("process-folder");
+  int path[2];
+  int release[2];
+  ASSERT_EQ(::pipe(path), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t maker = ::fork();
+  if (maker == 0) {
+    ::close(path[0]);
+    ::close(release[1]);
+    const std::string made = engine::sim::makeProcessFolder(parent.root(), engine::sim::kServiceFolder);
+    if (::write(path[1], made.data(), made.size()) < 0) ::_exit(1);
+    ::close(path[1]);
+    char byte = 0;
+    // Runs until the test lets it go.
+    [[maybe_unused]] const ssize_t n = ::read(release[0], &byte, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(maker, 0);
+  ::close(path[1]);
+  ::close(release[0]);
+  // The maker ends with the test, however the test ends.
+  struct Release {
+    int fd;
+    pid_t pid;
+    ~Release() {
+      if (fd >= 0) ::close(fd);
+      if (pid > 0) ::waitpid(pid, nullptr, 0);
+    }
+  } releaseMaker{release[1], maker};
+  std::string made;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(path[0], buffer, sizeof buffer)) > 0;) made.append(buffer, static_cast<size_t>(n));
+  ::close(path[0]);
+  ASSERT_FALSE(made.empty());
+  // The folder as the other namespace names it: after its maker's number there, which is free here.
+  const std::string foreign =
+      parent.path("sim-service-" + std::to_string(endedPid()) + "-" + made.substr(made.size() - 6));
+  fs::rename(made, foreign);
+  makeOld(foreign);
+
+  EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), 0u);
+  EXPECT_TRUE(fs::is_directory(foreign));
+
+  ::close(std::exchange(releaseMaker.fd, -1));
+  int status = 0;
+  ASSERT_EQ(::waitpid(std::exchange(releaseMaker.pid, 0), &status, 0), maker);
+  EXPECT_EQ(engine::sim::removeFoldersOfEndedHosts(parent.root()), 1u);
+  EXPECT_FALSE(fs::exists(foreign));
 }
 
 }  // namespace

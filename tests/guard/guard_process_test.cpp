@@ -21,10 +21,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-pid_t spawn(const std::string& path, std::vector<std::string> args, const std::string& logDir = {}) {
+pid_t spawn(const std::string& path, std::vector<std::string> args, const std::string& logDir = {},
+            const std::string& home = {}) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (!logDir.empty()) ::setenv("ROOM_LOG_DIR", logDir.c_str(), 1);
+    // A room without a root keeps its files (the guard's lock among them) below the home folder.
+    if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
     // No session bus of the desktop: the guard's notifications stay unreachable in this test.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
     std::vector<char*> argv;
@@ -69,12 +72,12 @@ TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   Child guardProcess{
       spawn(GUARD_EXECUTABLE,
             {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")},
-            folder.path("logs"))};
+            folder.path("logs"), folder.path("home"))};
   ASSERT_GT(guardProcess.pid, 0);
   // The guard is guarding (its signal handling is in place before that) once its log says so.
   const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");
-  ASSERT_TRUE(room::test::waitInRealTime(
-      [&] { return readTextFile(log).find("startGuarding") != std::string::npos; }, 10000ms));
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return readTextFile(log).find("startGuarding") != std::string::npos; },
+                                         10000ms));
   ::kill(guardProcess.pid, SIGTERM);
 
   int guardStatus = 0;
@@ -87,6 +90,37 @@ TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   ASSERT_TRUE(room::test::waitInRealTime([&] { return hostProcess.ended(&hostStatus); }, 10000ms));
   EXPECT_TRUE(WIFSIGNALED(hostStatus));
   EXPECT_EQ(WTERMSIG(hostStatus), SIGKILL);
+}
+
+// A room has one guard: a guard started for a room whose guard runs (two copies of the room started at
+// once each started one) leaves at once, exits 0 and kills nothing; the room's guard guards on.
+TEST(GuardProcess, AGuardOfARoomThatHasOneLeavesItAndKillsNothing) {
+  room::test::TempFolder folder("guard-process");
+  const std::string host = folder.path("ViroDizazare");
+  std::filesystem::copy_file("/bin/sh", host);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  // The room's root is in its command line, where the guard reads it; the shell ignores its words.
+  Child hostProcess{spawn(host, {"-c", "while :; do sleep 1; done", "ViroDizazare", "--root", folder.path("root")})};
+  ASSERT_GT(hostProcess.pid, 0);
+  const std::vector<std::string> guardArgs = {
+      "--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")};
+  Child first{spawn(GUARD_EXECUTABLE, guardArgs, folder.path("logs"), folder.path("home"))};
+  ASSERT_GT(first.pid, 0);
+  const std::string firstLog = folder.path("logs/ZeduzadRoomsHelper.log");
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return readTextFile(firstLog).find("startGuarding") != std::string::npos; }, 10000ms));
+
+  Child second{spawn(GUARD_EXECUTABLE, guardArgs, folder.path("logs-second"), folder.path("home"))};
+  ASSERT_GT(second.pid, 0);
+  int status = 0;
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return second.ended(&status); }, 10000ms));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string secondLog = readTextFile(folder.path("logs-second/ZeduzadRoomsHelper.log"));
+  EXPECT_NE(secondLog.find("has a guard already; this one leaves"), std::string::npos) << secondLog;
+  EXPECT_EQ(secondLog.find("strCmd"), std::string::npos) << secondLog;
+  EXPECT_EQ(::waitpid(hostProcess.pid, nullptr, WNOHANG), 0) << "the room application was ended";
+  EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), 0) << "the room's guard ended";
 }
 
 }  // namespace

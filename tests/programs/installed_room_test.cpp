@@ -328,7 +328,8 @@ TEST_F(InstalledRoomTest, ACompanionsEndIsLoggedAndAKilledAssistantIsStartedAgai
   const pid_t assistant = companion("ZeduzadRoomsAssistant");
   ASSERT_NE(assistant, 0);
   ::kill(assistant, SIGKILL);
-  EXPECT_TRUE(waitForLog("[AssistantServer] the assistant ended, code -1, signal 9", std::chrono::seconds(10))) << log();
+  EXPECT_TRUE(waitForLog("[AssistantServer] the assistant ended, code -1, signal 9", std::chrono::seconds(10)))
+      << log();
   EXPECT_TRUE(waitUntil(
       [&] {
         const std::string text = log();
@@ -491,8 +492,9 @@ TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsR
   // Both guards watch their rooms and hear their notices.
   const std::string firstGuardLog = folder_ + "/logs/ZeduzadRoomsHelper.log";
   for (const std::string& guardLog : {firstGuardLog, other.folder.path("logs/ZeduzadRoomsHelper.log")}) {
-    ASSERT_TRUE(waitUntil([&] { return readTextFile(guardLog).find("watching, room applications") != std::string::npos; },
-                          std::chrono::seconds(30)))
+    ASSERT_TRUE(
+        waitUntil([&] { return readTextFile(guardLog).find("watching, room applications") != std::string::npos; },
+                  std::chrono::seconds(30)))
         << readTextFile(guardLog);
   }
 
@@ -517,6 +519,53 @@ TEST_F(InstalledRoomTest, OfTwoRoomsFromOneInstallationOneQuitsAndTheOtherKeepsR
 
   ::kill(second, SIGTERM);
   EXPECT_EQ(wait(second), 0);
+}
+
+// A room has one guard. A second copy of a room started by hand (the same --root, a log folder and a
+// controller port of its own) finds the room's guard running, though that guard is neither its parent
+// nor its child, and starts none; a room of another root started from the same installation starts
+// its own.
+TEST_F(InstalledRoomTest, ASecondCopyOfARoomStartsNoGuardWhileAnotherRoomStartsItsOwn) {
+  const std::string noBus = "unix:path=" + folder_ + "/no-session-bus";
+  const pid_t first = start({"--no-assistant"}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
+  ASSERT_GT(first, 0);
+  const pid_t guard = waitForChildPrograms({{first, "ZeduzadRoomsHelper"}})[0];
+  ASSERT_NE(guard, 0) << log();
+  const std::string guardLog = folder_ + "/logs/ZeduzadRoomsHelper.log";
+  ASSERT_TRUE(waitUntil([&] { return readTextFile(guardLog).find("watching, room applications") != std::string::npos; },
+                        std::chrono::seconds(30)))
+      << readTextFile(guardLog);
+
+  // The guards of the installation that run now.
+  const auto guards = [&] {
+    std::vector<pid_t> found;
+    for (const auto& [pid, exe] : processesBelow(prefix_->root())) {
+      if (fs::path(exe).filename() == "ZeduzadRoomsHelper") found.push_back(pid);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::string secondLogs = folder_ + "/logs-second";
+  const pid_t second = start({"--no-assistant", "--log-dir", secondLogs, "--controller-port", "0"}, nullptr,
+                             {{"DBUS_SESSION_BUS_ADDRESS", noBus}});
+  ASSERT_GT(second, 0);
+  // The room module has decided about the guard once its start-up has gone past it.
+  const auto secondLog = [&] { return readTextFile(secondLogs + "/ViroDizazare.log"); };
+  ASSERT_TRUE(waitUntil([&] { return secondLog().find("create source timer success") != std::string::npos; },
+                        std::chrono::seconds(60)))
+      << secondLog();
+  EXPECT_NE(secondLog().find("runJMPGuardianProcess], the room's guard runs already"), std::string::npos)
+      << secondLog();
+  EXPECT_EQ(secondLog().find("launchedTaskWithLaunchPath"), std::string::npos) << secondLog();
+  EXPECT_EQ(childProgram(second, "ZeduzadRoomsHelper"), 0);
+  EXPECT_EQ(guards(), std::vector<pid_t>{guard});
+
+  OtherRoom other;
+  const pid_t otherHost = start(other.arguments({"--no-assistant"}), nullptr, other.environment(noBus));
+  ASSERT_GT(otherHost, 0);
+  const pid_t otherGuard = waitForChildPrograms({{otherHost, "ZeduzadRoomsHelper"}})[0];
+  EXPECT_NE(otherGuard, 0) << other.guardLog();
+  EXPECT_TRUE(runs(guard));
 }
 
 // The daemon serves one of two rooms run from one installation by one user, each in a session of its

@@ -20,9 +20,11 @@ class ProcessEnvironment {
   virtual bool readOpenFileLimit(rlimit& limit) = 0;
   virtual bool writeOpenFileLimit(const rlimit& limit) = 0;
   // Whether this room's guard runs from that executable file: this user's process of it that this
-  // process started or that started this process. Another user's process, one of this user's that
-  // only carries the guard's name, or another room's guard of the same installation does not count,
-  // so nothing else can keep the room from starting its own guard.
+  // process started or that started this process, or the guard that holds the guard lock of this
+  // room's root (platform/system/room_guard_lock.h), whichever copy of the room started it. Another
+  // user's process, one of this user's that only carries the guard's name, or another room's guard
+  // of the same installation (another root) does not count, so nothing else can keep the room from
+  // starting its own guard.
   virtual bool isGuardRunning(const std::string& executable) = 0;
   // The host's private-frameworks folder: the folder of the running executable.
   virtual std::string privateFrameworksPath() = 0;

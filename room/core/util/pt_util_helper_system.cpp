@@ -21,6 +21,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
+#include "platform/system/room_guard_lock.h"
 #include "room/core/log_helper.h"
 #include "room/core/util/process_environment.h"
 #include "room/core/util/pt_util_helper.h"
@@ -37,9 +38,12 @@ class SystemProcessEnvironment final : public room::util::ProcessEnvironment {
     platform::sys::ProcessQuery guard;
     guard.executable = executable;
     guard.uid = ::getuid();
-    // This room's guard is the one it started or the one that started it; another room's of the
-    // same installation does not guard this one.
-    return !platform::sys::parentOrChildren(platform::sys::ProcProcessLookup(), guard, ::getpid()).empty();
+    // This room's guard is the one it started or the one that started it, or the one that holds the
+    // lock of this room (the copy of the room that started it may be another, started by hand with
+    // the same root); another room's of the same installation does not guard this one.
+    if (!platform::sys::parentOrChildren(platform::sys::ProcProcessLookup(), guard, ::getpid()).empty()) return true;
+    const std::string root = platform::sys::roomRootOf(platform::sys::processArguments(::getpid()));
+    return platform::sys::isRoomGuarded(root, ::getuid());
   }
   std::string privateFrameworksPath() override { return platform::Workspace::privateFrameworksPath(); }
   bool launch(const std::string& executable, const std::vector<std::string>& args) override {
@@ -151,7 +155,10 @@ bool JPPTUtilHelper::isJMPGuardianRunning() {
 
 void JPPTUtilHelper::runJMPGuardianProcess() {
   JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess]");
-  if (isJMPGuardianRunning()) return;
+  if (isJMPGuardianRunning()) {
+    JPLogHelperImp::infoLog("[JPPTUtilHelper runJMPGuardianProcess], the room's guard runs already");
+    return;
+  }
   auto& environment = processEnvironment();
   std::string bundlePath = environment.privateFrameworksPath() + kViroDizazareHelperApp;
   std::string executable = platform::Workspace::bundleExecutable(bundlePath);
