@@ -187,6 +187,15 @@ bool AssistantSipLine::sharedLineCall(const engine::sim::ScenarioEvent& event) {
   return sendFarEnd(message.MakeMsg());
 }
 
+bool AssistantSipLine::lineReport(const std::string& report, const std::string& callId, int32_t reason) {
+  LOG_INFO_LINE << kLog << "the line reports " << printableText(report) << " by itself";
+  sip_far_end::FarEndLineReport message;
+  message.Kind() = report;
+  message.CallID() = callId;
+  message.Reason() = reason;
+  return sendFarEnd(message.MakeMsg());
+}
+
 // ---- What the host asks of its own line ----
 
 bool AssistantSipLine::hostRequest(const engine::sim::ScenarioEvent& event, const std::string& callId) {
@@ -489,6 +498,12 @@ void AssistantSipLine::toPhone(uint32_t type, const Kit::KitMQ_Msg& message) {
                       << printableText(m.DstLineCallId());
         phone_->lineSharedCallMerged(m.SrcLineCallId(), m.DstLineCallId());
       });
+    case CMXMBMessage_Assistant_SIP_CallOperationFailNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_CallOperationFailNotification(),
+                  [&](auto& m) { phone_->lineOperationFailed(m.CallID(), m.FailReason()); });
+    case CMXMBMessage_Assistant_SIP_AudioDeviceFailNotification::kNumber:
+      return with(CMXMBMessage_Assistant_SIP_AudioDeviceFailNotification(),
+                  [&](auto& m) { phone_->lineAudioDeviceFailed(m.FailReason()); });
     default:
       return;  // not the phone's
   }

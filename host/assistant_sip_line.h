@@ -15,8 +15,8 @@
 // the line so and turns the line's audio on again. When an assistant that ended without saying so
 // (crashed, killed) has been started again, the host asks its line to upload the exception memory log.
 // The phone's far end is the scenario's: what it does by itself (a new transfer, the shared line's
-// calls) goes to the SIP module over the far-end channel the host serves for each assistant, and what
-// the module then reports comes back to the engine like the rest. What the host asks of the line for
+// calls, the line's own failures) goes to the SIP module over the far-end channel the host serves for
+// each assistant, and what the module then reports comes back to the engine like the rest. What the host asks of the line for
 // itself (a call turned into a meeting, calls merged, a shared line's call picked up, the line's
 // settings) the scenario plays too, and the host logs each answer.
 //
@@ -89,6 +89,7 @@ class AssistantSipLine : public engine::sim::SimSipCall::Line {
   // the module is told before it dials in waits for it (the last kFarEndBacklog).
   bool farEndNewTransfer(const std::string& number, const std::string& name) override;
   bool sharedLineCall(const engine::sim::ScenarioEvent& event) override;
+  bool lineReport(const std::string& report, const std::string& callId, int32_t reason) override;
   // What the host asks of its own line, played from the scenario: a call turned into a meeting, two
   // calls merged, a shared line's call picked up, a setting set or read. Each answer is logged.
   bool hostRequest(const engine::sim::ScenarioEvent& event, const std::string& callId) override;

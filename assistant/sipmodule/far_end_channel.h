@@ -13,6 +13,10 @@
 //                      another (OnLineCallCreated, OnLineCallUpdated, OnLineCallTerminated,
 //                      OnLineCallMerged); RoomCall 1 marks the shared line's record of the room's own
 //                      call in progress, which the module names by its local call id
+//   FarEndLineReport   the line fails by itself: Kind "remoteOperationFailed", the far end refused an
+//                      operation on the call CallID (the established call when empty) for Reason
+//                      (OnCallOperationFail); Kind "audioDeviceFailed", the line lost its audio
+//                      device for Reason (OnAudioDeviceFail)
 //
 // Messages only go from the host to the module; the module answers nothing on this channel.
 
@@ -26,6 +30,9 @@ inline constexpr const char* kChannelPrefix = "com.dova.ipc.sipfarend_";
 
 // The kinds of FarEndLineCall, as the scenario names them.
 inline constexpr const char* kLineCallKinds[] = {"created", "updated", "terminated", "merged"};
+// The kinds of FarEndLineReport, as the scenario's line reports name them.
+inline constexpr const char* kOperationFailed = "remoteOperationFailed";
+inline constexpr const char* kAudioDeviceFailed = "audioDeviceFailed";
 
 class FarEndNewTransfer
     : public Kit::Archive::KitMessageTemplate<FarEndNewTransfer, Kit::CString, Kit::CString, int32_t> {
@@ -60,5 +67,16 @@ class FarEndLineCall
   uint32_t& Action() { return get<8>(); }
   Kit::CString& DstLineCallId() { return get<9>(); }
 };
+class FarEndLineReport
+    : public Kit::Archive::KitMessageTemplate<FarEndLineReport, Kit::CString, Kit::CString, int32_t> {
+ public:
+  static constexpr int32_t kNumber = 3;
+  static constexpr const char* kPackage = "com.dova.app.sipfarend.linereport";
+  FarEndLineReport() : KitMessageTemplate(kPackage, kNumber, {"Kind", "CallID", "Reason"}) {}
+  Kit::CString& Kind() { return get<0>(); }
+  Kit::CString& CallID() { return get<1>(); }
+  int32_t& Reason() { return get<2>(); }
+};
+
 
 }  // namespace sip_far_end

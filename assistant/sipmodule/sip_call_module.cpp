@@ -35,8 +35,11 @@
 //                 record of the room's own call carries the established call's id as its local call id
 //                 (kept for that line call through updates and merges); the module's own calls are
 //                 left as they are
-// Both need a registered line (a new transfer an established call); otherwise they are logged and
-// dropped.
+//   line report:  the line fails by itself: the far end refused an operation on a call
+//                 (OnCallOperationFail, for the established call unless the far end names one), or the
+//                 line lost its audio device (OnAudioDeviceFail), each with the far end's reason
+// The new transfer and the shared line need a registered line (a new transfer an established call),
+// an operation's failure a call; otherwise they are logged and dropped.
 
 #include <unistd.h>
 
@@ -415,6 +418,9 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
     } else if (type == sip_far_end::FarEndLineCall::kNumber) {
       sip_far_end::FarEndLineCall m;
       if (m.ParseMsg(&message)) return lineCall(m);
+    } else if (type == sip_far_end::FarEndLineReport::kNumber) {
+      sip_far_end::FarEndLineReport m;
+      if (m.ParseMsg(&message)) return lineReport(m.Kind(), m.CallID(), m.Reason());
     }
     LOG_WARNING_LINE << "[jSipCallApp] the far end sent an unreadable message " << type;
   }
@@ -479,6 +485,25 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
   }
 
   // Reports from the main queue, after the call that caused the event has returned (and after
+  void lineReport(const std::string& kind, const std::string& named, int32_t reason) {
+    if (!sink_) return;
+    if (kind == sip_far_end::kAudioDeviceFailed) {
+      LOG_INFO_LINE << "[jSipCallApp] the audio device failed, reason " << reason;
+      return sink_->OnAudioDeviceFail(reason);
+    }
+    if (kind == sip_far_end::kOperationFailed) {
+      const std::string callId = named.empty() ? establishedCall() : named;
+      if (callId.empty()) {
+        LOG_INFO_LINE << "[jSipCallApp] no call for the far end to refuse an operation on";
+        return;
+      }
+      LOG_INFO_LINE << "[jSipCallApp] the far end refused an operation on call " << platform::printableText(callId)
+                    << ", reason " << reason;
+      return sink_->OnCallOperationFail(callId, reason);
+    }
+    LOG_WARNING_LINE << "[jSipCallApp] the line cannot report " << platform::printableText(kind);
+  }
+
   // `after`). The handles die with the module, so nothing runs after it is unloaded.
   void later(std::function<void()> event, platform::Duration after = platform::Duration::zero()) {
     std::erase_if(pending_, [](const platform::TimerHandle& h) { return !h.active(); });

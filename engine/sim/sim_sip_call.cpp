@@ -742,6 +742,17 @@ void SimSipCall::lineUnloaded(int32_t result) {
   report(0, [result](ISIPCallEventListener& l) { l.OnUnloadSIPService(result); });
 }
 
+void SimSipCall::lineOperationFailed(const std::string& callId, int32_t reason) {
+  if (!loaded_) return;
+  const Kit::CString id = call_ && lineCallId_ == callId ? call_->callId : Kit::CString(callId);
+  report(0, [id, reason](ISIPCallEventListener& l) { l.OnCallRemoteOperationFail(id, reason); });
+}
+
+void SimSipCall::lineAudioDeviceFailed(int32_t reason) {
+  if (!loaded_) return;
+  report(0, [reason](ISIPCallEventListener& l) { l.OnAudioDeviceFailed(reason); });
+}
+
 // --- The line's far end ---
 
 bool SimSipCall::farEndNewTransfer(const std::string& number, const std::string& name) {
@@ -859,6 +870,15 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
   if (!loaded_) {
     LOG_INFO_LINE << "[SimEngine] the SIP module is not loaded: its report " << r.report << " dropped";
     return false;
+  }
+  // Through the outside line the line's own failures come from the line: the room hears them as the
+  // line reports them back.
+  if (throughLine_ && line_ && (r.report == "remoteOperationFailed" || r.report == "audioDeviceFailed")) {
+    // The room's own call goes to the line by the line's id for it.
+    const bool roomCall = call_ && (!r.callId || *r.callId == std::string(call_->callId));
+    const std::string lineCall = roomCall ? lineCallId_ : r.callId.value_or(std::string());
+    LOG_INFO_LINE << "[SimEngine] the SIP line reports " << r.report << " through the outside line";
+    return line_->lineReport(r.report, lineCall, r.reason);
   }
   // A report naming no call is about the call in progress, and tells that call's party unless it says
   // otherwise.

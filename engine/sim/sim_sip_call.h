@@ -71,6 +71,10 @@ class SimSipCall : public ISIPCallAPI {
     // progress hands the room over to another party, and a call of the room's shared line changes.
     virtual bool farEndNewTransfer(const std::string& number, const std::string& name) = 0;
     virtual bool sharedLineCall(const ScenarioEvent& event) = 0;
+    // The line fails by itself (the scenario plays it, a line report): report "remoteOperationFailed"
+    // (the far end refused an operation on the call callId, the line's id of the call in progress when
+    // the scenario named none) or "audioDeviceFailed", with the reason.
+    virtual bool lineReport(const std::string& report, const std::string& callId, int32_t reason) = 0;
     // What the host asks of its own line (the scenario plays it, event.lineRequest): callId is the call
     // the request names, the line's id of the call in progress when the scenario named none.
     virtual bool hostRequest(const ScenarioEvent& event, const std::string& callId) = 0;
@@ -157,6 +161,10 @@ class SimSipCall : public ISIPCallAPI {
   void lineTransferred(const std::string& callId, int32_t result);
   void lineHungUpAll(bool ok);
   void lineUnloaded(int32_t result);
+  // The line failed by itself: an operation on a call (the room hears it of its own call when the line
+  // names that one), or its audio device.
+  void lineOperationFailed(const std::string& callId, int32_t reason);
+  void lineAudioDeviceFailed(int32_t reason);
   // The far end handed the call over: the line knows the call in progress as newCallId from now on,
   // connected to callerId. The room keeps its call and hears its new party (a status update).
   void lineCallNewTransfer(const std::string& oldCallId, const std::string& newCallId, const std::string& peerUri,

@@ -1,7 +1,7 @@
-// The real ZeduzadRoomsAssistant against the host's real server: the start message with pid and
-// name, each request of the catalogue answered (SIP through the stand-in SIP module, CEC through the
-// real libcec on a machine without adapters), unknown types dropped and logged, SIGPIPE ignored and
-// SIGTERM ending it with status 0.
+// The real ZeduzadRoomsAssistant against the host's real server: its modules loaded and told of its
+// start-up, the start message with pid and name, each request of the catalogue answered (SIP through
+// the stand-in SIP module, CEC through the real libcec on a machine without adapters), unknown types
+// dropped and logged, SIGPIPE ignored and SIGTERM ending it with status 0.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -222,6 +222,45 @@ TEST_F(AssistantProcessTest, AnnouncesItselfAndAnswersEveryRequest) {
            assistantLog().find("Not Found CEC Adapter!") != std::string::npos;
   }));
 }
+
+// The assistant loads its media module before the SIP call module and hands it the after-init message
+// with its name; a missing SIP call module leaves the media module loaded and told, and the
+// assistant's timer still runs (it connects).
+class AssistantModulesTest : public AssistantProcessTest {
+ protected:
+  // Starts the assistant with a modules folder holding the built media module and, when asked, the
+  // SIP call module, and checks what its log says of the media module.
+  void expectMediaModuleTold(bool sipModule) {
+    const std::string modules = folder.path("modules");
+    std::filesystem::create_directories(modules);
+    std::filesystem::create_symlink(besideThisProgram("jMedia.bundle"), modules + "/jMedia.bundle");
+    if (sipModule) {
+      std::filesystem::create_symlink(besideThisProgram("jSipCallApp.bundle"), modules + "/jSipCallApp.bundle");
+    }
+    ::setenv("ZEDUZAD_ROOMS_MODULE_DIR", modules.c_str(), 1);
+    const bool started = startAssistant();
+    ::unsetenv("ZEDUZAD_ROOMS_MODULE_DIR");
+    ASSERT_TRUE(started);
+
+    // The timer starts after the modules are loaded and told.
+    EXPECT_TRUE(pumpUntil([&] { return assistantLog().find("create source timer succes") != std::string::npos; }));
+    const std::string log = assistantLog();
+    EXPECT_EQ(log.find("jMedia.bundle is not installed"), std::string::npos) << log;
+    const size_t loaded = log.find("[jMedia] loaded");
+    const size_t told = log.find("[jMedia] com.Dova.app.mainboard.notifyAfterInit, AppName = ZeduzadRoomsAssistant");
+    const size_t sipApp = log.find("DovaAssistantInitMgr::InitSipApp");
+    ASSERT_NE(loaded, std::string::npos) << log;
+    ASSERT_NE(told, std::string::npos) << log;
+    EXPECT_LT(loaded, told);
+    EXPECT_LT(told, sipApp);
+    EXPECT_EQ(log.find("jSipCallApp.bundle is not installed") == std::string::npos, sipModule) << log;
+    EXPECT_EQ(log.find("[jSipCallApp] com.Dova.app.mainboard.notifyAfterInit") != std::string::npos, sipModule) << log;
+  }
+};
+
+TEST_F(AssistantModulesTest, TheMediaModuleIsLoadedAndToldOfStartUp) { expectMediaModuleTold(true); }
+
+TEST_F(AssistantModulesTest, WithoutTheSipModuleTheMediaModuleIsStillLoadedAndTold) { expectMediaModuleTold(false); }
 
 TEST_F(AssistantProcessTest, BrokenPipeIsIgnoredAndTerminationExitsZeroWithoutCleanUp) {
   ASSERT_TRUE(startAssistant());

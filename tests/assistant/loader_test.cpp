@@ -1,9 +1,12 @@
 // The assistant's loader on the manual clock: the first heartbeat 100 ms after start-up, later ones
-// every 50 ms, start-up going on without its modules, and a clean-up that tears down once.
+// every 50 ms, start-up going on without its modules, and a clean-up that tears down once and unloads
+// the media module it loaded.
 
 #include "assistant/assistant_loader.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "assistant/assistant_init_mgr.h"
 #include "assistant/assistant_ipc_client.h"
@@ -80,6 +83,27 @@ TEST_F(AssistantLoaderTest, CleanUpTearsDownOnceAndTheSecondOnlyLogs) {
   EXPECT_EQ(after.back(), "[DovaAssistantLoader cleanUp]");
   EXPECT_TRUE(log.inOrder({"DovaSIPCallService::Uninit", "DovaAssistantInitMgr::ShutDown",
                            "DovaCECService::~DovaCECService", "[DovaAssistantIPCClient::~DovaAssistantIPCClient]"}));
+}
+
+// With the media module installed the init manager keeps its queue client and tells it of the start-up;
+// clean-up tells it of the coming end and unloads it.
+TEST_F(AssistantLoaderTest, TheMediaModuleIsToldOfStartUpAndEndAndUnloadedAtCleanUp) {
+  const std::string modules = folder_.path("modules");
+  std::filesystem::create_directories(modules);
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "jMedia.bundle",
+                                  modules + "/jMedia.bundle");
+  ::setenv("ZEDUZAD_ROOMS_MODULE_DIR", modules.c_str(), 1);
+  LogCapture log;
+  loader->initModule();
+  ASSERT_NE(loader->initMgr()->mediaClient(), nullptr);
+  EXPECT_STREQ(loader->initMgr()->mediaClient()->GetClientID(), DovaAssistantInitMgr::kMediaQueue);
+  EXPECT_EQ(loader->initMgr()->sipAppClient(), nullptr);
+  loader->cleanUp();
+  EXPECT_EQ(mq.GetClient(DovaAssistantInitMgr::kMediaQueue), nullptr);
+  EXPECT_TRUE(log.inOrder(
+      {"[jMedia] loaded", "[jMedia] com.Dova.app.mainboard.notifyAfterInit, AppName = ZeduzadRoomsAssistant",
+       "DovaAssistantInitMgr::InitSipApp", "DovaAssistantInitMgr::NotifyJMediaBeforeTerm",
+       "[jMedia] com.Dova.app.mainboard.notifyBeforeTerm", "DovaAssistantInitMgr::TermJMedia", "[jMedia] unloaded"}));
 }
 
 }  // namespace

@@ -643,6 +643,9 @@ class FakeLine : public engine::sim::SimSipCall::Line {
   bool hostRequest(const engine::sim::ScenarioEvent& e, const std::string& callId) override {
     return note("host " + e.lineRequest.request + " " + callId);
   }
+  bool lineReport(const std::string& report, const std::string& callId, int32_t reason) override {
+    return note("report " + report + " " + callId + " " + std::to_string(reason));
+  }
 
   std::vector<std::string> take() { return std::exchange(requests, {}); }
   std::vector<std::string> requests;

@@ -5,9 +5,11 @@
 // resumes and has its audio turned on again. An assistant killed behind the host's back is started
 // again, and its line is asked to upload the exception memory log. The line's far end, played from the
 // scenario through the far-end channel to the SIP module, hands the room's call over to another party
-// and changes the room's shared line's calls; the room follows with its call. What the host asks of
-// the line for itself (a call turned into a meeting, calls merged, a shared line's call picked up, the
-// line's settings), played from the scenario, is answered through the bridge and logged by the host.
+// and changes the room's shared line's calls; the room follows with its call, and the line's own
+// failures (an operation the far end refused, its audio device lost) reach the host and the room. What
+// the host asks of the line for itself (a call turned into a meeting, calls merged, a shared line's call
+// picked up, the line's settings), played from the scenario, is answered through the bridge and logged
+// by the host.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <signal.h>
@@ -283,6 +285,26 @@ TEST_F(HostAssistantLineTest, AFarEndHandsTheCallOverAndTheRoomTalksToTheNewPart
   ASSERT_TRUE(ended) << log() << assistantLog();
   EXPECT_EQ(ended->ptnotification().sipcallterminated().info().peernumber(), "+1 555 0199");
   EXPECT_NE(assistantLog().find("[jSipCallApp] call sipcall-2 ended, reason 1"), std::string::npos) << assistantLog();
+}
+
+// The line fails by itself during the room's call: its far end refuses an operation on the call, and
+// it loses its audio device. The SIP module reports both through the assistant's bridge, the host hears
+// them, and the room hears them of its own call.
+TEST_F(HostAssistantLineTest, TheLinesOwnFailuresReachTheHostAndTheRoomThroughTheAssistant) {
+  const std::string callId =
+      answeredCall({event("00:20", "sipLineReport", {{"report", "remoteOperationFailed"}, {"reason", 5}}),
+                    event("00:21", "sipLineReport", {{"report", "audioDeviceFailed"}, {"reason", 7}})});
+  ASSERT_FALSE(callId.empty()) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("operation on call sipcall-1 failed, reason 5", 40s)) << log() << assistantLog();
+  EXPECT_TRUE(waitForLine("audio device failed, reason 7", 20s)) << log() << assistantLog();
+  EXPECT_TRUE(waitForLog("onCallRemoteOperationFail:failReason:] callID = " + callId + ", reason = 5", 10s)) << log();
+  EXPECT_TRUE(waitForLog("DovaSIPCallWrapper::OnAudioDeviceFailed", 10s)) << log();
+  const std::string assistant = assistantLog();
+  EXPECT_NE(assistant.find("SendOnSIPCallOperationFailNotification], callID is sipcall-1, failReason is 5"),
+            std::string::npos)
+      << assistant;
+  EXPECT_NE(assistant.find("SendOnSIPCallAudioDeviceFailNotification], failReason is 7"), std::string::npos)
+      << assistant;
 }
 
 // The room's shared line records the room's call: the party as the phone system names it, then the

@@ -141,6 +141,7 @@ TEST_F(InstalledRoomTest, TheLayoutHoldsWhatTheProgramsLoadAndNoTestDouble) {
   // every module the build makes lies beside them.
   const std::string modules = ROOM_LOADABLE_MODULE_NAMES;
   EXPECT_NE(modules.find("jSipCallApp.bundle"), std::string::npos) << modules;
+  EXPECT_NE(modules.find("jMedia.bundle"), std::string::npos) << modules;
   for (size_t from = 0; from < modules.size();) {
     const size_t colon = std::min(modules.find(':', from), modules.size());
     const std::string name = modules.substr(from, colon - from);
@@ -188,8 +189,11 @@ TEST_F(InstalledRoomTest, TheInstalledRoomDrawsItsImagesAndLeavesNoCompanionBehi
   EXPECT_NE(assistantLog.find("Enter DovaRoomsAssistant"), std::string::npos) << assistantLog;
   EXPECT_EQ(assistantLog.find("cannot load jSipCallApp.bundle"), std::string::npos) << assistantLog;
   EXPECT_EQ(assistantLog.find("jSipCallApp.bundle is not installed"), std::string::npos) << assistantLog;
-  // The engine's media module is not shipped: the assistant goes on without it, with no warning.
-  EXPECT_NE(assistantLog.find("jMedia.bundle is not installed"), std::string::npos) << assistantLog;
+  // Its media module is installed beside it too, loaded and told of the assistant's start-up.
+  EXPECT_EQ(assistantLog.find("jMedia.bundle"), std::string::npos) << assistantLog;
+  EXPECT_NE(assistantLog.find("[jMedia] com.Dova.app.mainboard.notifyAfterInit, AppName = ZeduzadRoomsAssistant"),
+            std::string::npos)
+      << assistantLog;
   EXPECT_EQ(assistantLog.find(" W module_loader"), std::string::npos) << assistantLog;
   // Nothing started the room again after it ended.
   EXPECT_EQ(log().find("ViroDizazare] starting", hostLog.find("ViroDizazare] exit")), std::string::npos) << log();
