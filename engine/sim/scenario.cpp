@@ -210,6 +210,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
     r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
+    r.flag(*account, "scheduleWithoutNumber", "account.", s.scheduleWithoutNumber);
     r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
       ScenarioAlternativeHost host;
       r.text(h, "id", path, host.id);

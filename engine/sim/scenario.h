@@ -896,6 +896,9 @@ struct Scenario {
   // The service's answer to schedule and update requests: 0 done, another value the error code
   // (5003 a time-out).
   int32_t scheduleResult = 0;
+  // A schedule the service answers with success (0) gives a meeting without a number: nothing is kept
+  // on the meeting list nor booked in the calendar, and there is no meeting to start.
+  bool scheduleWithoutNumber = false;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
   // The web portal's answer to the room's report that its privacy notice was accepted: 0 confirmed,
