@@ -1098,6 +1098,11 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
 
 bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
   record_.roomInfos.push_back(infos);
+  // Which profile the portal now shows as the room's selected one, for a person checking the room.
+  if (infos.has_roomProfile) {
+    LOG_INFO_LINE << "[SimEngine] the portal is told the room's selected profile: \"" << infos.roomProfile << "\""
+                  << (record_.signedIn ? "" : " (not signed in: not taken)");
+  }
   // The service keeps the web options the room changes (field 1 to 3: the account's option words A
   // to C, 4: the room's), so the profile answers them from now on.
   if (record_.signedIn) {
