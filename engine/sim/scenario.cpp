@@ -210,6 +210,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*account, "serviceCAFile", "account.", s.serviceCAFile);
     r.flag(*account, "paid", "account.", s.paidAccount);
     r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
+    r.flag(*account, "scheduleWithoutNumber", "account.", s.scheduleWithoutNumber);
     r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
       ScenarioAlternativeHost host;
       r.text(h, "id", path, host.id);
@@ -1190,8 +1191,9 @@ void readRoomList(Reader& r, const Json::Value& e, const std::string& path, Scen
     r.integer((*rooms)[i], "errorKind", roomPath, errorKind);
     if (r.ok() && (errorKind < 1 || errorKind > 1000)) return r.fail("\"" + roomPath + "errorKind\" must be 1 to 1000");
     room.errorKind = static_cast<int32_t>(errorKind);
-    r.text((*rooms)[i], "errorCode", roomPath, room.errorCode);
-    if (r.ok() && room.errorCode.size() > 64) return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");
+    r.optionalText((*rooms)[i], "errorCode", roomPath, room.errorCode);
+    if (r.ok() && room.errorCode && room.errorCode->size() > 64)
+      return r.fail("\"" + roomPath + "errorCode\" holds at most 64 bytes");
     // The service may offer a room without a name or an e-mail (the room leaves it out of its picker),
     // but every room is named by both keys, and none is longer than a line.
     if (r.ok() && (!(*rooms)[i].isMember("name") || !(*rooms)[i].isMember("email"))) {

@@ -663,7 +663,7 @@ struct ScenarioEvent {
   // roomList: the rooms the meeting service offers the room to choose from while it signs in, each
   // with the service's answer when it is chosen: the computer signs in as that room, or the service
   // refuses the choice with a partner error (kind 1 to 4, as the partner's last sign-in error gives
-  // it, and its error code; "" for "ZE" and 1000 + the kind)
+  // it, and its error code)
   struct Room {
     std::string name;
     std::string email;
@@ -671,7 +671,8 @@ struct ScenarioEvent {
     // Unset: only the scenario's own room (room.resourceEmail) signs in.
     std::optional<bool> signIn;
     int32_t errorKind = 2;
-    std::string errorCode;
+    // Unset: "ZE" and 1000 + the kind; a given text, the empty one too, is the code as it stands.
+    std::optional<std::string> errorCode;
   };
   std::vector<Room> rooms{};
   // shareReceiver: what a person's laptop or phone does at the room's screen-share receiver, one of
@@ -896,6 +897,9 @@ struct Scenario {
   // The service's answer to schedule and update requests: 0 done, another value the error code
   // (5003 a time-out).
   int32_t scheduleResult = 0;
+  // A schedule the service answers with success (0) gives a meeting without a number: nothing is kept
+  // on the meeting list nor booked in the calendar, and there is no meeting to start.
+  bool scheduleWithoutNumber = false;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
   // The web portal's answer to the room's report that its privacy notice was accepted: 0 confirmed,

@@ -284,7 +284,15 @@ void SimCalendar::listBySelf() {
   const Kind current = kind();
   if (current == Kind::None) return;
   const int32_t event = current == Kind::Google ? kGoogleListed : kExchangeListed;
-  engine_.schedule(engine_.scenario_.listMs, [event](IMXPTAppSink& sink) { sink.SinkMeetingEvent(event, 0, nullptr); });
+  // A failure scripted for lists answers this list as it would the room's own; a scripted refusal is
+  // left for the room's next request, as there is no request here to refuse.
+  int32_t result = 0;
+  Script& script = scripts_[Operation::List];
+  if (!script.answers.empty() && script.answers.front() != kRefuse) {
+    result = script.answers.front();
+    script.answers.erase(script.answers.begin());
+  }
+  report(Operation::List, event, result, nullptr);
 }
 
 bool SimCalendar::insert(Kind kind, const Kit::CString& description, int64_t start, int64_t end,

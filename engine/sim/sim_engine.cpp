@@ -994,16 +994,16 @@ const std::vector<ZeduzadCountryInfo_s>* SimEngine::GetZeduzadCountryInfo() {
 
 void SimEngine::GetZeduzadLastLoginError(int32_t& code, Kit::CString& errorCode) {
   code = zeduzadLastError_;
-  if (!zeduzadLastErrorCode_.empty()) {
-    errorCode = zeduzadLastErrorCode_;
+  if (zeduzadLastErrorCode_) {
+    errorCode = *zeduzadLastErrorCode_;
   } else {
     errorCode = zeduzadLastError_ ? "ZE" + std::to_string(1000 + zeduzadLastError_) : "";
   }
 }
 
-void SimEngine::setPartnerError(int32_t kind, std::string code) {
+void SimEngine::setPartnerError(int32_t kind, std::optional<std::string> code) {
   zeduzadLastError_ = kind;
-  zeduzadLastErrorCode_ = kind ? std::move(code) : std::string();
+  zeduzadLastErrorCode_ = kind ? std::move(code) : std::nullopt;
 }
 
 // --- Room setup ---
@@ -1088,7 +1088,7 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
     return true;
   }
   // A room the service did not offer is refused as any other.
-  setPartnerError(room ? room->errorKind : 2, room ? room->errorCode : std::string());
+  setPartnerError(room ? room->errorKind : 2, room ? room->errorCode : std::nullopt);
   LOG_INFO_LINE << "[SimEngine] the room chose " << roomEmail << ": refused with partner error " << zeduzadLastError_;
   beginSignIn(98, false, kWrongCredentials, false);
   return true;
@@ -1098,6 +1098,11 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
 
 bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
   record_.roomInfos.push_back(infos);
+  // Which profile the portal now shows as the room's selected one, for a person checking the room.
+  if (infos.has_roomProfile) {
+    LOG_INFO_LINE << "[SimEngine] the portal is told the room's selected profile: \"" << infos.roomProfile << "\""
+                  << (record_.signedIn ? "" : " (not signed in: not taken)");
+  }
   // The service keeps the web options the room changes (field 1 to 3: the account's option words A
   // to C, 4: the room's), so the profile answers them from now on.
   if (record_.signedIn) {

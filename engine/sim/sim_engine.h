@@ -565,7 +565,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Sign-in: the request is accepted at once; its outcome arrives after scenario.signInMs.
   int32_t beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken);
   // The partner's last sign-in error: its kind (0 none) and code ("" for the kind's own).
-  void setPartnerError(int32_t kind, std::string code = {});
+  void setPartnerError(int32_t kind, std::optional<std::string> code = std::nullopt);
   // Joining: connecting at once, in the meeting after scenario.joinMs.
   bool beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName, const Kit::CString& password);
   int64_t meetingNumberForLink(const Kit::CString& link) const;
@@ -634,7 +634,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   Kit::CString ssoUrl_;
   Kit::CString zeduzadCountry_ = "US";
   int32_t zeduzadLastError_ = 0;
-  std::string zeduzadLastErrorCode_;  // "" : the code that goes with the kind ("ZE" and 1000 + kind)
+  // Unset: the code that goes with the kind ("ZE" and 1000 + kind); a given code, even an empty one.
+  std::optional<std::string> zeduzadLastErrorCode_;
   // The rooms the service offered last (a roomList event), with its answer to each choice.
   std::vector<ScenarioEvent::Room> offeredRooms_;
   std::vector<ZeduzadCountryInfo_s> zeduzadCountries_;

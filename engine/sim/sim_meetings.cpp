@@ -77,6 +77,7 @@ void SimMeetingHelper::reset() {
   const Scenario& s = engine_.scenario_;
   meetings_.clear();
   created_.clear();
+  unnumbered_.reset();
   history_.clear();
   loading_ = false;
   listedOnce_ = false;
@@ -156,6 +157,11 @@ Kit::CString SimMeetingHelper::alternativeHostName(const Kit::CString& hostId) c
   return hostId;
 }
 
+IMXMeetingItem* SimMeetingHelper::GetMeetingItemByNO(int64_t number) {
+  if (number == 0 && unnumbered_) return unnumbered_.get();
+  return find(number);
+}
+
 IMXMeetingItem* SimMeetingHelper::GetMeetingItemByNumber(const Kit::CString& number) {
   if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 18) {
     return nullptr;
@@ -182,7 +188,10 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   // Scheduled for an alternative host: the meeting is theirs.
   scheduled->hostId = host.empty() ? Kit::CString(engine_.scenario_.userId) : host;
   scheduled->hostName = host.empty() ? engine_.scenario_.shortName() : alternativeHostName(host);
-  scheduled->number = nextNumber_++;
+  const int32_t result = engine_.scenario_.scheduleResult;
+  // A success without a number: the meeting has no number, no join link, and nothing to start.
+  const bool withoutNumber = result == 0 && engine_.scenario_.scheduleWithoutNumber;
+  scheduled->number = withoutNumber ? 0 : nextNumber_++;
   scheduled->meetingId = "sim-meeting-" + std::to_string(scheduled->number);
   scheduled->timeZone = timeZone;
   scheduled->joinUrl = engine_.scenario_.domain + "/j/" + std::to_string(scheduled->number);
@@ -191,8 +200,15 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   scheduled->inviteContentWithTime =
       "Join " + scheduled->topic + " at " + isoUtc(scheduled->startTime) + ": " + scheduled->joinUrl;
   const int64_t number = scheduled->number;
-  const int32_t result = engine_.scenario_.scheduleResult;
-  if (result == 0 && scheduled->topic == "Share Now") {
+  if (withoutNumber) {
+    scheduled->meetingId.clear();
+    scheduled->joinUrl.clear();
+    scheduled->inviteContent.clear();
+    scheduled->inviteContentWithTime.clear();
+    LOG_INFO_LINE << "[SimEngine] a schedule is answered with success but without a meeting number";
+    unnumbered_ = std::move(scheduled);
+  }
+  if (result == 0 && !withoutNumber && scheduled->topic == "Share Now") {
     // A share-now meeting books the room: the service puts it in the room's calendar, checked in,
     // as the presenter is in the room. A refused one books nothing.
     const int64_t start = scheduled->startTime > 0 ? scheduled->startTime : nowSeconds();
@@ -200,13 +216,13 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
                             true);
   }
   // A refused request schedules nothing.
-  if (result == 0) meetings_.push_back(std::move(scheduled));
+  if (result == 0 && !withoutNumber) meetings_.push_back(std::move(scheduled));
   const std::string id = "schedule-" + std::to_string(++engine_.counter_);
   if (requestId) *requestId = id;
   engine_.schedule(0, [this, id, number, result](IMXPTAppSink& sink) {
     PTScheduleMeetingContent_s content;
     content.requestId = id;
-    content.item = find(number);
+    content.item = GetMeetingItemByNO(number);
     sink.SinkMeetingEvent(kEventScheduled, result, &content);
   });
   return true;

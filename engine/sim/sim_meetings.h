@@ -168,7 +168,7 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   int32_t GetMeetingCount() override { return static_cast<int32_t>(meetings_.size()); }
   IMXMeetingItem* GetMeetingItemByIndex(int32_t index) override;
   IMXMeetingItem* GetMeetingItemByNumber(const Kit::CString& number) override;
-  IMXMeetingItem* GetMeetingItemByNO(int64_t number) override { return find(number); }
+  IMXMeetingItem* GetMeetingItemByNO(int64_t number) override;
   IMXMeetingItem* GetMeetingItemByID(const Kit::CString& meetingId) override { return findById(meetingId); }
   bool ScheduleMeeting(IMXMeetingItem* item, const Kit::CString& timeZone, const Kit::CString& host,
                        const Kit::CString& extra, Kit::CString* requestId) override;
@@ -232,6 +232,8 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   SimEngine& engine_;
   std::vector<std::unique_ptr<SimMeetingItem>> meetings_;
   std::vector<std::unique_ptr<SimMeetingItem>> created_;
+  // The last meeting a schedule gave without a number: on no list, found only as number 0.
+  std::unique_ptr<SimMeetingItem> unnumbered_;
   std::vector<std::unique_ptr<SimMeetingHistory>> history_;
   bool loading_ = false;
   bool listedOnce_ = false;

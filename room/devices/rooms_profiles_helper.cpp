@@ -177,15 +177,9 @@ void JRRoomsProfilesHelper::updateCurrentProfile(const JRRoomsProfilesItem& prof
   const bool inMeeting = host_.isMeetingInProgress();
   if (inMeeting) host_.notifyUpdateScreenPolicy();
   if (JPRoomDeviceHelper* d = devices()) d->cleanupSelectedSpeaker();
-  if (selectionChanged && !(byController && inMeeting)) {
-    // The room's own saved state matches no profile of the list and is not reported as one.
-    if (current_) {
-      notifyWebRoomProfileUpdate(profile.id);
-    } else {
-      LOG_INFO_LINE << "[JRRoomsProfilesHelper updateCurrentProfile] " << profile.id
-                    << " is not a profile of the list, not reported to the web";
-    }
-  }
+  // The room's own saved state put back after a meeting matches no profile of the list; the portal
+  // is told its placeholder id all the same, so it shows no profile of the list as selected.
+  if (selectionChanged && !(byController && inMeeting)) notifyWebRoomProfileUpdate(profile.id);
   if (!byController && inMeeting) {
     if (!afterMeeting_) afterMeeting_ = std::make_unique<JRRoomsProfilesItem>();
     afterMeeting_->updateProfileItem(profile);

@@ -189,7 +189,7 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   // Each room's answer to its choice: unset, signed in, or a refusal with its error.
   EXPECT_EQ(s.events[3].rooms[0].signIn, std::nullopt);
   EXPECT_EQ(s.events[3].rooms[0].errorKind, 2);
-  EXPECT_EQ(s.events[3].rooms[0].errorCode, "");
+  EXPECT_EQ(s.events[3].rooms[0].errorCode, std::nullopt);
   EXPECT_EQ(s.events[3].rooms[1].signIn, true);
   EXPECT_EQ(s.events[3].rooms[2].errorKind, 4);
   EXPECT_EQ(s.events[3].rooms[2].errorCode, "ZE4031");

@@ -139,8 +139,9 @@ TEST_F(SimCalendarTest, ExchangeWritesNeedTheCurrentChangeKey) {
 
 TEST_F(SimCalendarTest, ScriptedFaultsAndLatencies) {
   load(R"({"profile": {"googleCalendar": true},
-           "calendarFaults": [{"operation": "list", "result": 5016}, {"operation": "insert", "refuse": true}]})");
+           "calendarFaults": [{"operation": "list", "result": 5016, "count": 2}, {"operation": "insert", "refuse": true}]})");
   auto& calendar = engine_.calendar();
+  // The service's own list after the sign-in took the first failure; the room's first list takes the other.
   ASSERT_TRUE(meetings().ListGoogleCalendar());
   EXPECT_FALSE(meetings().InsertGoogleCalendarEvent("", 1767610800, 1767612600, "Review", false, "", "", {}));
   calendar.setLatencyMs(Op::List, 1000);

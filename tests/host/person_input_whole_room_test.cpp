@@ -584,16 +584,20 @@ TEST_F(PersonInputTest, KeysTypedAsThePickerAppearsReachItsSearchField) {
 // Another room chosen is answered as the scenario says: a room marked to sign in signs this computer
 // in as that room; any other is refused, and a room signing in with the partner account shows the
 // refusal on the partner's sign-in page with its error code (a kind of error the room has no text for
-// shows the code alone). The window takes input again either way.
+// shows the code alone, and one with no code either has an empty error). The window takes input again
+// either way.
 TEST_F(PersonInputTest, AnotherRoomChosenSignsInAsThatRoomOrIsRefusedWithItsError) {
   const std::string rooms = R"({ "at": 2, "type": "roomList", "rooms": [
       { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F", "signIn": true },
       { "name": "Lab", "email": "lab@rooms.example.com", "displayName": "Lab", "errorKind": 4, "errorCode": "ZE4031" },
       { "name": "Annex", "email": "annex@rooms.example.com", "displayName": "Annex", "errorKind": 9, "errorCode": "ZE9001" },
+      { "name": "Kind7", "email": "k7@rooms.example.com", "displayName": "K7", "errorKind": 7, "errorCode": "" },
       { "name": "Aurora Conference Room", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] })";
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"Lab", "Only user with Rooms Access permission can log in, please contact IT admin for help.Error Code:ZE4031"},
       {"Annex", "Error Code:ZE9001"},
+      // No text for the kind and an empty code: the partner's error is empty, so the network hint shows.
+      {"K7", "Please check your network connection and try again."},
       {"Boardroom 4F", std::nullopt},
   };
   bool first = true;

@@ -171,7 +171,7 @@ TEST_F(ProfilesTest, AControllersChoiceInAMeetingLastsOnlyForTheMeeting) {
   EXPECT_EQ(profiles_->afterMeetingProfile(), nullptr);
 }
 
-TEST_F(ProfilesTest, ThePreMeetingStateIsRestoredButNeverReportedAsTheSelectedProfile) {
+TEST_F(ProfilesTest, ThePreMeetingStateIsRestoredAndReportedToTheWebByItsPlaceholder) {
   devices_->setDefaultDevice(1, "spk-ceiling", "Ceiling Speaker", "");
   devices_->setDefaultDevice(0, "mic-table", "Table Microphone", "");
   devices_->setDefaultDevice(2, "cam-front", "Front Camera", "");
@@ -190,7 +190,8 @@ TEST_F(ProfilesTest, ThePreMeetingStateIsRestoredButNeverReportedAsTheSelectedPr
   EXPECT_EQ(engine_.audio().selectedSpeakerId(), "spk-ceiling");
   EXPECT_EQ(engine_.audio().selectedMicrophoneId(), "mic-table");
   EXPECT_EQ(profiles_->currentRoomsProfile(), nullptr);
-  EXPECT_EQ(webReports(), 0u) << "the room's own saved state is no profile of the web";
+  EXPECT_THAT(host_.calls, Contains("updateDovaRoomsProfileInfos preMeeting"));
+  EXPECT_EQ(webReports(), 1u);
 }
 
 TEST_F(ProfilesTest, AMeetingWithoutProfilesSavesAndRestoresNothing) {

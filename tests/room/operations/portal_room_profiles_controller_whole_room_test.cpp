@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_video.h"
@@ -219,6 +221,77 @@ TEST_P(RoomWithoutProfilesTest, TellsNothingOfProfilesWhenADeviceComes) {
 
 INSTANTIATE_TEST_SUITE_P(Lists, RoomWithoutProfilesTest, ::testing::Values("", "[]"),
                          [](const auto& info) { return std::string(info.param[0] ? "EmptyList" : "NoList"); });
+
+// What the portal is told of the room's selected profile, as the simulated service logs it: the one the
+// web list selects, the controller's choice outside a meeting, never its choice during one, and after
+// the meeting the state the room returns to, "preMeeting" when no profile was applied before it.
+struct ReportCase {
+  const char* name;
+  const char* profiles;  // the portal's list
+  bool pickOutside;      // the controller picks "Town hall" before the meeting
+  std::vector<std::string> told;
+};
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kNoneSelected = R"([
+    {"id": "p-huddle", "name": "Huddle", "selected": false,
+     "microphone": {"id": "mic-2", "name": "Ceiling Microphone"}, "speaker": {"id": "spk-2", "name": "TV Speaker"},
+     "camera": {"id": "cam-2", "name": "Wide Camera"}},
+    {"id": "p-town", "name": "Town hall", "selected": false,
+     "microphone": {"id": "mic-1", "name": "Table Microphone"}, "speaker": {"id": "spk-1", "name": "Room Speaker"},
+     "camera": {"id": "cam-1", "name": "Front Camera"}}])";
+
+class SelectedProfileReportTest : public PortalRoomProfilesControllerTest,
+                                  public ::testing::WithParamInterface<ReportCase> {
+ protected:
+  void pick(const char* id, const char* name) {
+    ASSERT_TRUE(controller_->send(ptRequest(pb::PTRequestProto::PT_UPDATE_ROOM_PROFILE, [&](pb::PTRequestProto& r) {
+      auto* p = r.mutable_updateroomprofile()->mutable_selectedprofile();
+      p->set_profileid(id);
+      p->set_profilename(name);
+    })));
+    ASSERT_TRUE(advanceUntil(
+        [&] { return profiles().currentRoomsProfile() && profiles().currentRoomsProfile()->profileID() == id; }, 5s));
+  }
+  // The profile ids the service logged as told to the portal, in order.
+  std::vector<std::string> told() const {
+    const std::string mark = "[SimEngine] the portal is told the room's selected profile: \"";
+    std::vector<std::string> ids;
+    for (const std::string& line : log_.texts()) {
+      const size_t at = line.find(mark);
+      if (at == std::string::npos) continue;
+      const size_t begin = at + mark.size();
+      ids.push_back(line.substr(begin, line.find('"', begin) - begin));
+    }
+    return ids;
+  }
+};
+
+TEST_P(SelectedProfileReportTest, ThePortalIsToldTheSelectedProfileButNotAControllersChoiceInAMeeting) {
+  const ReportCase& c = GetParam();
+  engine_.loadScenario(withDevices(c.profiles,
+                                   R"({"at": "00:20", "type": "portalCommand", "request": {"id": "join", "answer": true,
+                                                             "join": {"meetingNumber": 81234567890}}},
+         {"at": "01:00", "type": "portalCommand", "request": {"id": "leave", "leaveMeeting": {"endMeeting": false}}})"));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return profiles().roomsProfilesList().has_value(); }, 10s));
+  ASSERT_TRUE(pairController());
+  if (c.pickOutside) pick("p-town", "Town hall");
+  ASSERT_TRUE(waitForAnswer("join"));
+  ASSERT_TRUE(advanceUntil([&] { return profiles().afterMeetingProfile() != nullptr; }, 10s));
+  pick("p-huddle", "Huddle");
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().running(); }, 60s));
+  ASSERT_TRUE(advanceUntil([&] { return profiles().afterMeetingProfile() == nullptr; }, 30s));
+  advance(2s);
+  EXPECT_EQ(told(), c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, SelectedProfileReportTest,
+    ::testing::Values(
+        ReportCase{"SelectedOnTheWebThenByTheController", kProfiles, true, {"p-huddle", "p-town", "p-town"}},
+        ReportCase{"NoneSelectedBeforeTheMeeting", kNoneSelected, false, {"preMeeting"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test::profiles_controller

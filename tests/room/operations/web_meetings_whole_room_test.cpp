@@ -36,8 +36,9 @@ struct WebMeetingCase {
   int32_t resultCode;
   const char* message;
   int32_t errorCode;
-  bool bookedAfter;       // the calendar holds a "Board review"
-  bool exchange = false;  // the room's calendar is of the Exchange kind (Google otherwise)
+  bool bookedAfter;            // the calendar holds a "Board review"
+  bool exchange = false;       // the room's calendar is of the Exchange kind (Google otherwise)
+  bool withoutNumber = false;  // the meeting service schedules with success but gives no meeting number
 };
 void PrintTo(const WebMeetingCase& c, std::ostream* os) { *os << c.name; }
 
@@ -72,6 +73,7 @@ TEST_P(WebMeetingRequestsTest, ThePortalHearsTheOutcomeAndTheCalendarShowsIt) {
   s.googleCalendar = !c.exchange;
   s.outlookCalendar = c.exchange;
   s.scheduleResult = c.scheduleResult;
+  s.scheduleWithoutNumber = c.withoutNumber;
   if (c.booked) {
     engine::sim::ScenarioCalendarEvent review;
     review.eventId = "review";
@@ -100,23 +102,25 @@ TEST_P(WebMeetingRequestsTest, ThePortalHearsTheOutcomeAndTheCalendarShowsIt) {
 }
 
 // 5015: the meeting could not be scheduled; 5016: the calendar refused the room's account.
-INSTANTIATE_TEST_SUITE_P(Requests, WebMeetingRequestsTest,
-                         ::testing::Values(WebMeetingCase{"ScheduleRefusedByTheMeetingService", "schedule", false, 3001,
-                                                          nullptr, 0, 500, "schedule meeting failed", 5015, false},
-                                           WebMeetingCase{"ScheduledButTheBookingRefused", "schedule", false, 0,
-                                                          "insert", 5016, 500, "schedule meeting failed", 5016, false},
-                                           WebMeetingCase{"CancelReleasesTheBooking", "cancel", true, 0, nullptr, 0,
-                                                          200, "success", 0, false},
-                                           WebMeetingCase{"CancelRefusedByTheCalendar", "cancel", true, 0, "delete",
-                                                          5016, 500, "cancel meeting failed", 5016, true},
-                                           WebMeetingCase{"ScheduledButTheExchangeBookingRefused", "schedule", false, 0,
-                                                          "insert", 5016, 500, "schedule meeting failed", 5016, false,
-                                                          true},
-                                           WebMeetingCase{"CancelReleasesTheExchangeBooking", "cancel", true, 0,
-                                                          nullptr, 0, 200, "success", 0, false, true},
-                                           WebMeetingCase{"CancelOfAMeetingNotBooked", "cancel", false, 0, nullptr, 0,
-                                                          500, "cancel calendar meeting failed", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, WebMeetingRequestsTest,
+    ::testing::Values(WebMeetingCase{"ScheduleRefusedByTheMeetingService", "schedule", false, 3001, nullptr, 0, 500,
+                                     "schedule meeting failed", 5015, false},
+                      WebMeetingCase{"ScheduledButTheBookingRefused", "schedule", false, 0, "insert", 5016, 500,
+                                     "schedule meeting failed", 5016, false},
+                      WebMeetingCase{"CancelReleasesTheBooking", "cancel", true, 0, nullptr, 0, 200, "success", 0,
+                                     false},
+                      WebMeetingCase{"CancelRefusedByTheCalendar", "cancel", true, 0, "delete", 5016, 500,
+                                     "cancel meeting failed", 5016, true},
+                      WebMeetingCase{"ScheduledButTheExchangeBookingRefused", "schedule", false, 0, "insert", 5016, 500,
+                                     "schedule meeting failed", 5016, false, true},
+                      WebMeetingCase{"CancelReleasesTheExchangeBooking", "cancel", true, 0, nullptr, 0, 200, "success",
+                                     0, false, true},
+                      WebMeetingCase{"CancelOfAMeetingNotBooked", "cancel", false, 0, nullptr, 0, 500,
+                                     "cancel calendar meeting failed", 0, false},
+                      WebMeetingCase{"ScheduledWithoutAMeetingNumber", "schedule", false, 0, nullptr, 0, 500,
+                                     "schedule meeting failed", 5015, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test::web_meetings

@@ -308,21 +308,22 @@ TEST_F(HubLinksTest, SignInPublishesTheScreenShareReceiverAndSignOutStopsIt) {
   EXPECT_TRUE(advanceUntil([&] { return !window_.screenShareReceiverEnabled(); }, 5s));
 }
 
-// A calendar that answers 5016 (the account cannot reach its calendar) raises the invalid-room-account
-// sheet on the main television window.
+// A calendar list that answers 5016 (the account cannot reach its calendar) raises the
+// invalid-room-account sheet on the main television window: here the list the service makes by itself
+// once the room has signed in, which the scenario's list failure answers.
 TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
+  LogCapture log;
   auto s = demoScenario();
-  s.calendarFaults.push_back({"list", 5016, false, 100});
+  s.calendarFaults.push_back({"list", 5016, false, 1});
   engine_.loadScenario(s);
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 30s));
   JMRoomMainVideoController* tv = hub().mainVideoController();
   ASSERT_NE(tv, nullptr);
-  ASSERT_TRUE(advanceUntil([&] { return engine_.calendar().kind() != engine::sim::SimCalendar::Kind::None; }, 30s));
-  EXPECT_EQ(tv->invalidRoomAccountAlert(), nullptr);
-  hub().calendarUtilHelper()->refreshCalendarList();
   EXPECT_TRUE(advanceUntil([&] { return tv->invalidRoomAccountAlert() != nullptr; }, 30s));
-  EXPECT_GT(engine_.calendar().requests(engine::sim::SimCalendar::Operation::List), 0);
+  EXPECT_TRUE(log.inOrder({"[SimEngine calendar] meeting event 11, result = 5016",
+                           "JMCalendarHelper::onListCalendarReady(), result = 5016",
+                           "[JMRoomMainVideoController showInvalidRoomAccountWarning]"}));
 }
 
 // A phone number a controller asked to call before the meeting is dialled once the conference is ready.

@@ -22,6 +22,7 @@
 #include "room/core/util/pt_util_helper.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
+#include "room/meetings/meeting_status_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -148,6 +149,28 @@ TEST_F(SharingScheduleTest, AShareNowMeetingTheServiceRefusesIsReportedAsFailed)
                             "showShareDescription], show = 0"}));
   EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
   advance(2s);
+  EXPECT_FALSE(calendarHolds("Share Now"));
+}
+
+// A share-now meeting the meeting service schedules with success but without a meeting number: the
+// room stops scheduling and starts no meeting, and the service books nothing.
+TEST_F(SharingScheduleTest, AShareNowMeetingScheduledWithoutANumberStartsNothing) {
+  engine::sim::Scenario s = room(0);
+  s.scheduleWithoutNumber = true;
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  advance(2s);
+  forget();
+  ASSERT_TRUE(touch->send(
+      ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_START_LOCAL_PRESENT_MEETING).has_value(); }, 20s));
+  EXPECT_TRUE(log_.contains("scheduleMeetingResultNotification, resultNum = 0"));
+  EXPECT_TRUE(log_.contains("onLocalSharingScheduleFinishedWithNumber:result:] meetingNumber = 0, result = success"));
+  ASSERT_NE(hub().meetingStatusHelper(), nullptr);
+  EXPECT_FALSE(hub().meetingStatusHelper()->meetingStatusIndicator().isSchedulingMeeting());
+  advance(10s);
+  EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+  EXPECT_EQ(engine_.record().callStatus, 0u);
   EXPECT_FALSE(calendarHolds("Share Now"));
 }
 
