@@ -232,6 +232,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*pairing, "code", "pairing.", s.pairingCode);
     r.text(*pairing, "token", "pairing.", s.pairingToken);
     r.integer(*pairing, "secondsToLive", "pairing.", s.pairingSecondsToLive);
+    r.integer(*pairing, "answersWithoutToken", "pairing.", s.pairingAnswersWithoutToken);
     std::optional<int64_t> seconds;
     r.optionalInteger(*pairing, "pairAfterSeconds", "pairing.", seconds);
     if (seconds) {
@@ -299,6 +300,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.text(*network, "wifiName", "network.", s.wifiName);
     r.text(*network, "shareToken", "network.", s.shareToken);
     r.flag(*network, "sharingCodeWithoutSignIn", "network.", s.sharingCodeWithoutSignIn);
+    r.flag(*network, "offlineAtStart", "network.", s.offlineAtStart);
     if (const Json::Value* proxy = r.object(*network, "proxy", "network.")) {
       r.text(*proxy, "userName", "network.proxy.", s.proxyUserName);
       r.text(*proxy, "password", "network.proxy.", s.proxyPassword);
@@ -1488,6 +1490,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "sipLineRequest") readSipLineRequestEvent(r, e, path, event);
     r.textMap(e, "webSettings", path, event.webSettings);
     r.optionalText(e, "roomName", path, event.roomName);
+    r.optionalText(e, "controllerToken", path, event.controllerToken);
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
     r.optionalInteger(e, "accountOptionsB", path, event.accountOptionsB);
     r.integer(e, "code", path, event.code);

@@ -514,6 +514,9 @@ struct ScenarioEvent {
   std::map<std::string, std::string> webSettings;
   std::optional<std::string> roomName;
   std::optional<uint64_t> roomOptions;
+  // settingsChange: the room's controller token that the account's user options carry from now on
+  // (empty: they carry none), when the service changes it
+  std::optional<std::string> controllerToken;
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
@@ -920,7 +923,13 @@ struct Scenario {
   uint32_t pairingSecondsToLive = 600;
   // The web portal enters the code this long after it was issued; absent: only pairWithCode().
   std::optional<int64_t> pairAfterMs;
+  // This many answers to the pairing-code query, the first ones, carry the code without its token
+  // (pairing.answersWithoutToken): the service lost the token it should hand out with the code.
+  uint32_t pairingAnswersWithoutToken = 0;
   std::string localAddress;
+  // The machine has no way out to the internet when the room starts (network.offlineAtStart); a
+  // "networkUp" event brings it.
+  bool offlineAtStart = false;
   // The wireless network the room's screen-share receiver tells devices to join (empty: none).
   std::string wifiName;
   // The token the service hands a signed-in room for its screen-share receiver, which devices sharing

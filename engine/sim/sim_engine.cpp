@@ -166,7 +166,10 @@ void SimEngine::restartProcess() {
   std::string userName = savedUserName_;
   Kit::CSensitiveString password = savedPassword_;
   std::optional<tagZeduzadLoginParam> partner = savedPartner_;
+  // The machine's network stays as it is now: only a scenario loaded afresh starts without one.
+  restartingProcess_ = true;
   loadScenario(scenario_);
+  restartingProcess_ = false;
   record_.storedToken = token;
   record_.storedLoginType = type;
   savedPartner_ = std::move(partner);
@@ -176,6 +179,8 @@ void SimEngine::restartProcess() {
 
 void SimEngine::loadScenario(Scenario scenario) {
   scenario_ = std::move(scenario);
+  tokenlessPairingAnswers_ = 0;
+  if (!restartingProcess_) startingNetworkPlayed_ = false;
   // A restarted engine has no downloads under way.
   if (signageDownloads_) signageDownloads_->cancelAll();
   record_ = SimRecord{};
@@ -229,6 +234,23 @@ void SimEngine::loadScenario(Scenario scenario) {
   messenger_->reset(scenario_);
   cec_->reset(scenario_.cec);
   dataSync().resetItems(scenario_.dataItems);
+  playStartingNetwork();
+}
+
+void SimEngine::setDesktopFollower(std::function<void(const ScenarioEvent&)> follower) {
+  desktopFollower_ = std::move(follower);
+  playStartingNetwork();
+}
+
+void SimEngine::playStartingNetwork() {
+  // Before the room starts, so that it already finds no way out when it first asks; whoever plays the
+  // desktop hears it as the scenario's "networkDown", once for each scenario loaded.
+  if (!scenario_.offlineAtStart || startingNetworkPlayed_ || !desktopFollower_) return;
+  startingNetworkPlayed_ = true;
+  LOG_INFO_LINE << "[SimEngine] desktop networkDown: the machine starts without a way out to the internet";
+  ScenarioEvent down;
+  down.type = "networkDown";
+  desktopFollower_(down);
 }
 
 void SimEngine::publish(Kit::IKitMessageQueueService& service) {
@@ -318,6 +340,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     schedule(0, [item](IMXPTAppSink& sink) mutable { sink.SinkIMEvent(9, 0, &item); });
   } else if (event.type == "settingsChange") {
     if (event.roomName) scenario_.roomName = *event.roomName;
+    // The room's token lives in the account's user options: the profile gives the new one (or none).
+    if (event.controllerToken) scenario_.roomToken = *event.controllerToken;
     if (event.roomOptions) scenario_.roomOptions = *event.roomOptions;
     if (event.accountOptionsB) scenario_.accountOptionsB = *event.accountOptionsB;
     changeWebSettings(event.webSettings);
@@ -1021,14 +1045,22 @@ int32_t SimEngine::QueryPairingCode(const Kit::CString& address, int32_t port, c
   }
   record_.pairingRequestId = requestId;
   record_.pairingCode = scenario_.pairingCode;
-  pairingToken_ =
-      scenario_.pairingToken.empty() ? "sim-pairing-token-" + std::to_string(counter_) : scenario_.pairingToken;
-  pairingIssued_ = true;
   MX_webservice::JRSetup_QueryParingCodeRequest answer;
   answer.requestId = requestId;
   answer.pairingCode = scenario_.pairingCode;
-  answer.token = Kit::CSensitiveString(pairingToken_);
   answer.secondsToLive = scenario_.pairingSecondsToLive;
+  if (tokenlessPairingAnswers_ < scenario_.pairingAnswersWithoutToken) {
+    // The service answers with the code but lost its token: nobody can pair with it, the portal neither.
+    ++tokenlessPairingAnswers_;
+    LOG_INFO_LINE << "[SimEngine] the pairing code comes without its token (" << tokenlessPairingAnswers_ << " of "
+                  << scenario_.pairingAnswersWithoutToken << ")";
+    schedule(0, [answer](IMXPTAppSink& sink) { sink.ViroDizazare_OnQueryPairingCode(0, answer); });
+    return 1;
+  }
+  pairingToken_ =
+      scenario_.pairingToken.empty() ? "sim-pairing-token-" + std::to_string(counter_) : scenario_.pairingToken;
+  pairingIssued_ = true;
+  answer.token = Kit::CSensitiveString(pairingToken_);
   schedule(0, [answer](IMXPTAppSink& sink) { sink.ViroDizazare_OnQueryPairingCode(0, answer); });
   if (scenario_.pairAfterMs) {
     const std::string code = scenario_.pairingCode;

@@ -303,9 +303,10 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Whoever plays the machine's desktop hears a scenario's "personIdle", "personBack", "networkDown"
   // and "networkUp" events (null: nobody): the desktop's screen saver and the machine's network are
   // not the engine's.
-  void setDesktopFollower(std::function<void(const ScenarioEvent&)> follower) {
-    desktopFollower_ = std::move(follower);
-  }
+  // A scenario whose machine starts without a way out to the internet (network.offlineAtStart) has it
+  // played as a "networkDown" as soon as both the scenario and the follower are there, before the room
+  // starts.
+  void setDesktopFollower(std::function<void(const ScenarioEvent&)> follower);
   // Whoever stands in for a person at the room's displays hears a scenario's "pointer" and "keys"
   // events (null: nobody): the window system is not the engine's.
   void setPersonInputFollower(std::function<void(const ScenarioEvent&)> follower) {
@@ -631,6 +632,12 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   uint64_t counter_ = 0;  // request ids
   std::string pairingToken_;
   bool pairingIssued_ = false;
+  // How many pairing-code answers went without their token (of pairing.answersWithoutToken).
+  uint32_t tokenlessPairingAnswers_ = 0;
+  // Plays the scenario's machine without a way out to the internet once per scenario loaded.
+  void playStartingNetwork();
+  bool startingNetworkPlayed_ = false;
+  bool restartingProcess_ = false;
   Kit::CString ssoUrl_;
   Kit::CString zeduzadCountry_ = "US";
   int32_t zeduzadLastError_ = 0;

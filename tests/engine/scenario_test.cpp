@@ -569,6 +569,8 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},
       {R"({"timing": {"signInMs": 9223372036854775807}})", "milliseconds from 0 to"},
       {R"({"pairing": {"pairAfterSeconds": 9223372036854775807}})", "seconds from 0 to 1000000000"},
+      {R"({"pairing": {"answersWithoutToken": -2}})", "\"pairing.answersWithoutToken\" must not be negative"},
+      {R"({"network": {"offlineAtStart": "yes"}})", "\"network.offlineAtStart\" must be true or false"},
       {R"({"events": [{"at": 1e300, "type": "invitation"}]})", "\"events[0].at\" must read like"},
       {R"({"webSettings": {"k": 1}})", "\"webSettings.k\" must be a text"},
       {R"({"video": {"cameras": [{"name": "no id"}]}})", "\"video.cameras[0].id\" is required"},

@@ -417,6 +417,7 @@ class JMRoomControlHelper : public JMRoomMgrProtocol,
   void transpondLoginDovaRooms(bool isGoogle) override;
   // Also the name the screens show (JMRoomScreensContext): the room data provider's.
   std::optional<std::string> roomAbbreviatedName() const override;
+  std::optional<std::string> roomAccountURL() const override;
   bool fillDeviceInfo(MX_webservice::JRDeviceInfo_s& info) const override;
   bool fillWebDeviceInfos(MX_webservice::JRInfos& infos) const override;
   void onInviteCallOutStarted() override;

@@ -41,6 +41,11 @@ std::optional<std::string> JMRoomControlHelper::roomAbbreviatedName() const {
   return data ? data->getRoomAbbreviatedName() : std::nullopt;
 }
 
+std::optional<std::string> JMRoomControlHelper::roomAccountURL() const {
+  JPRoomDataHelper* data = room::hub::roomDataOf(remoteControlHelper());
+  return data ? std::optional<std::string>(data->getJRAccountURL()) : std::nullopt;
+}
+
 namespace {
 
 // What the inventory takes from the room rather than from the computer.

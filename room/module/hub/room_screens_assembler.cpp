@@ -190,12 +190,9 @@ std::string JMRoomScreensAssembler::getDisplayingSharingCode() const { return ro
 // default name the controllers see.
 std::optional<std::string> JMRoomScreensAssembler::roomAbbreviatedName() const { return room_.roomAbbreviatedName(); }
 
-// JPRoomDataHelper getJRAccountURL: the web domain and "/account/virodizazare".
-std::optional<std::string> JMRoomScreensAssembler::roomAccountURL() const {
-  const auto domain = JPPTUtilHelper::sharedHelper()->getProductDomain();
-  if (!domain || domain->empty()) return std::nullopt;
-  return *domain + "/account/virodizazare";
-}
+// JPRoomDataHelper getJRAccountURL: the account page on the engine's current web domain, which need
+// not be the product's built-in one.
+std::optional<std::string> JMRoomScreensAssembler::roomAccountURL() const { return room_.roomAccountURL(); }
 
 // JMRemoteControlHelper hasPasscode: the profile's room passcode is not empty.
 bool JMRoomScreensAssembler::hasPasscode() const {

@@ -47,6 +47,8 @@ class JMRoomScreensContext {
   // The room's short name from the room data provider: the profile's, or in join-only mode without
   // the web service the setup's default name, as the controllers are told.
   virtual std::optional<std::string> roomAbbreviatedName() const = 0;
+  // The room account's page on the web domain the engine works with now (the room data provider's).
+  virtual std::optional<std::string> roomAccountURL() const = 0;
   virtual void onDovaBoxLoginFinshed() = 0;
   virtual void onDovaBoxLogoutFinshed() = 0;
   virtual void onDovaBoxLoginFinshedAfterDealy() = 0;
