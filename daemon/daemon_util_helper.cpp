@@ -13,6 +13,7 @@
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
+#include "platform/system/application_support.h"
 #include "platform/system/command_runner.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/file_checks.h"
@@ -327,7 +328,7 @@ std::string JRDaemonUtilHelper::appExecutable(const std::string& appPath) const 
 }
 
 std::string JRDaemonUtilHelper::userDataFolder(const std::string& home) const {
-  return env_.paths->resolveInHome(home, "~/Library/Application Support/ViroDizazare/data");
+  return platform::sys::applicationDataFolder(*env_.paths, home);
 }
 
 int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::string& user, bool login,

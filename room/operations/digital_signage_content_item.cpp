@@ -13,6 +13,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/json_text.h"
+#include "platform/system/application_support.h"
 #include "platform/system/path_resolver.h"
 
 namespace fs = std::filesystem;
@@ -65,8 +66,8 @@ namespace JRDigitalSignageContentCache {
 std::string getDigitalSignageDirPath() {
   const std::string home = platform::homeFolder();
   if (home.empty()) return "";
-  const std::string folder = platform::sys::PathResolver::shared().resolveInHome(
-      home, "~/Library/Application Support/ViroDizazare/DigitalSignageContens");
+  const std::string folder = platform::sys::applicationSupportFolder(platform::sys::PathResolver::shared(), home) +
+                             "/" + platform::sys::kSignageCacheFolderName;
   std::error_code ec;
   fs::create_directories(fs::path(folder).parent_path(), ec);
   ::mkdir(folder.c_str(), 0700);

@@ -57,9 +57,9 @@ class JRDigitalSignageContentItem {
 
 namespace JRDigitalSignageContentCache {
 
-// The cache folder: "~/Library/Application Support/ViroDizazare/DigitalSignageContens" through the
-// path resolver, created (0700) when missing; "" when it can be neither found nor created, or when a
-// link or a file stands in its place.
+// The cache folder: "DigitalSignageContens" in the room's application-support folder
+// (platform/system/application_support.h), created (0700) when missing; "" when it can be neither
+// found nor created, or when a link or a file stands in its place.
 std::string getDigitalSignageDirPath();
 // MD5 of the UTF-8 bytes as 32 lower-case hex digits; "" for "".
 std::string getMD5OfString(const std::string& text);

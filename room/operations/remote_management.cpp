@@ -13,6 +13,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/system/application_support.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -480,7 +481,7 @@ void JRRemoteManagementHelper::onCancelMeetingResult(int32_t result) {
 std::optional<std::string> JRRemoteManagementHelper::getKcpasswordFullPath() {
   const std::optional<std::string> folder = host_.applicationSupportFolder();
   if (!folder || folder->empty()) return std::nullopt;
-  return *folder + "/data/kcpassword";
+  return *folder + "/" + platform::sys::kApplicationDataFolderName + "/kcpassword";
 }
 
 void JRRemoteManagementHelper::deleteFileAtPath(const std::optional<std::string>& path) {

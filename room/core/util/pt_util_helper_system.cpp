@@ -20,6 +20,8 @@
 #include "platform/foundation/task.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/system/application_support.h"
+#include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/room_guard_lock.h"
 #include "room/core/log_helper.h"
@@ -230,15 +232,11 @@ bool JPPTUtilHelper::isOSDiskEncrypted() {
 }
 
 std::optional<std::string> JPPTUtilHelper::getJRApplicationSupportFolder() {
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
-    base = data;
-  } else {
-    std::string home = platform::homeFolder();
-    if (home.empty()) return std::nullopt;
-    base = home + "/.local/share";
-  }
-  std::string folder = base + "/ViroDizazare";
+  // The daemon takes the automatic-login password file only from the data folder of this very folder,
+  // so it is the shared definition, below the room's root when it has one.
+  const std::string home = platform::homeFolder();
+  if (home.empty()) return std::nullopt;
+  std::string folder = platform::sys::applicationSupportFolder(platform::sys::PathResolver::shared(), home);
   platform::ProcessActivity::systemLog("[JPPTUtilHelper getJRApplicationSupportFolder], " + folder);
   return folder;
 }

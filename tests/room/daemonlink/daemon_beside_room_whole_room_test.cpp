@@ -2,8 +2,9 @@
 // window on the manual clock, and the daemon executable in its dry run below a root of the test's
 // own (it runs the checks for real and only logs the commands that would kill, start or restart).
 // The room finds the daemon by the port file the daemon writes (no port is given to it), is verified
-// by it, and carries the web portal's restart and automatic-login commands to it; a restart asked for
-// while the daemon is away is asked for once the link is verified.
+// by it, and carries the web portal's restart and automatic-login commands to it (the portal's
+// password file by the room's data folder); a restart asked for while the daemon is away is asked for
+// once the link is verified.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -25,10 +27,12 @@
 #include "platform/system/daemon_paths.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/user_accounts.h"
+#include "room/core/util/system_checks.h"
 #include "room/daemonlink/daemon_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
+#include "support/temp_folder.h"
 #include "support/text_file.h"
 #include "tests/room/daemonlink/room_beside_daemon_fixture.h"
 
@@ -175,6 +179,51 @@ TEST_F(DaemonBesideRoomTest, ARestartAskedForWhileTheDaemonIsAwayIsAskedOfItOnce
     EXPECT_FALSE(daemonSaid("[JRMsgHandler killJRHelper]")) << daemonLog();
     EXPECT_FALSE(capture.contains("[JRDaemonHelper startTimer]"));
   }
+}
+
+// The portal switches the automatic login on with its password file: the room leaves the file in the
+// data folder of its application-support folder, which is where the daemon takes it from (the account's
+// home, below the room's root). The daemon moves it to the system's password file, and its result is
+// the portal's answer.
+TEST_F(DaemonBesideRoomTest, ThePortalsPasswordFileReachesTheDaemonThroughTheRoomsDataFolder) {
+  const auto account = platform::sys::lookupUser(::geteuid());
+  ASSERT_TRUE(account.has_value());
+  // The daemon knows the account's home from the account database, the room from its environment;
+  // an installed room's session has them alike.
+  struct ScopedHome {
+    explicit ScopedHome(const std::string& home) {
+      if (const char* was = ::getenv("HOME")) old = was;
+      ::setenv("HOME", home.c_str(), 1);
+    }
+    ~ScopedHome() { old ? ::setenv("HOME", old->c_str(), 1) : ::unsetenv("HOME"); }
+    std::optional<std::string> old;
+  } home(account->home);
+  // The system's password check accepts (a PAM service of the test's own).
+  TempFolder pam("daemon-room-pam");
+  std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
+  room::util::passwordService() = {"room-permit", pam.root()};
+  struct ResetPasswordService {
+    ~ResetPasswordService() { room::util::passwordService() = {}; }
+  } resetPasswordService;
+  // The account's data folder, as an installed room has it (the room never makes it).
+  const std::string dataFolder = root() + account->home + "/Library/Application Support/ViroDizazare/data";
+  fs::create_directories(dataFolder);
+
+  startDaemon();
+  LogCapture capture;
+  engine_.loadScenario(withPortalEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "portal-login", "answer": true,
+          "autoLogin": {"password": "anything", "passwordFileHex": "0a1b2c3d"}}})"));
+  startRoom();
+  ASSERT_TRUE(runUntil([&] { return verified(); })) << daemonLog();
+  ASSERT_TRUE(runUntil([&] { return answer("portal-login") != nullptr; }, 60s, 1s)) << daemonLog();
+  EXPECT_TRUE(capture.contains("isWriteFileSucc = 1"));
+  EXPECT_EQ(answer("portal-login")->resultCode, 200) << answer("portal-login")->message << "\n" << daemonLog();
+  EXPECT_EQ(answer("portal-login")->errorCode, 0);
+  EXPECT_FALSE(daemonSaid("not in the data folder")) << daemonLog();
+  // The daemon took the file: the system's copy holds the portal's bytes, the room's is gone.
+  EXPECT_EQ(readTextFile(root() + "/etc/kcpassword"), std::string("\x0a\x1b\x2c\x3d"));
+  EXPECT_FALSE(fs::exists(dataFolder + "/kcpassword"));
 }
 
 }  // namespace

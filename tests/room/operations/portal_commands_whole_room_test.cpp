@@ -226,12 +226,12 @@ TEST_F(PortalCommandsWholeRoomTest, AMeetingEndedWhileTheRoomJoinsAnswersTheJoin
 // refused switch on, and a restart of the room all go to the daemon, and its answers come back to
 // the portal.
 TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThroughTheDaemon) {
-  // The system's password check accepts (a PAM service of the test's own); the room's data folder is
-  // the test's.
+  // The system's password check accepts (a PAM service of the test's own); the room's data folder lies
+  // below the test's root.
   TempFolder pam("portal-pam");
   std::ofstream(pam.root() + "/room-permit") << "auth required pam_permit.so\n";
   ScopedPasswordService passwordService("room-permit", pam.root());
-  ScopedDataHome dataHome(folder_ + "/xdg");
+  const std::string dataFolder = makeRoomDataFolder(folder_ + "/root");
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(
@@ -267,7 +267,7 @@ TEST_F(PortalCommandsWholeRoomTest, AutomaticLoginOffAndTheRoomsRestartGoThrough
   // refusal comes back with its code.
   advance(5s);
   ASSERT_TRUE(ScriptedDaemonPeer::waitFor([&] { return daemon.count(JRRequestProto::JR_ENABLE_AUTO_LOGIN) == 1; }));
-  const std::string passwordFile = dataHome.home() + "/ViroDizazare/data/kcpassword";
+  const std::string passwordFile = dataFolder + "/kcpassword";
   EXPECT_EQ(readTextFile(passwordFile), std::string("\x0a\x1b\x2c\x3d"));
   struct stat st {};
   ASSERT_EQ(::stat(passwordFile.c_str(), &st), 0);

@@ -41,7 +41,7 @@ TEST_F(PortalSystemPasswordTest, TheSystemsCheckAsksForThePasswordAndOnlyTheRigh
   std::filesystem::permissions(check, std::filesystem::perms::owner_all);
   std::ofstream(pam.root() + "/room-asks") << "auth required pam_exec.so expose_authtok quiet " << check << "\n";
   ScopedPasswordService passwordService("room-asks", pam.root());
-  ScopedDataHome dataHome(folder_ + "/xdg");
+  makeRoomDataFolder(folder_ + "/root");
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(
@@ -82,7 +82,7 @@ TEST_F(PortalSystemPasswordTest, TheSystemsSlowCheckRunsBesideTheRoomOneAtATime)
   std::filesystem::permissions(check, std::filesystem::perms::owner_all);
   std::ofstream(pam.root() + "/room-slow") << "auth required pam_exec.so expose_authtok quiet " << check << "\n";
   ScopedPasswordService passwordService("room-slow", pam.root());
-  ScopedDataHome dataHome(folder_ + "/xdg");
+  makeRoomDataFolder(folder_ + "/root");
   ScriptedDaemonPeer daemon;
   ::setenv(platform::sys::kDaemonPortVariable, std::to_string(daemon.port()).c_str(), 1);
   engine_.loadScenario(withEvents(

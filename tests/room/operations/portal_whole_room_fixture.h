@@ -14,6 +14,7 @@
 
 #include "engine/api/engine_records.h"
 #include "engine/sim/scenario.h"
+#include "platform/foundation/files.h"
 #include "room/core/util/system_checks.h"
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/remote_management.h"
@@ -33,21 +34,13 @@ class ScopedPasswordService {
   ScopedPasswordService& operator=(const ScopedPasswordService&) = delete;
 };
 
-// The room's data folder (ViroDizazare/data) lies below `home` (XDG_DATA_HOME) while this lives.
-class ScopedDataHome {
- public:
-  explicit ScopedDataHome(std::string home) : home_(std::move(home)) {
-    std::filesystem::create_directories(home_ + "/ViroDizazare/data");
-    ::setenv("XDG_DATA_HOME", home_.c_str(), 1);
-  }
-  ~ScopedDataHome() { ::unsetenv("XDG_DATA_HOME"); }
-  ScopedDataHome(const ScopedDataHome&) = delete;
-  ScopedDataHome& operator=(const ScopedDataHome&) = delete;
-  const std::string& home() const { return home_; }
-
- private:
-  std::string home_;
-};
+// Makes the room's data folder (the room itself never does) in its application-support folder below
+// the room's root `root` and the room account's home, and returns it.
+inline std::string makeRoomDataFolder(const std::string& root) {
+  const std::string folder = root + platform::homeFolder() + "/Library/Application Support/ViroDizazare/data";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
 
 // The scenario and answer helpers alone, for suites that read the room's log their own way.
 class PortalScenarioFixture : public WholeRoomFixture {
