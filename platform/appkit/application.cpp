@@ -3,8 +3,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/appkit/menu.h"
 #include "platform/appkit/window.h"
+#include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/logging.h"
 #include "platform/foundation/task.h"
 
 namespace appkit {
@@ -32,7 +37,14 @@ void Application::terminate(const void* sender) {
 }
 
 bool Application::openURL(const std::string& url) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return false;
+  // Only web addresses go to the browser; a scheme reads the same in either case. Anything else (an
+  // address without its scheme would be taken for a file) is refused, and the log says so.
+  std::string scheme = url.substr(0, std::min(url.find(':'), url.size()));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if ((scheme != "https" && scheme != "http") || url.compare(scheme.size(), 3, "://") != 0) {
+    LOG_WARNING_LINE << "[NSWorkspace openURL:], not a web address, not opened: " << platform::printableText(url);
+    return false;
+  }
   if (openURLHandler_) return openURLHandler_(url);
   std::string opener = platform::Task::findExecutable("xdg-open");
   return !opener.empty() && platform::Task::launch(opener, {url}).has_value();

@@ -96,8 +96,12 @@ TEST_F(SignInServiceValuesTest, TheInvalidAccountWarningsExitOpensTheAccountPage
     const char* domain;
     const char* page;
   };
+  // A scheme reads the same in either case; a domain without one gives an address no browser takes,
+  // refused with a line of its own.
   const Case cases[] = {{"https://rooms.example.com", "https://rooms.example.com/account/virodizazare"},
-                        {"https://eu.dova.us", "https://dova.us/account/virodizazare"}};
+                        {"HTTPS://ROOMS.EXAMPLE.COM", "HTTPS://ROOMS.EXAMPLE.COM/account/virodizazare"},
+                        {"https://eu.dova.us", "https://dova.us/account/virodizazare"},
+                        {"rooms.example.com", ""}};
   bool first = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.domain);
@@ -113,6 +117,11 @@ TEST_F(SignInServiceValuesTest, TheInvalidAccountWarningsExitOpensTheAccountPage
     EXPECT_TRUE(hub().mainVideoController()->invalidRoomAccountAlert()->isShowing());
     runUntil(8);
     EXPECT_EQ(terminations_, 1);
+    if (*c.page == '\0') {
+      EXPECT_TRUE(engine_.record().browsedPages.empty());
+      EXPECT_TRUE(log_.contains("not a web address, not opened: rooms.example.com/account/virodizazare"));
+      continue;
+    }
     ASSERT_FALSE(engine_.record().browsedPages.empty());
     EXPECT_EQ(engine_.record().browsedPages.back(), c.page);
   }
