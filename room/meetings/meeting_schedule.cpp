@@ -282,7 +282,9 @@ void JMMeetingSchedule::onEventBoardScheduleSucc(const std::shared_ptr<JMGoogleC
 void JMMeetingSchedule::onShareNowScheduleSucc(const JPMeetingItemAdapter* meetingItem) {
   LOG_INFO_LINE << "JMMeetingSchedule onShareNowScheduleMeetingReturn";
   if (!meetingItem) return;
-  const std::string number = std::to_string(meetingItem->getMeetingNumber());
+  // No meeting has number 0: an item without a number passes on no number, so nothing is started.
+  const int64_t numberValue = meetingItem->getMeetingNumber();
+  const std::string number = numberValue > 0 ? std::to_string(numberValue) : std::string();
   const std::string password = meetingItem->getMeetingPassword().value_or("");
   const std::string joinURL = meetingItem->getJoinMeetingUrl().value_or("");
   const bool localShare = (meetingItem->getScheduleOption() & room::schedule_options::kLaptopShare) != 0;

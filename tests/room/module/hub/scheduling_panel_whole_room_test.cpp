@@ -165,7 +165,9 @@ TEST_F(SharingScheduleTest, AShareNowMeetingScheduledWithoutANumberStartsNothing
       ptRequest(PT::PT_START_LOCAL_PRESENT_MEETING, [](PT& r) { r.mutable_sharenow()->set_duration(30); })));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_START_LOCAL_PRESENT_MEETING).has_value(); }, 20s));
   EXPECT_TRUE(log_.contains("scheduleMeetingResultNotification, resultNum = 0"));
-  EXPECT_TRUE(log_.contains("onLocalSharingScheduleFinishedWithNumber:result:] meetingNumber = 0, result = success"));
+  // The item without a number passes on none: the room asks the engine to start no meeting at all.
+  EXPECT_TRUE(log_.contains("onLocalSharingScheduleFinishedWithNumber:result:] meetingNumber = , result = success"));
+  EXPECT_FALSE(log_.contains("[JPMeetingHelperAdapter startMeeting], meetingNo = 0"));
   ASSERT_NE(hub().meetingStatusHelper(), nullptr);
   EXPECT_FALSE(hub().meetingStatusHelper()->meetingStatusIndicator().isSchedulingMeeting());
   advance(10s);
