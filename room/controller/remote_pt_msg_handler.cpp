@@ -511,7 +511,8 @@ void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string&
                                              const std::optional<std::string>& extJson) {
   LOG_INFO_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log:logType = " << logType
                 << " , eventType = " << room::escapedForLog(eventType)
-                << " , eventSubType = " << room::escapedForLog(eventSubtype);
+                << " , eventSubType = " << room::escapedForLog(eventSubtype)
+                << " ,extJson = " << room::escapedForLog(extJson.value_or(""));
   room::IUsageTrackingAPI* api = usage() ? usage()->getUsageTrackingAPI() : nullptr;
   if (!api) return;
   const auto location = static_cast<room::DovaRoomsLogLocation>(logType);

@@ -227,6 +227,14 @@ TEST_F(RequestFieldsTest, ARoomRequestLackingOneFieldIsNotTakenAndTheWholeOneIs)
           },
           0, true, "Test Log: 2 keys not tag numbers, skipped, the first: 99999999999"),
       room(
+          "usage report whose extra JSON is logged with the event", R::PT_USAGE_TRACKING,
+          [](R& r) {
+            r.mutable_usagetracking()->set_logtype(1);
+            r.mutable_usagetracking()->set_eventtype("Controller Event");
+            r.mutable_usagetracking()->set_extjson(R"({"5":"Huddle"})");
+          },
+          0, true, R"(eventSubType =  ,extJson = {"5":"Huddle"})"),
+      room(
           "usage report whose tags do not decode", R::PT_USAGE_TRACKING,
           [](R& r) {
             r.mutable_usagetracking()->set_logtype(1);
