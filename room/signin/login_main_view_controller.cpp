@@ -427,7 +427,7 @@ bool JMLoginMainViewController::loginRoomWithGoogle() {
 
 void JMLoginMainViewController::startGoogleAuth() {
   // Google's own sign-in in the default browser, https only.
-  room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRoomsWithToken(true, false);
+  room::JRUsageEventCenter::shareInstance()->transpondLoginDovaRooms(true);
   JPFBAuthHelperAdapter* auth = JPPTAppInterfaceAdapter::sharedFBAuthHelperInstance();
   const std::optional<std::string> url = auth ? auth->generateGoogleLoginURL() : std::nullopt;
   if (url && url->rfind("https://", 0) == 0) {

@@ -77,6 +77,8 @@ TEST_F(SignInRoadsTest, GooglesAnswerComesBackThroughTheApplicationsOpenURLEvent
     ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabGoogle);
     runUntil(4);
     EXPECT_TRUE(browsed("https://rooms.example.com/signin/google"));
+    // The start of Google's sign-in counts as a Google sign-in of a room that is not paired.
+    EXPECT_TRUE(log_.contains(R"(event="Dova Rooms Login" sub="Login With Google" tags={114:"false"})"));
     EXPECT_TRUE(log_.contains("[ViroDizazare] open-URL event vedire://google-auth"));
     EXPECT_TRUE(log_.contains(std::string("[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = ") +
                               (signsIn ? "1" : "0") + ", type = google"));
