@@ -384,6 +384,19 @@ TEST_F(PersonInputTest, ThePartnerCardWaitsForTheCountryListBehindTheBusyView) {
   EXPECT_EQ(menu, (std::vector<std::string>{"United Kingdom (+44)", "United States (+1)"}));
 }
 
+// A country list without any preferred country (no stored or saved choice, not the locale's, no US)
+// offers the first country of the menu, as the card shows it and as the sign-in sends it, never a
+// code the room cannot name, which sorts first and has no item.
+TEST_F(PersonInputTest, WithoutAPreferredCountryTheCardOffersTheMenusFirstCountry) {
+  start(R"json([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" } ])json",
+        R"("autoLogin": false, "partner": { "countries": { "GB": "44", "DE": "49", "QX": "999" } })");
+  runUntil(3);
+  JMZeduzadLoginViewCtr& card = *television().loginMainController()->zeduzadLoginController();
+  ASSERT_EQ(card.countryMenu().size(), 2u);
+  EXPECT_EQ(card.selectCountryCode(), "DE");
+  EXPECT_EQ(card.flagImageName(), "DE_Zeduzad");
+}
+
 // The demo room, signed out by a person at the sign-out button, is signed in again by hand through
 // the sign-in card with the demo scenario's own partner account (the e-mail form), before the demo's
 // web portal would sign it in with the new pairing code 20 s after the sign-out.

@@ -130,20 +130,23 @@ void JMZeduzadLoginViewCtr::initHVCountryArea() {
   const std::string saved = itemOf(savedInfo(), "countrycode");
   const std::string locale = icuDefaultCountry();
   // The last row of each candidate, in the order of preference below.
-  std::optional<size_t> byStored, bySaved, byLocale, byUS;
+  std::optional<size_t> byStored, bySaved, byLocale, byUS, firstNamed;
   const auto& table = codeHelper_.countryTable();
   for (size_t i = 0; i < table.size(); ++i) {
     const auto& row = table[i];
     if (!row.countryName.empty() && !row.dialcode.empty())
       countryMenu_.push_back(row.countryName + " (+" + row.dialcode + ")");
     if (row.countryCode.empty()) continue;
+    if (!firstNamed) firstNamed = i;
     if (row.countryCode == "US") byUS = i;
     if (row.countryCode == saved) bySaved = i;
     if (row.countryCode == locale) byLocale = i;
     if (row.countryCode == stored) byStored = i;
   }
   if (table.empty()) return;
-  const size_t index = byStored.value_or(bySaved.value_or(byLocale.value_or(byUS.value_or(0))));
+  // Without a preferred country the first row the menu offers: a row the room cannot name (sorted
+  // first) matches no country code, so the card would show a dial code the sign-in does not send.
+  const size_t index = byStored.value_or(bySaved.value_or(byLocale.value_or(byUS.value_or(firstNamed.value_or(0)))));
   if (!table[index].countryCode.empty()) selectCountryCode_ = table[index].countryCode;
   if (!countryListAleadyGet_) updateZeduzadFlag(table[index].flag, table[index].dialcode);
 }
