@@ -21,6 +21,8 @@ void stopFollowingDefaultBrowser() { appkit::Application::shared().setOpenURLHan
 bool deliverOpenURLEvent(engine::sim::SimEngine& engine, const std::string& url) {
   // The query carries the answer (a code): only the address is logged.
   LOG_INFO_LINE << "[ViroDizazare] open-URL event " << url.substr(0, url.find_first_of("?#"));
+  // The application an address is handed to comes to the front, a hidden one back on screen.
+  appkit::Application::shared().activateIgnoringOtherApps();
   return engine.handleApplicationURL(url);
 }
 

@@ -318,7 +318,7 @@ bool deliverMenu(const engine::sim::ScenarioEvent& event) {
         appkit::Application::shared().terminate(nullptr);
         acted = true;
       } else if (!acted && item.action == "hide:") {
-        appkit::Application::shared().setActive(false);
+        appkit::Application::shared().hide();
         acted = true;
       }
       INPUT_LOG << where << ": action " << item.action << (acted ? ", acted" : ", did not act");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/appkit/menu.h"
 #include "platform/appkit/window.h"
@@ -19,7 +20,33 @@ Application& Application::shared() {
   return app;
 }
 
+void Application::activateIgnoringOtherApps() {
+  active_ = true;
+  unhide();
+}
+
+void Application::hide() {
+  for (Window* w : Window::windows()) {
+    if (!w->isVisible()) continue;
+    hiddenWindows_.push_back(w);
+    w->orderOut();
+  }
+  LOG_INFO_LINE << "[NSApplication hide:], windows = " << hiddenWindows_.size();
+  setActive(false);
+}
+
+void Application::unhide() {
+  if (hiddenWindows_.empty()) return;
+  const std::vector<const void*> hidden = std::exchange(hiddenWindows_, {});
+  // Only windows that still exist come back: one closed meanwhile is gone for good.
+  for (Window* w : Window::windows()) {
+    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end()) w->orderFront();
+  }
+  LOG_INFO_LINE << "[NSApplication unhide:], windows = " << hidden.size();
+}
+
 void Application::setActive(bool active) {
+  if (active) unhide();
   const bool resigns = active_ && !active;
   active_ = active;
   if (!resigns) return;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace appkit {
 
@@ -18,9 +19,15 @@ class Application {
   void setMainMenu(std::shared_ptr<Menu> menu) { mainMenu_ = std::move(menu); }
 
   bool isActive() const { return active_; }
-  void activateIgnoringOtherApps() { active_ = true; }
+  // Becoming active again brings back the windows a hide took away.
+  void activateIgnoringOtherApps();
   // Stopping being active hides the windows that hide on deactivation (Window::hidesOnDeactivate).
   void setActive(bool active);
+  // Hides the application: every window on screen leaves it and the application is no longer the
+  // active one, until it is activated again (a person brings it back, the browser hands it an
+  // address), which brings those windows back.
+  void hide();
+  bool isHidden() const { return !hiddenWindows_.empty(); }
 
   // Asks the application to quit. The process ends the way it ends on a termination signal: the
   // handler, by default, sends SIGTERM to this process, whose owner runs its orderly shut-down on the
@@ -43,8 +50,11 @@ class Application {
   int suddenTerminationCount() const { return suddenTermination_; }
 
  private:
+  void unhide();
+
   std::shared_ptr<Menu> mainMenu_;
   bool active_ = true;
+  std::vector<const void*> hiddenWindows_;
   TerminateHandler terminateHandler_;
   OpenURLHandler openURLHandler_;
   int suddenTermination_ = 0;

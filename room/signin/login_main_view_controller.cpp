@@ -245,6 +245,8 @@ void JMLoginMainViewController::loginZeduzadRoom(bool google) {
   const std::optional<std::string> url = util ? util->getZeduzadGoogleURL() : std::nullopt;
   if (!url) return;
   if (JPPTAppHelperAdapter* app = roomApp()) app->navWebWithDefaultBrowser(5, *url);
+  // The browser is the person's now: the room steps out of its way until it is brought back.
+  appkit::Application::shared().hide();
 }
 
 void JMLoginMainViewController::showForgetPasswordView(const std::string& url) {
@@ -433,6 +435,7 @@ void JMLoginMainViewController::startGoogleAuth() {
   if (url && url->rfind("https://", 0) == 0) {
     LOG_INFO_LINE << "[JMLoginMainViewController startGoogleAuth]";
     appkit::Application::shared().openURL(*url);
+    appkit::Application::shared().hide();
   } else {
     LOG_WARNING_LINE << "[JMLoginMainViewController startGoogleAuth], no https sign-in address";
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/application.h"
 #include "room/signin/login_main_view_controller.h"
 #include "tests/host/signin_roads_fixture.h"
 
@@ -36,6 +37,7 @@ class SignInPartnerGoogleTest : public SignInRoadsFixture {
 TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBrowserWithAStateOfItsOwn) {
   start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
              { "at": 3, "type": "pointer", "action": "click", "view": "googleButton" },
+             { "at": 3.7, "type": "hostNotice", "notice": "activateMainWindow" },
              { "at": 4, "type": "pointer", "action": "click", "view": "googleButton" } ])",
         R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
   runUntil(2.5);
@@ -48,6 +50,10 @@ TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBr
   EXPECT_NE(first.find("selected_entrance=google"), std::string::npos) << first;
   EXPECT_NE(first.find("redirect_uri=vedire%3A%2F%2Fopen"), std::string::npos) << first;
   EXPECT_FALSE(stateOf(first).empty()) << first;
+  // The room steps out of the browser's way until the host brings its television back.
+  EXPECT_TRUE(appkit::Application::shared().isHidden());
+  runUntil(3.8);
+  EXPECT_FALSE(appkit::Application::shared().isHidden());
   runUntil(4.5);
   ASSERT_EQ(authorisations().size(), 2u);
   EXPECT_NE(stateOf(authorisations()[1]), stateOf(first));

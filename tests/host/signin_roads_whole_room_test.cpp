@@ -77,6 +77,11 @@ TEST_F(SignInRoadsTest, GooglesAnswerComesBackThroughTheApplicationsOpenURLEvent
     ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabGoogle);
     runUntil(4);
     EXPECT_TRUE(browsed("https://rooms.example.com/signin/google"));
+    // The room steps out of the browser's way, and is back once the browser hands it Google's answer.
+    EXPECT_TRUE(log_.contains("[NSApplication hide:]"));
+    EXPECT_TRUE(log_.contains("[NSApplication unhide:]"));
+    EXPECT_FALSE(appkit::Application::shared().isHidden());
+    EXPECT_TRUE(hub().mainVideoController()->window()->isVisible());
     // The start of Google's sign-in counts as a Google sign-in of a room that is not paired.
     EXPECT_TRUE(log_.contains(R"(event="Dova Rooms Login" sub="Login With Google" tags={114:"false"})"));
     EXPECT_TRUE(log_.contains("[ViroDizazare] open-URL event vedire://google-auth"));
