@@ -1,70 +1,16 @@
-// jWebService.bundle: the project's stand-in web-service module, loaded by the log assistant. It
-// registers its queue client while loaded and writes one line for every host message delivered to
-// it (the start-up and the coming end of the program that loaded it, with the program's name), so
-// the program's log shows that the module was told.
+// jWebService.bundle: the project's stand-in web-service module, loaded by the log assistant
+// (assistant/messages/stand_in_module.h).
 
-#include <string>
-
-#include "assistant/messages/assistant_messages.h"
-#include "platform/baseutil/printable_text.h"
-#include "platform/commonkit/logging.h"
-#include "platform/commonkit/message_queue.h"
+#include "assistant/messages/stand_in_module.h"
 
 namespace {
 
-constexpr const char* kQueueName = "com.Dovuvi.module.WebService";
-
-// The program's name the message carries; empty when it has none or cannot be read.
-template <typename Message>
-std::string appNameOf(Kit::KitMQ_Msg* message) {
-  Message parsed;
-  if (!message || parsed.ParseMsg(message) == 0) return "";
-  return parsed.AppName();
-}
-
-class WebServiceQueueClient : public Kit::IKitMessageQueueClient {
- public:
-  void AsyncMessageReceived(const char*, IKitMessageQueueClient*, Kit::KitMQ_Msg*) override {}
-  int32_t SyncMessageReceived(const char* id, IKitMessageQueueClient*, Kit::KitMQ_Msg* message,
-                              Kit::KitMQ_Msg*) override {
-    const std::string topic = id ? id : "";
-    std::string appName;
-    if (topic == CMXMBMessage_NotifyAfterInit::kPackage) {
-      appName = appNameOf<CMXMBMessage_NotifyAfterInit>(message);
-    } else if (topic == CMXMBMessage_NotifyBeforeTerm::kPackage) {
-      appName = appNameOf<CMXMBMessage_NotifyBeforeTerm>(message);
-    }
-    LOG_INFO_LINE << "[jWebService] " << platform::printableText(topic) << ", AppName = "
-                  << platform::printableText(appName);
-    return 0;
-  }
-  const char* GetClientID() override { return kQueueName; }
-  void* QueryInterface(const char*) override { return nullptr; }
-};
-
-WebServiceQueueClient* g_client = nullptr;
-Kit::IKitMessageQueueService* g_service = nullptr;
+assistant::StandInModule g_module("com.Dovuvi.module.WebService", "[jWebService]");
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int KitModule_Load(Kit::IKitMessageQueueService* service) {
-  if (!service || g_client) return 0;
-  g_client = new WebServiceQueueClient();
-  if (!service->RegisterClient(g_client)) {
-    delete g_client;
-    g_client = nullptr;
-    return 0;
-  }
-  g_service = service;
-  LOG_INFO_LINE << "[jWebService] loaded";
-  return 1;
+  return g_module.load(service);
 }
 
-extern "C" __attribute__((visibility("default"))) void KitModule_Unload() {
-  if (!g_client) return;
-  if (g_service) g_service->UnregisterClient(g_client);
-  delete g_client;
-  g_client = nullptr;
-  g_service = nullptr;
-  LOG_INFO_LINE << "[jWebService] unloaded";
-}
+extern "C" __attribute__((visibility("default"))) void KitModule_Unload() { g_module.unload(); }

@@ -178,7 +178,7 @@ void JRRoomsProfilesHelper::updateCurrentProfile(const JRRoomsProfilesItem& prof
   if (inMeeting) host_.notifyUpdateScreenPolicy();
   if (JPRoomDeviceHelper* d = devices()) d->cleanupSelectedSpeaker();
   // The room's own saved state put back after a meeting matches no profile of the list; the portal
-  // is told its placeholder id all the same, so it shows no profile of the list as selected.
+  // is told its id, "preMeeting", all the same, so it shows no profile of the list as selected.
   if (selectionChanged && !(byController && inMeeting)) notifyWebRoomProfileUpdate(profile.id);
   if (!byController && inMeeting) {
     if (!afterMeeting_) afterMeeting_ = std::make_unique<JRRoomsProfilesItem>();

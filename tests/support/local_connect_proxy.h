@@ -24,6 +24,7 @@
 #include "platform/foundation/files.h"
 #include "support/built_paths.h"
 #include "support/child_program.h"
+#include "support/loopback_script.h"
 #include "support/real_time_wait.h"
 
 namespace room::test {
@@ -32,30 +33,7 @@ class LocalConnectProxy {
  public:
   LocalConnectProxy(const std::string& folder, const std::string& user, const std::string& password) : folder_(folder) {
     std::filesystem::create_directories(folder_);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      const std::string script = proxyScript();
-      ::execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), folder_.c_str(), user.c_str(), password.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    // The proxy prints its port once it listens.
-    std::string line;
-    const auto limit = std::chrono::steady_clock::now() + realTimeLimit(std::chrono::seconds(20));
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) continue;
-      char buffer[64];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    if (line.rfind("PORT ", 0) == 0) port_ = std::stoi(line.substr(5));
+    port_ = startLoopbackScript(supportScript("connect_proxy.py"), {folder_, user, password}, pid_);
   }
   ~LocalConnectProxy() {
     if (pid_ > 0) endChild(pid_);
@@ -67,28 +45,9 @@ class LocalConnectProxy {
   // The proxy's address as the proxy variables of the environment name it.
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // The requests taken so far, "METHOD TARGET none|right|wrong" each.
-  std::vector<std::string> requests() const {
-    std::vector<std::string> lines;
-    const auto text = platform::readSmallFile(folder_ + "/connects.log", 1 << 20).value_or("");
-    size_t at = 0;
-    while (at < text.size()) {
-      const size_t end = text.find('\n', at);
-      lines.push_back(text.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  }
+  std::vector<std::string> requests() const { return logLines(folder_ + "/connects.log"); }
 
  private:
-  static std::string proxyScript() {
-#ifdef ROOM_TESTS_SOURCE_DIR
-    return std::string(ROOM_TESTS_SOURCE_DIR) + "/support/connect_proxy.py";
-#else
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "connect_proxy.py").string();
-#endif
-  }
-
   std::string folder_;
   pid_t pid_ = -1;
   int port_ = 0;

@@ -27,6 +27,7 @@
 #include "platform/foundation/task.h"
 #include "support/built_paths.h"
 #include "support/child_program.h"
+#include "support/loopback_script.h"
 #include "support/real_time_wait.h"
 
 namespace room::test {
@@ -42,32 +43,7 @@ class LocalHttpsServer {
                   "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost", "-keyout", folder_ + "/key.pem",
                   "-out", caFile()});
     if (!made.ok()) return;
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      const std::string script = serverScript();
-      // The full path as its name too: python finds its library from its name, and a bare "python3"
-      // is looked up on PATH, where another python's library may come first.
-      ::execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), folder_.c_str(), caFile().c_str(),
-              (folder_ + "/key.pem").c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    // The server prints its port once it listens.
-    std::string line;
-    const auto limit = std::chrono::steady_clock::now() + realTimeLimit(std::chrono::seconds(20));
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit) {
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) continue;
-      char buffer[64];
-      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      line.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(out[0]);
-    if (line.rfind("PORT ", 0) == 0) port_ = std::stoi(line.substr(5));
+    port_ = startLoopbackScript(supportScript("https_test_server.py"), {folder_, caFile(), folder_ + "/key.pem"}, pid_);
   }
   ~LocalHttpsServer() {
     if (pid_ > 0) endChild(pid_);
@@ -82,18 +58,7 @@ class LocalHttpsServer {
   std::string origin() const { return "https://localhost:" + std::to_string(port_); }
   std::string url(const std::string& path) const { return origin() + path; }
   // The requests served so far, "METHOD PATH" each.
-  std::vector<std::string> requests() const {
-    std::vector<std::string> lines;
-    const auto text = platform::readSmallFile(folder_ + "/requests.log", 1 << 20).value_or("");
-    size_t at = 0;
-    while (at < text.size()) {
-      const size_t end = text.find('\n', at);
-      lines.push_back(text.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
-    return lines;
-  }
+  std::vector<std::string> requests() const { return logLines(folder_ + "/requests.log"); }
   std::string uploads() const { return folder_ + "/uploads"; }
   // The body bytes the server handed to its connections, for the bodies that have ended.
   uint64_t bytesSent() const {
@@ -112,16 +77,6 @@ class LocalHttpsServer {
   }
 
  private:
-  // The server script: in the source tree when the test names it, else copied beside the test (so a
-  // test's objects need no path of one checkout).
-  static std::string serverScript() {
-#ifdef ROOM_TESTS_SOURCE_DIR
-    return std::string(ROOM_TESTS_SOURCE_DIR) + "/support/https_test_server.py";
-#else
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "https_test_server.py").string();
-#endif
-  }
-
   std::string folder_;
   pid_t pid_ = -1;
   int port_ = 0;

@@ -80,6 +80,28 @@ class RoomUpdateWholeRoomTest : public RoomInRealTimeFixture {
     return lines;
   }
 
+  // The local server serves a package of `size` bytes of `fill` and its signature (checked by whoever
+  // installs; here nothing does); the package's bytes.
+  std::string servePackage(size_t size, char fill) {
+    const std::string bytes(size, fill);
+    std::ofstream(server_->files() + "/zeduzad-rooms.deb", std::ios::binary) << bytes;
+    std::ofstream(server_->files() + "/zeduzad-rooms.deb.sig", std::ios::binary) << "signature";
+    return bytes;
+  }
+
+  // The portal joins a meeting at 5 s and announces the server's package at 30 s, in the meeting, so
+  // that what arrives is kept and nothing is installed.
+  engine::sim::Scenario packageAnnouncedInAMeeting() {
+    engine::sim::Scenario s = withEvents(
+        R"({"at": "00:05", "type": "portalCommand",
+            "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
+           {"at": "00:30", "type": "newVersion", "version": "5.99.0", "releaseNote": "Faster sign-in",
+            "packageURL": ")" +
+        server_->url("/zeduzad-rooms.deb") + R"("})");
+    s.domain = server_->origin();
+    return s;
+  }
+
   std::optional<LocalHttpsServer> server_;
   std::optional<LocalConnectProxy> proxy_;
   std::optional<ProxyEnvironment> proxyEnvironment_;
@@ -92,23 +114,8 @@ TEST_F(RoomUpdateWholeRoomTest, APackageThatArrivesDuringAMeetingIsKeptAndNotIns
   server_.emplace(folder_ + "/server");
   ASSERT_TRUE(server_->running()) << "the local HTTPS server did not start";
   ::setenv("ROOM_UPDATE_CA_FILE", server_->caFile().c_str(), 1);
-  const std::string bytes(300 * 1024, 'p');
-  {
-    std::ofstream out(server_->files() + "/zeduzad-rooms.deb", std::ios::binary);
-    out << bytes;
-  }
-  {
-    // The signature is checked by whoever installs; here nothing does.
-    std::ofstream out(server_->files() + "/zeduzad-rooms.deb.sig", std::ios::binary);
-    out << "signature";
-  }
-  engine::sim::Scenario s = withEvents(
-      R"({"at": "00:05", "type": "portalCommand",
-          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
-         {"at": "00:30", "type": "newVersion", "version": "5.99.0", "releaseNote": "Faster sign-in",
-          "packageURL": ")" +
-      server_->url("/zeduzad-rooms.deb") + R"("})");
-  s.domain = server_->origin();
+  const std::string bytes = servePackage(300 * 1024, 'p');
+  engine::sim::Scenario s = packageAnnouncedInAMeeting();
   int terminations = 0;
   appkit::Application::shared().setTerminateHandler([&](const void*) { ++terminations; });
   LogCapture capture;
@@ -156,23 +163,8 @@ TEST_F(RoomUpdateWholeRoomTest, AProxysChallengeOnTheWayToThePackageIsLoggedAndA
   ASSERT_TRUE(proxy_->running()) << "the local proxy did not start";
   proxyEnvironment_.emplace(proxy_->address());
   ::setenv("ROOM_UPDATE_CA_FILE", server_->caFile().c_str(), 1);
-  const std::string bytes(100 * 1024, 'q');
-  {
-    std::ofstream out(server_->files() + "/zeduzad-rooms.deb", std::ios::binary);
-    out << bytes;
-  }
-  {
-    std::ofstream out(server_->files() + "/zeduzad-rooms.deb.sig", std::ios::binary);
-    out << "signature";
-  }
-  // In a meeting, so that what arrives is kept and nothing is installed.
-  engine::sim::Scenario s = withEvents(
-      R"({"at": "00:05", "type": "portalCommand",
-          "request": {"id": "portal-join", "answer": true, "join": {"meetingNumber": 81234567890}}},
-         {"at": "00:30", "type": "newVersion", "version": "5.99.0", "releaseNote": "Faster sign-in",
-          "packageURL": ")" +
-      server_->url("/zeduzad-rooms.deb") + R"("})");
-  s.domain = server_->origin();
+  const std::string bytes = servePackage(100 * 1024, 'q');
+  engine::sim::Scenario s = packageAnnouncedInAMeeting();
   s.proxyUserName = user;
   s.proxyPassword = password;
   int terminations = 0;
