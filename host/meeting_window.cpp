@@ -267,6 +267,17 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
   center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
+    if (forcedLeaveSeconds_ > 0 && model_.running()) {
+      // A meeting whose window says goodbye first: the room stays in it until the leave is done, and
+      // a second request meanwhile finds the goodbye under way.
+      if (forcedLeave_.active()) return;
+      WINDOW_LOG << "asked to leave the conference: leaving in " << forcedLeaveSeconds_ << " s";
+      forcedLeave_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(forcedLeaveSeconds_), [this] {
+        WINDOW_LOG << "leaving the conference as asked";
+        onRemoteRequestLeaveMeeting(false);
+      });
+      return;
+    }
     WINDOW_LOG << "asked to leave the conference at once";
     onRemoteRequestLeaveMeeting(false);
   });
@@ -575,6 +586,7 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   offerMeetingActions(true);
   model_.begin(meeting, number, roomName);
   scriptedLeaveReason_ = meeting ? meeting->leaveReason : std::nullopt;
+  forcedLeaveSeconds_ = meeting ? meeting->forcedLeaveSeconds : 0;
   applyRoomPreferences();
   comeToTheFront();
 }
@@ -590,6 +602,7 @@ void MeetingWindow::comeToTheFront() {
 }
 
 void MeetingWindow::conferenceLeft(int32_t endReason) {
+  forcedLeave_.cancel();
   endReportedShares();
   captureCardShareEnded();
   const bool wasRunning = model_.running();

@@ -562,6 +562,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int64_t leaveReason_ = 0;  // the bits of the next "Noti_ConfLeavingReasonForPT"; 0: the usual end
   // The bits the scenario's meeting gives for its leave, whatever ends it (its "leaveReason").
   std::optional<uint32_t> scriptedLeaveReason_;
+  int32_t forcedLeaveSeconds_ = 0;  // the scenario meeting's "forcedLeaveSeconds"
+  platform::TimerHandle forcedLeave_;  // a leave the room asked for, while the window says goodbye
   bool quitting_ = false;
   bool preloading_ = true;
   bool conferenceWasReady_ = false;  // the followed conference became ready (it is not only joining)

@@ -564,6 +564,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.flag(m, "noWaitingItem", path, meeting.noWaitingItem);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
       r.optionalInteger(m, "leaveReason", path, meeting.leaveReason);
+      r.duration(m, "forcedLeaveSeconds", path, meeting.forcedLeaveSeconds, 60);
       readMeetingWindow(r, m, path, meeting);
       if (r.ok() && meeting.number <= 0) r.fail("\"" + path + "number\" must be a positive meeting number");
       s.meetings.push_back(std::move(meeting));

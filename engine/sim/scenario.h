@@ -138,6 +138,9 @@ struct ScenarioMeeting {
   // The bits the host's conference window tells the room's shell as its reason for leaving this
   // meeting, whatever ended it, in place of those it gives for the end by itself (absent).
   std::optional<uint32_t> leaveReason{};
+  // How long the host's meeting window takes to leave this meeting when the room makes it leave for
+  // another meeting (it says goodbye first); the room is still in the meeting meanwhile. 0: at once.
+  int32_t forcedLeaveSeconds = 0;
   // What the meeting service tells the meeting window of how the meeting was scheduled: its
   // schedule option words, whether guests are marked in the participant list, and the dial-in
   // text of a third-party audio service (empty: the service's own audio).

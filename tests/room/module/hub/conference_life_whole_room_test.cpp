@@ -130,6 +130,40 @@ TEST_F(ConferenceLifeTest, AJoinDuringAMeetingLeavesItAndJoinsWhenAFreshConferen
   EXPECT_TRUE(advanceUntil([&] { return inMeeting(kSecond); }, 10s)) << "the deferred join never ran";
 }
 
+// A meeting whose window says goodbye before it leaves: a second join asked for meanwhile replaces the
+// first, which is never joined.
+TEST_F(ConferenceLifeTest, ASecondJoinWhileTheMeetingSaysGoodbyeReplacesTheFirst) {
+  constexpr int64_t kThird = 81234567803;
+  engine::sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({ "autoLogin": true,
+      "meetings": [ { "number": 81234567801, "topic": "First", "forcedLeaveSeconds": 3 },
+                    { "number": 81234567802, "topic": "Second" }, { "number": 81234567803, "topic": "Third" } ] })",
+                                         s, &error))
+      << error;
+  engine_.loadScenario(s);
+  startRoom();
+  advance(5s);
+  JPJoinConfHelper* join = JPLoader::sharedInstance()->joinConfHelper();
+  ASSERT_TRUE(join->joinMeetingWithNumber(kFirst, ""));
+  ASSERT_TRUE(advanceUntil([&] { return inMeeting(kFirst); }, 10s));
+  LogCapture log;
+  ASSERT_TRUE(join->joinMeetingWithNumber(kSecond, ""));
+  advance(1s);
+  ASSERT_TRUE(inMeeting(kFirst)) << "the meeting left before its goodbye was over";
+  ASSERT_TRUE(join->joinMeetingWithNumber(kThird, ""));
+  EXPECT_EQ(log.count("[JPJoinConfHelper createInvocation]"), 2) << "both joins wait for the leave";
+  bool secondJoined = false;
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        secondJoined = secondJoined || window_.meeting().number() == kSecond || engine_.record().activeMeetingNumber == kSecond;
+        return inMeeting(kThird);
+      },
+      15s, 100ms))
+      << "the latest join never ran";
+  EXPECT_FALSE(secondJoined) << "the replaced join ran";
+}
+
 // A contact's invitation accepted during a meeting: the room leaves its meeting and joins the
 // invitation's once the host's fresh conference is ready, instead of sitting idle.
 TEST_F(ConferenceLifeTest, AnInvitationAcceptedDuringAMeetingJoinsItsMeetingAfterLeaving) {
