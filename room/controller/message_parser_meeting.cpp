@@ -111,7 +111,7 @@ bool JPMessageParser::dispatchMeetingRequest(const MeetingRequest& r, int32_t co
       // A negative count asks for nothing; the list builder answers a start outside the list with
       // an empty page.
       const int32_t count = b.has_usercount() ? std::clamp(b.usercount(), 0, kMaxParticipantsPerPage) : 0;
-      LOG_INFO_LINE << "JPMessageParser::parseMTRequestListParticipant(), filter length = " << b.filter().size()
+      LOG_INFO_LINE << "JPMessageParser::parseMTRequestListParticipant(), filter = " << platform::printableText(b.filter())
                     << ", startIndex = " << b.startindex() << ", userCount = " << count;
       confHandler().listMeetingParticipants(b.filter(), b.startindex(), count);
       return true;

@@ -15,6 +15,7 @@
 #include "tests/host/meeting_test_scenarios.h"
 #include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -582,9 +583,13 @@ TEST_F(MeetingRequestsTest, ViewOnlyAttendeesAreRefusedAndListOnlyTheRoom) {
     r.mutable_updatemyaudio()->mutable_status()->set_state(pb::MeetingAudioStatus::AUDIO_UNMUTED);
   });
   EXPECT_EQ(myAudio.result, 1);
-  // The participant list holds the room alone.
-  const Seen page = exchange(*touch, Request::MT_LIST_PARTICIPANTS,
-                             [](Request& r) { r.mutable_listmeetingparticipant()->set_usercount(10); });
+  // The participant list holds the room alone; the request's filter is logged as a line can hold it.
+  LogCapture log;
+  const Seen page = exchange(*touch, Request::MT_LIST_PARTICIPANTS, [](Request& r) {
+    r.mutable_listmeetingparticipant()->set_usercount(10);
+    r.mutable_listmeetingparticipant()->set_filter("Lee\nforged");
+  });
+  EXPECT_TRUE(log.contains("parseMTRequestListParticipant(), filter = Lee\\nforged, startIndex = 0, userCount = 10"));
   const auto* list = responseOf(page, Request::MT_LIST_PARTICIPANTS);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->listmeetingparticipant().list().totalusercount(), 1);
