@@ -628,6 +628,13 @@ void MeetingWindow::observeConferenceLife() {
   auto& center = platform::NotificationCenter::defaultCenter();
   center.removeObserver(this, kNoti_PTAskConfToLeaveBeforeTerm);
   center.removeObserver(this, kNoti_StopPreLoadingConference);
+  center.removeObserver(this, kNoti_PTNotifyConferenceProcessID);
+  // The room tells the conference its process once a meeting runs; the stand-in's conference lives in
+  // the host's own process, so it only notes which process the room says it is.
+  center.addObserver(this, kNoti_PTNotifyConferenceProcessID, [](const platform::Notification& n) {
+    WINDOW_LOG << "the room's process is "
+               << platform::valueFor(n.userInfo, kParam_PTNotifyConferenceProcessID).asInt();
+  });
   center.addObserver(this, kNoti_PTAskConfToLeaveBeforeTerm, [this](const platform::Notification& n) {
     leaveBeforeHostQuits(platform::valueFor(n.userInfo, kParam_PTAskConfForLeaveNeedConfirm).asBool());
   });

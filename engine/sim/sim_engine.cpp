@@ -362,7 +362,9 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     // The signed-in room's endpoint moves with the machine: the web tells it where it sees it now.
     if (record_.signedIn && controllerPort_ && !address.empty()) answerControllerEndpoint(*controllerPort_);
   } else if (event.type == "signOut") {
-    Logout(0, 0);
+    // The service ends the session by itself: its sign-out reports 1, where one the room asked for
+    // reports 0 (the room's shell then signs out as the room's own sign-out would have).
+    signOut(1);
   } else if (event.type == "signInTokenRevoked") {
     // The service no longer takes the token the engine keeps for signing in again: the engine drops
     // it, and the room finds out when it next needs it.
@@ -855,7 +857,9 @@ int32_t SimEngine::LoginSSOWithLocalToken() { return beginSignIn(101, false, kNo
 
 int32_t SimEngine::RetryLogin() { return LoginWithLocalToken(); }
 
-bool SimEngine::Logout(int32_t, int32_t) {
+bool SimEngine::Logout(int32_t, int32_t) { return signOut(0); }
+
+bool SimEngine::signOut(int32_t result) {
   if (!record_.signedIn && !record_.signingIn) return false;
   if (record_.callStatus != 0) leaveMeeting();
   record_.signedIn = false;
@@ -864,7 +868,7 @@ bool SimEngine::Logout(int32_t, int32_t) {
   retryAfterOutage_ = false;
   ++signInGeneration_;  // a sign-in in progress ends here
   messenger_->signedOut();
-  schedule(0, [](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, 0); });
+  schedule(0, [result](IMXPTAppSink& sink) { sink.SinkAppEvent(kEventSignedOut, result); });
   return true;
 }
 

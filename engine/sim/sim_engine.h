@@ -567,6 +567,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t beginSignIn(int32_t loginType, bool credentialsOk, int32_t failure, bool rememberToken);
   // The partner's last sign-in error: its kind (0 none) and code ("" for the kind's own).
   void setPartnerError(int32_t kind, std::optional<std::string> code = std::nullopt);
+  // Signs the room out, reporting result with the sign-out (application event 1): 0 for a sign-out
+  // the room asked for, 1 for one the service made by itself.
+  bool signOut(int32_t result);
   // Joining: connecting at once, in the meeting after scenario.joinMs.
   bool beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CString& userName, const Kit::CString& password);
   int64_t meetingNumberForLink(const Kit::CString& link) const;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -116,6 +118,18 @@ TEST_F(ConferenceLifeTest, TheCalendarIsReadAgainWhenTheConferenceGoes) {
   advance(host::MeetingWindow::kPreloadDelay);
   EXPECT_EQ(heard.count(kNoti_ConferenceObjectDidCreate), 1);
   EXPECT_EQ(heard.count(kNoti_ConferenceUIDidCreate), 1);
+}
+
+// Once a meeting runs, the shell tells the conference which process the room is.
+TEST_F(ConferenceLifeTest, TheConferenceHearsTheRoomsProcessOnceAMeetingRuns) {
+  engine_.loadScenario(scenario());
+  startRoom();
+  advance(5s);
+  LogCapture log;
+  ASSERT_TRUE(JPLoader::sharedInstance()->joinConfHelper()->joinMeetingWithNumber(kFirst, ""));
+  ASSERT_TRUE(advanceUntil([&] { return inMeeting(kFirst); }, 10s));
+  advance(1s);
+  EXPECT_EQ(log.count("[ViroDizazare meeting window] the room's process is " + std::to_string(::getpid())), 1);
 }
 
 // A join asked for during a meeting leaves it and joins once the host's fresh conference is ready.

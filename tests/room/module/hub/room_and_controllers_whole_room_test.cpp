@@ -16,6 +16,8 @@
 #include "engine/sim/sim_usage_log.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/module/hub/room_control_helper.h"
+#include "room/module/loader.h"
+#include "room/shell/login_window_controller.h"
 #include "room/telephony/sip_call_helper.h"
 #include "tests/support/sip_account_scenario.h"
 
@@ -123,7 +125,8 @@ TEST_F(RoomAndControllersTest, ARingingCallIsToldToTheControllerThatConnectsOnly
 }
 
 // The service signs the room out by itself: the controller hears that the room is signed out, once,
-// as it does when it asks the room to sign out.
+// and the shell drops what it keeps for a signed-in account (its main window, which contacts' calls
+// and meeting lists reach), as when the controller asks the room to sign out.
 TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
   for (const bool byService : {true, false}) {
     SCOPED_TRACE(byService ? "the service signs the room out" : "the controller asks the room to sign out");
@@ -141,6 +144,8 @@ TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
     auto touch = startWithController(s);
     ASSERT_TRUE(touch);
     ASSERT_TRUE(hub().isRoomLoggedOn());
+    JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
+    ASSERT_NE(shell->mainWindowController(), nullptr);
     forget();
     if (!byService) {
       ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); })));
@@ -149,6 +154,7 @@ TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
     EXPECT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_LOGOUT).empty(); }, 5s));
     advance(5s);
     EXPECT_EQ(ptNotificationsOf(PtEvent::PT_LOGOUT).size(), 1u);
+    EXPECT_EQ(shell->mainWindowController(), nullptr) << "the signed-out account's main window stays";
   }
 }
 
