@@ -211,6 +211,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(*account, "paid", "account.", s.paidAccount);
     r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
     r.flag(*account, "scheduleWithoutNumber", "account.", s.scheduleWithoutNumber);
+    r.integer(*account, "deleteResult", "account.", s.deleteResult);
     r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
       ScenarioAlternativeHost host;
       r.text(h, "id", path, host.id);

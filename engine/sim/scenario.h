@@ -906,6 +906,9 @@ struct Scenario {
   // A schedule the service answers with success (0) gives a meeting without a number: nothing is kept
   // on the meeting list nor booked in the calendar, and there is no meeting to start.
   bool scheduleWithoutNumber = false;
+  // The service's answer to a deletion of a listed meeting: 0 done, another value the error code (the
+  // meeting stays listed).
+  int32_t deleteResult = 0;
   // The service's answer to sent feedback: 0 taken, another value the error it failed with.
   int32_t feedbackResult = 0;
   // The web portal's answer to the room's report that its privacy notice was accepted: 0 confirmed,

@@ -282,8 +282,15 @@ bool SimMeetingHelper::UpdateMeeting(IMXMeetingItem* item, const Kit::CString& t
 
 bool SimMeetingHelper::DeleteMeeting(int64_t meetingNumber) {
   if (!find(meetingNumber)) return false;
-  engine_.schedule(0, [this, meetingNumber](IMXPTAppSink& sink) {
+  const int32_t result = engine_.scenario_.deleteResult;
+  engine_.schedule(0, [this, meetingNumber, result](IMXPTAppSink& sink) {
     SimMeetingItem* item = find(meetingNumber);
+    if (item && result != 0) {
+      // The service refused: the meeting stays.
+      LOG_INFO_LINE << "[SimEngine] the deletion of meeting " << meetingNumber << " is answered " << result;
+      sink.SinkMeetingEvent(kEventDeleted, result, item);
+      return;
+    }
     // The item is reported, then dropped once the room has read it.
     sink.SinkMeetingEvent(kEventDeleted, item ? 0 : 1, item);
     std::erase_if(meetings_, [&](const auto& m) { return m->number == meetingNumber; });

@@ -176,6 +176,39 @@ TEST_F(SharingScheduleTest, AShareNowMeetingScheduledWithoutANumberStartsNothing
   EXPECT_FALSE(calendarHolds("Share Now"));
 }
 
+// The meeting service refuses to delete the meeting of a booking the controller removes: the calendar
+// drops the booking, the meeting stays on the service's list, and the room's meeting list hears the
+// refusal's code.
+class MeetingDeletionRefusedTest : public SchedulingPanelTest {};
+
+TEST_F(MeetingDeletionRefusedTest, TheRoomHearsTheServicesRefusalAndTheMeetingStays) {
+  engine::sim::Scenario s = room(0);
+  s.deleteResult = 3001;
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  advance(2s);
+  ASSERT_TRUE(touch->send(booking()));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value(); }, 20s));
+  advance(2s);
+  std::string eventId;
+  for (const auto& e : engine_.calendar().events()) {
+    if (e.record._summary == kTitle) eventId = e.record._event_id;
+  }
+  ASSERT_FALSE(eventId.empty());
+  IMXPTMeetingHelper* meetings = engine_.GetMeetingHelper();
+  const int32_t listed = meetings->GetMeetingCount();
+  forget();
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_DELETE_CALENDAR_EVENT, [&](PT& r) {
+    auto* item = r.mutable_deletecalendar()->mutable_eventitem();
+    item->set_meetingname(kTitle);
+    item->set_eventid(eventId);
+  })));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_DELETE_CALENDAR_EVENT).has_value(); }, 20s));
+  EXPECT_TRUE(advanceUntil([&] { return log_.contains("[JPMeetingListHelper onDeleteMeeting], result = 3001"); }, 5s));
+  EXPECT_FALSE(calendarHolds(kTitle));
+  EXPECT_EQ(meetings->GetMeetingCount(), listed) << "the refused deletion dropped the meeting";
+}
+
 // A calendar list asked for before the account's calendar was switched answers only after the
 // controller's booking was written on the new calendar, while the write itself is still unanswered.
 // That list is an ordinary list; the controller hears that its booking was made once the calendar
