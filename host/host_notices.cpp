@@ -65,6 +65,11 @@ bool postHostNotice(const engine::sim::ScenarioEvent& event) {
     // The contact whose request went away, by its messaging id, as the host's contact window names it.
     info["JID"] = platform::Value(cutText(event.text, kJidMaxBytes));
   }
+  if (name == "applicationActivated" || name == "dockClick") {
+    // A person brought the application to the front, or clicked its dock icon: it is the active one,
+    // and a hidden application shows its windows again.
+    appkit::Application::shared().setActive(true);
+  }
   if (name == "applicationResignsActive" || name == "activateMainWindow") {
     // Another application has the front (the host's own, when it is the one bringing the television
     // forward): the room's application is no longer active until the television activates it again.

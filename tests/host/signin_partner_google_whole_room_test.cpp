@@ -38,7 +38,10 @@ TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBr
   start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
              { "at": 3, "type": "pointer", "action": "click", "view": "googleButton" },
              { "at": 3.7, "type": "hostNotice", "notice": "activateMainWindow" },
-             { "at": 4, "type": "pointer", "action": "click", "view": "googleButton" } ])",
+             { "at": 4, "type": "pointer", "action": "click", "view": "googleButton" },
+             { "at": 4.7, "type": "hostNotice", "notice": "applicationActivated" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "googleButton" },
+             { "at": 5.7, "type": "hostNotice", "notice": "dockClick" } ])",
         R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
   runUntil(2.5);
   ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
@@ -57,6 +60,15 @@ TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBr
   runUntil(4.5);
   ASSERT_EQ(authorisations().size(), 2u);
   EXPECT_NE(stateOf(authorisations()[1]), stateOf(first));
+  // A person who gives up at the browser gets the room back as any hidden application: by bringing it
+  // to the front, or by clicking its icon in the dock.
+  EXPECT_TRUE(appkit::Application::shared().isHidden());
+  runUntil(4.8);
+  EXPECT_FALSE(appkit::Application::shared().isHidden()) << "brought to the front, the room stayed hidden";
+  runUntil(5.5);
+  EXPECT_TRUE(appkit::Application::shared().isHidden());
+  runUntil(5.8);
+  EXPECT_FALSE(appkit::Application::shared().isHidden()) << "its dock icon clicked, the room stayed hidden";
 }
 
 }  // namespace
