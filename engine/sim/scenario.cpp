@@ -212,6 +212,17 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(*account, "scheduleResult", "account.", s.scheduleResult);
     r.flag(*account, "scheduleWithoutNumber", "account.", s.scheduleWithoutNumber);
     r.integer(*account, "deleteResult", "account.", s.deleteResult);
+    r.objects(*account, "signInFailures", "account.", [&](const Json::Value& f, const std::string& path) {
+      ScenarioSignInFailure failure;
+      if (!f.isMember("result")) return r.fail("\"" + path + "result\" is required");
+      r.integer(f, "result", path, failure.result);
+      if (r.ok() && failure.result == 0) return r.fail("\"" + path + "result\" must not be 0");
+      r.duration(f, "errorKind", path, failure.errorKind, 1000);
+      r.optionalText(f, "errorCode", path, failure.errorCode);
+      if (r.ok() && failure.errorCode && failure.errorCode->size() > 64)
+        return r.fail("\"" + path + "errorCode\" holds at most 64 bytes");
+      if (r.ok()) s.signInFailures.push_back(std::move(failure));
+    });
     r.objects(*account, "alternativeHosts", "account.", [&](const Json::Value& h, const std::string& path) {
       ScenarioAlternativeHost host;
       r.text(h, "id", path, host.id);

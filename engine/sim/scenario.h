@@ -847,6 +847,14 @@ inline constexpr const char* kHostNotices[] = {
 // What a scenario file sets up: the room's account and its engine's behaviour. Every field has a
 // working default, so "{}" is a valid scenario.
 // Someone the account may schedule meetings for.
+// A sign-in the service refuses: the result its answer carries and the partner error it keeps for the
+// sign-in page (kind 0: none; see the room list's refused rooms).
+struct ScenarioSignInFailure {
+  int32_t result = 0;
+  int32_t errorKind = 0;
+  std::optional<std::string> errorCode;
+};
+
 struct ScenarioAlternativeHost {
   std::string id;
   std::string firstName;
@@ -906,6 +914,9 @@ struct Scenario {
   // A schedule the service answers with success (0) gives a meeting without a number: nothing is kept
   // on the meeting list nor booked in the calendar, and there is no meeting to start.
   bool scheduleWithoutNumber = false;
+  // The service refuses the next sign-ins it answers, one failure each, in order; afterwards it answers
+  // them as usual. An outage still fails a sign-in with -1 and leaves the list as it is.
+  std::vector<ScenarioSignInFailure> signInFailures;
   // The service's answer to a deletion of a listed meeting: 0 done, another value the error code (the
   // meeting stays listed).
   int32_t deleteResult = 0;

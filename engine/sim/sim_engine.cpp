@@ -190,6 +190,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   savedPassword_.clear();
   savedPartner_.reset();
   pendingPartner_.reset();
+  nextSignInFailure_ = 0;
   if (scenario_.autoLogin) {
     record_.storedToken = scenario_.token;
     // The stored sign-in is the account's: the application keeps its name with it.
@@ -767,6 +768,12 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
   if (inOutage()) {
     credentialsOk = false;
     failure = kNetworkFailure;
+  } else if (nextSignInFailure_ < scenario_.signInFailures.size()) {
+    const ScenarioSignInFailure& scripted = scenario_.signInFailures[nextSignInFailure_++];
+    credentialsOk = false;
+    failure = scripted.result;
+    setPartnerError(scripted.errorKind, scripted.errorCode);
+    LOG_INFO_LINE << "[SimEngine] the service refuses the sign-in with " << failure;
   }
   ++record_.signInAttempts;
   record_.signingIn = true;

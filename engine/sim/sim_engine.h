@@ -602,6 +602,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool addressReported_ = false;
   // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
   uint64_t googleAccessTokens_ = 0;
+  size_t nextSignInFailure_ = 0;  // the scenario's next scripted sign-in failure
   // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
   // the web answers again with the endpoint at the machine's new address when that changes.
   std::optional<int32_t> controllerPort_;

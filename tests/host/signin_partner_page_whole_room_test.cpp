@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/user_defaults.h"
@@ -68,6 +69,37 @@ TEST_F(SignInPartnerPageTest, TheCardsExtensionForgotPasswordPageAndTheServicesB
   runUntil(7.5);
   EXPECT_EQ(card().errorText(), std::optional<std::string>(JMZeduzadLoginViewCtr::kNetworkError));
   EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
+}
+
+// The room signs in by itself with the partner account's stored token and the service refuses it:
+// a final reason gives the card back and tells the room's setup, with the partner's error or the
+// network text by reason; any other reason only shows the card's error (none for an unknown one), and
+// the room goes on waiting for the engine's next try.
+TEST_F(SignInPartnerPageTest, TheServicesRefusalOfTheAutomaticSignInIsFinalOrPassesByItsReason) {
+  struct Case {
+    const char* failure;
+    bool final;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {R"({ "result": 1001, "errorKind": 4, "errorCode": "ZE4031" })", true,
+       "Only user with Rooms Access permission can log in, please contact IT admin for help.Error Code:ZE4031"},
+      {R"({ "result": 5003 })", false, JMZeduzadLoginViewCtr::kNetworkError},
+      {R"({ "result": 1003 })", false, std::string()},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failure);
+    if (!std::exchange(first, false)) restart();
+    platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+    start("[]", std::string(R"("autoLogin": true, "account": { "signInFailures": [ )") + c.failure + " ] }, " +
+                    kPartner);
+    runUntil(6);
+    EXPECT_TRUE(log_.contains("[SimEngine] the service refuses the sign-in with "));
+    EXPECT_FALSE(hub().isRoomLoggedOn());
+    EXPECT_EQ(log_.contains("[JRNewSetupHelper onDovaBoxLogInFailed], reason = "), c.final);
+    EXPECT_EQ(card().errorText(), c.error);
+  }
 }
 
 // The single sign-on page whose service never answers: left alone it gives up after its 30 s and the
