@@ -80,7 +80,12 @@ bool JRJAAPIProcessHelper::stopJAAPIProcess() {
   stopGuarding();
   const pid_t pid = static_cast<pid_t>(processIdentifier_);
   processIdentifier_ = 0;
-  const int result = pid > 0 && ::kill(pid, SIGTERM) == 0 ? 0 : -1;
+  if (pid <= 0) {
+    // Nothing of ours runs: no signal goes out (a pid of 0 would reach the whole process group).
+    LOG_INFO_LINE << "[JRJAAPIProcessHelper stopJAAPIProcess], no process to stop, result = -1";
+    return false;
+  }
+  const int result = ::kill(pid, SIGTERM) == 0 ? 0 : -1;
   LOG_INFO_LINE << "[JRJAAPIProcessHelper stopJAAPIProcess], kill -15 " << pid << ", result = " << result;
   return result == 0;
 }

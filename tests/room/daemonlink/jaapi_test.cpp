@@ -234,8 +234,11 @@ TEST_F(JAAPITest, AStopIsNotCountedAsAnExit) {
   advance(30s);
   EXPECT_EQ(pid(), 0);
   EXPECT_EQ(process().processCrashCount(), 0);
-  // A second stop finds nothing to end.
+  // A second stop finds nothing to end, and says so rather than naming a signal to process 0.
+  LogCapture capture;
   EXPECT_FALSE(process().stopJAAPIProcess());
+  EXPECT_TRUE(capture.contains("[JRJAAPIProcessHelper stopJAAPIProcess], no process to stop"));
+  EXPECT_FALSE(capture.contains("kill -15 0"));
 }
 
 TEST_F(JAAPITest, StartingAgainEndsThePreviousProcessWithoutCountingIt) {
