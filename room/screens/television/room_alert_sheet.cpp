@@ -32,7 +32,8 @@ void JMRoomAlertSheet::windowDidLoad() {
   w->setOpaque(false);
   w->setBackgroundColor(appkit::Color::clear());
   panel_.setFrame(w->contentView().bounds());
-  panel_.setFillColor(appkit::Color::rgb255(24, 30, 44, 0.96));
+  // Opaque: what lies behind the sheet must not show through its message.
+  panel_.setFillColor(appkit::Color::rgb255(24, 30, 44));
   panel_.setCornerRadius(18);
   w->contentView().addSubview(&panel_);
   appkit::TextStyle style;

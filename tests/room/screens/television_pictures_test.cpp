@@ -21,6 +21,7 @@
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
 #include "room/screens/overlays/room_warning_window.h"
+#include "room/screens/television/room_alert_sheet.h"
 #include "room/screens/screens_test_support.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/login_main_view_controller.h"
@@ -212,6 +213,21 @@ TEST_P(TelevisionPicturesTest, TheDeviceWarningsStandOnATranslucentBlackPanel) {
   EXPECT_NEAR(inside / outside, 0.4, 0.02) << "inside " << inside << ", outside " << outside;
   EXPECT_NEAR(corner, 255, 8) << "the rounded corner";
   devices.cleanup();
+}
+
+// The sheet that says the account cannot be a room account is read, not looked through: nothing of
+// what lies behind it (here a white picture) shows across its panel.
+TEST_P(TelevisionPicturesTest, TheInvalidAccountSheetHidesWhatLiesBehindIt) {
+  appkit::Window white("White picture", display().frame(), 103);
+  white.setBackgroundColor(appkit::Color::whiteColor());
+  white.orderFront();
+  main_->showInvalidRoomAccountWarning();
+  ASSERT_NE(main_->invalidRoomAccountAlert(), nullptr);
+  EXPECT_EQ(lookAt("invalid-account-sheet"), std::vector<std::string>{});
+  const Rect panel = main_->invalidRoomAccountAlert()->window()->frame();
+  const appkit::Bitmap picture = appkit::renderScreen(display()).bitmap();
+  // The panel's own dark slate, (24, 30, 44), in its lower left corner clear of its text and buttons.
+  EXPECT_NEAR(brightness(picture, Rect::make(panel.x() + 8, panel.y() + 8, 20, 20)), (24 + 30 + 44) / 3.0, 1.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, TelevisionPicturesTest,
