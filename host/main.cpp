@@ -35,6 +35,7 @@
 #include "host/default_browser.h"
 #include "host/desktop_events.h"
 #include "host/display_plug.h"
+#include "host/file_viewer.h"
 #include "host/host_clock.h"
 #include "host/quit_handshake.h"
 #include "host/host_options.h"
@@ -387,6 +388,8 @@ int main(int argc, char** argv) {
   engine.setDesktopFollower([](const engine::sim::ScenarioEvent& event) { host::playDesktopEvent(event); });
   // What the room opens in the browser opens in the simulated services' browser.
   host::followDefaultBrowser(engine);
+  // What the room shows in the file manager, the host's stand-in logs.
+  host::standInForFileViewer();
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -565,6 +568,7 @@ int main(int argc, char** argv) {
   engine.setPersonInputFollower(nullptr);
   engine.setDesktopFollower(nullptr);
   host::stopFollowingDefaultBrowser();
+  host::stopStandingInForFileViewer();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);

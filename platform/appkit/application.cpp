@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <utility>
 
 #include "platform/appkit/menu.h"
@@ -75,6 +76,22 @@ bool Application::openURL(const std::string& url) {
   if (openURLHandler_) return openURLHandler_(url);
   std::string opener = platform::Task::findExecutable("xdg-open");
   return !opener.empty() && platform::Task::launch(opener, {url}).has_value();
+}
+
+bool Application::revealInFileViewer(const std::string& path) {
+  LOG_INFO_LINE << "[NSWorkspace revealInFileViewer:], " << platform::printableText(path);
+  if (path.empty()) return false;
+  if (fileViewerHandler_) return fileViewerHandler_(path);
+  std::filesystem::path shown(path);
+  if (!shown.has_filename()) shown = shown.parent_path();  // "/a/b/" is the folder b
+  const std::string folder = shown.parent_path().string();
+  const std::string opener = platform::Task::findExecutable("xdg-open");
+  if (opener.empty() || folder.empty() || !platform::Task::launch(opener, {folder})) {
+    LOG_WARNING_LINE << "[NSWorkspace revealInFileViewer:], no file manager could be started, not shown: "
+                     << platform::printableText(path);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace appkit

@@ -43,6 +43,15 @@ class Application {
   using OpenURLHandler = std::function<bool(const std::string& url)>;
   void setOpenURLHandler(OpenURLHandler handler) { openURLHandler_ = std::move(handler); }
 
+  // Shows a file or folder in the desktop's file manager: the folder that holds it opens (file
+  // managers differ in how they select an item; opening its folder works with every one). Each
+  // request is logged; false for an empty path or when no file manager can be started (logged too).
+  // The host installs its stand-in for the file manager; tests may install a handler of their own.
+  bool revealInFileViewer(const std::string& path);
+  using FileViewerHandler = std::function<bool(const std::string& path)>;
+  // Null restores the desktop's file manager.
+  void setFileViewerHandler(FileViewerHandler handler) { fileViewerHandler_ = std::move(handler); }
+
   // The system may end the process without asking while sudden termination is enabled (a count of
   // enable calls less disable calls above zero).
   void enableSuddenTermination() { ++suddenTermination_; }
@@ -57,6 +66,7 @@ class Application {
   std::vector<const void*> hiddenWindows_;
   TerminateHandler terminateHandler_;
   OpenURLHandler openURLHandler_;
+  FileViewerHandler fileViewerHandler_;
   int suddenTermination_ = 0;
 };
 

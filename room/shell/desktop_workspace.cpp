@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "platform/appkit/application.h"
 #include "platform/foundation/task.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/process_lookup.h"
@@ -39,9 +39,9 @@ class SystemDesktopWorkspace final : public JRDesktopWorkspace {
 
   bool openWithDefaultApplication(const std::string& path) override { return openWithDesktopOpener(path); }
 
-  // File managers differ in how they select a file; opening its folder works with every one.
+  // The application's file viewer: the desktop's file manager, or the host's stand-in for it.
   bool revealInFileViewer(const std::string& path) override {
-    return openWithDesktopOpener(std::filesystem::path(path).parent_path().string());
+    return appkit::Application::shared().revealInFileViewer(path);
   }
 };
 

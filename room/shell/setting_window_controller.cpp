@@ -271,6 +271,8 @@ JPSettingWindowController::JPSettingWindowController(room::JRShellHost& host, ro
       desktop_(desktop),
       toolbar_("toolbar", Rect::make(0, 330, kWidth, kToolbarHeight)),
       tabView_("tabView", Rect::make(0, 0, kWidth, 330)),
+      micIcon_("microphoneIcon"),
+      speakerIcon_("speakerIcon"),
       micPopUp_("microphonePopUp"),
       speakerPopUp_("speakerPopUp"),
       speakerTestButton_("speakerTestButton"),
@@ -370,12 +372,15 @@ void JPSettingWindowController::buildPages() {
     return optionBoxes().front();
   };
 
-  // Audio: the speaker row with its test and hint, the levels, the microphone row, its volume and
-  // gain, and joining a meeting's audio.
+  // Audio: the speaker row with its picture, test and hint, the levels, the microphone row with its
+  // picture, its volume and gain, and joining a meeting's audio. The texts stand right of the
+  // pictures' column.
   {
     appkit::View* c = content["audio"];
     const double h = tabHeight("audio");
-    label(c, "speakerLabel", localized("SETTING_SPEAKER", "Speaker:"), fromTop(h, 20, 20, 124, 20));
+    speakerIcon_.setFrame(fromTop(h, 16, 18, 24, 24));
+    c->addSubview(&speakerIcon_);
+    label(c, "speakerLabel", localized("SETTING_SPEAKER", "Speaker:"), fromTop(h, 46, 20, 100, 20));
     speakerTestButton_.setFrame(fromTop(h, 150, 16, 120, 28));
     speakerTestButton_.setAction([this](appkit::Button&) { clickSpeakerTest(); });
     c->addSubview(&speakerTestButton_);
@@ -386,17 +391,19 @@ void JPSettingWindowController::buildPages() {
     // one runs.
     speakerIndicator_ = std::make_unique<JMSettingsSpeakerIndicator>("speakerIndicator", fromTop(h, 147, 46, 306, 44));
     c->addSubview(speakerIndicator_.get());
-    label(c, "outputLevelLabel", localized("SETTING_OUTPUT_LEVEL", "Output level:"), fromTop(h, 20, 98, 124, 20));
+    label(c, "outputLevelLabel", localized("SETTING_OUTPUT_LEVEL", "Output level:"), fromTop(h, 46, 98, 100, 20));
     speakerMeter_ = std::make_unique<LevelMeter>("speakerLevel", fromTop(h, 150, 102, 390, 12));
     c->addSubview(speakerMeter_.get());
-    label(c, "microphoneLabel", localized("SETTING_MICROPHONE", "Microphone:"), fromTop(h, 20, 140, 124, 20));
+    micIcon_.setFrame(fromTop(h, 16, 138, 24, 24));
+    c->addSubview(&micIcon_);
+    label(c, "microphoneLabel", localized("SETTING_MICROPHONE", "Microphone:"), fromTop(h, 46, 140, 100, 20));
     micPopUp_.setFrame(fromTop(h, 150, 136, 390, 28));
     micPopUp_.setAction([this](appkit::PopUpButton&) { onMicrophoneItemSelected(); });
     c->addSubview(&micPopUp_);
-    label(c, "inputLevelLabel", localized("SETTING_INPUT_LEVEL", "Input level:"), fromTop(h, 20, 178, 124, 20));
+    label(c, "inputLevelLabel", localized("SETTING_INPUT_LEVEL", "Input level:"), fromTop(h, 46, 178, 100, 20));
     micMeter_ = std::make_unique<LevelMeter>("micLevel", fromTop(h, 150, 182, 390, 12));
     c->addSubview(micMeter_.get());
-    label(c, "inputVolumeLabel", localized("SETTING_INPUT_VOLUME", "Input volume:"), fromTop(h, 20, 210, 124, 20));
+    label(c, "inputVolumeLabel", localized("SETTING_INPUT_VOLUME", "Input volume:"), fromTop(h, 46, 210, 100, 20));
     volumeSlider_ = std::make_unique<Slider>("volumeSlider", fromTop(h, 150, 206, 390, 28), 10);
     volumeSlider_->setAction([](Slider& slider) {
       if (IKitAudioAPI* a = audio()) a->SetMicrophoneVolume(volumeForSliderValue(slider.doubleValue()));
@@ -555,6 +562,11 @@ void JPSettingWindowController::windowDidLoad() {
   // Another application brought to the front takes the person's attention: the window steps aside.
   window()->setHidesOnDeactivate(true);
   speakerIndicator_->awakeFromNib();
+  // Each picture fills its view, stretched on either axis as the view is.
+  for (auto [icon, image] : {std::pair{&micIcon_, "settingMicphone"}, std::pair{&speakerIcon_, "settingAudio"}}) {
+    icon->setImage(appkit::Image::named(image));
+    icon->setImageScaling(appkit::ImageScaling::AxesIndependently);
+  }
   // The gain box and the volume slider start from the engine (the slider only while the gain is off).
   refreshAudioTab();
   checkBox("postToTimeline")->setHidden(true);

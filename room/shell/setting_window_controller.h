@@ -170,6 +170,9 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   appkit::TextField& accountKindField() { return accountKind_; }
   appkit::Button& upgradeButton() { return upgradeButton_; }
   appkit::PopUpButton& microphonePopUp() { return micPopUp_; }
+  // The pictures beside the microphone and speaker rows.
+  appkit::ImageView& microphoneIcon() { return micIcon_; }
+  appkit::ImageView& speakerIcon() { return speakerIcon_; }
   appkit::PopUpButton& speakerPopUp() { return speakerPopUp_; }
   appkit::PopUpButton& cameraPopUp() { return cameraPopUp_; }
   appkit::Button& speakerTestButton() { return speakerTestButton_; }
@@ -265,6 +268,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   std::vector<std::unique_ptr<appkit::CheckBox>> optionBoxes_;
 
   // Audio.
+  appkit::ImageView micIcon_;
+  appkit::ImageView speakerIcon_;
   appkit::PopUpButton micPopUp_;
   appkit::PopUpButton speakerPopUp_;
   appkit::Button speakerTestButton_;

@@ -1,7 +1,8 @@
 // The settings window's record tab "Open" button as a person uses it, in the whole room: the real hub
 // on the simulated engine with the host's meeting window and the host's stand-in for a person, on
 // the manual clock. The button hands the recording folder to the desktop's opener (found on the
-// PATH, here a stand-in that writes down what it was given), which shows the folder where it lies.
+// PATH, here a stand-in that writes down what it was given), which shows the folder where it lies;
+// in the host, to the host's stand-in for the file manager, which logs what it shows.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "engine/sim/sim_recording.h"
+#include "host/file_viewer.h"
 #include "room/shell/setting_window_controller.h"
 #include "support/log_capture.h"
 #include "support/real_time_wait.h"
@@ -73,7 +75,8 @@ TEST_F(SettingsWindowRecordOpenTest, OpenShowsTheChosenRecordingFolderInTheDeskt
   start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 4 },
              { "at": 4, "type": "pointer", "action": "click", "view": "openRecordButton" },
              { "at": 5, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." },
-             { "at": 6, "type": "keys", "text": ")" + recordings + R"(", "key": "return" },
+             { "at": 6, "type": "keys", "text": ")" +
+        recordings + R"(", "key": "return" },
              { "at": 7, "type": "pointer", "action": "click", "view": "openRecordButton" } ])");
   runUntil(3.5);
   JPSettingWindowController* window = settings();
@@ -92,6 +95,51 @@ TEST_F(SettingsWindowRecordOpenTest, OpenShowsTheChosenRecordingFolderInTheDeskt
   // One run of the opener: the first click, without a folder, opened nothing.
   const std::string shown = std::filesystem::path(chosen).parent_path().string() + "\n";
   EXPECT_EQ(openerArguments(shown), shown);
+}
+
+// In the host, Open shows the recording folder in the host's stand-in for the file manager, which
+// logs it: the folder the scenario sets at start, then one chosen in the folder chooser. The desktop's
+// opener is not started. A folder that has gone away since it was chosen is refused by the file
+// manager.
+TEST_F(SettingsWindowRecordOpenTest, OpenShowsTheRecordingFolderInTheHostsFileManager) {
+  const std::string first = folder_ + "/First recordings";
+  const std::string second = folder_ + "/Second";
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  const size_t before = host::shownInFileViewer().size();
+  host::standInForFileViewer();
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 4 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "openRecordButton" },
+             { "at": 5, "type": "pointer", "action": "click", "view": "recordPathPopUp", "item": "Choose..." },
+             { "at": 6, "type": "keys", "text": ")" +
+            second + R"(", "key": "return" },
+             { "at": 7, "type": "pointer", "action": "click", "view": "openRecordButton" },
+             { "at": 9, "type": "pointer", "action": "click", "view": "openRecordButton" } ])",
+        R"("autoLogin": true, "recordingFolder": ")" + first + R"(")");
+  struct Step {
+    double at;
+    std::string shown;  // the path the file manager shows last
+    size_t count;       // how many paths it has shown
+  };
+  const std::string chosen = std::filesystem::weakly_canonical(second).string();
+  const Step steps[] = {{4.5, first, 1}, {7.5, chosen, 2}, {9.5, chosen, 2}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE("by " + std::to_string(step.at));
+    runUntil(step.at);
+    const std::vector<std::string> shown(host::shownInFileViewer().begin() + static_cast<long>(before),
+                                         host::shownInFileViewer().end());
+    ASSERT_EQ(shown.size(), step.count);
+    EXPECT_EQ(shown.back(), step.shown);
+    EXPECT_TRUE(log_.contains("[ViroDizazare] the file viewer shows " +
+                              std::filesystem::path(step.shown).parent_path().string() + " with " +
+                              std::filesystem::path(step.shown).filename().string() + " selected"));
+    if (step.at == 7.5) std::filesystem::remove(second);
+  }
+  EXPECT_EQ(log_.count("view \"openRecordButton\", acted"), 3);
+  EXPECT_TRUE(log_.contains("[ViroDizazare] the file viewer finds nothing at " + chosen + ", shows nothing"));
+  host::stopStandingInForFileViewer();
+  std::ifstream opener(opened_);
+  EXPECT_FALSE(opener.good()) << "the desktop's opener is not started";
 }
 
 }  // namespace

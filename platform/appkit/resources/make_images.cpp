@@ -97,6 +97,30 @@ void microphone(Canvas& c, const Rect& r, const Color& color) {
   c.strokeLine({cx, r.y() + r.height() * 0.32}, {cx, r.y() + r.height() * 0.16}, color, r.width() * 0.05);
 }
 
+// A loudspeaker facing right, with two sound waves.
+void speaker(Canvas& c, const Rect& r, const Color& color) {
+  const double w = r.width();
+  const double h = r.height();
+  const double cy = r.y() + h / 2;
+  Path cone;
+  cone.moveTo({r.x() + w * 0.12, cy - h * 0.12});
+  cone.lineTo({r.x() + w * 0.28, cy - h * 0.12});
+  cone.lineTo({r.x() + w * 0.5, cy - h * 0.3});
+  cone.lineTo({r.x() + w * 0.5, cy + h * 0.3});
+  cone.lineTo({r.x() + w * 0.28, cy + h * 0.12});
+  cone.lineTo({r.x() + w * 0.12, cy + h * 0.12});
+  cone.close();
+  c.fillPath(cone, color);
+  for (int wave = 1; wave <= 2; ++wave) {
+    const double reach = w * (0.1 + 0.12 * wave);
+    const double x = r.x() + w * 0.54;
+    Path arc;
+    arc.moveTo({x + reach * 0.3, cy - reach * 0.8});
+    arc.curveTo({x + reach, cy - reach * 0.45}, {x + reach, cy + reach * 0.45}, {x + reach * 0.3, cy + reach * 0.8});
+    c.strokePath(arc, color, w * 0.07);
+  }
+}
+
 const std::vector<ImageRecipe> kDrawnImages = {
     // Television backgrounds.
     {"calendarBackground", {1920, 1080}, [](Canvas& c, const Rect& r) { background(c, r, kNavy, kTeal, 1); }},
@@ -200,6 +224,10 @@ const std::vector<ImageRecipe> kDrawnImages = {
     {"bg_copy_tip",
      {200, 60},
      [](Canvas& c, const Rect& r) { c.fillPath(Path::roundedRect(r, 10), Color::black().withAlpha(0.7)); }},
+    // The settings window's audio tab: the microphone beside the microphone list, the speaker beside
+    // the speaker list, in the grey of the window's texts.
+    {"settingMicphone", {32, 32}, [](Canvas& c, const Rect& r) { microphone(c, r, Color::white(0.3)); }},
+    {"settingAudio", {32, 32}, [](Canvas& c, const Rect& r) { speaker(c, r, Color::white(0.3)); }},
 };
 
 // A rounded button cut in three: the left cap, the middle that stretches and the right cap.

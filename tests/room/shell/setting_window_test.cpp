@@ -185,6 +185,45 @@ TEST_F(SettingWindowTest, TheAudioTabListsTheEnginesDevicesAndRecordsTheSelected
   EXPECT_FALSE(audio().micTestRunning());
 }
 
+// The audio tab heads its microphone and speaker rows with their pictures, the images the room
+// ships, each filling its view on both axes, left of the row's list.
+TEST_F(SettingWindowTest, TheAudioTabsMicrophoneAndSpeakerRowsShowTheirPictures) {
+  JPSettingWindowController& window = settings();
+  window.openToolbarItemIndex(1);
+  ASSERT_EQ(window.selectedIdentifier(), "audio");
+  appkit::Window& w = *window.window();
+  appkit::Canvas canvas(w.frame().size);
+  w.contentView().drawHierarchy(canvas);
+  struct Case {
+    appkit::ImageView& icon;
+    const char* image;
+    appkit::View& list;
+  };
+  const Case cases[] = {{window.microphoneIcon(), "settingMicphone", window.microphonePopUp()},
+                        {window.speakerIcon(), "settingAudio", window.speakerPopUp()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    EXPECT_EQ(c.icon.superview(), window.tabContent("audio"));
+    EXPECT_FALSE(c.icon.isHiddenOrHasHiddenAncestor());
+    EXPECT_EQ(c.icon.image().name(), c.image);
+    EXPECT_TRUE(c.icon.image().isValid()) << "the room ships the picture";
+    EXPECT_EQ(c.icon.imageScaling(), appkit::ImageScaling::AxesIndependently);
+    const appkit::Rect icon = c.icon.convertRectToRoot(c.icon.bounds());
+    const appkit::Rect list = c.list.convertRectToRoot(c.list.bounds());
+    EXPECT_LT(icon.maxX(), list.x()) << "left of its list";
+    EXPECT_GT(icon.y() + icon.height() / 2, list.y());
+    EXPECT_LT(icon.y() + icon.height() / 2, list.maxY()) << "on its list's row";
+    int drawn = 0;
+    for (const appkit::DrawCommand& command : canvas.commands()) {
+      if (command.kind != appkit::DrawKind::Image || command.image.name() != c.image) continue;
+      ++drawn;
+      EXPECT_TRUE(command.image.isValid());
+      EXPECT_EQ(command.rect, icon) << "the picture fills its view";
+    }
+    EXPECT_EQ(drawn, 1);
+  }
+}
+
 TEST_F(SettingWindowTest, DevicesAreFoundByNameWithTheWindowsOwnKinds) {
   JPSettingWindowController& window = settings();
   struct Case {
