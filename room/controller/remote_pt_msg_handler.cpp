@@ -405,7 +405,9 @@ bool JPRemotePTMsgHandler::requestJoinTestMeeting() {
 void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
   const std::string requester = "controller connection type " + std::to_string(static_cast<int32_t>(connectionType_));
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command << ", from " << requester;
-  if (link_ && command >= 0 && command <= 2) link_->host().audioCheckup(command, requester);
+  if (!link_ || command < 0 || command > 2) return;
+  if (auto* c = composer()) c->forgetAudioCheckupStatusSent();
+  link_->host().audioCheckup(command, requester);
 }
 
 bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber,

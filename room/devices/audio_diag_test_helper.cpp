@@ -382,10 +382,9 @@ void JRAudioDiagTestHelper::goToResult(int32_t result) {
 // --- Stopping ---
 
 bool JRAudioDiagTestHelper::cancelAudioDiagTest() {
-  if (lastAECLevel_ == 0) {
-    loadLastResult();
-    notifyControllers();
-  }
+  // The hide right after reloads the last result too and tells controllers the stage with it: one
+  // notice for the whole cancel.
+  if (lastAECLevel_ == 0) loadLastResult();
   hideAllUI();
   windowController_->cleanLoginButtonStateInAlert();
   if (!isTesting_) {
