@@ -465,6 +465,7 @@ bool JPRemotePTMsgHandler::startLocalPresentMeeting(int32_t minutes, const std::
       minutes, password, forShareLaptop, supportPresetShareInstructionType, shareInstructionType);
   if (auto* u = usage()) u->LogStartLocalShareMeeting(minutes, forShareLaptop, trigger(connectionType_));
   if (auto* c = composer()) c->responseShareNow(result);
+  if (link_) link_->host().clearHDMIDataReadyTimeList();
   return result;
 }
 
