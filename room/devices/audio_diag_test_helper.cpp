@@ -503,6 +503,8 @@ void JRAudioDiagTestHelper::cleanup() {
   doneCaseCount_ = 0;
   totalCaseCount_ = 0;
   if (IKitAudioDiagTestController* c = controller()) c->Release();
+  // The engine has forgotten the sink with the release; it goes with the test's clean-up.
+  testSink_.reset();
   restartTimer_.cancel();
   lastReportRequestIDGroup_.clear();
   lastTestResultDetails_.clear();
