@@ -406,7 +406,8 @@ void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
   const std::string requester = "controller connection type " + std::to_string(static_cast<int32_t>(connectionType_));
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command << ", from " << requester;
   if (!link_ || command < 0 || command > 2) return;
-  if (auto* c = composer()) c->forgetAudioCheckupStatusSent();
+  // A start or cancel is answered with the state it leads to; a restart command tells no state.
+  if (auto* c = composer(); c && command != 2) c->forgetAudioCheckupStatusSent();
   link_->host().audioCheckup(command, requester);
 }
 
