@@ -127,6 +127,9 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   // The audio checkup's state as the test moves on: sent only when it differs from the state the
   // controllers were last sent (several steps of one stop each report it).
   void notifyAudioCheckupStatusChange();
+  // A controller's checkup command is answered with the state it leads to even when nothing changes
+  // (a cancel with no test, a refused start): the next state goes out whatever was sent before.
+  void forgetAudioCheckupStatusSent() { lastAudioCheckupStatus_.clear(); }
   void notifyFreeMeetingRemainTime(int32_t seconds) override;
   void notifyAskToJoinThirdPartyMeeting(const JMGoogleCalendarItemAdapter* item) override;
   void notifyTestMicRecordingStatus() override;

@@ -203,6 +203,9 @@ class JRRemoteControlHost : public JRMeetingLinkHost {
   // 0 start, 1 cancel, 2 restart the computer after a failed test; the requester names the verified
   // connection that asked, for the log.
   virtual void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) = 0;
+  // A controller started a local presentation: the capture card's earlier data-ready reports no
+  // longer count towards its flapping.
+  virtual void clearHDMIDataReadyTimeList() = 0;
   // A calendar item's check-in from a controller (the update of a meeting-list item): the event the
   // record names by id, else the item with that number and those times.
   virtual void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*eventId*/,

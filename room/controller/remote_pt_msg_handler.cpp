@@ -405,7 +405,10 @@ bool JPRemotePTMsgHandler::requestJoinTestMeeting() {
 void JPRemotePTMsgHandler::requestAudioDiagTest(int32_t command) {
   const std::string requester = "controller connection type " + std::to_string(static_cast<int32_t>(connectionType_));
   LOG_INFO_LINE << "[JPRemotePTMsgHandler requestAudioDiagTest], command = " << command << ", from " << requester;
-  if (link_ && command >= 0 && command <= 2) link_->host().audioCheckup(command, requester);
+  if (!link_ || command < 0 || command > 2) return;
+  // A start or cancel is answered with the state it leads to; a restart command tells no state.
+  if (auto* c = composer(); c && command != 2) c->forgetAudioCheckupStatusSent();
+  link_->host().audioCheckup(command, requester);
 }
 
 bool JPRemotePTMsgHandler::requestUpdateMeetingList(int32_t actions, const std::string& meetingNumber,
@@ -463,6 +466,7 @@ bool JPRemotePTMsgHandler::startLocalPresentMeeting(int32_t minutes, const std::
       minutes, password, forShareLaptop, supportPresetShareInstructionType, shareInstructionType);
   if (auto* u = usage()) u->LogStartLocalShareMeeting(minutes, forShareLaptop, trigger(connectionType_));
   if (auto* c = composer()) c->responseShareNow(result);
+  if (link_) link_->host().clearHDMIDataReadyTimeList();
   return result;
 }
 

@@ -382,10 +382,9 @@ void JRAudioDiagTestHelper::goToResult(int32_t result) {
 // --- Stopping ---
 
 bool JRAudioDiagTestHelper::cancelAudioDiagTest() {
-  if (lastAECLevel_ == 0) {
-    loadLastResult();
-    notifyControllers();
-  }
+  // The hide right after reloads the last result too and tells controllers the stage with it: one
+  // notice for the whole cancel.
+  if (lastAECLevel_ == 0) loadLastResult();
   hideAllUI();
   windowController_->cleanLoginButtonStateInAlert();
   if (!isTesting_) {
@@ -504,6 +503,8 @@ void JRAudioDiagTestHelper::cleanup() {
   doneCaseCount_ = 0;
   totalCaseCount_ = 0;
   if (IKitAudioDiagTestController* c = controller()) c->Release();
+  // The engine has forgotten the sink with the release; it goes with the test's clean-up.
+  testSink_.reset();
   restartTimer_.cancel();
   lastReportRequestIDGroup_.clear();
   lastTestResultDetails_.clear();

@@ -47,7 +47,11 @@ JRUsbExtenderAudioSolutionWrapper::JRUsbExtenderAudioSolutionWrapper(JRDevicesHo
   EXTENDER_LOG("init");
 }
 
-JRUsbExtenderAudioSolutionWrapper::~JRUsbExtenderAudioSolutionWrapper() { reset(); }
+// Clean-up has already ignored the data piece and dropped the sink; only a wrapper dropped while
+// still subscribed ends its subscription here, so the service never reports to a sink that is gone.
+JRUsbExtenderAudioSolutionWrapper::~JRUsbExtenderAudioSolutionWrapper() {
+  if (sink_) reset();
+}
 
 void JRUsbExtenderAudioSolutionWrapper::onDovaBoxLoginFinshed() {
   EXTENDER_LOG("onDovaBoxLoginFinshed");

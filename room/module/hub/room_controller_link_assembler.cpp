@@ -19,6 +19,7 @@
 #include "room/daemonlink/log_assist_helper.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "room/daemonlink/system_info_helper.h"
+#include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/devices/media_event_hub.h"
 #include "room/meetings/calendar_engine.h"
 #include "room/meetings/calendar_util_helper.h"
@@ -249,6 +250,10 @@ int32_t JMRoomControllerLinkAssembler::countOfCurrentScreens() const {
 bool JMRoomControllerLinkAssembler::isAirPlayClientConnected() const { return room::hub::windowHasScreenShareClient(); }
 
 bool JMRoomControllerLinkAssembler::isDigitalSignageEnabled() const { return context_.isDigitalSignageEnabled(); }
+
+void JMRoomControllerLinkAssembler::clearHDMIDataReadyTimeList() {
+  if (JRHdmiDevicePluginHelper* card = context_.hdmiPluginHelper()) card->clearHDMIDataReadyTimeList();
+}
 
 void JMRoomControllerLinkAssembler::televisionPower(bool on) {
   JROperationTimeHelper* hours = context_.operationTimeHelper();

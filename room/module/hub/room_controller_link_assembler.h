@@ -37,6 +37,7 @@ class JMRHealthReportHelper;
 class JRExtentionHelper;
 class JRMeetingTopBannerHelper;
 class JRFaceCountHelper;
+class JRHdmiDevicePluginHelper;
 
 struct JMRoomEvents;
 
@@ -105,6 +106,7 @@ class JMRoomControllerLinkContext {
   virtual JRMeetingTopBannerHelper* meetingTopBannerHelpler() const = 0;
   virtual JRFaceCountHelper* faceCountHelper() const = 0;
   virtual room::JRDaemonHelper* daemonHelper() const = 0;
+  virtual JRHdmiDevicePluginHelper* hdmiPluginHelper() const = 0;
 
  protected:
   ~JMRoomControllerLinkContext() = default;
@@ -179,6 +181,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   std::shared_ptr<const JRSIPConfiguration> sipConfiguration() const override;
   int32_t cecDeviceCounts() const override;
   void televisionPower(bool on) override;
+  void clearHDMIDataReadyTimeList() override;
   bool isAirPlayClientConnected() const override;
   bool isDigitalSignageEnabled() const override;
   int32_t handleRoomScreens(int32_t action, int32_t screen, int32_t position, int32_t quantity) override;

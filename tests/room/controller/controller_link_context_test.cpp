@@ -146,6 +146,7 @@ class NoRoomHost final : public JRRemoteControlHost {
     return false;
   }
   void televisionPower(bool /*on*/) override {}
+  void clearHDMIDataReadyTimeList() override {}
   void audioCheckup(int32_t /*command*/, const std::string& /*requester*/) override {}
   void checkInCalendarItem(const std::string& /*meetingNumber*/, const std::string& /*eventId*/,
                            const std::string& /*startTime*/, const std::string& /*endTime*/) override {}

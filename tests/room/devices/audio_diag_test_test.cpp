@@ -13,6 +13,7 @@
 #include "platform/jcommonui/bundle_helper.h"
 #include "room/devices/audio_diag_test_helper.h"
 #include "room/devices/audio_diag_test_window.h"
+#include "support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -215,6 +216,23 @@ TEST_F(AudioDiagTest, ACancelledTestStopsTheEngineAndFreesTheDevices) {
   run(20s);
   EXPECT_TRUE(host_.results.empty());
   EXPECT_EQ(test().getAudioDiagTestUIStatus(), Helper::kIdle);
+}
+
+// The clean-up of a running test releases the engine's test, which ends it and forgets the sink,
+// and deletes the sink, which says so in the log.
+TEST_F(AudioDiagTest, CleanUpReleasesTheEnginesTestAndDeletesTheSink) {
+  ASSERT_TRUE(test().manuallyStartAudioDiagTest());
+  run(3s);
+  ASSERT_TRUE(engine_.audioDiagTest().running());
+  LogCapture log;
+  test().cleanup();
+  EXPECT_TRUE(log.contains("JRAudioDiagTestSink::~JRAudioDiagTestSink"));
+  EXPECT_EQ(test().testSink(), nullptr);
+  EXPECT_FALSE(engine_.audioDiagTest().running());
+  EXPECT_FALSE(test().isRunningAudioDiagTest());
+  EXPECT_FALSE(window().isShowing());
+  run(20s);
+  EXPECT_TRUE(host_.results.empty()) << "a released test reports nothing";
 }
 
 TEST_F(AudioDiagTest, AStartIsRefusedWhenTheRoomCannotRunIt) {

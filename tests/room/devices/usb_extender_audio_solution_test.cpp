@@ -137,6 +137,21 @@ TEST_F(UsbExtenderTest, SignOutEndsTheSubscriptionAndTheNextSignInMakesANewOne) 
   EXPECT_EQ(engineList(), (Pairs{{3, 4}})) << "the engine keeps what it was given";
 }
 
+// Clean-up asks the service to ignore the data piece once, signed in or not; dropping the wrapper
+// afterwards asks nothing more.
+TEST_F(UsbExtenderTest, CleanUpIgnoresTheDataPieceOnce) {
+  for (const bool signedIn : {true, false}) {
+    SCOPED_TRACE(signedIn ? "signed in" : "never signed in");
+    JRUsbExtenderAudioSolutionHelper helper(host_);
+    if (signedIn) helper.onDovaBoxLoginFinshed();
+    const int before = sync().ignoreCount();
+    helper.cleanup();
+    EXPECT_EQ(helper.usbExtenderWrapper(), nullptr);
+    EXPECT_EQ(sync().ignoreCount() - before, 1);
+    EXPECT_TRUE(sync().subscriptions().empty());
+  }
+}
+
 TEST_F(UsbExtenderTest, WithoutTheWebServiceNothingIsSentAndTheNextSignInTriesAgain) {
   engine_.unpublish(service_);
   sync().setItem(Wrapper::kItemName, {"1,2"});

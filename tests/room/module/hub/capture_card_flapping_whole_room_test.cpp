@@ -12,16 +12,19 @@
 #include <string>
 
 #include "engine/sim/scenario.h"
+#include "jovobox_control.pb.h"
 #include "room/devices/hdmi_device_plugin_helper.h"
 #include "room/module/whole_room_fixture.h"
 #include "support/log_capture.h"
+#include "tests/room/module/hub/controller_audio_fixture.h"
 
 namespace room::test::capture_card_flapping {
 namespace {
 
 using namespace std::chrono_literals;
 
-class CaptureCardFlappingTest : public WholeRoomFixture {
+// A verified controller on loopback is there for the cases that need one.
+class CaptureCardFlappingTest : public ControllerAudioFixture {
  protected:
   // The laptop plugged in 20 s after the start and then unplugged or plugged in every `gapSeconds`,
   // 70 changes in all; `watchedAfter`: whether the window still watches the card afterwards.
@@ -97,6 +100,47 @@ TEST_F(CaptureCardFlappingTest, ALaptopPluggedInDuringANormalMeetingIsNotCounted
   EXPECT_TRUE(hub().isMeetingInProgress());
   EXPECT_TRUE(hdmi->hdmiDataReadyTimeList().empty());
   EXPECT_FALSE(log.contains("[JRHdmiDevicePluginHelper startLocalPresentation4AutoHdmi]"));
+}
+
+// A controller that starts a local presentation starts the count afresh: the laptop's reports from
+// before it no longer count towards flapping, and the next plug is the first report.
+TEST_F(CaptureCardFlappingTest, AControllersPresentationStartsTheCountAfresh) {
+  namespace pb = us::dova::virodizazare;
+  LogCapture log;
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": 10, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true},
+      {"at": 20, "type": "cameraRemoved", "id": "cam-hdmi"},
+      {"at": 45, "type": "cameraAdded", "id": "cam-hdmi", "name": "HDMI Capture", "captureCard": true}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  auto controller = startWithController(std::move(s));
+  ASSERT_TRUE(controller);
+  JRHdmiDevicePluginHelper* hdmi = hub().hdmiPluginHelper();
+  ASSERT_NE(hdmi, nullptr);
+
+  // The laptop came and went: its presentation started and ended, two reports kept.
+  ASSERT_TRUE(
+      advanceUntil([&] { return hdmi->hdmiDataReadyTimeList().size() == 2 && !hub().isMeetingInProgress(); }, 25s));
+  advance(5s);
+  ASSERT_FALSE(hub().isMeetingInProgress());
+
+  ControllerTestClient::Envelope request;
+  request.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  request.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_START_LOCAL_PRESENT_MEETING);
+  request.mutable_ptrequest()->mutable_sharenow()->set_duration(30);
+  request.mutable_ptrequest()->mutable_sharenow()->set_forsharelaptop(true);
+  ASSERT_TRUE(controller->send(request));
+  ASSERT_TRUE(advanceUntil([&] { return hub().isMeetingInProgress(); }, 10s));
+  EXPECT_TRUE(log.contains("[JRHdmiDevicePluginHelper clearHDMIDataReadyTimeList]"));
+  EXPECT_TRUE(hdmi->hdmiDataReadyTimeList().empty());
+
+  // The laptop plugged in again during the controller's presentation: the first report.
+  ASSERT_TRUE(advanceUntil([&] { return hdmi->isHdmiDataReady(); }, 20s));
+  EXPECT_EQ(hdmi->hdmiDataReadyTimeList().size(), 1u);
 }
 
 }  // namespace

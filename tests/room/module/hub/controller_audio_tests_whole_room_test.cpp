@@ -191,5 +191,31 @@ TEST_F(ControllerAudioTestsTest, ACancelledCheckupEndsWithoutAResult) {
   }
 }
 
+// A controller's checkup command that changes nothing is still answered with the room's state: a
+// cancel with no test, and a start the room refuses (no microphone), each send the controller one
+// idle notice after the one it got when it connected.
+TEST_F(ControllerAudioTestsTest, ACommandThatChangesNothingIsAnsweredWithTheIdleState) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones.clear();
+  auto controller = startWithController(std::move(s));
+  ASSERT_TRUE(controller);
+  JRAudioDiagTestHelper& diagnosis = *JPPTMediaHelper::sharedMediaHelper()->audioDiagTestHelper();
+  ASSERT_TRUE(advanceUntil([&] { return hear(), !checkups_.empty(); }, 5s)) << "the state at connection";
+  ASSERT_EQ(checkups_, std::vector<int>{pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE});
+
+  for (const auto command :
+       {pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_CANCEL, pb::AudioCheckupREQ::AUDIO_CHECKUP_COMMAND_START}) {
+    SCOPED_TRACE(command);
+    checkups_.clear();
+    ASSERT_TRUE(sendCheckup(command));
+    EXPECT_TRUE(advanceUntil([&] { return hear(), !checkups_.empty(); }, 5s));
+    advance(5s);
+    hear();
+    EXPECT_EQ(checkups_, std::vector<int>{pb::AudioCheckupNOT::AUDIO_CHECKUP_STATUS_IDLE});
+    EXPECT_FALSE(engine_.audioDiagTest().running());
+    EXPECT_FALSE(diagnosis.isShowingUI());
+  }
+}
+
 }  // namespace
 }  // namespace room::test

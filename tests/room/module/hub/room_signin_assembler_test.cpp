@@ -89,6 +89,7 @@ class ControllerLinkRoom final : public JMRoomControllerLinkContext {
   JRMeetingTopBannerHelper* meetingTopBannerHelpler() const override { return nullptr; }
   JRFaceCountHelper* faceCountHelper() const override { return nullptr; }
   room::JRDaemonHelper* daemonHelper() const override { return nullptr; }
+  JRHdmiDevicePluginHelper* hdmiPluginHelper() const override { return nullptr; }
 
   JMRoomSignInAssembler* signIn = nullptr;
   JMRoomEvents events;
