@@ -239,8 +239,8 @@ void MeetingModel::reportFreeTimeLeft() {
   const int64_t left = *freeTimeoutAt_ - since.count();
   if (left <= 0) return;
   emit(MeetingChange::kFreeTimeLeft, kRoomUserId, static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX)));
-  freeTimeReport_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(std::min(left, kFreeTimeReportSeconds)),
-                                                        [this] { reportFreeTimeLeft(); });
+  freeTimeReport_ = platform::mainQueue().scheduleAfter(
+      std::chrono::seconds(std::min(left, kFreeTimeReportSeconds)), [this] { reportFreeTimeLeft(); });
 }
 
 void MeetingModel::end(int32_t reason) {
@@ -995,8 +995,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     // The service extends the meeting (its host did, on another device); a step without a positive
     // number of minutes (up to a day) is an extension the service refused.
     const bool extended = step.minutes > 0 && step.minutes <= 24 * 60;
-    if (extended)
-      durationMinutes_ = static_cast<int32_t>(std::min<int64_t>(int64_t{durationMinutes_} + step.minutes, INT32_MAX));
+    if (extended) durationMinutes_ = static_cast<int32_t>(std::min<int64_t>(int64_t{durationMinutes_} + step.minutes, INT32_MAX));
     return emit(MeetingChange::kExtended, kRoomUserId, durationMinutes_, extended);
   }
   if (a == "allowRaiseHand" || a == "forbidRaiseHand") {
@@ -1006,8 +1005,9 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     // One drop at a time: a second while reconnecting changes nothing.
     if (reconnected_.active()) return;
     emit(MeetingChange::kReconnecting, kRoomUserId, 0, true);
-    reconnected_ = platform::mainQueue().scheduleAfter(
-        std::chrono::seconds(kReconnectSeconds), [this] { emit(MeetingChange::kReconnecting, kRoomUserId, 0, false); });
+    reconnected_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(kReconnectSeconds), [this] {
+      emit(MeetingChange::kReconnecting, kRoomUserId, 0, false);
+    });
     return;
   }
   if (a == "requestCameraControl" || a == "giveUpCameraControl" || a == "answerCameraControl") {

@@ -168,15 +168,15 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool conferenceAudioOnHold() const { return audioOnHold_; }
   // --- What the room tells the window of its own state (host/meeting_window_room_state.cpp) ---
   struct RoomState {
-    int comingForward = 0;     // meetings the room went into (adjustUIOnGoingToBeMeeting)
-    int relayouts = 0;         // the room's windows moved after a display change
+    int comingForward = 0;   // meetings the room went into (adjustUIOnGoingToBeMeeting)
+    int relayouts = 0;       // the room's windows moved after a display change
     int32_t legalScreens = 0;  // the displays the room counted at its last display change
     bool restingOutOfHours = false;
     int callsToAccept = 0;
     bool readyForDirectPresentation = false;
-    int32_t presetShareInstruction = 0;                // shown when the meeting is ready; 0 none
+    int32_t presetShareInstruction = 0;  // shown when the meeting is ready; 0 none
     std::map<std::string, bool> mirroredCameraShares;  // by camera id
-    bool importantRoomUI = false;                      // what the room last heard of the window's prompts
+    bool importantRoomUI = false;  // what the room last heard of the window's prompts
     // The prompt is closing with a controller's answer.
     bool consentAnsweredByController = false;
   };
@@ -562,7 +562,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int64_t leaveReason_ = 0;  // the bits of the next "Noti_ConfLeavingReasonForPT"; 0: the usual end
   // The bits the scenario's meeting gives for its leave, whatever ends it (its "leaveReason").
   std::optional<uint32_t> scriptedLeaveReason_;
-  int32_t forcedLeaveSeconds_ = 0;     // the scenario meeting's "forcedLeaveSeconds"
+  int32_t forcedLeaveSeconds_ = 0;  // the scenario meeting's "forcedLeaveSeconds"
   platform::TimerHandle forcedLeave_;  // a leave the room asked for, while the window says goodbye
   bool quitting_ = false;
   bool preloading_ = true;
@@ -573,7 +573,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::vector<MeetingEvent>> admittedBatch_;  // while everyone is admitted at once
   bool expirationReported_ = false;
   bool spotlightUnmutePrompt_ = false;
-  bool receiverClientSeen_ = false;  // the displays were woken for the device at the receiver
+  bool receiverClientSeen_ = false;   // the displays were woken for the device at the receiver
   bool screenSaverHeldOff_ = false;  // while a device is at the receiver
   // The room's consent to a recording its controller cannot be asked about (see noteRoomState()).
   platform::TimerHandle consentForTheRoom_;
