@@ -103,6 +103,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   password_ = meeting ? meeting->password : std::string();
   hostKey_ = meeting ? meeting->hostKey : std::string();
   viewOnly_ = meeting && meeting->viewOnly;
+  noFloatingVideo_ = meeting && meeting->noFloatingVideo;
   webinar_ = meeting && meeting->webinar;
   scheduleOptions_[0] = meeting ? meeting->scheduleOptions : 0;
   scheduleOptions_[1] = meeting ? meeting->scheduleOptions2 : 0;
@@ -123,6 +124,13 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   participants_.clear();
   snapshot_.clear();
   screens_.assign(kScreenCount, MeetingScreen{});
+  if (meeting) {
+    for (const auto& refusal : meeting->pinRefusals) {
+      if (refusal.screen >= 1 && refusal.screen <= kScreenCount) {
+        screens_[static_cast<size_t>(refusal.screen - 1)].pinRefusedReason = refusal.reason;
+      }
+    }
+  }
   shareSources_.clear();
   sharedCamera_.clear();
   chat_.clear();
@@ -513,6 +521,7 @@ bool MeetingModel::updateWallView(std::optional<bool> wallView, std::optional<bo
                                   std::optional<bool> shareOnly) {
   if (!running_ || (!wallView && !floatingStrip && !shareOnly)) return false;
   if (shareOnly && *shareOnly && !isReceivingShare()) return false;
+  if (floatingStrip && *floatingStrip && noFloatingVideo_) return false;
   if (wallView) wallView_ = *wallView;
   if (floatingStrip) floatingStrip_ = *floatingStrip;
   if (shareOnly) shareOnly_ = *shareOnly;
@@ -532,7 +541,7 @@ bool MeetingModel::pageVideos(bool forward, bool floating) {
 }
 
 bool MeetingModel::adjustFloatingVideo(int32_t position, int32_t size) {
-  if (!running_ || size < 0 || size > kMaxFloatingSize ||
+  if (!running_ || noFloatingVideo_ || size < 0 || size > kMaxFloatingSize ||
       std::find(std::begin(kFloatingPositions), std::end(kFloatingPositions), position) ==
           std::end(kFloatingPositions)) {
     return false;
@@ -544,7 +553,7 @@ bool MeetingModel::adjustFloatingVideo(int32_t position, int32_t size) {
 }
 
 bool MeetingModel::switchFloatingShare(bool showing) {
-  if (!running_ || !isReceivingShare()) return false;
+  if (!running_ || noFloatingVideo_ || !isReceivingShare()) return false;
   floatingShare_ = showing;
   emit(MeetingChange::kWallView);
   return true;
@@ -555,7 +564,7 @@ bool MeetingModel::pinUser(int32_t userId, int32_t screen, bool pinned) {
   MeetingScreen& target = screens_[static_cast<size_t>(screen)];
   if (pinned) {
     const MeetingParticipant* p = find(userId);
-    if (!p || p->isInSilentMode) return false;
+    if (!p || p->isInSilentMode || target.pinRefusedReason != 0) return false;
     target.pinnedUserId = userId;
     target.pinnedShareSourceId = 0;
   } else {
@@ -570,7 +579,10 @@ bool MeetingModel::pinShareSource(int32_t sourceId, int32_t screen, bool pinned)
   if (!running_ || screen < 0 || screen >= kScreenCount) return false;
   MeetingScreen& target = screens_[static_cast<size_t>(screen)];
   if (pinned) {
-    if (std::find(shareSources_.begin(), shareSources_.end(), sourceId) == shareSources_.end()) return false;
+    if (std::find(shareSources_.begin(), shareSources_.end(), sourceId) == shareSources_.end() ||
+        target.pinRefusedReason != 0) {
+      return false;
+    }
     target.pinnedShareSourceId = sourceId;
     target.pinnedUserId = 0;
   } else {
@@ -901,10 +913,14 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   p.isPureCallInUser = s.callIn;
   p.isH323User = s.h323;
   p.isGuest = s.guest;
-  p.audioType = s.callIn ? 1 : 0;
+  p.audioType = s.noAudio ? 2 : s.callIn ? 1 : 0;
   p.isMuted = s.muted || (announce && muteOnEntry_);
   p.hasVideoSource = !s.callIn;
   p.isSending = s.video && !s.callIn;
+  p.isReceiving = s.videoReceived;
+  p.isTrueUser = s.trueUser;
+  p.localRecordingEnabled = s.localRecording;
+  p.clientSupportsSilentMode = s.supportsWaitingRoom;
   // With the waiting room on entry, everyone who joins but the host and co-hosts waits there first.
   p.isInSilentMode = s.waitingRoom || (announce && waitingRoomOnEntry_ && !p.isHost && !p.isCoHost);
   p.isRaiseHand = s.raisedHand;

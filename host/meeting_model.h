@@ -63,6 +63,10 @@ struct MeetingParticipant {
   bool sharePaused = false;  // the participant's share is paused (its picture stands still)
   // Answers the room's request to steer its camera when the script says (else agrees at once).
   bool answersCameraControl = false;
+  // Passed to the room as the meeting reports them.
+  bool isTrueUser = true;
+  bool localRecordingEnabled = true;
+  bool clientSupportsSilentMode = true;
 };
 
 struct MeetingChatMessage {
@@ -91,6 +95,8 @@ struct MeetingChatMessage {
 struct MeetingScreen {
   int32_t pinnedUserId = 0;
   int32_t pinnedShareSourceId = 0;
+  // Not 0: the screen takes no pin, for the window's reason of that code.
+  int32_t pinRefusedReason = 0;
 };
 
 enum class MeetingChange {
@@ -301,6 +307,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   const std::string& topic() const { return topic_; }
   const std::string& rawPassword() const { return password_; }
   bool isViewOnly() const { return viewOnly_; }
+  // Whether the window offers the floating video over the speaker view in this meeting.
+  bool offersFloatingVideo() const { return !noFloatingVideo_; }
   bool isWebinar() const { return webinar_; }
   // How the meeting was scheduled (the scenario meeting's keys of the same names).
   int64_t scheduleOptions() const { return scheduleOptions_[0]; }
@@ -419,6 +427,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::string password_;
   std::string hostKey_;
   bool viewOnly_ = false;
+  bool noFloatingVideo_ = false;
   bool webinar_ = false;
   int64_t scheduleOptions_[3] = {0, 0, 0};
   bool identifyGuests_ = false;

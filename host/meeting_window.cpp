@@ -30,6 +30,7 @@ constexpr int32_t kPromptWaitingRoom = 1;
 constexpr int32_t kLayoutVideo = 0;
 constexpr int32_t kLayoutShare = 5;
 constexpr int32_t kShareSourceViewer = 1;
+constexpr int32_t kShareSourceReceiver = 3;
 constexpr int32_t kShareSourceCamera = 4;
 // Every screen, in a pin request.
 constexpr int32_t kAllScreens = -1;
@@ -54,10 +55,10 @@ JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
   u.isCoHost = p.isCoHost;
   u.isH323User = p.isH323User;
   u.isPureCallInUser = p.isPureCallInUser;
-  u.isTrueUser = true;
+  u.isTrueUser = p.isTrueUser;
   u.canRecord = p.canRecord;
   u.isRecording = p.isRecording;
-  u.isLocalRecordingEnabled = true;
+  u.isLocalRecordingEnabled = p.localRecordingEnabled;
   u.audioStatus = {p.audioType, p.isMuted};
   u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
   u.isVideoCanMutebyHost = p.isSending;
@@ -69,7 +70,7 @@ JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
   u.isClientSupportCohost = !p.isPureCallInUser;
   u.isSupportSwitchCamera = p.hasVideoSource;
   u.isInSilentMode = p.isInSilentMode;
-  u.isClientSupportSilentMode = true;
+  u.isClientSupportSilentMode = p.clientSupportsSilentMode;
   u.isGuest = p.isGuest;
   return u;
 }
@@ -1363,17 +1364,19 @@ std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
     const MeetingScreen& screen = model_.screens()[i];
     JMPScreenPinStatus s;
     s.screenIndex = static_cast<int32_t>(i) + 1;
-    s.canPinVideo = true;
+    s.canPinVideo = screen.pinRefusedReason == 0;
     s.pinnedUserId = screen.pinnedUserId;
     s.screenLayout = screen.pinnedShareSourceId != 0 ? kLayoutShare : kLayoutVideo;
     s.pinnedShareSourceId = screen.pinnedShareSourceId;
     if (screen.pinnedShareSourceId != 0) {
       const bool own = screen.pinnedShareSourceId == MeetingModel::kRoomUserId;
-      s.shareSourceType = own && model_.isSharingCamera() ? kShareSourceCamera
-                          : own && sharingCaptureCard_    ? kShareSourceCaptureCard
-                                                          : kShareSourceViewer;
+      s.shareSourceType = own && model_.isSharingCamera()  ? kShareSourceCamera
+                          : own && sharingCaptureCard_     ? kShareSourceCaptureCard
+                          : own && receiverShareKind_ != 0 ? kShareSourceReceiver
+                                                           : kShareSourceViewer;
     }
-    s.canPinShare = !model_.shareSources().empty();
+    s.canPinShare = screen.pinRefusedReason == 0 && !model_.shareSources().empty();
+    s.whyCanNotPinShare = screen.pinRefusedReason;
     out.push_back(s);
   }
   return out;

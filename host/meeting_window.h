@@ -390,7 +390,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isShowingFloatingShareContent() override { return model_.isShowingFloatingShare(); }
   bool canShowShareContentOnly() override { return model_.isReceivingShare(); }
   bool isShowingShareContentOnly() override { return model_.isShowingShareContentOnly(); }
-  bool isFloatingVideoSupported() override { return true; }
+  bool isFloatingVideoSupported() override { return model_.offersFloatingVideo(); }
   bool isFirstPageOfGalleryView() override { return model_.isFirstGalleryPage(); }
   bool isLastPageOfGalleryView() override { return model_.isLastGalleryPage(); }
   bool isFirstPageOfFloatingVideoStrip() override { return model_.isFirstStripPage(); }

@@ -414,6 +414,11 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "raisedHand", path, out.raisedHand);
   r.text(p, "avatarURL", path, out.avatarURL);
   r.flag(p, "answersCameraControl", path, out.answersCameraControl);
+  r.flag(p, "localRecording", path, out.localRecording);
+  r.flag(p, "trueUser", path, out.trueUser);
+  r.flag(p, "videoReceived", path, out.videoReceived);
+  r.flag(p, "supportsWaitingRoom", path, out.supportsWaitingRoom);
+  r.flag(p, "noAudio", path, out.noAudio);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
@@ -521,6 +526,17 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
   r.flag(m, "recording", path, meeting.recording);
   r.flag(m, "captions", path, meeting.captions);
+  r.flag(m, "noFloatingVideo", path, meeting.noFloatingVideo);
+  r.objects(m, "pinRefusals", path, [&](const Json::Value& o, const std::string& refusalPath) {
+    ScenarioMeeting::PinRefusal refusal;
+    r.integer(o, "screen", refusalPath, refusal.screen);
+    r.integer(o, "reason", refusalPath, refusal.reason);
+    if (r.ok() && (refusal.screen < 1 || refusal.screen > 3)) {
+      return r.fail("\"" + refusalPath + "screen\" must be from 1 to 3");
+    }
+    if (r.ok() && refusal.reason < 1) return r.fail("\"" + refusalPath + "reason\" must be 1 or more");
+    meeting.pinRefusals.push_back(refusal);
+  });
   r.integer(m, "scheduleOptions", path, meeting.scheduleOptions);
   r.integer(m, "scheduleOptions2", path, meeting.scheduleOptions2);
   r.integer(m, "scheduleOptions3", path, meeting.scheduleOptions3);
@@ -921,6 +937,8 @@ void readSip(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(c, "number", idPath, callerId.second);
       line.callerIds.push_back(std::move(callerId));
     });
+    r.integer(*pbx, "userInfoFailures", pbxPath, line.userInfoFailures);
+    if (r.ok() && line.userInfoFailures < 0) r.fail("\"" + pbxPath + "userInfoFailures\" must not be negative");
     s.sip.cloudPbx = std::move(line);
   }
   r.duration(*sip, "expireAfterMs", path, s.sip.expireAfterMs, kMaxScenarioSeconds * 1000);

@@ -38,6 +38,14 @@ struct ScenarioParticipant {
   // Answers the room's request to steer this participant's camera by the script's
   // "answerCameraControl" (false: agrees at once).
   bool answersCameraControl = false;
+  // What the meeting reports of the participant besides: whether they may record locally, whether
+  // the service counts them as a true user, whether the room receives their video, whether their
+  // client has the waiting room, and no audio connected at all.
+  bool localRecording = true;
+  bool trueUser = true;
+  bool videoReceived = true;
+  bool supportsWaitingRoom = true;
+  bool noAudio = false;
 };
 
 // One step of a meeting's script, at a time counted from when the conference is ready. Actions:
@@ -123,6 +131,16 @@ struct ScenarioMeeting {
   bool muteOnEntry = false;
   bool recording = false;
   bool captions = false;
+  // The meeting window offers no floating video over the speaker view (its view state then says
+  // whether the displays can show the shared content alone instead).
+  bool noFloatingVideo = false;
+  // Displays of the room that take no pin, in the meeting window's numbering (1 to 3), each with the
+  // window's reason code (1 or more) that the room passes on.
+  struct PinRefusal {
+    int32_t screen = 0;
+    int32_t reason = 0;
+  };
+  std::vector<PinRefusal> pinRefusals{};
   // Every join into this meeting fails: the conference reports the failure code, the error number
   // and the meeting's maximum participant count where it would have become ready.
   struct JoinFailure {
@@ -438,6 +456,8 @@ struct ScenarioCloudPbx {
   int64_t cloudType = 1;
   std::vector<std::string> directNumbers;
   std::vector<std::pair<std::string, std::string>> callerIds;  // name, number
+  // The next that many questions about the line's user (QueryPBXUserInfo) are answered with a failure.
+  int32_t userInfoFailures = 0;
 };
 
 // The SIP registrar the room phone registers with. Without one ("sip" absent) any complete account

@@ -273,7 +273,13 @@ int32_t SimSipCall::Unregister() {
 KitSIPServiceStatus SimSipCall::GetRegistrationState() { return loaded_ ? status_ : kNotLoaded; }
 
 int32_t SimSipCall::QueryPBXUserInfo() {
-  const int32_t ok = config_.cloudPbx && engine_.record().signedIn ? 1 : 0;
+  int32_t ok = config_.cloudPbx && engine_.record().signedIn ? 1 : 0;
+  // The scenario's failed answers about the line's user come first, one per question.
+  if (ok && config_.cloudPbx->userInfoFailures > 0) {
+    --config_.cloudPbx->userInfoFailures;
+    ok = 0;
+    LOG_INFO_LINE << "[SimEngine] the question about the cloud line's user fails";
+  }
   report(0, [ok](ISIPCallEventListener& l) { l.OnRequestDoneForQueryPBXUserInfo(ok); });
   return 1;
 }

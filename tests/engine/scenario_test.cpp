@@ -597,6 +597,13 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"meetings[0].participants[0]\" must be an object"},
       {R"({"meetings": [{"number": 1, "generatedParticipants": 1001}]})",
        "\"meetings[0].generatedParticipants\" must be from 0 to 1000"},
+      {R"({"meetings": [{"number": 1, "pinRefusals": [{"screen": 4, "reason": 1}]}]})",
+       "\"meetings[0].pinRefusals[0].screen\" must be from 1 to 3"},
+      {R"({"meetings": [{"number": 1, "pinRefusals": [{"screen": 1}]}]})",
+       "\"meetings[0].pinRefusals[0].reason\" must be 1 or more"},
+      {R"({"meetings": [{"number": 1, "participants": [{"noAudio": 1}]}]})",
+       "\"meetings[0].participants[0].noAudio\" must be true or false"},
+      {R"({"sip": {"cloudPbx": {"userInfoFailures": -1}}})", "\"sip.cloudPbx.userInfoFailures\" must not be negative"},
       // Numbers a field cannot hold are refused, never wrapped into another value.
       {R"({"meetings": [{"number": 1, "joinFailure": {"code": 99999999999}}]})",
        "\"meetings[0].joinFailure.code\" must be from -2147483648 to 2147483647"},

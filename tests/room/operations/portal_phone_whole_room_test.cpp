@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -259,28 +260,38 @@ TEST_F(PortalPhoneWholeRoomTest, AControllerReadsTheCloudLinesNumbersInDisplayFo
             (std::vector<std::string>{"+1 555-0101", "+1 555-0102"}));
 }
 
+// Runs the room on UTC at Tuesday 5 January 2027, 02:00 (inside the nightly window, not a restart
+// night) for the life of the object, and puts the process's time zone back afterwards.
+class NightlyWindowClock {
+ public:
+  explicit NightlyWindowClock(platform::ManualClock& clock) {
+    const char* zone = ::getenv("TZ");
+    if (zone) savedZone_ = zone;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    clock.setTimeZone("UTC");
+    clock.setWallNow(platform::WallTime(std::chrono::seconds(1799114400)));
+  }
+  ~NightlyWindowClock() {
+    if (savedZone_) {
+      ::setenv("TZ", savedZone_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  NightlyWindowClock(const NightlyWindowClock&) = delete;
+  NightlyWindowClock& operator=(const NightlyWindowClock&) = delete;
+
+ private:
+  std::optional<std::string> savedZone_;
+};
+
 // Without any phone settings from the portal, the cloud line registers as the phone starts (the service
 // that holds the line asks the room to register it), and the nightly question about the line finds it
 // registered and leaves it so.
 TEST_F(PortalPhoneWholeRoomTest, TheCloudLineRegistersAtStartAndTheNightlyQuestionKeepsIt) {
-  // Tuesday 5 January 2027, 02:00 UTC: inside the nightly window, not a restart night.
-  const char* zone = ::getenv("TZ");
-  const std::optional<std::string> savedZone = zone ? std::optional<std::string>(zone) : std::nullopt;
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-  struct RestoreZone {
-    std::optional<std::string> zone;
-    ~RestoreZone() {
-      if (zone) {
-        ::setenv("TZ", zone->c_str(), 1);
-      } else {
-        ::unsetenv("TZ");
-      }
-      ::tzset();
-    }
-  } restoreZone{savedZone};
-  clock().setTimeZone("UTC");
-  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799114400)));
+  NightlyWindowClock night(clock());
   engine_.loadScenario(withCloudLine(""));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
@@ -293,6 +304,50 @@ TEST_F(PortalPhoneWholeRoomTest, TheCloudLineRegistersAtStartAndTheNightlyQuesti
   advance(5s);
   EXPECT_EQ(line().GetRegistrationState(), kRegistered);
   EXPECT_EQ(log_.count("[SimEngine] SIP registration of"), registered) << "the same account is not registered again";
+}
+
+// The service fails the nightly question about the cloud line's user (the scenario's userInfoFailures):
+// the room drops the line's account, tells its controllers so, and leaves the line registered.
+TEST_F(PortalPhoneWholeRoomTest, AFailedNightlyQuestionEmptiesTheAccountWithoutUnregistering) {
+  NightlyWindowClock night(clock());
+  engine::sim::Scenario failing;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"sip": {"server": "sip.example.com", "cloudPbx": {"userInfoFailures": 1}}})", failing, &error))
+      << error;
+  ASSERT_TRUE(failing.sip.cloudPbx);
+  engine::sim::Scenario s = withCloudLine("");
+  s.sip.cloudPbx->userInfoFailures = failing.sip.cloudPbx->userInfoFailures;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return line().GetRegistrationState() == kRegistered; }, 30s));
+  ASSERT_EQ(roomLine()->userName, "1001");
+  auto touch = touchController();
+  ASSERT_TRUE(touch);
+
+  // What the controller is told of the line, and how much of it came before the answer.
+  std::vector<pb::SIPServiceInfo> told;
+  size_t before = 0;
+  const auto answered = [&] {
+    const bool done = log_.contains("onRequestDoneForQueryPBXUserInfo");
+    while (auto e = touch->tryReceive()) {
+      if (e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+          e->ptnotification().eventtype() == pb::PTRequestProto::PT_SIP_CALL_SERVICE_STATUS) {
+        told.push_back(e->ptnotification().sipservicestatuschange().info());
+      }
+    }
+    if (!done) before = told.size();
+    return done;
+  };
+  ASSERT_TRUE(advanceUntil(answered, 70min, 5s));
+  EXPECT_TRUE(log_.contains("[SimEngine] the question about the cloud line's user fails"));
+  EXPECT_TRUE(advanceUntil([&] { return answered(), told.size() > before; }, 5s));
+  ASSERT_GT(told.size(), before);
+  EXPECT_EQ(told.back().username(), "");
+  EXPECT_EQ(roomLine()->userName, "");
+  advance(5s);
+  EXPECT_EQ(line().GetRegistrationState(), kRegistered) << "no unregistration";
 }
 
 }  // namespace

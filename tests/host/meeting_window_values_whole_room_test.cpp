@@ -1,0 +1,242 @@
+// What the host's meeting window reports beyond its usual values, in the whole room: the real hub on
+// the simulated engine with the host's meeting window, on the manual clock, and a verified controller
+// on loopback. The scenario's meeting keys make the window offer no floating video and give
+// participants flags that differ from the usual ones; a device at the screen-share receiver shares into
+// the meeting. The controller hears each value as the window gave it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "engine/sim/scenario.h"
+#include "host/meeting_model.h"
+#include "platform/appkit/screen.h"
+#include "tests/host/meeting_test_scenarios.h"
+#include "tests/room/module/hub/controller_in_room_fixture.h"
+
+namespace room::test::meeting_window_values {
+namespace {
+
+using namespace std::chrono_literals;
+namespace pb = us::dova::virodizazare;
+
+constexpr int64_t kWeekly = 81234567890;
+
+class MeetingWindowValuesTest : public ControllerInRoomFixture {
+ protected:
+  void TearDown() override {
+    ControllerInRoomFixture::TearDown();
+    appkit::Screen::resetToDefault();
+  }
+  // The signed-in room with the weekly meeting as `meeting` (a JSON object's keys) sets it up, and the
+  // scenario events `events` (a JSON list's items).
+  static engine::sim::Scenario weeklyAs(const std::string& meeting, const std::string& events = "") {
+    engine::sim::Scenario parsed;
+    std::string error;
+    EXPECT_TRUE(engine::sim::parseScenario(
+        R"({"meetings": [{"number": 81234567890, )" + meeting + R"(}], "events": [)" + events + "]}", parsed, &error))
+        << error;
+    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    if (!parsed.meetings.empty()) {
+      parsed.meetings[0].topic = s.meetings[0].topic;
+      s.meetings[0] = std::move(parsed.meetings[0]);
+    }
+    s.events = std::move(parsed.events);
+    return s;
+  }
+
+  // The controller has the room join the weekly meeting; true once it runs.
+  bool joinByController() {
+    if (askRoom(PtEvent::PT_JOIN_MEETING,
+                [](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); }) != 0) {
+      return false;
+    }
+    return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
+  }
+
+  // The participant list the controller gets, or nullopt without an answer.
+  std::optional<pb::MeetingParticipants> participantList() {
+    forget();
+    if (!controller_->send(meetingRequest(MeetingEvent::MT_LIST_PARTICIPANTS, [](MeetingEvent& r) {
+          r.mutable_listmeetingparticipant()->set_usercount(20);
+        }))) {
+      return std::nullopt;
+    }
+    std::optional<pb::MeetingParticipants> list;
+    advanceUntil(
+        [&] {
+          hear();
+          for (const auto& e : heard_) {
+            if (e.has_meetingresponse() && e.meetingresponse().meetingevent() == MeetingEvent::MT_LIST_PARTICIPANTS) {
+              list = e.meetingresponse().listmeetingparticipant().list();
+            }
+          }
+          return list.has_value();
+        },
+        5s);
+    return list;
+  }
+};
+
+// A meeting window without the floating video: the view state the controller hears says whether the
+// displays can show the shared content alone, and whether they do, and nothing of the floating video;
+// once Ann shares, the controller has the displays show her share alone and hears so.
+TEST_F(MeetingWindowValuesTest, WithoutTheFloatingVideoTheControllerHearsWhetherTheShareIsShownAlone) {
+  auto touch = startWithController(weeklyAs(R"("noFloatingVideo": true,
+      "participants": [{"id": 501, "name": "Ann"}],
+      "script": [{"atSeconds": 5, "action": "startShare", "userId": 501}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
+
+  EXPECT_EQ(ask(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE,
+                [](MeetingEvent& r) { r.mutable_updatewallviewstyle()->set_isshowsharecontentonly(true); }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE).empty(); }, 5s));
+  const pb::MeetingWallViewStatus status =
+      notificationsOf(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE).back().updatewallviewstyle().status();
+  EXPECT_TRUE(status.has_canshowsharecontentonly());
+  EXPECT_TRUE(status.canshowsharecontentonly());
+  EXPECT_TRUE(status.isshowsharecontentonly());
+  EXPECT_FALSE(status.has_canadjustfloatingvideo());
+  EXPECT_FALSE(status.has_videothumbinfo());
+  EXPECT_FALSE(status.has_isfloatingvideostrip());
+  // Nor can the floating video be moved.
+  EXPECT_EQ(ask(MeetingEvent::MT_VIDEO_THUMB_INFO,
+                [](MeetingEvent& r) {
+                  r.mutable_videothumbinfo()->mutable_thumbinfo()->set_position(pb::VideoThumbInfo::UpLeft);
+                  r.mutable_videothumbinfo()->mutable_thumbinfo()->set_size(pb::VideoThumbInfo::Size1);
+                }),
+            -1);
+  hear();
+  bool supported = true;
+  for (const auto& e : heard_) {
+    if (e.has_meetingresponse() && e.meetingresponse().meetingevent() == MeetingEvent::MT_VIDEO_THUMB_INFO) {
+      supported = e.meetingresponse().videothumbinfores().thumbinfo().supportsthumbvideo();
+    }
+  }
+  EXPECT_FALSE(supported);
+}
+
+// Participants whose flags differ from the usual: the controller's list carries each as the meeting
+// reports it (local recording off shown as disabled).
+TEST_F(MeetingWindowValuesTest, ParticipantsFlagsReachTheControllerAsTheMeetingReportsThem) {
+  auto touch = startWithController(weeklyAs(R"("participants": [
+      {"id": 501, "name": "Ann", "localRecording": false},
+      {"id": 502, "name": "Bob", "trueUser": false},
+      {"id": 503, "name": "Cy", "videoReceived": false},
+      {"id": 504, "name": "Dee", "supportsWaitingRoom": false},
+      {"id": 505, "name": "Eve", "noAudio": true},
+      {"id": 506, "name": "Flo"}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto list = participantList();
+  ASSERT_TRUE(list.has_value());
+
+  struct Expected {
+    int32_t id;
+    bool localRecordingDisabled;
+    bool trueUser;
+    bool receiving;
+    bool silentMode;
+    pb::MeetingAudioStatus::AudioType audio;
+  };
+  const Expected cases[] = {
+      {501, true, true, true, true, pb::MeetingAudioStatus::AUDIO_VOIP},
+      {502, false, false, true, true, pb::MeetingAudioStatus::AUDIO_VOIP},
+      {503, false, true, false, true, pb::MeetingAudioStatus::AUDIO_VOIP},
+      {504, false, true, true, false, pb::MeetingAudioStatus::AUDIO_VOIP},
+      {505, false, true, true, true, pb::MeetingAudioStatus::AUDIO_NONE},
+      {506, false, true, true, true, pb::MeetingAudioStatus::AUDIO_VOIP},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.id);
+    const pb::MeetingUserItem* item = nullptr;
+    for (const auto& u : list->meetinguser()) {
+      if (u.userid() == c.id) item = &u;
+    }
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->localrecordingdisabled(), c.localRecordingDisabled);
+    EXPECT_EQ(item->istrueuser(), c.trueUser);
+    EXPECT_EQ(item->videostatus().isreceiving(), c.receiving);
+    EXPECT_EQ(item->issupportsilentmode(), c.silentMode);
+    EXPECT_EQ(item->audiostatus().type(), c.audio);
+  }
+}
+
+// A phone mirrors its screen to the room's screen-share receiver during the meeting; the room shares it
+// into the meeting, and the controller pins that share to the first display: the display's entry says
+// it shows the receiver's share, not a participant's.
+TEST_F(MeetingWindowValuesTest, TheReceiversSharePinnedToADisplayIsReportedAsTheReceivers) {
+  auto touch =
+      startWithController(weeklyAs(R"("participants": [{"id": 501, "name": "Ann"}])",
+                                   R"({"at": "01:00", "type": "shareReceiver", "action": "connect", "kind": "airplay"},
+          {"at": "01:02", "type": "shareReceiver", "action": "share", "kind": "airplay"})"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().amISharing(); }, 90s));
+
+  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+                [](MeetingEvent& r) {
+                  auto* b = r.mutable_pinsharesourceonscreen();
+                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
+                  b->set_sharesourceid(host::MeetingModel::kRoomUserId);
+                }),
+            0);
+  const auto pinned = [&]() -> std::optional<pb::MeetingScreenStatusForPin> {
+    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+    if (heard.empty()) return std::nullopt;
+    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
+      if (screen.screenindex() == pb::MEETING_SCREEN_FIRST &&
+          screen.pinnedsharesourceid() == host::MeetingModel::kRoomUserId) {
+        return screen;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return pinned().has_value(); }, 5s));
+  EXPECT_EQ(pinned()->sharesourcetype(), pb::MeetingScreenStatusForPin::Cast_Bay);
+}
+
+// The meeting window's second display takes no pin, for its reason 7: once the controller pins Ann's
+// video to the first display, it hears the second without the pin of a video or a share, with the
+// window's reason passed on; a pin of Ann's video to the second is refused.
+TEST_F(MeetingWindowValuesTest, ADisplayThatTakesNoPinIsReportedWithTheWindowsReason) {
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+  auto touch = startWithController(weeklyAs(R"("participants": [{"id": 501, "name": "Ann"}],
+      "pinRefusals": [{"screen": 2, "reason": 7}],
+      "script": [{"atSeconds": 5, "action": "startShare", "userId": 501}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
+  const auto pin = [&](pb::MeetingScreen screen) {
+    return ask(MeetingEvent::MT_PIN_VIDEO_ON_SCREEN, [&](MeetingEvent& r) {
+      auto* b = r.mutable_pinvideoonscreen();
+      b->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_PIN);
+      b->set_screenindex(screen);
+      b->set_userid(host::test::kAnn);
+    });
+  };
+  EXPECT_EQ(pin(pb::MEETING_SCREEN_FIRST), 0);
+  const auto second = [&]() -> std::optional<pb::MeetingScreenStatusForPin> {
+    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+    if (heard.empty()) return std::nullopt;
+    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
+      if (screen.screenindex() == pb::MEETING_SCREEN_SECOND) return screen;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return second().has_value(); }, 5s));
+  EXPECT_FALSE(second()->canpinvideo());
+  EXPECT_EQ(second()->whycannotpinshare(), 7);
+
+  EXPECT_EQ(pin(pb::MEETING_SCREEN_SECOND), 1);
+  EXPECT_EQ(window_.meeting().screens()[1].pinnedUserId, 0);
+}
+
+}  // namespace
+}  // namespace room::test::meeting_window_values
