@@ -219,6 +219,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
       if (r.ok() && failure.result == 0) return r.fail("\"" + path + "result\" must not be 0");
       r.duration(f, "errorKind", path, failure.errorKind, 1000);
       r.optionalText(f, "errorCode", path, failure.errorCode);
+      r.optionalDuration(f, "retryAfterSeconds", path, failure.retryAfterSeconds, 3600);
       if (r.ok() && failure.errorCode && failure.errorCode->size() > 64)
         return r.fail("\"" + path + "errorCode\" holds at most 64 bytes");
       if (r.ok()) s.signInFailures.push_back(std::move(failure));

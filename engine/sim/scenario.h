@@ -873,6 +873,9 @@ struct ScenarioSignInFailure {
   int32_t result = 0;
   int32_t errorKind = 0;
   std::optional<std::string> errorCode;
+  // For the engine's own automatic sign-in: it tries again this long after the refusal, while the
+  // room still wants it and is neither signed in nor signing in (absent: it waits for the room).
+  std::optional<int64_t> retryAfterSeconds;
 };
 
 struct ScenarioAlternativeHost {

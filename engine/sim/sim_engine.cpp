@@ -774,6 +774,13 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     failure = scripted.result;
     setPartnerError(scripted.errorKind, scripted.errorCode);
     LOG_INFO_LINE << "[SimEngine] the service refuses the sign-in with " << failure;
+    if (automaticSignIn_ && scripted.retryAfterSeconds) {
+      runLater(*scripted.retryAfterSeconds * 1000, [this] {
+        if (record_.signedIn || record_.signingIn || !NeedDoAutoLogin()) return;
+        LOG_INFO_LINE << "[SimEngine] the automatic sign-in tries again";
+        beginStoredTokenSignIn(kWrongCredentials);
+      });
+    }
   }
   ++record_.signInAttempts;
   record_.signingIn = true;
@@ -814,7 +821,10 @@ int32_t SimEngine::beginStoredTokenSignIn(int32_t failure) {
   // The automatic sign-in is the engine's own: one that the outage made fail is taken up again below.
   if (inOutage() && NeedDoAutoLogin()) retryAfterOutage_ = true;
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
-  return beginSignIn(record_.storedLoginType, ok, failure, false);
+  automaticSignIn_ = NeedDoAutoLogin();
+  const int32_t started = beginSignIn(record_.storedLoginType, ok, failure, false);
+  automaticSignIn_ = false;
+  return started;
 }
 
 void SimEngine::retryAutomaticSignInAfterOutage() {

@@ -603,6 +603,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
   uint64_t googleAccessTokens_ = 0;
   size_t nextSignInFailure_ = 0;  // the scenario's next scripted sign-in failure
+  bool automaticSignIn_ = false;   // while the engine's own automatic sign-in starts
   // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
   // the web answers again with the endpoint at the machine's new address when that changes.
   std::optional<int32_t> controllerPort_;

@@ -74,7 +74,7 @@ TEST_F(SignInPartnerPageTest, TheCardsExtensionForgotPasswordPageAndTheServicesB
 // The room signs in by itself with the partner account's stored token and the service refuses it:
 // a final reason gives the card back and tells the room's setup, with the partner's error or the
 // network text by reason; any other reason only shows the card's error (none for an unknown one), and
-// the room goes on waiting for the engine's next try.
+// the room goes on waiting for the engine's next try, which signs it in.
 TEST_F(SignInPartnerPageTest, TheServicesRefusalOfTheAutomaticSignInIsFinalOrPassesByItsReason) {
   struct Case {
     const char* failure;
@@ -85,7 +85,7 @@ TEST_F(SignInPartnerPageTest, TheServicesRefusalOfTheAutomaticSignInIsFinalOrPas
       {R"({ "result": 1001, "errorKind": 4, "errorCode": "ZE4031" })", true,
        "Only user with Rooms Access permission can log in, please contact IT admin for help.Error Code:ZE4031"},
       {R"({ "result": 5003 })", false, JMZeduzadLoginViewCtr::kNetworkError},
-      {R"({ "result": 1003 })", false, std::string()},
+      {R"({ "result": 1003, "retryAfterSeconds": 10 })", false, std::string()},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -99,6 +99,9 @@ TEST_F(SignInPartnerPageTest, TheServicesRefusalOfTheAutomaticSignInIsFinalOrPas
     EXPECT_FALSE(hub().isRoomLoggedOn());
     EXPECT_EQ(log_.contains("[JRNewSetupHelper onDovaBoxLogInFailed], reason = "), c.final);
     EXPECT_EQ(card().errorText(), c.error);
+    // The engine that tries its automatic sign-in again signs the waiting room in.
+    runUntil(20);
+    EXPECT_EQ(hub().isRoomLoggedOn(), std::string(c.failure).find("retryAfterSeconds") != std::string::npos);
   }
 }
 
