@@ -619,6 +619,14 @@ void JPSettingWindowController::onDeviceStatusChanged(int32_t command, int32_t p
   switch (command) {
     case kCommandAudioChanged:
       if (deviceStatus_) deviceStatus_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
+      if (!shown && isSpeakerTesting()) {
+        // The window went (hidden with the application, say) while its test played: nobody can press
+        // its Stop any more, so the test ends with this sound instead of repeating unseen.
+        LOG_INFO_LINE
+            << "[JPSettingWindowController onDeviceStatusChanged:param:handle:], window hidden: speaker test ends";
+        endSpeakerTest();
+        return;
+      }
       if (speakerTest_) speakerTest_->onAudioChanged(static_cast<uint32_t>(param), static_cast<uint32_t>(handle));
       return;
     // The room's media events announce a device's coming, going or failing whether or not this

@@ -190,6 +190,30 @@ TEST_F(SettingsWindowClicksTest, TheSpeakerTestsLevelAndHintShowWhileItPlays) {
   EXPECT_EQ(testSounds(), 3) << "stopped, it plays no more";
 }
 
+// Another application comes to the front during the speaker test: the settings window hides with the
+// room's application, and the test it can no longer stop ends with the sound playing, rather than
+// repeating behind the hidden window.
+TEST_F(SettingsWindowClicksTest, TheSpeakerTestEndsWhenItsWindowHidesWithTheApplication) {
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "speakerTestButton" },
+             { "at": 5, "type": "hostNotice", "notice": "applicationResignsActive" } ])");
+  runUntil(4.5);
+  JPSettingWindowController* window = settings();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->isSpeakerTesting());
+  auto testSounds = [&] {
+    int plays = 0;
+    for (const auto& played : engine_.audio().playHistory()) plays += played.first == IKitAudioAPI::kPlaySpeakerTest;
+    return plays;
+  };
+  runUntil(5.5);
+  ASSERT_FALSE(window->window()->isVisible());
+  runUntil(20);
+  EXPECT_EQ(testSounds(), 1) << "the test sound played again behind the hidden window";
+  EXPECT_FALSE(window->isSpeakerTesting());
+  EXPECT_EQ(window->speakerTestButton().title(), "Test Speaker");
+}
+
 // The toolbar as a person clicks it moves the media with the tab: the video tab previews the camera
 // and stops the microphone test, its mirror box sets the preview's effect and the stored choice, its
 // names box the engine's setting; back on the audio tab the preview stops and the microphone test
