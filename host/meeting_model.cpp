@@ -632,18 +632,27 @@ void MeetingModel::setUserSharing(int32_t userId, bool sharing) {
   if (sharing == was) return;
   p->isSharing = sharing;
   p->sharePaused = false;
+  bool unpinned = false;
   if (sharing) {
     shareSources_.push_back(userId);
   } else {
     shareSources_.erase(std::remove(shareSources_.begin(), shareSources_.end(), userId), shareSources_.end());
     for (auto& screen : screens_) {
-      if (screen.pinnedShareSourceId == userId) screen.pinnedShareSourceId = 0;
+      if (screen.pinnedShareSourceId == userId) {
+        screen.pinnedShareSourceId = 0;
+        unpinned = true;
+      }
     }
     if (userId == kRoomUserId) sharedCamera_.clear();
     if (!isReceivingShare()) floatingShare_ = shareOnly_ = false;
   }
   emit(MeetingChange::kSharing);
   emit(MeetingChange::kShareSources);
+  // What the displays show and can show follows the shares: a display that showed the ended share
+  // pinned shows it no more, and whether the shared content can be, and is, shown alone changed with
+  // it (the window tells the view state only when its flags did change).
+  if (unpinned) emit(MeetingChange::kScreenPin);
+  emit(MeetingChange::kWallView);
 }
 
 bool MeetingModel::setMultiShare(bool on) {

@@ -264,7 +264,7 @@ TEST_F(MeetingModelTest, TheScriptRunsOnTheClock) {
   EXPECT_EQ(model_.participant(kAnn), nullptr);
   EXPECT_TRUE(model_.shareSources().empty()) << "a participant who leaves stops sharing";
   EXPECT_EQ(changes(), (std::vector<MeetingChange>{MeetingChange::kSharing, MeetingChange::kShareSources,
-                                                   MeetingChange::kUserChanged}));
+                                                   MeetingChange::kWallView, MeetingChange::kUserChanged}));
   EXPECT_EQ(events_.back().value, 1);
   EXPECT_EQ(events_.back().userName, "Ann");
 

@@ -179,7 +179,7 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"share from the room",
        [] { return action().onRemoteRequestSharingAction(true); },
        true,
-       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()"},
+       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()", "notifyWallViewStatusIfNeeded()"},
        [] {
          return data().getSharingStatus() == 2 && data().getAllShareSourceUserIDs() == std::vector<int32_t>{kRoomUser};
        }},
@@ -233,7 +233,8 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"share a camera",
        [] { return common().startShareCamera("cam-2"), true; },
        true,
-       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()", "notifyShareCameraStatusUpdate()"},
+       {"notifySharingStatus(1,1,0,0)", "notifyMeetingAllShareSources()", "notifyWallViewStatusIfNeeded()",
+        "notifyShareCameraStatusUpdate()"},
        [] { return data().isSharingCamera() && data().getSharingCameraID() == "cam-2"; }},
       {"laptop share instructions",
        [] { return common().onRemoteRequestShowShareDesc(true, true); },

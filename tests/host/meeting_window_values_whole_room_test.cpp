@@ -238,5 +238,54 @@ TEST_F(MeetingWindowValuesTest, ADisplayThatTakesNoPinIsReportedWithTheWindowsRe
   EXPECT_EQ(window_.meeting().screens()[1].pinnedUserId, 0);
 }
 
+// A received share that starts and ends changes what the displays can show: the controller hears the
+// view state when Ann's share starts (it may be shown alone now) and when it ends (it no longer can,
+// nor is it), and the pin status once the display that showed her pinned share shows it no more.
+TEST_F(MeetingWindowValuesTest, AShareThatStartsOrEndsIsToldInTheViewStateAndThePins) {
+  auto touch = startWithController(weeklyAs(R"("noFloatingVideo": true,
+      "participants": [{"id": 501, "name": "Ann"}],
+      "script": [{"atSeconds": 5, "action": "startShare", "userId": 501},
+                 {"atSeconds": 20, "action": "stopShare", "userId": 501}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  forget();
+  const auto lastView = [&]() -> std::optional<pb::MeetingWallViewStatus> {
+    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE);
+    if (heard.empty()) return std::nullopt;
+    return heard.back().updatewallviewstyle().status();
+  };
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
+  EXPECT_TRUE(advanceUntil([&] { return lastView() && lastView()->canshowsharecontentonly(); }, 2s))
+      << "the share's start was not told";
+  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+                [](MeetingEvent& r) {
+                  auto* b = r.mutable_pinsharesourceonscreen();
+                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
+                  b->set_sharesourceid(host::test::kAnn);
+                }),
+            0);
+  EXPECT_EQ(ask(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE,
+                [](MeetingEvent& r) { r.mutable_updatewallviewstyle()->set_isshowsharecontentonly(true); }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return lastView() && lastView()->isshowsharecontentonly(); }, 5s));
+  forget();
+  const auto firstPinsAnn = [&]() -> std::optional<bool> {
+    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+    if (heard.empty()) return std::nullopt;
+    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
+      if (screen.screenindex() == pb::MEETING_SCREEN_FIRST) return screen.pinnedsharesourceid() == host::test::kAnn;
+    }
+    return false;
+  };
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().isReceivingShare(); }, 20s));
+  EXPECT_TRUE(advanceUntil(
+      [&] { return lastView() && !lastView()->canshowsharecontentonly() && !lastView()->isshowsharecontentonly(); },
+      2s))
+      << "the share's end was not told";
+  EXPECT_TRUE(advanceUntil([&] { return firstPinsAnn() == std::optional<bool>(false); }, 2s))
+      << "the display that showed the ended share was not told";
+}
+
 }  // namespace
 }  // namespace room::test::meeting_window_values
