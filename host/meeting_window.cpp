@@ -865,7 +865,7 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyLockMeeting(e.flag);
     case MeetingChange::kAllowRecording:
       if (const MeetingParticipant* p = model_.participant(e.userId)) {
-        notify->notifyAllowRecordingStatus(e.userId, p->canRecord, p->isRecording, false);
+        notify->notifyAllowRecordingStatus(e.userId, p->canRecord, p->isRecording, !p->localRecordingEnabled);
       }
       return;
     case MeetingChange::kNeedPassword:

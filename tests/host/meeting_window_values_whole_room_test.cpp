@@ -165,6 +165,23 @@ TEST_F(MeetingWindowValuesTest, ParticipantsFlagsReachTheControllerAsTheMeetingR
     EXPECT_EQ(item->issupportsilentmode(), c.silentMode);
     EXPECT_EQ(item->audiostatus().type(), c.audio);
   }
+
+  // Allowed to record, each one's notice says what their item says of their local recording.
+  for (const int32_t id : {501, 506}) {
+    SCOPED_TRACE(id);
+    forget();
+    EXPECT_EQ(ask(MeetingEvent::MT_ALLOW_RECORDING,
+                  [&](MeetingEvent& r) {
+                    r.mutable_allowuserrecording()->set_userid(id);
+                    r.mutable_allowuserrecording()->set_isallowed(true);
+                  }),
+              0);
+    ASSERT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_ALLOW_RECORDING).empty(); }, 5s));
+    const pb::OnAllowRecordingNOT allowed = notificationsOf(MeetingEvent::MT_ALLOW_RECORDING).back().allowrecording();
+    EXPECT_EQ(allowed.userid(), id);
+    EXPECT_TRUE(allowed.canrecord());
+    EXPECT_EQ(allowed.localrecordingdisabled(), id == 501);
+  }
 }
 
 // A phone mirrors its screen to the room's screen-share receiver during the meeting; the room shares it
