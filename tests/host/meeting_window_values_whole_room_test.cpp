@@ -57,6 +57,16 @@ class MeetingWindowValuesTest : public ControllerInRoomFixture {
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
   }
 
+  // The display's entry in the last pin status the controller heard, or nullopt without one.
+  std::optional<pb::MeetingScreenStatusForPin> lastPinStatusOf(pb::MeetingScreen display) {
+    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
+    if (heard.empty()) return std::nullopt;
+    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
+      if (screen.screenindex() == display) return screen;
+    }
+    return std::nullopt;
+  }
+
   // The participant list the controller gets, or nullopt without an answer.
   std::optional<pb::MeetingParticipants> participantList() {
     forget();
@@ -205,14 +215,8 @@ TEST_F(MeetingWindowValuesTest, TheReceiversSharePinnedToADisplayIsReportedAsThe
                 }),
             0);
   const auto pinned = [&]() -> std::optional<pb::MeetingScreenStatusForPin> {
-    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
-    if (heard.empty()) return std::nullopt;
-    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
-      if (screen.screenindex() == pb::MEETING_SCREEN_FIRST &&
-          screen.pinnedsharesourceid() == host::MeetingModel::kRoomUserId) {
-        return screen;
-      }
-    }
+    auto first = lastPinStatusOf(pb::MEETING_SCREEN_FIRST);
+    if (first && first->pinnedsharesourceid() == host::MeetingModel::kRoomUserId) return first;
     return std::nullopt;
   };
   ASSERT_TRUE(advanceUntil([&] { return pinned().has_value(); }, 5s));
@@ -239,14 +243,7 @@ TEST_F(MeetingWindowValuesTest, ADisplayThatTakesNoPinIsReportedWithTheWindowsRe
     });
   };
   EXPECT_EQ(pin(pb::MEETING_SCREEN_FIRST), 0);
-  const auto second = [&]() -> std::optional<pb::MeetingScreenStatusForPin> {
-    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
-    if (heard.empty()) return std::nullopt;
-    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
-      if (screen.screenindex() == pb::MEETING_SCREEN_SECOND) return screen;
-    }
-    return std::nullopt;
-  };
+  const auto second = [&] { return lastPinStatusOf(pb::MEETING_SCREEN_SECOND); };
   ASSERT_TRUE(advanceUntil([&] { return second().has_value(); }, 5s));
   EXPECT_FALSE(second()->canpinvideo());
   EXPECT_EQ(second()->whycannotpinshare(), 7);
@@ -288,12 +285,9 @@ TEST_F(MeetingWindowValuesTest, AShareThatStartsOrEndsIsToldInTheViewStateAndThe
   ASSERT_TRUE(advanceUntil([&] { return lastView() && lastView()->isshowsharecontentonly(); }, 5s));
   forget();
   const auto firstPinsAnn = [&]() -> std::optional<bool> {
-    const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
-    if (heard.empty()) return std::nullopt;
-    for (const auto& screen : heard.back().meetingscreenstatusforpin().screens()) {
-      if (screen.screenindex() == pb::MEETING_SCREEN_FIRST) return screen.pinnedsharesourceid() == host::test::kAnn;
-    }
-    return false;
+    if (notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN).empty()) return std::nullopt;
+    const auto first = lastPinStatusOf(pb::MEETING_SCREEN_FIRST);
+    return first && first->pinnedsharesourceid() == host::test::kAnn;
   };
   ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().isReceivingShare(); }, 20s));
   EXPECT_TRUE(advanceUntil(

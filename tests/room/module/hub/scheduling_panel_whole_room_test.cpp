@@ -73,6 +73,22 @@ class SchedulingPanelTest : public ControllerInRoomFixture, public ::testing::Wi
       item->set_endtime(to);
     });
   }
+  // The calendar's id for the controller's booking, empty while it holds none.
+  std::string bookingEventId() {
+    std::string eventId;
+    for (const auto& e : engine_.calendar().events()) {
+      if (e.record._summary == kTitle) eventId = e.record._event_id;
+    }
+    return eventId;
+  }
+  // The controller asks the room to remove its booking, by the calendar's id for it.
+  static pb::ViroDizazareMessage removal(const std::string& eventId) {
+    return ptRequest(PT::PT_DELETE_CALENDAR_EVENT, [&](PT& r) {
+      auto* item = r.mutable_deletecalendar()->mutable_eventitem();
+      item->set_meetingname(kTitle);
+      item->set_eventid(eventId);
+    });
+  }
   // The result of the first notification of `code` heard, once one came.
   std::optional<int32_t> heardResult(PT::PtEvent code) {
     for (const auto& n : ptNotificationsOf(code)) {
@@ -101,16 +117,9 @@ TEST_P(SchedulingPanelTest, TheControllerHearsWhetherItsBookingWasMade) {
   if (!c.booked) return;
 
   // The controller removes the booking it made, by the calendar's id for it.
-  std::string eventId;
-  for (const auto& e : engine_.calendar().events()) {
-    if (e.record._summary == kTitle) eventId = e.record._event_id;
-  }
+  const std::string eventId = bookingEventId();
   forget();
-  ASSERT_TRUE(touch->send(ptRequest(PT::PT_DELETE_CALENDAR_EVENT, [&](PT& r) {
-    auto* item = r.mutable_deletecalendar()->mutable_eventitem();
-    item->set_meetingname(kTitle);
-    item->set_eventid(eventId);
-  })));
+  ASSERT_TRUE(touch->send(removal(eventId)));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_DELETE_CALENDAR_EVENT).has_value(); }, 20s));
   advance(2s);
   EXPECT_EQ(*heardResult(PT::PT_DELETE_CALENDAR_EVENT), 0);
@@ -190,19 +199,12 @@ TEST_F(MeetingDeletionRefusedTest, TheRoomHearsTheServicesRefusalAndTheMeetingSt
   ASSERT_TRUE(touch->send(booking()));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value(); }, 20s));
   advance(2s);
-  std::string eventId;
-  for (const auto& e : engine_.calendar().events()) {
-    if (e.record._summary == kTitle) eventId = e.record._event_id;
-  }
+  const std::string eventId = bookingEventId();
   ASSERT_FALSE(eventId.empty());
   IMXPTMeetingHelper* meetings = engine_.GetMeetingHelper();
   const int32_t listed = meetings->GetMeetingCount();
   forget();
-  ASSERT_TRUE(touch->send(ptRequest(PT::PT_DELETE_CALENDAR_EVENT, [&](PT& r) {
-    auto* item = r.mutable_deletecalendar()->mutable_eventitem();
-    item->set_meetingname(kTitle);
-    item->set_eventid(eventId);
-  })));
+  ASSERT_TRUE(touch->send(removal(eventId)));
   ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_DELETE_CALENDAR_EVENT).has_value(); }, 20s));
   EXPECT_TRUE(advanceUntil([&] { return log_.contains("[JPMeetingListHelper onDeleteMeeting], result = 3001"); }, 5s));
   EXPECT_FALSE(calendarHolds(kTitle));
