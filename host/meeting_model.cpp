@@ -1007,6 +1007,13 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     if (extended) durationMinutes_ = static_cast<int32_t>(std::min<int64_t>(int64_t{durationMinutes_} + step.minutes, INT32_MAX));
     return emit(MeetingChange::kExtended, kRoomUserId, durationMinutes_, extended);
   }
+  if (a == "refusePins") {
+    // The window stops (or, with reason 0, starts again) taking pins on one of its displays; what the
+    // display shows pinned stays there.
+    if (step.screen < 1 || step.screen > kScreenCount) return;
+    screens_[static_cast<size_t>(step.screen - 1)].pinRefusedReason = step.reason;
+    return emit(MeetingChange::kScreenPin);
+  }
   if (a == "allowRaiseHand" || a == "forbidRaiseHand") {
     return emit(MeetingChange::kAllowRaiseHand, kRoomUserId, 0, a == "allowRaiseHand");
   }

@@ -483,8 +483,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
-  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu",        "reconnect",
-                                                        "recordingError", "allowRaiseHand", "forbidRaiseHand"};
+  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu",         "reconnect",
+                                                        "recordingError", "allowRaiseHand",  "forbidRaiseHand",
+                                                        "refusePins"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -512,6 +513,12 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
       if (r.ok() && step.action == "chat") readChatStep(r, e, p + ".", step);
+      if (r.ok() && step.action == "refusePins") {
+        r.integer(e, "screen", p + ".", step.screen);
+        r.integer(e, "reason", p + ".", step.reason);
+        if (r.ok() && (step.screen < 1 || step.screen > 3)) r.fail("\"" + p + ".screen\" must be from 1 to 3");
+        if (r.ok() && step.reason < 0) r.fail("\"" + p + ".reason\" must not be negative");
+      }
       if (r.ok() && !kActions.count(step.action) && !kServiceEnds.count(step.action) &&
           !kWindowWarnings.count(step.action)) {
         r.fail("\"" + p + ".action\" is not a meeting action");

@@ -73,6 +73,10 @@ struct ScenarioMeetingStep {
   int32_t level = 0;                // for "networkWarning" and "recordingError"
   int32_t minutes = 0;              // for "extend": how many minutes the service adds
   bool accept = false;              // for "answerCameraControl": the participant agrees
+  // For "refusePins": the window's display (1 to 3) that from now on takes no pin, for the window's
+  // reason code; reason 0 lets it take pins again. What it shows pinned stays.
+  int32_t screen = 0;
+  int32_t reason = 0;
   // For "chat": whom the message goes to (one of kChatRecipients; for the two kinds to one person,
   // receiverId names that person, 0 the room), the file it carries (isFile, with its address, name
   // and size), whether it is encrypted, its content kind as the meeting window numbers it, the

@@ -601,6 +601,8 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"meetings[0].pinRefusals[0].screen\" must be from 1 to 3"},
       {R"({"meetings": [{"number": 1, "pinRefusals": [{"screen": 1}]}]})",
        "\"meetings[0].pinRefusals[0].reason\" must be 1 or more"},
+      {R"({"meetings": [{"number": 1, "script": [{"atSeconds": 1, "action": "refusePins", "screen": 0}]}]})",
+       "\"meetings[0].script[0].screen\" must be from 1 to 3"},
       {R"({"meetings": [{"number": 1, "participants": [{"noAudio": 1}]}]})",
        "\"meetings[0].participants[0].noAudio\" must be true or false"},
       {R"({"sip": {"cloudPbx": {"userInfoFailures": -1}}})", "\"sip.cloudPbx.userInfoFailures\" must not be negative"},

@@ -252,6 +252,39 @@ TEST_F(MeetingWindowValuesTest, ADisplayThatTakesNoPinIsReportedWithTheWindowsRe
   EXPECT_EQ(window_.meeting().screens()[1].pinnedUserId, 0);
 }
 
+// The window stops taking pins on the display that shows Ann's pinned share: the controller hears the
+// share still pinned there (layout 5) but no further share pinnable, for the window's reason; once the
+// display takes pins again, it hears so.
+TEST_F(MeetingWindowValuesTest, ADisplayShowingAPinnedShareThatStopsTakingPinsSaysSo) {
+  auto touch = startWithController(weeklyAs(R"("participants": [{"id": 501, "name": "Ann"}],
+      "script": [{"atSeconds": 5, "action": "startShare", "userId": 501},
+                 {"atSeconds": 20, "action": "refusePins", "screen": 1, "reason": 3},
+                 {"atSeconds": 30, "action": "refusePins", "screen": 1, "reason": 0}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
+  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
+                [](MeetingEvent& r) {
+                  auto* b = r.mutable_pinsharesourceonscreen();
+                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
+                  b->set_sharesourceid(host::test::kAnn);
+                }),
+            0);
+  const auto first = [&] { return lastPinStatusOf(pb::MEETING_SCREEN_FIRST); };
+  ASSERT_TRUE(advanceUntil([&] { return first() && first()->pinnedsharesourceid() == host::test::kAnn; }, 5s));
+  EXPECT_TRUE(first()->canpinshare());
+  ASSERT_TRUE(advanceUntil([&] { return first() && !first()->canpinvideo(); }, 20s)) << "the refusal was not told";
+  EXPECT_EQ(first()->screenlayout(), pb::SCREEN_LAYOUT_SHARED_CONTENT);
+  EXPECT_EQ(first()->pinnedsharesourceid(), host::test::kAnn);
+  EXPECT_TRUE(first()->has_canpinshare());
+  EXPECT_FALSE(first()->canpinshare());
+  EXPECT_EQ(first()->whycannotpinshare(), 3);
+  ASSERT_TRUE(advanceUntil([&] { return first() && first()->canpinvideo(); }, 15s)) << "the display's return was not told";
+  EXPECT_TRUE(first()->canpinshare());
+  EXPECT_EQ(first()->whycannotpinshare(), 0);
+}
+
 // A received share that starts and ends changes what the displays can show: the controller hears the
 // view state when Ann's share starts (it may be shown alone now) and when it ends (it no longer can,
 // nor is it), and the pin status once the display that showed her pinned share shows it no more.
