@@ -122,7 +122,11 @@ bool JPPTAppHelperAdapter::joinMeetingByDovaID(const std::string& dovaID, const 
   if (!api || !ui) return false;
   IKitConfMgrAPI* conf = ui->GetConfAppApi();
   if (!conf || !conf->GetConfContext()) return false;
-  if (!isDovaIDValid(dovaID) || userName.empty()) return false;
+  if (!isDovaIDValid(dovaID)) {
+    JPLogHelperImp::infoLog((std::string(kMethod) + ", the meeting id is not a valid one").c_str());
+    return false;
+  }
+  if (userName.empty()) return false;
 
   JoinMeetingParams_s params;
   params._displayName = userName;

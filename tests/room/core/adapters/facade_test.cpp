@@ -197,7 +197,11 @@ TEST_F(FacadeTest, JoiningByIdFillsEitherTheNumberOrTheLinkName) {
 
   recording_.joins.clear();
   EXPECT_FALSE(app->joinMeetingByDovaID("123456789", "", false, false, ""));
-  EXPECT_FALSE(app->joinMeetingByDovaID("1234", "Aurora", false, false, ""));
+  {
+    LogCapture capture;
+    EXPECT_FALSE(app->joinMeetingByDovaID("1234", "Aurora", false, false, ""));
+    EXPECT_TRUE(capture.contains("the meeting id is not a valid one")) << "a refused id is said in the log";
+  }
   EXPECT_TRUE(recording_.joins.empty()) << "refused before the engine";
 
   recording_.joinAnswer = std::make_pair(true, 5);
