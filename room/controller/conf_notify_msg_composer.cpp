@@ -41,6 +41,7 @@ bool JPConfNotifyMsgComposer::composeInSilentModeNotification(Body& body, bool i
 }
 
 bool JPConfNotifyMsgComposer::composeListMeetingParticipantNotification(Body& body, int32_t userCount) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeListMeetingParticipantNotification, userCount = " << userCount;
   body.set_meetingevent(pb::MeetingRequestProto::MT_LIST_PARTICIPANTS);
   body.mutable_listmeetingparticipant()->set_usercount(userCount);
   return true;
@@ -338,6 +339,8 @@ bool JPConfNotifyMsgComposer::composeVerifyConfHostkeyNotification(Body& body, u
 
 bool JPConfNotifyMsgComposer::composeAudioTroubleshootingNotification(Body& body, bool recording, int32_t totalDuration,
                                                                       int32_t timeLeft) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeAudioTroubleshootingNotification, isRecording = " << recording
+                << ", totalDuration = " << totalDuration << ", timeLeft = " << timeLeft;
   body.set_meetingevent(Event::MT_AUDIO_TROUBLESHOOTING);
   pb::InMeetingAudioTroubleShootingStatus* out = body.mutable_audiotroubleshooting()->mutable_status();
   out->set_isrecording(recording);
@@ -386,6 +389,9 @@ bool JPConfNotifyMsgComposer::composeAllowAttendeesUnmuteThemselvesNotification(
 bool JPConfNotifyMsgComposer::composeChatDisplaySettingIsShowChatListAndIsShowNotification(Body& body,
                                                                                            bool showChatList,
                                                                                            bool showNotification) {
+  LOG_INFO_LINE
+      << "JPConfNotifyMsgComposer::composeChatDisplaySettingIsShowChatListAndIsShowNotification, isShowChatList = "
+      << showChatList << ", isShowNotification = " << showNotification;
   body.set_meetingevent(Event::MT_CHAT_DISPLAY_SETTINGS);
   body.mutable_chatdisplaysettings()->set_isshowchatnotificationonjr(showNotification);
   body.mutable_chatdisplaysettings()->set_isshowchatlistonjr(showChatList);
@@ -408,6 +414,8 @@ bool JPConfNotifyMsgComposer::composeHostRequestUnmuteAudioNotify(Body& body, in
 
 bool JPConfNotifyMsgComposer::composeUserChangedNotification(Body& body, int32_t userId, const std::string& userName,
                                                              int32_t userAction) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeUserChangedNotification, userID = " << userId
+                << ", userAction = " << userAction;
   JMPPTDataProtocol* conference = conferenceData();
   if (conference && conference->doesJRCSupportInitiativeMeetingParticipantList()) {
     return composeUserChangedNewNotification(body, userId, userName, userAction);
@@ -455,6 +463,7 @@ bool JPConfNotifyMsgComposer::composeUserChangedNewNotification(Body& body, int3
 
 bool JPConfNotifyMsgComposer::composeBatchUserChangedNotification(Body& body,
                                                                   const std::vector<JMPUserChange>& changes) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeBatchUserChangedNotification, userCount = " << changes.size();
   body.set_meetingevent(Event::MT_ON_USER_CHANGED);
   pb::OnBatchUserChangedNOT* batch = body.mutable_onbatchuserchanged();
   JPRoomDataHelper* provider = data();
@@ -482,6 +491,7 @@ bool JPConfNotifyMsgComposer::composePageUsersNotification(Body& body, bool isFi
 }
 
 bool JPConfNotifyMsgComposer::composeAirPlayBlackMagicStatus(Body& body) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeAirPlayBlackMagicStatus";
   body.set_meetingevent(Event::MT_AIRPLAY_BLACKMGIC_STATUS);
   pb::AirPlayBlackMagicStatus* status = body.mutable_airplayblackmagicstatus()->mutable_status();
   JPRoomDataHelper* provider = data();

@@ -565,6 +565,29 @@ TEST_F(MeetingRequestsTest, AnExtensionOfAnyLengthIsAnsweredSuccessAndChangesNot
   EXPECT_TRUE(model().running());
 }
 
+// Each notification the room composes names its operation in the log, with its key values.
+TEST_F(MeetingRequestsTest, TheNotificationsComposerNamesEachOperationInTheLog) {
+  auto touch = inMeeting(weeklyMeeting());
+  LogCapture log;
+  exchange(*touch, Request::MT_CHAT_DISPLAY_SETTINGS, [](Request& r) {
+    r.mutable_chatdisplaysettings()->set_isshowchatlistonjr(true);
+    r.mutable_chatdisplaysettings()->set_isshowchatnotificationonjr(false);
+  });
+  exchange(*touch, Request::MT_AUDIO_TROUBLESHOOTING,
+           [](Request& r) { r.mutable_audiotroubleshooting()->set_isstart(true); });
+  exchange(*touch, Request::MT_TOGGLE_SHARE_INSTRUCTION, [](Request& r) {
+    r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
+    r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
+  });
+  for (const char* line :
+       {"JPConfNotifyMsgComposer::composeChatDisplaySettingIsShowChatListAndIsShowNotification, isShowChatList = 1, "
+        "isShowNotification = ",
+        "JPConfNotifyMsgComposer::composeAudioTroubleshootingNotification, isRecording = ",
+        "JPConfNotifyMsgComposer::composeAirPlayBlackMagicStatus"}) {
+    EXPECT_TRUE(log.contains(line)) << line;
+  }
+}
+
 TEST_F(MeetingRequestsTest, ViewOnlyAttendeesAreRefusedAndListOnlyTheRoom) {
   ScenarioMeeting meeting = weeklyMeeting();
   meeting.viewOnly = true;
