@@ -102,6 +102,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   topic_ = meeting && !meeting->topic.empty() ? meeting->topic : "Meeting " + std::to_string(number);
   password_ = meeting ? meeting->password : std::string();
   hostKey_ = meeting ? meeting->hostKey : std::string();
+  claimHostVerdict_ = meeting ? meeting->claimHostVerdict : 0;
   viewOnly_ = meeting && meeting->viewOnly;
   noFloatingVideo_ = meeting && meeting->noFloatingVideo;
   webinar_ = meeting && meeting->webinar;
@@ -435,6 +436,12 @@ bool MeetingModel::startVideoLater(uint32_t nodeId) {
 
 bool MeetingModel::claimHost(std::string_view hostKey) {
   if (!running_ || viewOnly_) return false;
+  if (claimHostVerdict_ != 0) {
+    // The service fails the claim by itself, with its own code, before it looks at the key.
+    LOG_INFO_LINE << "[ViroDizazare meeting] the service answers the host claim with " << claimHostVerdict_;
+    emit(MeetingChange::kVerifyHostKey, 0, claimHostVerdict_);
+    return false;
+  }
   const bool accepted = !hostKey_.empty() && hostKey == hostKey_;
   LOG_INFO_LINE << "[ViroDizazare meeting] host key " << (accepted ? "accepted" : "refused");
   emit(MeetingChange::kVerifyHostKey, 0, accepted ? 0 : kWrongHostKey);

@@ -426,6 +426,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::string topic_;
   std::string password_;
   std::string hostKey_;
+  int32_t claimHostVerdict_ = 0;
   bool viewOnly_ = false;
   bool noFloatingVideo_ = false;
   bool webinar_ = false;

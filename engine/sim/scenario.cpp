@@ -530,6 +530,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "webinar", path, meeting.webinar);
   r.flag(m, "askPassword", path, meeting.askPassword);
   r.text(m, "hostKey", path, meeting.hostKey);
+  r.integer(m, "claimHostVerdict", path, meeting.claimHostVerdict);
   r.flag(m, "locked", path, meeting.locked);
   r.flag(m, "muteOnEntry", path, meeting.muteOnEntry);
   r.flag(m, "recording", path, meeting.recording);

@@ -131,6 +131,8 @@ struct ScenarioMeeting {
   bool webinar = false;
   bool askPassword = false;
   std::string hostKey{};
+  // The service's own verdict on every claim of the host role, whatever the key (0: it compares the key).
+  int32_t claimHostVerdict = 0;
   bool locked = false;
   bool muteOnEntry = false;
   bool recording = false;

@@ -204,6 +204,26 @@ TEST_F(HostControlTest, AClaimWithTheHostKeyMakesTheRoomHostAndAWrongKeyIsRefuse
   EXPECT_FALSE(meeting().participant(kAnn)->isHost);
 }
 
+// The service fails the claim by itself (its verdict 1), even with the right key: the controller hears
+// the claim failed for a reason other than the key, and Ann stays host.
+TEST_F(HostControlTest, AClaimTheServiceFailsByItselfIsAnUnknownError) {
+  engine::sim::ScenarioMeeting weekly;
+  weekly.hostKey = kHostKey;
+  weekly.claimHostVerdict = 1;
+  engine::sim::ScenarioParticipant ann;
+  ann.userId = kAnn;
+  ann.name = "Ann";
+  ann.host = true;
+  weekly.participants = {ann};
+  startInMeeting(weekly);
+  const auto seen = exchange(Request::MT_CLAIM_HOST, [&](Request& r) { r.mutable_claimhost()->set_hostkey(kHostKey); });
+  const auto* verdict = notification(seen, Request::MT_CLAIM_HOST);
+  ASSERT_NE(verdict, nullptr);
+  EXPECT_EQ(verdict->claimhost().claimhostresult(), pb::ClaimHostNOT::CLAIMHOST_UNKNOWN_ERROR);
+  EXPECT_FALSE(meeting().amIHost());
+  EXPECT_TRUE(meeting().participant(kAnn)->isHost);
+}
+
 // The room hosts; it forbids attendees to unmute themselves, then allows it again.
 TEST_F(HostControlTest, WhetherAttendeesMayUnmuteThemselvesChangesTheMeetingAndIsReported) {
   startInMeeting(engine::sim::ScenarioMeeting{});
