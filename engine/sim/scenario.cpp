@@ -1607,7 +1607,10 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "sharingCode") readSharingCodeEvent(r, e, path, event);
     if (r.ok() && event.type.rfind("hid", 0) == 0) readHidEvent(r, e, path, event);
     if (r.ok() && kLineAndMessengerTypes.count(event.type)) readLineAndMessengerEvent(r, e, path, event);
-    if (event.type == "sipIncomingCall") r.flag(e, "callWaiting", path, event.callWaiting);
+    if (event.type == "sipIncomingCall") {
+      r.flag(e, "callWaiting", path, event.callWaiting);
+      event.nameWithheld = e.isMember("fromName") && e["fromName"].isString() && e["fromName"].asString().empty();
+    }
     r.flag(e, "willRestart", path, event.willRestart);
     r.flag(e, "recovered", path, event.recovered);
     r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);

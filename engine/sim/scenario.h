@@ -724,6 +724,8 @@ struct ScenarioEvent {
   // sipIncomingCall: the service offers the call even while the room is on a call (call waiting): it
   // rings beside the call in progress instead of waiting until the line is free
   bool callWaiting = false;
+  // sipIncomingCall: "fromName" given empty: the caller withholds the name (absent: the number shows)
+  bool nameWithheld = false;
   // sipLineReport: something the SIP line reports by itself (report, one of kSipLineReports), with
   // what that report carries; result, code and text are the event's own fields
   struct SipLineReport {

@@ -517,7 +517,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "audioTimestampIssue") {
     audio_->reportTimestampIssue(event.deviceKind == "microphone" ? IKitAudioAPI::kMicrophone : IKitAudioAPI::kSpeaker);
   } else if (event.type == "sipIncomingCall") {
-    sip_->incomingCallWhenRegistered(event.from, event.fromName, event.callWaiting);
+    sip_->incomingCallWhenRegistered(event.from, event.fromName, event.callWaiting, event.nameWithheld);
   } else if (event.type == "sipLineReport") {
     sip_->reportByItself(event);
   } else if (event.type == "sipHangUp") {

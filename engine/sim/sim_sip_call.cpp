@@ -11,6 +11,12 @@ namespace engine::sim {
 
 namespace {
 
+// The name an incoming call shows: the caller's, else the number, unless the caller withholds it.
+std::string shownName(const std::string& number, const std::string& name, bool nameWithheld) {
+  if (nameWithheld) return {};
+  return name.empty() ? number : name;
+}
+
 // Line states.
 constexpr KitSIPServiceStatus kIdle = 0;
 constexpr KitSIPServiceStatus kRegistering = 4;
@@ -237,9 +243,9 @@ void SimSipCall::onRegistered(uint64_t attempt) {
     });
   }
   if (!waitingCalls_.empty() && !call_) {
-    const auto [number, name] = waitingCalls_.front();
+    const auto [number, name, nameWithheld] = waitingCalls_.front();
     waitingCalls_.pop_front();
-    incomingCall(number, name);
+    incomingCall(number, name, nameWithheld);
   }
 }
 
@@ -349,11 +355,16 @@ void SimSipCall::remember(const KitSIPCallItem& item) {
   if (knownCalls_.size() > kKnownCalls) knownCalls_.pop_front();
 }
 
+// A caller who withholds the number is anonymous at the registrar.
+std::string SimSipCall::callerUri(const std::string& number) const {
+  return "sip:" + (number.empty() ? std::string("anonymous") : number) + "@" + account_.serverAddress;
+}
+
 Kit::CString SimSipCall::beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type) {
   KitSIPCallItem item;
   item.callId = "sim-sip-call-" + std::to_string(++nextCallId_);
   item.peerNumber = number;
-  item.peerUri = "sip:" + number + "@" + account_.serverAddress;
+  item.peerUri = callerUri(number);
   item.peerFormattedNumber = number;
   item.peerDisplayName = name;
   item.direction = type == kIncoming ? 0 : 1;
@@ -425,14 +436,19 @@ void SimSipCall::farEndAnswers(const Kit::CString& callId, const ScenarioCallOut
   endCallKeepingRegistration(status == kSipCallOutFailed ? kEndedUnknown : kEndedThere);
 }
 
-bool SimSipCall::incomingCall(const std::string& number, const std::string& name) {
-  if (!loaded_ || status_ != kRegistered || callPending() || number.empty()) return false;
+bool SimSipCall::incomingCall(const std::string& number, const std::string& name, bool nameWithheld) {
+  if (!loaded_ || status_ != kRegistered || callPending()) return false;
   if (throughLine_) {
+    // The line's pushed calls are named by their numbers: a withheld one cannot be pushed.
+    if (number.empty()) return false;
     // The line picks the pushed call up and rings with it (lineCallIncoming).
     LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " pushed to the line";
     return line_ && line_->pickUpPushedCall(number, name.empty() ? number : name);
   }
-  const Kit::CString id = beginCall(number, name.empty() ? number : name, kIncoming);
+  if (number.empty()) {
+    LOG_INFO_LINE << "[SimEngine] SIP call from a withheld number";
+  }
+  const Kit::CString id = beginCall(number, shownName(number, name, nameWithheld), kIncoming);
   const uint64_t generation = callGeneration_;
   report(0, [id](ISIPCallEventListener& l) {
     l.OnNewCallGenerate(id, kIncoming);
@@ -445,26 +461,31 @@ bool SimSipCall::incomingCall(const std::string& number, const std::string& name
   return true;
 }
 
-void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting) {
-  if (incomingCall(number, name)) return;
-  if (callWaiting && offerWaitingCall(number, name)) return;
+void SimSipCall::incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting,
+                                            bool nameWithheld) {
+  if (incomingCall(number, name, nameWithheld)) return;
+  if (callWaiting && offerWaitingCall(number, name, nameWithheld)) return;
+  if (throughLine_ && number.empty()) {
+    LOG_INFO_LINE << "[SimEngine] a SIP call from a withheld number cannot be pushed to the line: dropped";
+    return;
+  }
   if (throughLine_ && line_ && loaded_ && callPending() && !number.empty()) {
     LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " pushed while the room is on a call: released";
     line_->releasePushedCall(number);
     return;
   }
   LOG_INFO_LINE << "[SimEngine] SIP call from " << number << " waits for the line";
-  waitingCalls_.emplace_back(number, name);
+  waitingCalls_.emplace_back(number, name, nameWithheld);
 }
 
-bool SimSipCall::offerWaitingCall(const std::string& number, const std::string& name) {
-  if (throughLine_ || !loaded_ || !call_ || waiting_ || number.empty()) return false;
+bool SimSipCall::offerWaitingCall(const std::string& number, const std::string& name, bool nameWithheld) {
+  if (throughLine_ || !loaded_ || !call_ || waiting_) return false;
   KitSIPCallItem item;
   item.callId = "sim-sip-call-" + std::to_string(++nextCallId_);
   item.peerNumber = number;
-  item.peerUri = "sip:" + number + "@" + account_.serverAddress;
+  item.peerUri = callerUri(number);
   item.peerFormattedNumber = number;
-  item.peerDisplayName = name.empty() ? number : name;
+  item.peerDisplayName = shownName(number, name, nameWithheld);
   item.direction = kIncoming;
   waiting_ = item;
   remember(item);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -107,17 +108,20 @@ class SimSipCall : public ISIPCallAPI {
   void takeCloudLine(const MX_webservice::CloudPBX& pbx, bool named);
 
   // --- The outside world ---
-  // Someone calls the room; false when the line is not registered or already busy.
-  bool incomingCall(const std::string& number, const std::string& name);
+  // Someone calls the room; false when the line is not registered or already busy. An empty number is
+  // a caller who withholds it; the call shows the name, or the number when the name is empty, or no
+  // name at all when the caller withholds it too (nameWithheld).
+  bool incomingCall(const std::string& number, const std::string& name, bool nameWithheld = false);
   // The same once the line is registered and free: at once when it is, else when it next registers.
   // With callWaiting a call that finds the room on a call rings beside it instead (offerWaitingCall).
-  void incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting = false);
+  void incomingCallWhenRegistered(const std::string& number, const std::string& name, bool callWaiting = false,
+                                  bool nameWithheld = false);
   // Call waiting: someone calls while the room is on a call, and the line offers the call beside it
   // (a new call of type 0 in call state 15; the line's state stays the call's). It rings until the room
   // declines it (ended here, reason 1) or for 60 s (ended there, reason 2); the line takes no second
   // call, so accepting it is refused. It ends, before it, with the call it waited beside. False when
   // no call is in progress, one already waits, or the line is the outside line's.
-  bool offerWaitingCall(const std::string& number, const std::string& name);
+  bool offerWaitingCall(const std::string& number, const std::string& name, bool nameWithheld = false);
   // The line reports something by itself (a scenario's sipLineReport): its recording, a call action's
   // or a remote operation's outcome, its speaker, talking and audio devices, the detailed call
   // reports and its registrar's notices, each as the listener event of that name. A report naming no
@@ -246,6 +250,7 @@ class SimSipCall : public ISIPCallAPI {
   // The far end's answer to a call the room placed, ringMs after it rang there.
   void farEndAnswers(const Kit::CString& callId, const ScenarioCallOutcome& outcome);
   // Makes a new call the one in progress; answers its id.
+  std::string callerUri(const std::string& number) const;
   Kit::CString beginCall(const std::string& number, const std::string& name, KitSIPCallGenerateType type);
   // Makes the item the call in progress (the line's calls keep the line's id).
   void beginCall(const KitSIPCallItem& item);
@@ -288,7 +293,7 @@ class SimSipCall : public ISIPCallAPI {
   int configUpdates_ = 0;
   std::vector<std::string> soundsPlayed_;
   std::vector<PbxWebConfiguration> pbxWebConfigurations_;
-  std::deque<std::pair<std::string, std::string>> waitingCalls_;  // number, name
+  std::deque<std::tuple<std::string, std::string, bool>> waitingCalls_;  // number, name, name withheld
 };
 
 }  // namespace engine::sim

@@ -287,7 +287,6 @@ TEST_F(SimSipCallTest, AnIncomingCallRingsUntilTheRoomAnswersAndEndsWhenTheFarEn
 
 TEST_F(SimSipCallTest, AnIncomingCallNobodyAnswersGivesUpAfterAMinute) {
   registerLine(kRegistrar);
-  EXPECT_FALSE(engine_.sip().incomingCall("", "")) << "a caller has a number";
   ASSERT_TRUE(engine_.sip().incomingCall("+15550142", ""));
   const std::string id = engine_.sip().activeCallId();
   run(59900ms);

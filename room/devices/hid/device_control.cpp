@@ -66,7 +66,6 @@ void CDeviceHidControl::Uninit() {
     quit_ = true;
     // Call states and a mute not yet shown are dropped.
     queue_.clear();
-    pendingMute_.reset();
   }
   queueCondition_.Wake();
   writer_.Close();
@@ -115,9 +114,14 @@ bool CDeviceHidControl::DeferMuteBehindWriter(bool muted) {
     std::lock_guard guard(lock_);
     // While the writer still shows call states the room gave earlier, a mute written now would come
     // before their reports, and a call's lights may put the mute light out (or clear the mute): the
-    // mute waits for them, and a newer mute replaces one still waiting.
-    if (!writerBusy_ && queue_.empty() && !pendingMute_) return false;
-    pendingMute_ = muted;
+    // mute waits for them, and a newer mute replaces one still waiting behind the same states. A call
+    // state given after it waits for it in turn.
+    if (!writerBusy_ && queue_.empty()) return false;
+    if (!queue_.empty() && queue_.back().mute) {
+      queue_.back().mute = muted;
+    } else {
+      queue_.push_back(WriterItem{.mute = muted});
+    }
   }
   queueCondition_.Wake();
   return true;
@@ -129,7 +133,7 @@ void CDeviceHidControl::QueueCallState(CallState state) {
   {
     std::lock_guard guard(lock_);
     callState_ = state;
-    queue_.push_back(state);
+    queue_.push_back(WriterItem{.state = state});
   }
   queueCondition_.Wake();
 }
@@ -163,15 +167,12 @@ void CDeviceHidControl::WriterLoop() {
     {
       std::lock_guard guard(lock_);
       if (quit_) return;
-      while (queue_.empty() && !pendingMute_ && !quit_) queueCondition_.SleepCS(lock_);
+      while (queue_.empty() && !quit_) queueCondition_.SleepCS(lock_);
       if (quit_) return;
-      // The call states in the room's order, then the mute that waited for them.
-      if (!queue_.empty()) {
-        next = queue_.front();
-        queue_.pop_front();
-      } else {
-        mute = std::exchange(pendingMute_, std::nullopt);
-      }
+      // The call states and mutes in the room's order.
+      next = queue_.front().state;
+      mute = queue_.front().mute;
+      queue_.pop_front();
       writerBusy_ = true;
     }
     if (mute) {
@@ -190,7 +191,7 @@ void CDeviceHidControl::WriterLoop() {
 bool CDeviceHidControl::WaitForWriterIdle(unsigned long milliseconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::lock_guard guard(lock_);
-  while (writer_.IsCreated() && !quit_ && (writerBusy_ || !queue_.empty() || pendingMute_)) {
+  while (writer_.IsCreated() && !quit_ && (writerBusy_ || !queue_.empty())) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;

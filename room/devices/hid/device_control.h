@@ -137,9 +137,13 @@ class CDeviceHidControl : public IDeviceHidControl, public platform::hid::HidDev
   CConditionVariable idleCondition_;
   bool writerBusy_ = false;
   bool quit_ = false;
-  std::deque<CallState> queue_;
-  // The room's latest mute, waiting for the call states queued before it.
-  std::optional<bool> pendingMute_;
+  // What the writer shows next, in the room's order: a call state, or a mute that waits for the call
+  // states queued before it (and comes before those queued after it).
+  struct WriterItem {
+    CallState state = kCallStateNotSet;
+    std::optional<bool> mute;
+  };
+  std::deque<WriterItem> queue_;
 };
 
 }  // namespace JJ

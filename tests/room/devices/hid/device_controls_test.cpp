@@ -322,6 +322,30 @@ TEST_F(HidHostTest, CallLightsAreWrittenByTheWriterThreadAndMuteByTheCaller) {
   DestroyDeviceHidControl(control, 0x0B0E);
 }
 
+// At a call's end the room puts the lights out, unmutes and puts them out again, one right after the
+// other: the device takes them in that order, so it is left idle, not showing the call (the unmuted
+// report of this speakerphone lights the off-hook LED, which shares its report).
+TEST_F(HidHostTest, TheMuteAndCallStatesAreShownInTheRoomsOrder) {
+  auto device = plug(0x0B0E, 0x0420);
+  RecordingDeviceSink sink;
+  JJ::IDeviceHidControl* control = JJ::CreateGeneralDeviceHidControl(environment_, &sink, 0x0B0E, 0x0420);
+  ASSERT_NE(control, nullptr);
+  settle(control, *device, 1);
+  int32_t inCall = JJ::kPeripheralInCall;
+  control->SendState(JJ::kJJStateCall, &inCall);
+  settle(control, *device, 2);
+  int32_t idle = JJ::kPeripheralIdle;
+  uint8_t open = 0;
+  control->SendState(JJ::kJJStateCall, &idle);
+  control->SendState(JJ::kJJStateMute, &open);
+  control->SendState(JJ::kJJStateCall, &idle);
+  settle(control, *device, 5);
+  const auto reports = device->outputReports();
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports.back(), (Bytes{0x03, 0x00, 0x00})) << "the speakerphone is left showing the call";
+  DestroyGeneralDeviceHidControl(control);
+}
+
 TEST_F(HidHostTest, StateQueriesAnswerOnlyTheMuteState) {
   auto device = plug(0x14BE, 0x0001);
   RecordingDeviceSink sink;

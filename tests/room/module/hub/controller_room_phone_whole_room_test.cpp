@@ -248,6 +248,33 @@ TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {
   EXPECT_TRUE(log_.contains("[SimEngine] SIP line plays dtmf_7.wav"));
 }
 
+// A caller who withholds both number and name: the line rings, the controller hears the call without
+// them, and once the controller takes it the room shows no call window for a number it does not have.
+TEST_F(ControllerRoomPhoneTest, ACallerWhoWithholdsTheNumberRingsAndOpensNoCallWindow) {
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 8000;
+  caller.type = "sipIncomingCall";
+  caller.nameWithheld = true;
+  s.events = {caller};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s))
+      << "the withheld caller never rang";
+  const auto info = ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info();
+  EXPECT_EQ(info.peernumber(), "");
+  EXPECT_EQ(info.callerid().name(), "");
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+              r.mutable_info()->set_callid(info.callid());
+            }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  EXPECT_TRUE(log_.contains("showSipCallMainView:] phone number is invalid"));
+}
+
 // Incoming calls the room cannot take are declined by the room itself: while it is in a phone meeting
 // (whose call-outs use the line), and while no controller that can answer the phone is connected. The
 // controller never hears of them and the line is free again at once.
