@@ -173,6 +173,9 @@ void MeetingListViewController::wantsToShow(bool show, bool inMeeting) {
     onTimerFired(0);
     return;
   }
+  // The guide names the device of a controller that told its platform while the room was in
+  // join-only mode, when the guide was left alone.
+  onControllerDeviceUpdated();
   const Flags flags = checkShouldShowUserGuide();
   LOG_INFO_LINE << "[MeetingListViewController] shouldShowUserGuide: " << flags.showUserGuide
                 << ", shouldShowMeetingListView: " << flags.showMeetingListView

@@ -252,6 +252,24 @@ TEST_F(TelevisionTest, JoinOnlyModeShowsTheClockAndThePairingCodeButNoList) {
   EXPECT_EQ(code->passcode().text(), "731 904");
 }
 
+// A controller that names its platform while the room is in join-only mode leaves the hidden guide as
+// it is; once the room signs in, the guide shown names that controller's device.
+TEST_F(TelevisionTest, APlatformToldInJoinOnlyModeNamesTheDeviceOnceSignedIn) {
+  host_.joinOnly = true;
+  host_.options.displayMeetingList = true;
+  auto& main = startMain();
+  main.showPTViewInJoinMeetingOnlyMode();
+  host_.platformName = "Android";
+  main.notifyOnControllerDeviceUpdated();
+  auto* list = main.meetingListViewController();
+  EXPECT_EQ(list->userGuide().text(), "Tap the iPad to start a meeting") << "left alone in join-only mode";
+  host_.joinOnly = false;
+  host_.loggedOn = true;
+  main.onDovaBoxLoginFinshed();
+  EXPECT_FALSE(list->userGuide().isHidden());
+  EXPECT_EQ(list->userGuide().text(), "Tap the tablet to start a meeting");
+}
+
 TEST_F(TelevisionTest, ASignedInRoomShowsNoCodeWithoutASharingCodeAndAPairingCodeNeedsJoinOnlyMode) {
   signedInWithMeetings(1);
   host_.pairing = "482915";
