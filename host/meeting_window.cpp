@@ -1080,9 +1080,10 @@ bool MeetingWindow::onRemoteRequestLeaveMeeting(bool endForAll) {
 }
 
 int32_t MeetingWindow::roomDisplayCount() const {
-  // The room's displays as the room counts them; without the room's data, every screen of the meeting.
+  // The room's displays as the room counts them (none once every display is gone); without the room's
+  // data, every screen of the meeting.
   JMPPTDataProtocol* data = roomData();
-  return data ? std::clamp(data->getLegalScreenCount(), 1, MeetingModel::kScreenCount) : MeetingModel::kScreenCount;
+  return data ? std::clamp(data->getLegalScreenCount(), 0, MeetingModel::kScreenCount) : MeetingModel::kScreenCount;
 }
 
 bool MeetingWindow::onRemoteRequestPinUserActionWithUserID(int32_t userId, int32_t screenId, bool isPinned) {

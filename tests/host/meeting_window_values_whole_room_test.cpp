@@ -285,6 +285,27 @@ TEST_F(MeetingWindowValuesTest, ADisplayShowingAPinnedShareThatStopsTakingPinsSa
   EXPECT_EQ(first()->whycannotpinshare(), 0);
 }
 
+// With every display taken away during the meeting, the meeting window reports none: a pin is refused
+// and no display's pin status is sent.
+TEST_F(MeetingWindowValuesTest, WithNoDisplayNoPinStatusIsSent) {
+  auto touch = startWithController(weeklyAs(R"("participants": [{"id": 501, "name": "Ann"}])"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  appkit::Screen::setScreenFrames({});
+  advanceUntil([&] { return hear(), false; }, 6s);
+  forget();
+  EXPECT_EQ(ask(MeetingEvent::MT_PIN_VIDEO_ON_SCREEN,
+                [](MeetingEvent& r) {
+                  auto* b = r.mutable_pinvideoonscreen();
+                  b->set_action(pb::PinVideoOnScreenREQ::PIN_VIDEO_ACTION_PIN);
+                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
+                  b->set_userid(host::test::kAnn);
+                }),
+            1);
+  advanceUntil([&] { return hear(), false; }, 2s);
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN).empty());
+}
+
 // A received share that starts and ends changes what the displays can show: the controller hears the
 // view state when Ann's share starts (it may be shown alone now) and when it ends (it no longer can,
 // nor is it), and the pin status once the display that showed her pinned share shows it no more.
