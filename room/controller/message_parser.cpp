@@ -714,6 +714,10 @@ bool JPMessageParser::parsePTRequestInitiativeIM(const pb::DynamicIMContactListR
   data.contactCount = static_cast<int32_t>(std::min<uint32_t>(request.contactcount(), kMaxDynamicContactCount));
   data.subscribeOnly = request.subscribeonly();
   data.isSearchSipContactOnly = request.has_issearchsipcontact() && request.issearchsipcontact();
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestInitiativeIM(), startIndex = " << data.startIndex
+                << ", contactCount = " << data.contactCount << ", subscribeOnly = " << data.subscribeOnly
+                << ", searchFilter = " << escaped(data.searchFilter)
+                << ", isSearchSipContactOnly = " << data.isSearchSipContactOnly;
   if (auto* composer = link_ ? link_->cmdComposer() : nullptr) composer->responseInitiativeIMContactList(true);
   ptHandler_->requestInitiativeImData(data);
   return true;

@@ -60,13 +60,15 @@ bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting&
   const std::optional<std::string> alias = given(s.has_devicealiasname(), s.devicealiasname());
   const std::optional<std::string> displayName = given(s.has_devicedisplayname(), s.devicedisplayname());
   const float volume = static_cast<float>(s.volume());
-  devices->adjustMediaDevice(0, id, name, alias, s.devicetype(), op, volume, s.isaecdisabled(), s.isagcdisabled(),
+  // Only the request that turns echo cancellation off carries its flag; every other passes YES.
+  const bool aecDisabled = op != pb::MediaDeviceSetting::DISABLE_AEC || s.isaecdisabled();
+  devices->adjustMediaDevice(0, id, name, alias, s.devicetype(), op, volume, aecDisabled, s.isagcdisabled(),
                              s.highreverberationroomon(), s.confirmedcombinedmiccount(), persistent,
                              s.issuppressnoisedisable(), s.micpickuprange(), displayName);
   // The usage event names the controller kind; the centre keeps only those a setting is logged for.
   if (auto* center = room::JRUsageEventCenter::shareInstance()) {
     center->transpondSettingEvent(room::JRUsageTrackingHelper::outActionTrigger(connectionType_), op, s.devicetype(),
-                                  id.value_or(""), name.value_or(""), alias.value_or(""), volume, s.isaecdisabled(),
+                                  id.value_or(""), name.value_or(""), alias.value_or(""), volume, aecDisabled,
                                   s.isagcdisabled(), s.highreverberationroomon(), s.confirmedcombinedmiccount(),
                                   displayName.value_or(""));
   }

@@ -543,11 +543,12 @@ void JPRemotePTMsgHandler::transportUsageLog(int32_t logType, const std::string&
       continue;
     }
     const std::string text = usageTagText(root[key]);
+    // A repeated tag keeps its first value; the line names only the values kept.
+    if (!tags.emplace(static_cast<MX_webservice::DovaLogTagName>(*number), text).second) continue;
     if (tagsText.size() < logging::kMaxLineTextBytes) {
       tagsText += tagsText.empty() ? "" : ", ";
       tagsText += std::to_string(*number) + " = " + room::escapedForLog(text);
     }
-    tags.emplace(static_cast<MX_webservice::DovaLogTagName>(*number), text);
   }
   if (skipped > 0) {
     LOG_WARNING_LINE << "[JPRemotePTMsgHandler transportUsageLog] Test Log: " << skipped

@@ -74,6 +74,34 @@ TEST_F(RoomRequestArgumentsTest, UsageTagsOfEveryKindAreRecordedAndTheirLineStay
 }
 
 // The televisions switched off and on from the controller: always answered as done, the room's
+// What the room reads from a request reaches the log and the code that acts as read: a device
+// setting other than turning echo cancellation off passes echo cancellation as off (YES); the contact
+// list request's values are logged as the room takes them (the count capped); a usage tag sent twice
+// is recorded, and logged, once.
+TEST_F(RoomRequestArgumentsTest, TheRoomLogsAndHandsOnTheValuesItRead) {
+  startRoom(signedInScenario());
+  auto touch = verifiedController();
+  LogCapture capture;
+  answerBeforeBarrier(*touch, ptRequest(Request::PT_SET_DEVICE, [](Request& r) {
+    auto* s = r.mutable_setmedia()->mutable_setting();
+    s->set_devicetype(pb::MediaDeviceSetting::SPEAKER);
+    s->set_operationtype(pb::MediaDeviceSetting::SET_VOLUME);
+    s->set_volume(40);
+  }));
+  EXPECT_EQ(capture.count("operatType = 0, volume = 40, aec = 1"), 1);
+  answerBeforeBarrier(*touch, ptRequest(Request::PT_JM_IM_DYNAMIC_CONTACT_LIST, [](Request& r) {
+    r.mutable_dynamicimlist()->set_startindex(0);
+    r.mutable_dynamicimlist()->set_contactcount(500);
+  }));
+  EXPECT_EQ(capture.count("JPMessageParser::parsePTRequestInitiativeIM(), startIndex = 0, contactCount = 100, "
+                          "subscribeOnly = 0, searchFilter = , isSearchSipContactOnly = 0"),
+            1);
+  answerBeforeBarrier(*touch, usageReport(R"({"12":"a","0012":"dup"})"));
+  EXPECT_EQ(capture.count("Test Log: 1 tags: 12 = "), 1);
+  EXPECT_EQ(capture.count("Test Log: 1 tags: 12 = a, 12 = "), 0) << "a dropped repeat is not named";
+  EXPECT_EQ(capture.count("Test Log: 1 tags: 12 = dup, 12 = "), 0) << "a dropped repeat is not named";
+}
+
 // television switch is asked each time.
 TEST_F(RoomRequestArgumentsTest, TheControllerSwitchesTheTelevisionsOffAndOn) {
   startRoom(signedInScenario());
