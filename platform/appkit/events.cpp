@@ -157,7 +157,9 @@ void movePointer(Point to, bool always, PersonInput::Delivery& delivery, PersonI
   Window* window = aimedWindow(to, aim);
   delivery.toThisApplication = window != nullptr;
   if (window) delivery.window = window->title();
-  if (moved) EventMonitors::deliver({EventType::MouseMoved, to, {}}, window != nullptr);
+  // With the button held the pointer drags.
+  const EventType type = PersonInput::isPressed() ? EventType::LeftMouseDragged : EventType::MouseMoved;
+  if (moved) EventMonitors::deliver({type, to, {}}, window != nullptr);
 }
 
 }  // namespace
@@ -260,10 +262,10 @@ PersonInput::Delivery PersonInput::releaseChoosing(Point at, const std::string* 
   const HeldPress held = *heldPress();
   heldPress().reset();
   Delivery delivery = held.delivery;
-  // The pointer may have moved while the button was down; the release comes where it is now.
+  // The pointer may have been dragged while the button was down; the release comes where it is now.
   if (Cursor::location() != at) {
     list().pointer = at;
-    EventMonitors::deliver({EventType::MouseMoved, at, {}}, held.window != nullptr);
+    EventMonitors::deliver({EventType::LeftMouseDragged, at, {}}, held.window != nullptr);
   }
   Window* window = held.window;
   View* pressed = held.view;

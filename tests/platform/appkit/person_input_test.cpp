@@ -245,6 +245,19 @@ TEST_F(PersonInputTest, MovingShowsTheCursorAndAClickWhereThePointerIsMovesNothi
   EXPECT_EQ(heard, (std::vector<std::string>{"local 5", "local 1", "local 2", "local 5"}));
 }
 
+// A move with the button held is a drag, as the window server tells it, also when the release comes
+// at another place than the press.
+TEST_F(PersonInputTest, MovingWithTheButtonHeldIsADrag) {
+  auto window = shown("Window", Rect::make(0, 0, 800, 600), 0);
+  std::vector<std::string> heard;
+  listen(heard);
+  PersonInput::press({100, 100});
+  PersonInput::moveMouse({150, 120});
+  PersonInput::release({200, 140});
+  PersonInput::moveMouse({210, 150});
+  EXPECT_EQ(heard, (std::vector<std::string>{"local 5", "local 1", "local 6", "local 6", "local 2", "local 5"}));
+}
+
 // A click on a pop-up button opens its list and picks the item named: the list's action runs once.
 // An item the list does not hold, a disabled list, or a click on a view without a list picks nothing.
 TEST_F(PersonInputTest, AClickOnAListPicksTheItemNamedFromIt) {
