@@ -232,6 +232,24 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
       r.text(h, "email", path, host.email);
       s.alternativeHosts.push_back(std::move(host));
     });
+    r.objects(*account, "history", "account.", [&](const Json::Value& h, const std::string& path) {
+      ScenarioHistoryMeeting meeting;
+      r.integer(h, "number", path, meeting.number);
+      r.text(h, "topic", path, meeting.topic);
+      r.start(h, path, meeting.startTime, meeting.startsInMinutes);
+      r.integer(h, "durationMinutes", path, meeting.durationMinutes);
+      if (r.ok() && meeting.number <= 0) return r.fail("\"" + path + "number\" must be a positive meeting number");
+      r.objects(h, "participants", path, [&](const Json::Value& p, const std::string& at) {
+        ScenarioHistoryParticipant participant;
+        r.text(p, "displayName", at, participant.displayName);
+        r.text(p, "avatarPath", at, participant.avatarPath);
+        r.text(p, "snsId", at, participant.snsId);
+        r.integer(p, "snsType", at, participant.snsType);
+        r.text(p, "deviceId", at, participant.deviceId);
+        meeting.participants.push_back(std::move(participant));
+      });
+      s.history.push_back(std::move(meeting));
+    });
   }
   if (const Json::Value* service = r.object(root, "service", "")) {
     r.flag(*service, "local", "service.", s.localService);
@@ -1438,7 +1456,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped",
       "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle",
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
-      "sipNewTransfer", "sipLineCall", "sipLineRequest",
+      "sipNewTransfer", "sipLineCall", "sipLineRequest", "favoritesChange",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver", "sharingCode",
       // The host application's own calls of the room module.
@@ -1617,6 +1635,13 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);
+    if (r.ok() && event.type == "favoritesChange") {
+      r.text(e, "action", path, event.contactAction);
+      if (r.ok() && event.contactAction != "add" && event.contactAction != "remove") {
+        r.fail("\"" + path + "action\" must be \"add\" or \"remove\"");
+      }
+      if (r.ok() && event.from.empty()) r.fail("\"" + path + "from\" is required");
+    }
     if (r.ok() && isServiceReport(event.type)) readServiceReport(r, e, path, event);
     s.events.push_back(std::move(event));
   }

@@ -639,7 +639,9 @@ struct ScenarioEvent {
   bool typing = true;
   // contactChange: the service changes one of the account's contacts by itself (contactAction one of
   // kContactActions; from the contact's messaging id, name its name, picURL its picture);
-  // subscriptionRequest: another user asks to see the room's presence (from, fromName)
+  // subscriptionRequest: another user asks to see the room's presence (from, fromName);
+  // favoritesChange: the service adds a contact of the directory to the account's favourites or
+  // removes one (contactAction "add" or "remove"; from its user id, e-mail address or messaging id)
   std::string contactAction{};
   std::string picURL{};
   // The outside world asking the room's desktop shell (also kServiceReportEvents): webJoin, a person
@@ -893,6 +895,26 @@ struct ScenarioAlternativeHost {
   std::string email;
 };
 
+// One person of a past meeting, as the meeting history lists them.
+struct ScenarioHistoryParticipant {
+  std::string displayName;
+  std::string avatarPath;
+  std::string snsId;
+  int32_t snsType = 102;  // absent: as the engine's participant record starts
+  std::string deviceId;
+};
+
+// A meeting the account took part in before the scenario begins (account.history): its number, topic,
+// start ("start" or a negative "startsInMinutes"), length and the people who were in it.
+struct ScenarioHistoryMeeting {
+  int64_t number = 0;
+  std::string topic;
+  std::optional<int64_t> startTime;
+  std::optional<int64_t> startsInMinutes;
+  uint32_t durationMinutes = 30;
+  std::vector<ScenarioHistoryParticipant> participants;
+};
+
 struct Scenario {
   // The room account.
   std::string roomName = "Demo Room";
@@ -939,6 +961,8 @@ struct Scenario {
   bool paidAccount = false;
   // The people the account schedules meetings for besides itself.
   std::vector<ScenarioAlternativeHost> alternativeHosts;
+  // The account's past meetings, newest first, as the meeting history lists them from the sign-in on.
+  std::vector<ScenarioHistoryMeeting> history;
   // The service's answer to schedule and update requests: 0 done, another value the error code
   // (5003 a time-out).
   int32_t scheduleResult = 0;

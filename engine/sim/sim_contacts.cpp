@@ -184,6 +184,27 @@ bool SimFavoriteListMgr::RemoveFavorite(const Kit::CString& userId) {
   return true;
 }
 
+bool SimFavoriteListMgr::serviceChangesFavorite(bool add, const std::string& id, std::string& jid) {
+  if (!engine_.record_.signedIn || id.empty()) return false;
+  const std::vector<ScenarioContact>& contacts = engine_.scenario_.contacts;
+  for (size_t i = 0; i < contacts.size() && i < directory_.size(); ++i) {
+    const ScenarioContact& c = contacts[i];
+    if (c.userId.empty() || (c.userId != id && c.email != id && c.jid != id)) continue;
+    auto same = [&](const dova_data::DovaContact_s& f) { return f.userID == c.userId; };
+    const bool listed = std::any_of(favorites_.begin(), favorites_.end(), same);
+    if (listed == add) return false;
+    if (add) {
+      favorites_.push_back(directory_[i]);
+    } else {
+      std::erase_if(favorites_, same);
+    }
+    jid = c.jid;
+    engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkFavoriteEvent(kFavoritesRefreshed, 0, nullptr); });
+    return true;
+  }
+  return false;
+}
+
 int32_t SimFavoriteListMgr::GetPicURL(const Kit::CString& emailOrUserId, Kit::CString& url, int32_t) {
   if (emailOrUserId.empty()) return 0;
   for (const auto& contact : directory_) {

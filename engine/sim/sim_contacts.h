@@ -115,6 +115,12 @@ class SimFavoriteListMgr : public IMVXPTFavoriteListMgr {
   int32_t GetContactByUserID(const Kit::CString& userId, dova_data::DovaContact_s& contact) override;
   bool RequestAllDomainUsers() override;
 
+  // The service changes the favourites by itself (another of the account's clients did): the contact of
+  // the directory named by its user id, e-mail address or messaging id joins them (add) or leaves them,
+  // and the room's application hears that the favourite list changed (favourite event 2). Only while
+  // signed in; false, with nothing told, when nothing changed. `jid` is the contact's messaging id.
+  bool serviceChangesFavorite(bool add, const std::string& id, std::string& jid);
+
  private:
   SimEngine& engine_;
   std::vector<dova_data::DovaContact_s> directory_;

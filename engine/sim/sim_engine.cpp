@@ -274,7 +274,9 @@ IFBAuthHelper* SimEngine::GetFBAuthHelper() { return fbAuthHelper_.get(); }
 IMVXPTUserProfile* SimEngine::GetUserProfile() { return userProfile_.get(); }
 ISIPCallAPI* SimEngine::GetSIPCallAPI() { return sip_.get(); }
 IDovaCECAPI* SimEngine::GetCECAPI() { return cec_.get(); }
-IDovaMessenger* SimEngine::GetDovaMessenger() { return messenger_.get(); }
+// An account without messaging has no messenger: the room is handed none, so it registers no sink and
+// every question it would ask the messenger ends at its own empty answer.
+IDovaMessenger* SimEngine::GetDovaMessenger() { return scenario_.messenger.available ? messenger_.get() : nullptr; }
 
 // --- The idle processing: the only place where the engine calls the room ---
 
@@ -657,6 +659,24 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       const auto value = static_cast<uintptr_t>(event.value);
       schedule(0, [code, value](IMXPTAppSink& sink) { sink.SinkIMEvent(code, 0, reinterpret_cast<void*>(value)); });
     }
+  } else if (event.type == "favoritesChange") {
+    const bool add = event.contactAction == "add";
+    std::string jid;
+    if (!favoriteMgr_->serviceChangesFavorite(add, event.from, jid)) {
+      LOG_INFO_LINE << "[SimEngine] the favourites are not changed: signed out, " << event.from
+                    << " unknown, or already " << (add ? "a favourite" : "none");
+    } else {
+      LOG_INFO_LINE << "[SimEngine] the service " << (add ? "adds " : "removes ") << event.from
+                    << (add ? " to" : " from") << " the favourites";
+      // The contact's mark in the messenger's favourites group follows.
+      if (!jid.empty()) {
+        if (add) {
+          messenger_->AddBuddy(jid, "", "Favorites", {});
+        } else {
+          messenger_->RemoveBuddyFromGroup(jid, "Favorites");
+        }
+      }
+    }
   } else if (event.type == "portalDataItem") {
     LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed";
     dataSync().setItem(event.item, event.values);
@@ -811,8 +831,9 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
     sink.SinkAppEvent(kEventLoginFinished, 0);
     sink.SinkAppEvent(kEventMyInfoReady, 0);
     sink.DovaPrensece_OnUserOptionUpated();
-    // The service lists the account's calendar by itself once the room is signed in.
+    // The service lists the account's calendar, and its past meetings, by itself once the room is signed in.
     calendar_->listBySelf();
+    meetingHelper_->listHistoryBySelf();
   });
   return 0;
 }

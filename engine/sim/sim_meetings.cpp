@@ -105,6 +105,29 @@ void SimMeetingHelper::reset() {
     item->inviteContent = "Join " + item->topic + ": " + item->joinUrl;
     meetings_.push_back(std::move(item));
   }
+  for (const auto& past : s.history) {
+    auto entry = std::make_unique<SimMeetingHistory>();
+    entry->id = nextHistoryId_++;
+    entry->number = past.number;
+    entry->topic = past.topic;
+    entry->joinedAt = resolveStart(past.startTime, past.startsInMinutes);
+    entry->minutes = past.durationMinutes;
+    for (const auto& person : past.participants) {
+      dova_data::DovaMeetingParticipant_s participant;
+      participant.displayName = person.displayName;
+      participant.avatarPath = person.avatarPath;
+      participant.snsID = person.snsId;
+      participant.snsType = person.snsType;
+      participant.deviceID = person.deviceId;
+      entry->participants.push_back(participant);
+    }
+    history_.push_back(std::move(entry));
+  }
+}
+
+void SimMeetingHelper::listHistoryBySelf() {
+  if (engine_.scenario_.history.empty()) return;
+  engine_.schedule(0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventHistoryListed, 0, nullptr); });
 }
 
 SimMeetingItem* SimMeetingHelper::find(int64_t number) const {

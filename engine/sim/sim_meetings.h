@@ -162,6 +162,9 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   SimMeetingItem* findById(const Kit::CString& meetingId) const;
   SimMeetingItem* findByLink(const Kit::CString& link) const;
   void addHistory(int64_t number, const Kit::CString& topic, int64_t joinedAt, uint32_t minutes);
+  // The account's past meetings of the scenario are listed once the room is signed in: the room hears
+  // the history is ready (meeting event 5). Nothing is told when the scenario gives none.
+  void listHistoryBySelf();
   // The display name of an alternative host of the scenario; the id itself when none has it.
   Kit::CString alternativeHostName(const Kit::CString& hostId) const;
 

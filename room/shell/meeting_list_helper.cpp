@@ -7,6 +7,7 @@
 #include "room/core/adapters/history_item_adapter.h"
 #include "room/core/adapters/meeting_helper_adapter.h"
 #include "room/core/adapters/meeting_item_adapter.h"
+#include "room/core/adapters/objects/history_participant_adapter.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
@@ -29,9 +30,8 @@ JPMeetingListHelper::JPMeetingListHelper(room::JRShellHost& host, room::JRDeskto
   LOG_INFO_LINE << "[JPMeetingListHelper init]";
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_PT_List_Meeting, [this](const platform::Notification& n) { onListMeeting(n); });
-  // The history list is read when a list window asks for it; its ready notification needs nothing here.
-  center.addObserver(this, kNoti_PT_List_History,
-                     [](const platform::Notification&) { LOG_INFO_LINE << "[JPMeetingListHelper onListHistory]"; });
+  // The list window reads the history itself when it asks for it; the ready notification is logged.
+  center.addObserver(this, kNoti_PT_List_History, [this](const platform::Notification&) { onListHistory(); });
   center.addObserver(this, kNoti_PT_Update_Meeting,
                      [this](const platform::Notification& n) { onUpdateOrDeleteMeeting("onUpdateMeeting", n); });
   center.addObserver(this, kNoti_PT_Delete_Meeting,
@@ -75,6 +75,22 @@ std::vector<std::shared_ptr<JMHistoryItemAdapter>> JPMeetingListHelper::getMeeti
   LOG_INFO_LINE << "[JPMeetingListHelper getMeetingHistoryArray], count = " << count;
   for (int32_t i = 0; i < count; ++i) items.push_back(m->getHistoryAtIndex(i));
   return items;
+}
+
+void JPMeetingListHelper::onListHistory() const {
+  LOG_INFO_LINE << "[JPMeetingListHelper onListHistory]";
+  for (const auto& item : getMeetingHistoryArray()) {
+    if (!item) continue;
+    const int64_t count = item->getParticipantCount();
+    LOG_INFO_LINE << "[JPMeetingListHelper onListHistory] meeting = " << item->getMeetingNumber()
+                  << ", topic = " << item->getMeetingTopic().value_or("") << ", participants = " << count;
+    for (int64_t i = 0; i < count; ++i) {
+      const auto person = item->getParticipantAtIndex(static_cast<uint32_t>(i));
+      if (!person) continue;
+      LOG_INFO_LINE << "[JPMeetingListHelper onListHistory] participant = " << person->displayName.value_or("")
+                    << ", snsType = " << person->snsType;
+    }
+  }
 }
 
 void JPMeetingListHelper::refreshMeetingList() {
@@ -160,7 +176,8 @@ void JPMeetingListHelper::onUpdateOrDeleteMeeting(const char* what, const platfo
   const int64_t result = platform::valueFor(notification.userInfo, kParam_PT_Scheduler_Result).asInt();
   LOG_INFO_LINE << "[JPMeetingListHelper " << what << "], result = " << result;
   // The list is shown again whatever the result: a failed change leaves it as the engine has it.
-  if (JMMeetingListControlProtocol* list = meetingListController()) list->refreshAfterMeetingListReady(getMeetingListArray());
+  if (JMMeetingListControlProtocol* list = meetingListController())
+    list->refreshAfterMeetingListReady(getMeetingListArray());
 }
 
 void JPMeetingListHelper::onCallStatusChanged(int32_t callStatus) {

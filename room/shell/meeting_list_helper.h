@@ -89,6 +89,8 @@ class JPMeetingListHelper final : public JPMeetingListUserActionProtocol {
 
  private:
   void onListMeeting(const platform::Notification& notification);
+  // The history list is ready: logs each past meeting with the people who were in it.
+  void onListHistory() const;
   void onUpdateOrDeleteMeeting(const char* what, const platform::Notification& notification);
   // The engine's item for the row's meeting number; null for none.
   std::shared_ptr<JPMeetingItemAdapter> itemOfRow(const appkit::View* row, bool skipZero) const;
