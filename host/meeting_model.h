@@ -145,6 +145,7 @@ enum class MeetingChange {
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
   kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
+  kWindowTip,         // the window pops up a tip of its own (userName, text, value: its type when hasValue)
   kRecordingError,  // value: the conference's error code
   kAllowRaiseHand,  // flag: attendees may raise their hands
   kExtended,        // the service extended the meeting; flag: it did, value: the meeting's minutes now
@@ -158,6 +159,8 @@ struct MeetingEvent {
   bool flag = false;
   bool flag2 = false;
   std::string userName;  // kUserChanged: the participant's name (also of one who left)
+  std::string text;      // kWindowTip: the tip's message
+  bool hasValue = true;  // kWindowTip: whether the tip names its type (value)
 };
 
 class MeetingModel final : public engine::sim::SimConferenceMeeting {

@@ -798,6 +798,16 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
     case MeetingChange::kHostAsksUnmuteAudio:
       raiseTip("The host", "asks the room to unmute", kTipHostRequest);
       return;
+    case MeetingChange::kWindowTip: {
+      // A tip the window gives as it is: a name or a message may be empty, the type any number or none.
+      platform::Dictionary info;
+      info[kParam_ConfPoppingUpTipName] = platform::Value(e.userName);
+      info[kParam_ConfPoppingUpTipMessage] = platform::Value(e.text);
+      if (e.hasValue) info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(e.value));
+      WINDOW_LOG << "a tip of the window's own, type " << (e.hasValue ? std::to_string(e.value) : "none");
+      platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
+      return;
+    }
     case MeetingChange::kNetworkWarning:
       raiseTip("Network", "The room's connection is poor: video and audio may stall", kTipNetworkWarning);
       return;
@@ -937,6 +947,8 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyShowAudioParticipants(e.flag);
     case MeetingChange::kFloatingVideo:
       return;  // the request's answer carries the new position and size
+    case MeetingChange::kWindowTip:
+      return;  // shown on the room's screens only
     case MeetingChange::kCameraControl:
       return notify->notifyUpdateRemoteCameraControlStatus(e.userId);
     case MeetingChange::kFarEndCamera:

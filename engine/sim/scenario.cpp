@@ -503,7 +503,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   // The conference window's own reports of the room's connection and computer.
   static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu",         "reconnect",
                                                         "recordingError", "allowRaiseHand",  "forbidRaiseHand",
-                                                        "refusePins"};
+                                                        "refusePins",     "tip"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -531,6 +531,14 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
         readParticipant(r, *who, p + ".participant.", step.participant);
       }
       if (r.ok() && step.action == "chat") readChatStep(r, e, p + ".", step);
+      if (r.ok() && step.action == "tip") {
+        r.text(e, "name", p + ".", step.tipName);
+        if (e.isMember("tipType")) {
+          int32_t type = 0;
+          r.integer(e, "tipType", p + ".", type);
+          step.tipType = type;
+        }
+      }
       if (r.ok() && step.action == "refusePins") {
         r.integer(e, "screen", p + ".", step.screen);
         r.integer(e, "reason", p + ".", step.reason);

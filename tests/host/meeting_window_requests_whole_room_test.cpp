@@ -127,6 +127,42 @@ TEST_F(MeetingWindowTipsTest, TheMeetingWindowsTipsComeUpOnTheMainTelevisionsBar
   EXPECT_EQ(waitingNames, (std::vector<std::string>{"Xia", "Yul", "Zoe"})) << "the first evicted by the fourth";
 }
 
+// Tips the window gives of its own, as it gives them: one with a name and no message comes up with
+// the name alone, one with neither is not shown, one of a type outside the known ones (and one that
+// names no type, read as 0) still comes up.
+TEST_F(MeetingWindowTipsTest, TheWindowsOwnTipsComeUpAsTheyAre) {
+  engine::sim::Scenario s = signedInWithMeeting(kMeeting);
+  const auto tip = [](int64_t at, const char* name, const char* text, std::optional<int32_t> type) {
+    engine::sim::ScenarioMeetingStep t = step(at, "tip");
+    t.tipName = name;
+    t.text = text;
+    t.tipType = type;
+    return t;
+  };
+  s.meetings[0].script = {tip(1, "Front desk", "", 4), tip(3, "", "", 4), tip(5, "", "Plain words", 99),
+                          tip(7, "Lee", "No type at all", std::nullopt)};
+  engine_.loadScenario(std::move(s));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().signedIn; }, 10s));
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
+  ASSERT_TRUE(advanceUntil([&] { return window_.meeting().running(); }, 10s));
+  advance(1500ms);
+  const JRConfNotificationBarModel* nameOnly = tipOfType(4);
+  ASSERT_NE(nameOnly, nullptr) << "the name-only tip did not come up";
+  EXPECT_EQ(nameOnly->name.value_or(""), "Front desk");
+  EXPECT_FALSE(nameOnly->hasMessage());
+  advance(2s);
+  EXPECT_EQ(tipsOnShow().size(), 1u) << "a tip with neither name nor message came up";
+  advance(2s);
+  const JRConfNotificationBarModel* unknown = tipOfType(99);
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->message.value_or(""), "Plain words");
+  advance(2s);
+  const JRConfNotificationBarModel* untyped = tipOfType(0);
+  ASSERT_NE(untyped, nullptr) << "a tip without a type reads as type 0";
+  EXPECT_EQ(untyped->name.value_or(""), "Lee");
+}
+
 // The window's in-meeting actions are on the bridge only once the meeting is ready in it: while the
 // room still joins, a controller's request to leave finds no window and is answered no (the join goes
 // on), and one to end the meeting for everyone ends the meeting that is still starting.
