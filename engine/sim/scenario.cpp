@@ -1551,6 +1551,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     }
     r.text(e, "fromName", path, event.fromName);
     r.integer(e, "meetingNumber", path, event.meetingNumber);
+    if (event.type == "contactCallCancelled") r.integer(e, "action", path, event.callAction);
     r.text(e, "meetingId", path, event.meetingId);
     r.text(e, "password", path, event.password);
     if (r.ok() && event.type == "sipLineRequest") readSipLineRequestEvent(r, e, path, event);

@@ -591,7 +591,10 @@ struct ScenarioEvent {
   // presence: from (the contact), presence and presenceStatus; myPresence: the room account's own
   std::optional<int32_t> presence{};
   int32_t presenceStatus = 0;
-  // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password)
+  // contactInvitation, contactCallCancelled: from, fromName, meetingNumber (and meetingId, password);
+  // contactCallCancelled also callAction, the call action's type (kCallWithdrawn unless given)
+  static constexpr int32_t kCallWithdrawn = 54;
+  int32_t callAction = kCallWithdrawn;
   // presenceExpiry: jids and code (the expiry type)
   std::vector<std::string> jids{};
   // newVersion: the portal announces a newer room version with its release note and package address;

@@ -537,7 +537,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
   } else if (event.type == "presence") {
     // The service tells the room's application of the contact's new presence too (messaging event 0).
     if (messenger_->changePresence(event.from, event.presence.value_or(0), event.presenceStatus) &&
-        messenger_->connected()) {
+        messenger_->connected() && !event.from.empty()) {
       if (SimBuddyItem* buddy = buddyHelper_->findByJid(event.from)) {
         buddy->setOnline(event.presence.value_or(0) != 0);
         schedule(0, [buddy](IMXPTAppSink& sink) {
@@ -556,13 +556,22 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
               : caller                ? caller->screenName
                                       : event.from,
               0, 0, "", Kit::Time::Now());
-    if (messenger_->deliverCall(item)) invitations_.push_back(item);
+    if (messenger_->deliverCall(item)) {
+      invitations_.push_back(item);
+    } else {
+      LOG_INFO_LINE << "[SimEngine] the messenger is offline: the call from " << event.from << " is dropped";
+    }
   } else if (event.type == "contactCallCancelled") {
+    // Only a withdrawn call (action 54) ends the invitation; the service's other call actions leave it.
     const std::string from = event.from;
-    std::erase_if(invitations_, [&](const InvitationItem& i) {
-      return i.senderJid == from && i.meetingNumber == event.meetingNumber;
-    });
-    messenger_->cancelCall(event.from, event.fromName, event.meetingNumber);
+    if (event.callAction == ScenarioEvent::kCallWithdrawn) {
+      std::erase_if(invitations_, [&](const InvitationItem& i) {
+        return i.senderJid == from && i.meetingNumber == event.meetingNumber;
+      });
+    }
+    if (!messenger_->callAction(event.from, event.fromName, event.meetingNumber, event.callAction)) {
+      LOG_INFO_LINE << "[SimEngine] the messenger is offline: the call action from " << event.from << " is dropped";
+    }
   } else if (event.type == "messengerKickOut") {
     messenger_->kickOut();
   } else if (event.type == "messengerDisconnect") {

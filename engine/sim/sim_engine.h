@@ -240,8 +240,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool endMeetingByHost();
   bool removeRoomByHost();
   // A contact's instant message reaches the room (messaging event 4) while the messenger is
-  // connected; false, with nothing sent, when it is not.
+  // connected; false when it is not, the service then holding it for the next connection.
   bool receiveInstantMessage(const std::string& fromJid, const std::string& text);
+  // The message reaches the messenger's chat with the contact and the room (messaging event 4), with
+  // the offline state 1 when the service held it while the messenger was offline.
+  void deliverInstantMessage(const std::string& fromJid, const std::string& text, bool heldWhileOffline);
   // The messenger's sign-in step (messaging event 18 connecting, 19 authenticating, 20 negotiating)
   // reaches the room.
   void reportMessengerSignInStep(int32_t step);

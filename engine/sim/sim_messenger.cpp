@@ -21,7 +21,6 @@ constexpr int32_t kOnline = 3;
 constexpr int32_t kCoworkerGroup = 1;
 constexpr int32_t kFavoriteGroup = 2;
 constexpr int32_t kRoomGroup = 60;
-constexpr int32_t kCallCancelled = 54;
 // The first of the messaging events 18 to 20 that report the messenger's sign-in steps.
 constexpr int32_t kMessengerSignInConnecting = 18;
 // Message types of the simulated chats.
@@ -125,6 +124,7 @@ void SimMessenger::reset(const Scenario& scenario) {
   chatGroups_.clear();
   sessions_.clear();
   blocked_.clear();
+  held_.clear();
 
   myself_ = SimDovaBuddy{};
   myself_.jid = scenario.userId + "@" + config_.domain;
@@ -239,8 +239,9 @@ void SimMessenger::buildGroups(const Scenario& scenario) {
       SimBuddyGroup* group = newGroup(g.id, g.name, g.type);
       group->canEdit = g.canEdit;
       if (!g.xmppId.empty()) group->xmppId = g.xmppId;
+      // A group may list the room account itself, as the service lists every member.
       for (const auto& jid : g.members) {
-        if (SimDovaBuddy* member = findBuddy(jid)) group->members.push_back(member);
+        if (SimDovaBuddy* member = findMember(jid)) group->members.push_back(member);
       }
     }
     return;
@@ -294,6 +295,11 @@ SimDovaBuddy* SimMessenger::findBuddy(const std::string& jid) const {
   return nullptr;
 }
 
+SimDovaBuddy* SimMessenger::findMember(const std::string& jid) {
+  if (!jid.empty() && jid == myself_.jid) return &myself_;
+  return findBuddy(jid);
+}
+
 // --- Delivery and the connection ---
 
 void SimMessenger::report(int64_t afterMs, Event event) {
@@ -325,6 +331,7 @@ void SimMessenger::beginConnecting() {
     myself_.presence = kOnline;
     LOG_INFO_LINE << "[SimEngine] messenger connected as " << myself_.jid;
     engine_.reportMessengerSignedIn();
+    deliverHeldMessages();
     if (!ui_) return;
     ui_->On_ConnectReturn(0);
     if (ui_) ui_->DataReady();
@@ -334,6 +341,27 @@ void SimMessenger::beginConnecting() {
       if (attempt == connection_ && connected_) engine_.reportRosterReady();
     });
   });
+}
+
+bool SimMessenger::holdMessage(const std::string& fromJid, const std::string& text) {
+  if (!config_.available) return false;
+  if (held_.size() >= kMaxHeldMessages) {
+    LOG_INFO_LINE << "[SimEngine] the service holds " << kMaxHeldMessages
+                  << " messages for the offline messenger: the oldest, from " << held_.front().from << ", is dropped";
+    held_.pop_front();
+  }
+  held_.push_back({fromJid, text});
+  LOG_INFO_LINE << "[SimEngine] the service holds an instant message from " << fromJid
+                << " until the messenger connects (" << held_.size() << " held)";
+  return true;
+}
+
+void SimMessenger::deliverHeldMessages() {
+  if (held_.empty()) return;
+  LOG_INFO_LINE << "[SimEngine] the service delivers " << held_.size() << " messages held while offline";
+  std::deque<HeldMessage> held;
+  held.swap(held_);
+  for (const HeldMessage& m : held) engine_.deliverInstantMessage(m.from, m.text, true);
 }
 
 void SimMessenger::signedIn() {
@@ -362,7 +390,7 @@ bool SimMessenger::changeGroups(const std::string& action, const std::string& gr
   if (!connected_) return false;
   std::vector<SimDovaBuddy*> buddies;
   for (const std::string& jid : jids) {
-    SimDovaBuddy* buddy = findBuddy(jid);
+    SimDovaBuddy* buddy = findMember(jid);
     if (!buddy) return false;
     buddies.push_back(buddy);
   }
@@ -424,11 +452,20 @@ void SimMessenger::reconnect() {
 
 bool SimMessenger::changePresence(const std::string& jid, int32_t presence, int32_t presenceStatus) {
   SimDovaBuddy* buddy = findBuddy(jid);
-  if (!buddy) return false;
-  buddy->presence = presence;
-  buddy->presenceStatus = presenceStatus;
-  buddy->desktop = presence != kOffline && !buddy->mobile && !buddy->unnamedDevice;
-  if (!connected_) return true;
+  if (!buddy && !jid.empty()) {
+    LOG_INFO_LINE << "[SimEngine] no contact " << jid << ": its presence is not reported";
+    return false;
+  }
+  if (buddy) {
+    buddy->presence = presence;
+    buddy->presenceStatus = presenceStatus;
+    buddy->desktop = presence != kOffline && !buddy->mobile && !buddy->unnamedDevice;
+  }
+  if (!connected_) {
+    LOG_INFO_LINE << "[SimEngine] the messenger is offline: the presence of \"" << jid << "\" is not reported";
+    return buddy != nullptr;
+  }
+  // A report without a contact's id goes to the UI as it came: the room decides what it means.
   const std::string id = jid;
   report(0, [id](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_BuddyPresenceChanged(id); });
   return true;
@@ -437,17 +474,22 @@ bool SimMessenger::changePresence(const std::string& jid, int32_t presence, int3
 bool SimMessenger::deliverCall(const InvitationItem& invitation) {
   if (!connected_) return false;
   const InvitationItem item = invitation;
+  // Also a call without its caller's id goes to the UI as it came.
+  LOG_INFO_LINE << "[SimEngine] the messenger reports a call from \"" << item.senderJid << "\", meeting "
+                << item.meetingNumber;
   report(0, [item](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ReceivedCall("call", item.senderJid, item); });
   return true;
 }
 
-bool SimMessenger::cancelCall(const std::string& jid, const std::string& name, int64_t meetingNumber) {
+bool SimMessenger::callAction(const std::string& jid, const std::string& name, int64_t meetingNumber,
+                              int32_t actionType) {
   if (!connected_) return false;
   ns_dova_messager::DovaIMCallActionInfo_s info;
   info.senderJid = jid;
   info.senderName = name;
-  info.actionType = kCallCancelled;
+  info.actionType = actionType;
   info.meetingNumber = meetingNumber;
+  LOG_INFO_LINE << "[SimEngine] the messenger reports call action " << actionType << " from \"" << jid << "\"";
   report(0, [info](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_CallActionResponded(info); });
   return true;
 }
@@ -658,7 +700,7 @@ bool SimMessenger::serviceUpdatesContact(const std::string& jid, const std::stri
   return true;
 }
 
-bool SimMessenger::receiveMessage(const std::string& fromJid, const std::string& text) {
+bool SimMessenger::receiveMessage(const std::string& fromJid, const std::string& text, bool offline) {
   if (!connected_) return false;
   SimChatSession* session = sessionFor(fromJid);
   if (!session) return false;
@@ -671,6 +713,7 @@ bool SimMessenger::receiveMessage(const std::string& fromJid, const std::string&
   message->body = text;
   message->time = nowSeconds();
   message->unread = true;
+  message->offline = offline;
   const std::string messageId = message->id;
   session->messages.push_back(std::move(message));
   report(0, [fromJid, messageId](ns_dova_messager::IDovaMessengerUI& ui) {

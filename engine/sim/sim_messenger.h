@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -94,6 +95,7 @@ class SimMessage : public IDovaMessage {
   int64_t time = 0;
   bool unread = false;
   bool played = false;
+  bool offline = false;  // received while the account was offline, held by the service until it connected
   uint64_t seconds = 0;
 
   Kit::CString GetMessageID() override { return id; }
@@ -101,7 +103,7 @@ class SimMessage : public IDovaMessage {
   int32_t GetState() override { return 0; }
   bool IsPending() override { return false; }
   bool IsSendingFailed() override { return false; }
-  bool IsOffline() override { return false; }
+  bool IsOffline() override { return offline; }
   bool IsUnread() override { return unread; }
   bool IsPlayed() override { return played; }
   void SetRead(bool read) override { unread = !read; }
@@ -185,7 +187,8 @@ class SimMessenger : public IDovaMessenger {
   // --- The outside world ---
   void signedIn();
   void signedOut();
-  // A contact's presence changes; false for an unknown contact.
+  // A contact's presence changes; false, logged, for an unknown contact. An empty id names no contact:
+  // while connected the messenger passes it on as it came (Indicate_BuddyPresenceChanged with it).
   bool changePresence(const std::string& jid, int32_t presence, int32_t presenceStatus);
   void kickOut();
   // The connection ends with that connection result: kDisconnected when it was lost by itself, or
@@ -194,8 +197,8 @@ class SimMessenger : public IDovaMessenger {
   void reconnect();
   // A contact calls the room into a meeting; false when the messenger is not connected.
   bool deliverCall(const InvitationItem& invitation);
-  // A contact withdraws its call (call action 54).
-  bool cancelCall(const std::string& jid, const std::string& name, int64_t meetingNumber);
+  // A contact acts on its call: the action type as the service numbers it (54: the call withdrawn).
+  bool callAction(const std::string& jid, const std::string& name, int64_t meetingNumber, int32_t actionType);
   // The messenger's notice about temporary subscriptions.
   void expirePresence(const std::vector<std::string>& jids, int32_t type);
   // The room account's own presence changes by itself (another of the account's clients set it, or the
@@ -218,9 +221,15 @@ class SimMessenger : public IDovaMessenger {
   bool serviceRemovesContact(const std::string& jid);
   bool serviceUpdatesContact(const std::string& jid, const std::string& name, const std::string& picURL);
   // A contact's text message arrives in the chat session with the contact (Indicate_MessageRecieved
-  // with the session, the sender and the message's id); false while not connected or from someone
-  // the messenger has no session for.
-  bool receiveMessage(const std::string& fromJid, const std::string& text);
+  // with the session, the sender and the message's id), marked received while offline when the
+  // service held it; false while not connected or from someone the messenger has no session for.
+  bool receiveMessage(const std::string& fromJid, const std::string& text, bool offline = false);
+  // A message that came while the messenger was offline: the service holds it (at most
+  // kMaxHeldMessages, the oldest dropped with a log line) and delivers it, received while offline,
+  // once the messenger connects again. False when the account has no messaging to hold it for.
+  bool holdMessage(const std::string& fromJid, const std::string& text);
+  static constexpr size_t kMaxHeldMessages = 100;
+  size_t heldMessages() const { return held_.size(); }
 
   // --- State, for tests and the host ---
   ns_dova_messager::IDovaMessengerUI* uiSink() const { return ui_; }
@@ -229,15 +238,18 @@ class SimMessenger : public IDovaMessenger {
   const std::string& myJid() const { return myself_.jid; }
   const std::string& avatarFolder() const { return avatars_.path(); }
   SimDovaBuddy* findBuddy(const std::string& jid) const;
+  // A contact group's member by messaging id: a contact, or the room account itself.
+  SimDovaBuddy* findMember(const std::string& jid);
   // A contact's typing state (1 typing, 0 stopped) reaches the messenger's UI.
   void reportInputState(const std::string& jid, int32_t state) {
     report(0, [jid, state](ns_dova_messager::IDovaMessengerUI& ui) { ui.Indicate_InputStateChanged(jid, state); });
   }
   // The service changes the account's contact groups by itself (another of the account's clients or
   // the directory did): "add" a group (id, name, members), "rename" one (to name), "remove" one,
-  // "addMembers" or "removeMembers" (contacts by messaging id). The group is named by its id or its
-  // name. While connected the change is made and reported (Indicate_BuddyGroup...); false when
-  // offline, for a group or contact it does not know, or an unknown action.
+  // "addMembers" or "removeMembers" (contacts, or the room account itself, by messaging id). The group
+  // is named by its id or its name. While connected the change is made and reported
+  // (Indicate_BuddyGroup...); false when offline, for a group or contact it does not know, or an
+  // unknown action.
   bool changeGroups(const std::string& action, const std::string& group, const std::string& name,
                     const std::vector<std::string>& jids);
   struct Subscription {
@@ -330,6 +342,7 @@ class SimMessenger : public IDovaMessenger {
   // Delivers to the UI sink from the idle processing afterMs from now (dropped without a sink).
   void report(int64_t afterMs, Event event);
   void beginConnecting();
+  void deliverHeldMessages();
   SimDovaBuddy* addBuddy(const ScenarioContact& contact);
   // Takes the contact off the list, its groups, the pending requests and the search results.
   void dropBuddy(SimDovaBuddy* buddy);
@@ -367,6 +380,10 @@ class SimMessenger : public IDovaMessenger {
   std::vector<std::unique_ptr<SimChatGroup>> chatGroups_;
   std::vector<std::unique_ptr<SimChatSession>> sessions_;
   std::set<std::string> blocked_;
+  struct HeldMessage {
+    std::string from, text;
+  };
+  std::deque<HeldMessage> held_;
   uint64_t nextId_ = 0;
 };
 

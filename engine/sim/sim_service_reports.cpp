@@ -19,10 +19,14 @@ constexpr PT_IM_EVENT kIMEventMessageReceived = 4;
 // One instant message as the service hands it to the room: valid while the room's callback runs.
 class SimIMMessage : public IMXIMMessage {
  public:
-  SimIMMessage(std::string from, std::string to, std::string text)
-      : from_(std::move(from)), to_(std::move(to)), text_(std::move(text)), time_(Kit::Time::Now()) {}
+  SimIMMessage(std::string from, std::string to, std::string text, int32_t offlineState)
+      : from_(std::move(from)),
+        to_(std::move(to)),
+        text_(std::move(text)),
+        time_(Kit::Time::Now()),
+        offlineState_(offlineState) {}
 
-  int32_t GetOfflineState() override { return 0; }
+  int32_t GetOfflineState() override { return offlineState_; }
   Kit::CString GetSenderScreenName() override { return from_; }
   Kit::CString GetReceiverScreenName() override { return to_; }
   Kit::CString GetText() override { return text_; }
@@ -41,6 +45,7 @@ class SimIMMessage : public IMXIMMessage {
   std::string to_;
   std::string text_;
   Kit::Time time_;
+  int32_t offlineState_ = 0;
   int32_t type_ = 0;
 };
 
@@ -48,18 +53,28 @@ class SimIMMessage : public IMXIMMessage {
 
 bool SimEngine::receiveInstantMessage(const std::string& fromJid, const std::string& text) {
   if (!messenger_->connected()) {
-    LOG_INFO_LINE << "[SimEngine] an instant message from " << fromJid << " is not delivered: the messenger is offline";
+    // The service holds it for the account until the messenger connects again.
+    if (!messenger_->holdMessage(fromJid, text)) {
+      LOG_INFO_LINE << "[SimEngine] an instant message from " << fromJid
+                    << " is not delivered: the account has no messaging";
+    }
     return false;
   }
-  LOG_INFO_LINE << "[SimEngine] instant message from " << fromJid;
+  deliverInstantMessage(fromJid, text, false);
+  return true;
+}
+
+void SimEngine::deliverInstantMessage(const std::string& fromJid, const std::string& text, bool heldWhileOffline) {
+  // The engine's offline state: 1 for a message received while the account was offline.
+  const int32_t offlineState = heldWhileOffline ? 1 : 0;
+  LOG_INFO_LINE << "[SimEngine] instant message from " << fromJid << (heldWhileOffline ? ", held while offline" : "");
   // The messenger keeps the message in its chat with the contact and tells its UI.
-  messenger_->receiveMessage(fromJid, text);
+  messenger_->receiveMessage(fromJid, text, heldWhileOffline);
   const std::string to = messenger_->myJid();
-  schedule(0, [fromJid, to, text](IMXPTAppSink& sink) {
-    SimIMMessage message(fromJid, to, text);
+  schedule(0, [fromJid, to, text, offlineState](IMXPTAppSink& sink) {
+    SimIMMessage message(fromJid, to, text, offlineState);
     sink.SinkIMEvent(kIMEventMessageReceived, 0, static_cast<IMXIMMessage*>(&message));
   });
-  return true;
 }
 
 void SimEngine::reportMessengerSignInStep(int32_t step) {

@@ -84,19 +84,41 @@ TEST_F(SimServiceReportsTest, JoinsFailAsTheServiceSays) {
   }
 }
 
-// A contact's message reaches the room only while the messenger is connected, with the contact as
-// sender and the room as receiver.
+// A contact's message reaches the room at once while the messenger is connected, with the contact as
+// sender and the room as receiver; one sent before it connected is held by the service and arrives
+// once it connects, received while offline.
 TEST_F(SimServiceReportsTest, AnInstantMessageArrivesWhileTheMessengerIsConnected) {
   load(R"({"messenger": {"connectMs": 1000},
            "events": [{"at": 1, "type": "instantMessage", "from": "dana@xmpp.example.com", "text": "early"},
                       {"at": 5, "type": "instantMessage", "from": "dana@xmpp.example.com", "text": "Running late"}]})");
   signIn();
   run(2s);
-  EXPECT_THAT(take(), ElementsAre("im 19", "im 20", "app 8 0"))
-      << "the messenger was not connected before: only its sign-in steps, then the chat sign-in's success";
+  EXPECT_THAT(take(), ElementsAre("im 19", "im 20", "app 8 0",
+                                  "im 4 dana@xmpp.example.com>" + engine_.messenger().myJid() + " early offline 1"))
+      << "the messenger was not connected before: its sign-in steps, the chat sign-in's success, the held message";
   run(3s);
   EXPECT_THAT(take(),
               ElementsAre("im 4 dana@xmpp.example.com>" + engine_.messenger().myJid() + " Running late offline 0"));
+}
+
+// The service holds at most its bound of messages for an offline messenger: the oldest go.
+TEST_F(SimServiceReportsTest, TheServiceHoldsABoundedNumberOfMessagesForTheOfflineMessenger) {
+  load(R"({"messenger": {"connectMs": 1000}})");
+  const size_t bound = engine::sim::SimMessenger::kMaxHeldMessages;
+  for (size_t i = 0; i < bound + 5; ++i) {
+    EXPECT_FALSE(engine_.receiveInstantMessage("dana@xmpp.example.com", "m" + std::to_string(i)));
+  }
+  EXPECT_EQ(engine_.messenger().heldMessages(), bound);
+  signIn();
+  run(2s);
+  std::vector<std::string> messages;
+  for (const std::string& heard : take()) {
+    if (heard.rfind("im 4 ", 0) == 0) messages.push_back(heard);
+  }
+  ASSERT_EQ(messages.size(), bound);
+  EXPECT_NE(messages.front().find(" m5 offline 1"), std::string::npos) << messages.front();
+  EXPECT_NE(messages.back().find(" m" + std::to_string(bound + 4) + " offline 1"), std::string::npos);
+  EXPECT_EQ(engine_.messenger().heldMessages(), 0u);
 }
 
 class RecordingDataSyncSink : public MX_webservice::IDovaDataSyncSink {
