@@ -112,8 +112,9 @@ TEST_F(HostWebRequestsTest, TheWebsTheProxysAndTheMeetingWindowsRequestsReachThe
 }
 
 // The engine's second codes of two IPC events: 17 (the web's start link needs a newer room) shows the
-// loader's update view as 14 does, and 2 (the call ended) is taken as 4 is; then the network's proxy
-// asks without naming itself (no host, port 0), and the dialog asks with neither.
+// loader's update view as 14 does, 2 (the call ended) is taken as 4 is, and 5, of no use to the room,
+// is only logged; then the network's proxy asks without naming itself (no host, port 0), and the
+// dialog asks with neither.
 TEST_F(HostWebRequestsTest, TheSecondIpcCodesAndAProxyThatNamesNoHostReachTheRoom) {
   pid_t pid = start({"--scenario", scenario([&](Json::Value& root) {
                        Json::Value update = event("00:05", "ipcEvent");
@@ -122,6 +123,9 @@ TEST_F(HostWebRequestsTest, TheSecondIpcCodesAndAProxyThatNamesNoHostReachTheRoo
                        Json::Value ended = event("00:06", "ipcEvent");
                        ended["code"] = 2;
                        root["events"].append(ended);
+                       Json::Value unused = event("00:06", "ipcEvent");
+                       unused["code"] = 5;
+                       root["events"].append(unused);
                        Json::Value proxy = event("00:07", "proxyCredentials");
                        proxy["host"] = "";
                        proxy["port"] = 0;
@@ -134,6 +138,7 @@ TEST_F(HostWebRequestsTest, TheSecondIpcCodesAndAProxyThatNamesNoHostReachTheRoo
   ASSERT_TRUE(waitForLog(dialog, 40s)) << log();
   EXPECT_TRUE(inOrder({"CMXPTUI::SinkIPCEvent event:17 result:0", "[JPPTEventsHelper onWebStartNeedForceUpdate]",
                        "[JPLoader showUpdateWindow]", "CMXPTUI::SinkIPCEvent event:2 result:0",
+                       "CMXPTUI::SinkIPCEvent event:5 result:0",
                        "JPPTAuxEventWrapper::PromptToInputUserNamePasswordForProxyServer, host = , port = 0",
                        "[JPPTEventsHelper authenticateProxyOnMainThread], host = \n",
                        "[JPPTEventsHelper authenticateProxyOnMainThread], port = 0\n",
