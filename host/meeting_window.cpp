@@ -1005,6 +1005,8 @@ std::optional<std::string> MeetingWindow::getFormattedDirectPresentationCode() {
 // The service hands a sharing code only to a room signed in with it, which the room knows, unless it
 // holds the code good without a sign-in as well.
 bool MeetingWindow::isCurrentDirectPresentationCodeValid() {
+  // A code the service withdrew (a "sharingCode" event with no code) is good for nobody.
+  if (directPresentationCode_.empty()) return false;
   if (engine_ && engine_->scenario().sharingCodeWithoutSignIn) return true;
   if (JMPPTDataProtocol* data = roomData()) return data->isRoomLoggedOn();
   return !engine_ || engine_->record().signedIn;
@@ -1018,13 +1020,16 @@ void MeetingWindow::updateDirectPresentationCode() {
 
 // The service renewed the room's sharing code: the room hears it and shows the new one. The code
 // is the room's to show, not the log's.
+// An empty code is the service holding no valid code for the room: the room hears it and hides its
+// code view until the service hands a new one.
 void MeetingWindow::takeNewDirectPresentationCode(const std::string& code) {
   if (code == directPresentationCode_) {
     WINDOW_LOG << "the sharing code the service handed is the one the room has";
     return;
   }
   directPresentationCode_ = code;
-  WINDOW_LOG << "the service renewed the direct-presentation code";
+  WINDOW_LOG << (code.empty() ? "the service holds no valid direct-presentation code"
+                              : "the service renewed the direct-presentation code");
   if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
 }
 

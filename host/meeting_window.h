@@ -116,13 +116,17 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool isAirPlayClientConnectedAsDirectPresentation() override {
     return receiverClient_ && receiverClientKind_ == kReceiverDirect;
   }
-  std::optional<std::string> getDirectPresentationCode() override { return directPresentationCode_; }
+  std::optional<std::string> getDirectPresentationCode() override {
+    if (directPresentationCode_.empty()) return std::nullopt;
+    return directPresentationCode_;
+  }
   std::optional<std::string> getFormattedDirectPresentationCode() override;
   // The service hands a sharing code only to a signed-in room (the room says whether it is); a window
   // without the room's data that follows no engine (tests driving it by hand) always has one.
   bool isCurrentDirectPresentationCodeValid() override;
   void updateDirectPresentationCode() override;
-  // A scenario's "sharingCode" event: the service hands the receiver a new sharing code.
+  // A scenario's "sharingCode" event: the service hands the receiver a new sharing code, or, with an
+  // empty one, holds no valid code for the room.
   void takeNewDirectPresentationCode(const std::string& code);
   void exitMeetingBeforeMeetingReady() override;
   bool onRemoteRequestShowShareDesc(bool show, bool isLaptopInstruction) override;

@@ -501,9 +501,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
-  static const std::set<std::string> kWindowWarnings = {"networkWarning", "highCpu",         "reconnect",
-                                                        "recordingError", "allowRaiseHand",  "forbidRaiseHand",
-                                                        "refusePins",     "tip"};
+  static const std::set<std::string> kWindowWarnings = {
+      "networkWarning", "highCpu",         "reconnect",  "recordingError",
+      "allowRaiseHand", "forbidRaiseHand", "refusePins", "tip"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -1054,8 +1054,8 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
     r.integer(e, "port", path, event.proxyPort);
     r.text(e, "description", path, event.description);
     if (!r.ok()) return;
-    if (event.proxyHost.empty()) return r.fail("\"" + path + "host\" is required");
-    if (event.proxyPort < 1 || event.proxyPort > 65535) return r.fail("\"" + path + "port\" must be from 1 to 65535");
+    // A proxy may ask without naming itself (no host, port 0): the room's dialog then names none.
+    if (event.proxyPort < 0 || event.proxyPort > 65535) return r.fail("\"" + path + "port\" must be from 0 to 65535");
     if (event.proxyHost.size() > kMaxTextBytes || event.description.size() > kMaxTextBytes) {
       return r.fail("\"" + path + "host\" and \"" + path + "description\" take at most 1000 bytes");
     }
@@ -1344,14 +1344,17 @@ void readShareReceiverEvent(Reader& r, const Json::Value& e, const std::string& 
   r.flag(e, "encrypted", path, event.encrypted);
 }
 
-// The service renews the room's sharing code: digits, as a device types them.
+// The service renews the room's sharing code: digits, as a device types them; "" when the service
+// holds no valid code for the room.
 void readSharingCodeEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
+  if (!e.isMember("newCode")) return r.fail("\"" + path + "newCode\" is required");
   r.text(e, "newCode", path, event.newSharingCode);
   if (!r.ok()) return;
   const std::string& code = event.newSharingCode;
+  if (code.empty()) return;
   if (code.size() < 4 || code.size() > 16 ||
       !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    r.fail("\"" + path + "newCode\" must be a code of 4 to 16 digits");
+    r.fail("\"" + path + "newCode\" must be a code of 4 to 16 digits, or \"\"");
   }
 }
 
@@ -1464,7 +1467,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped",
       "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle",
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
-      "sipNewTransfer", "sipLineCall", "sipLineRequest", "favoritesChange",
+      "sipNewTransfer", "sipLineCall", "sipLineRequest", "favoritesChange", "ipcEvent",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver", "sharingCode",
       // The host application's own calls of the room module.
@@ -1562,6 +1565,11 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalInteger(e, "accountOptionsB", path, event.accountOptionsB);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
+    // An IPC event without content: 0 and 7 carry one (conferenceInvite and webJoin send those).
+    if (r.ok() && event.type == "ipcEvent" && !e.isMember("code")) r.fail("\"" + path + "code\" is required");
+    if (r.ok() && event.type == "ipcEvent" && (event.code < 1 || event.code > 10000 || event.code == 7)) {
+      r.fail("\"" + path + "code\" must be an IPC event from 1 to 10000 other than 7");
+    }
     // 0 is a connection made, not one lost.
     if (r.ok() && event.type == "messengerDisconnect" && e.isMember("code") && event.code <= 0) {
       r.fail("\"" + path + "code\" must be a connection error above 0");

@@ -522,7 +522,8 @@ struct ScenarioTelephony {
 // Something the engine does by itself at a given time after it first runs.
 struct ScenarioEvent {
   int64_t atMs = 0;
-  std::string type;  // invitation, settingsChange, appEvent, meetingListChanged, localAddress, signOut,
+  std::string type;  // invitation, settingsChange, appEvent, ipcEvent, meetingListChanged, localAddress,
+                     // signOut,
                      // backgroundPicture, cameraAdded, cameraRemoved, microphoneAdded,
                      // microphoneRemoved, speakerAdded, speakerRemoved, deviceFault, sipIncomingCall,
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
@@ -552,7 +553,7 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
-  // appEvent; meetingListChanged: result, the answer of the list reloaded (0 listed); deviceStatus:
+  // appEvent, ipcEvent; meetingListChanged: result, the answer of the list reloaded (0 listed); deviceStatus:
   // code, the device command ("command"), and value
   int32_t code = 0;
   int32_t result = 0;

@@ -355,6 +355,10 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       if (code == kEventWebinarRoleChange && webinarRoleFollower_) webinarRoleFollower_(result);
       sink.SinkAppEvent(code, result);
     });
+  } else if (event.type == "ipcEvent") {
+    const auto code = static_cast<PT_IPC_EVENT>(event.code);
+    const int32_t result = event.result;
+    schedule(0, [code, result](IMXPTAppSink& sink) { sink.SinkIPCEvent(code, result, nullptr); });
   } else if (event.type == "meetingListChanged") {
     meetingHelper_->listUpcoming(event.result);
   } else if (event.type == "localAddress") {

@@ -111,6 +111,43 @@ TEST_F(HostWebRequestsTest, TheWebsTheProxysAndTheMeetingWindowsRequestsReachThe
   EXPECT_EQ(wait(pid), 0);
 }
 
+// The engine's second codes of two IPC events: 17 (the web's start link needs a newer room) shows the
+// loader's update view as 14 does, 2 (the call ended) is taken as 4 is, and 5, of no use to the room,
+// is only logged; then the network's proxy asks without naming itself (no host, port 0), and the
+// dialog asks with neither.
+TEST_F(HostWebRequestsTest, TheSecondIpcCodesAndAProxyThatNamesNoHostReachTheRoom) {
+  pid_t pid = start({"--scenario", scenario([&](Json::Value& root) {
+                       Json::Value update = event("00:05", "ipcEvent");
+                       update["code"] = 17;
+                       root["events"].append(update);
+                       Json::Value ended = event("00:06", "ipcEvent");
+                       ended["code"] = 2;
+                       root["events"].append(ended);
+                       Json::Value unused = event("00:06", "ipcEvent");
+                       unused["code"] = 5;
+                       root["events"].append(unused);
+                       Json::Value proxy = event("00:07", "proxyCredentials");
+                       proxy["host"] = "";
+                       proxy["port"] = 0;
+                       root["events"].append(proxy);
+                     }),
+                     "--run-seconds", "60"});
+  ASSERT_GT(pid, 0);
+  const std::string dialog =
+      "[JPProxyAuthenticationController showAuthentication:port:description:], host = , port = 0";
+  ASSERT_TRUE(waitForLog(dialog, 40s)) << log();
+  EXPECT_TRUE(inOrder({"CMXPTUI::SinkIPCEvent event:17 result:0", "[JPPTEventsHelper onWebStartNeedForceUpdate]",
+                       "[JPLoader showUpdateWindow]", "CMXPTUI::SinkIPCEvent event:2 result:0",
+                       "CMXPTUI::SinkIPCEvent event:5 result:0",
+                       "JPPTAuxEventWrapper::PromptToInputUserNamePasswordForProxyServer, host = , port = 0",
+                       "[JPPTEventsHelper authenticateProxyOnMainThread], host = \n",
+                       "[JPPTEventsHelper authenticateProxyOnMainThread], port = 0\n",
+                       "[JPPTEventsHelper authenticateProxyOnMainThread], description = \n", dialog}))
+      << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 // The service asks the signed-in room to sign its last social sign-in out in the browser as well
 // (Google 2, then Facebook 0): the room fetches the sign-out page of that kind from the room's own
 // played service, which answers it, and each fetch ends as done.

@@ -197,6 +197,57 @@ TEST_F(NetworkReturnWholeRoomTest, TheWayOutComingBackRefreshesTheDirectPresenta
   EXPECT_TRUE(touch->poll());
 }
 
+// ---- The web setting that forbids bypassing meeting passwords ----
+
+class MeetingPasswordBypassTest : public WholeRoomControllerFixture {};
+
+// A controller starts a listed meeting whose password is 4471, its item carrying a stale password.
+// Bypassing allowed (the setting off), the room enters with the item's password and the service turns
+// it down; with the setting on (the profile's room options, bit 35) the room enters with no password,
+// so the stale one never reaches the service and the room goes into the meeting.
+TEST_F(MeetingPasswordBypassTest, WithBypassingForbiddenTheRoomStartsAListedMeetingWithoutItsPassword) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    bool joins;
+    const char* logged;
+  } cases[] = {
+      {"bypassing allowed", R"({"profile": {"roomOptions": 0}})", false, "bBypassDovaPwdEnabled = 1; ret = 0"},
+      {"bypassing forbidden", R"({"profile": {"roomOptions": 34359738368}})", true,
+       "bBypassDovaPwdEnabled = 0; ret = 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    engine::sim::Scenario read;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(c.profile, read, &error)) << error;
+    engine::sim::ScenarioMeeting meeting = host::test::weeklyMeeting();
+    meeting.number = 81234567890;
+    meeting.password = "4471";
+    auto scenario = signedInScenario();
+    scenario.meetings = {meeting};
+    scenario.roomOptions = read.roomOptions;
+    LogCapture capture;
+    startRoom(scenario, 3);
+    auto touch = verifiedController();
+    ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+    ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+    window_.follow(engine_);
+    const std::string number = std::to_string(meeting.number);
+    answerBeforeBarrier(*touch, ptRequest(Request::PT_START_MEETING, [&](Request& r) {
+      r.mutable_startmeeting()->set_meetingnumber(number);
+      r.mutable_startmeeting()->mutable_meetingitem()->set_meetingnumber(number);
+      r.mutable_startmeeting()->mutable_meetingitem()->set_meetingpassword("1234");
+    }));
+    advance(5s);
+    EXPECT_TRUE(capture.contains(c.logged));
+    EXPECT_EQ(capture.contains("[SimEngine] joining meeting 81234567890"), c.joins);
+    EXPECT_EQ(engine_.record().callStatus != 0, c.joins);
+  }
+}
+
 // ---- Signing out while the room waits for the host ----
 
 class WaitingViewTitleTest : public WholeRoomControllerFixture {};

@@ -146,5 +146,32 @@ TEST_F(MeetingWindowSharingTest, ASharingCodeTheServiceRenewsShowsOnTheMainTelev
   EXPECT_EQ(code->passcode().text(), "551 907");
 }
 
+// The service holds no valid sharing code for the signed-in room (a sharingCode event with no code):
+// the host reports the code not valid, and the main television hides its code view until the service
+// hands a code again.
+TEST_F(MeetingWindowSharingTest, ASignedInRoomWhoseServiceHoldsNoValidCodeHidesTheCodeView) {
+  load(R"({"at": "00:12", "type": "sharingCode", "newCode": ""},
+          {"at": "00:16", "type": "sharingCode", "newCode": "551907"})");
+  startRoom();
+  runTo(9);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_NE(hub().mainVideoController(), nullptr);
+  auto* code = hub().mainVideoController()->directPresentationPasscodeViewController();
+  ASSERT_NE(code, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return !code->view()->isHidden(); }, 10s));
+  EXPECT_EQ(code->passcode().text(), "834 216");
+
+  runTo(14);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(code->view()->isHidden());
+  EXPECT_EQ(hub().getDisplayingSharingCode(), "");
+  EXPECT_TRUE(log_.contains("[DirectPresentationPasscodeViewController wantsToShow], sharingCode = , pairingCode = "));
+  EXPECT_TRUE(log_.contains("decision = 0"));
+
+  runTo(18);
+  EXPECT_FALSE(code->view()->isHidden());
+  EXPECT_EQ(code->passcode().text(), "551 907");
+}
+
 }  // namespace
 }  // namespace room::test::meeting_window_sharing
