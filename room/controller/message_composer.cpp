@@ -8,6 +8,7 @@
 #include "room/controller/controller_link_context.h"
 #include "room/controller/feature_list_helper.h"
 #include "room/controller/plain_envelope.h"
+#include "room/controller/remote_control_host.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -149,10 +150,25 @@ JPMessageComposer::EncryptOutcome JPMessageComposer::handleEncryptMsgData(pb::Vi
                                                                           JRC_CONNECTION_TYPE target) {
   if (target == kJRCConnectionAutomation) return EncryptOutcome::kPlain;
   JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
-  if (!profile || !profile->isEnableEncryptionConnection()) return EncryptOutcome::kPlain;
+  if (!profile || !profile->isEnableEncryptionConnection()) {
+    if (!keepsWebKeyAfterSignOut()) {
+      webKeyInForce_.reset();
+      return EncryptOutcome::kPlain;
+    }
+    LOG_DEBUG_LINE << "JPMessageComposer::handleEncryptMsgData(), signed out: the web key serves its controllers";
+  }
   if (killOldJRCPairedConnection()) return EncryptOutcome::kDropAll;
   // No plaintext fallback: what cannot be encrypted does not go to the controllers at all.
   return formatEncryptMsgData(envelope) ? EncryptOutcome::kEncrypted : EncryptOutcome::kNotEncrypted;
+}
+
+bool JPMessageComposer::keepsWebKeyAfterSignOut() const {
+  if (!webKeyInForce_ || !link_) return false;
+  if (!link_->hasControllerConnected() && !link_->hasEventBoardConnected()) return false;
+  // A controller paired since (the join-only key) is a new one: it never talked under the web key.
+  const JPRoomDataHelper* data = link_->roomDataHelpler();
+  if (data && !data->encryptKeyForJoinOnlyMode().empty()) return false;
+  return !link_->host().isRoomLoggedOn();
 }
 
 bool JPMessageComposer::killOldJRCPairedConnection() {
@@ -182,9 +198,16 @@ bool JPMessageComposer::formatEncryptMsgData(pb::ViroDizazareMessage& envelope) 
   if (data && !data->encryptKeyForJoinOnlyMode().empty()) {
     key = data->encryptKeyForJoinOnlyMode();
     iv = key;
-  } else if (JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance()) {
-    key = profile->getEncryptionConnectionAESKey().value_or(Kit::CSensitiveString());
-    iv = profile->getEncryptionConnectionAESIV().value_or(Kit::CSensitiveString());
+  } else {
+    JPUserProfileAdapter* profile = JPPTAppInterfaceAdapter::sharedUserProfileInstance();
+    if (profile && profile->isEnableEncryptionConnection()) {
+      key = profile->getEncryptionConnectionAESKey().value_or(Kit::CSensitiveString());
+      iv = profile->getEncryptionConnectionAESIV().value_or(Kit::CSensitiveString());
+      if (!key.empty() && !iv.empty()) webKeyInForce_.emplace(key, iv);
+    } else if (webKeyInForce_) {
+      key = webKeyInForce_->first;
+      iv = webKeyInForce_->second;
+    }
   }
   if (key.empty() || iv.empty()) {
     LOG_ERROR_LINE << "JPMessageComposer::formatEncryptMsgData(), get aesKey or aesIV failed!";

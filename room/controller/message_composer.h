@@ -13,12 +13,18 @@
 //     and vector. A message that cannot be encrypted is not sent to them: there is no plaintext
 //     fallback;
 //   - while the join-only key is set, a verified touch controller that did not announce encrypted
-//     connections is dropped before the next message, which is not sent.
+//     connections is dropped before the next message, which is not sent;
+//   - a sign-out empties the web settings at once, while the controllers that talk under the web key
+//     stay connected until the listener closes them: until they are gone, what the room sends them
+//     (the sign-out's own answer, a meeting left on the way out) still goes under that key.
 // A target of 0 means every verified connection; a connection, when given, limits delivery to it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/commonkit/sensitive_string.h"
 #include "room/controller/connection_types.h"
 
 namespace us::dova::virodizazare {
@@ -68,7 +74,12 @@ class JPMessageComposer {
 
  private:
   bool sendBytes(const std::string& bytes, JRC_CONNECTION_TYPE target, const IJPControlDataSink* connection);
+  // Whether the web key last read still serves the connections that talked under it: the settings
+  // read off because the room is no longer signed in, and a touch controller or panel is still there.
+  bool keepsWebKeyAfterSignOut() const;
 
   JPControlDataProtocol* sender_;
   JRCLinkContext* link_;
+  // The web key and vector the last message was encrypted with while the settings held them.
+  std::optional<std::pair<Kit::CSensitiveString, Kit::CSensitiveString>> webKeyInForce_;
 };

@@ -1,6 +1,7 @@
 #include "room/controller/message_parser.h"
 
 #include "jovobox_control.pb.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/jcommonui/bundle_helper.h"
@@ -531,6 +532,8 @@ bool JPMessageParser::parsePTRequestProtoInitConnect(const pb::InitConnectREQ& r
                                                      JRC_CONNECTION_TYPE connectionType) {
   LOG_INFO_LINE << "JPMessageParser::parsePTRequestProtoInitConnect(), connectionType = " << connectionType;
   const std::string email = request.email();
+  // The account signed in on the controller: the room only logs it.
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestProtoInitConnect(), email = " << platform::printableText(email);
   LOG_INFO_LINE << "JPMessageParser::parsePTRequestProtoInitConnect(), token = " << logging::MaskToken(request.token());
   const bool workEmail = !request.has_type() || request.type() == pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL;
   JPRoomDataHelper* data = link_ ? link_->roomDataHelpler() : nullptr;

@@ -408,7 +408,12 @@ void JMIncomingCallViewController::cleanup() {
 
 void JMIncomingCallViewController::acceptInvitationItem(JMIncomingCallItem& call) {
   host_.notifyTreatedCall(call, true);
-  if (call.meetingInfo) host_.acceptVideoCall(call.meetingInfo);
+  if (call.meetingInfo) {
+    // Taken at the room (its call card or a speakerphone's hook): the controllers hear that the room
+    // is going into a meeting, as they do when one of them or the automatic answer takes a call.
+    host_.goingToBeNormalMeeting();
+    host_.acceptVideoCall(call.meetingInfo);
+  }
   auto self = std::make_shared<JMIncomingCallItem>(call);
   onReceivedCall(self);
 }

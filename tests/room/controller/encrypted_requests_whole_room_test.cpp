@@ -176,5 +176,105 @@ TEST_F(EncryptedRequestsTest, BeforeSignInTheControllerMayEncryptWithThePairingT
   }
 }
 
+// A sign-out empties the room's web settings at once, but its controllers stay connected until the
+// listener closes them a second later. Whatever the room sends them in between (the sign-out's answer,
+// its notice, the call status of the meeting it leaves on the way out) goes under the web key, as
+// everything before it did, never in the clear; the automation controller gets its plain copy.
+TEST_F(EncryptedRequestsTest, WhatTheRoomSendsAroundASignOutStaysEncryptedUntilTheClose) {
+  enum class Road { kControllerAsks, kControllerAsksInAMeeting, kServiceSignsOut };
+  struct SignOutCase {
+    const char* name;
+    Road road;
+    Request::PtEvent expectedCode;  // a message of this code reaches the controllers before the close
+    bool expectedIsResponse;
+  };
+  const SignOutCase cases[] = {
+      {"the touch controller asks (request 7)", Road::kControllerAsks, Request::PT_LOGOUT, true},
+      {"the touch controller asks during a meeting", Road::kControllerAsksInAMeeting, Request::PT_CALL_STATUS, false},
+      {"the service signs the room out", Road::kServiceSignsOut, Request::PT_LOGOUT, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    auto scenario = encryptedScenario();
+    if (c.road == Road::kServiceSignsOut) {
+      engine::sim::ScenarioEvent signOut;
+      signOut.atMs = 20000;
+      signOut.type = "signOut";
+      scenario.events = {signOut};
+    }
+    engine::sim::ScenarioMeeting meeting;
+    meeting.number = 81234567890;
+    meeting.topic = "Weekly";
+    scenario.meetings.push_back(meeting);
+    startRoom(scenario);
+    auto touch = connectController("127.0.0.2");
+    touch->useEncryption(kWebKey, kWebIV);
+    ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+    auto panel = connectController("127.0.0.3");
+    panel->useEncryption(kWebKey, kWebIV);
+    ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+    auto automation = connectController();  // the room's own computer: plain is its way
+    ASSERT_TRUE(verify(*automation, kRoomToken, 3));
+    if (c.road == Road::kControllerAsksInAMeeting) {
+      ASSERT_EQ(answerBeforeBarrier(
+                    *touch, ptRequest(Request::PT_JOIN_MEETING,
+                                      [](Request& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); })),
+                0);
+      for (int i = 0; i < 40 && engine_.record().callStatus != 2; ++i) advance(500ms);
+      ASSERT_EQ(engine_.record().callStatus, 2u);
+      advance(1s);
+    }
+    ASSERT_TRUE(settleRoomInProcess({touch.get(), panel.get(), automation.get()}));
+    const size_t touchBefore = touch->history().size();
+    const size_t panelBefore = panel->history().size();
+    const size_t automationBefore = automation->history().size();
+    if (c.road == Road::kServiceSignsOut) {
+      advance(20s);
+    } else {
+      ASSERT_TRUE(touch->send(ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })));
+    }
+    ASSERT_TRUE(runUntil([&] { return !hub().isRoomLoggedOn(); }));
+    for (int i = 0; i < 4; ++i) advance(500ms);
+    EXPECT_TRUE(closedByRoom(*touch));
+    EXPECT_TRUE(closedByRoom(*panel));
+    auto check = [&](ControllerTestClient& client, size_t from, bool encrypted) {
+      bool expectedSeen = false;
+      for (size_t i = from; i < client.history().size(); ++i) {
+        const auto& r = client.history()[i];
+        const auto e = r.envelope();
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(r.wasEncrypted, encrypted) << "message type " << e->messagetype() << " of "
+                                             << (e->has_ptresponse()       ? e->ptresponse().eventtype()
+                                                 : e->has_ptnotification() ? e->ptnotification().eventtype()
+                                                                           : -1);
+        if (encrypted) EXPECT_TRUE(r.decrypted);
+        if (c.expectedIsResponse) {
+          expectedSeen |=
+              e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == c.expectedCode;
+        } else {
+          expectedSeen |= e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+                          e->ptnotification().eventtype() == c.expectedCode;
+        }
+      }
+      EXPECT_TRUE(expectedSeen) << "no " << c.expectedCode << " before the close";
+    };
+    {
+      SCOPED_TRACE("the touch controller");
+      check(*touch, touchBefore, true);
+    }
+    {
+      SCOPED_TRACE("the scheduling panel");
+      check(*panel, panelBefore, true);
+    }
+    {
+      SCOPED_TRACE("the automation controller");
+      automation->poll();
+      check(*automation, automationBefore, false);
+    }
+  }
+}
+
 }  // namespace encrypted_requests
 }  // namespace room::test

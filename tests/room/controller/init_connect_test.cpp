@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <set>
 
+#include "jovobox_control.pb.h"
 #include "tests/room/controller/controller_link_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -106,6 +108,39 @@ TEST_F(InitConnectTest, TheAnswerComesFirstWithTheFixedCapabilitiesAndTheSignedI
                           [](const auto& r) { return isPTNotice(r, pb::PTRequestProto::PT_JM_IM_CONNECT_RESULT); }));
   EXPECT_FALSE(std::any_of(received.begin(), received.end(),
                            [](const auto& r) { return isPTNotice(r, pb::PTRequestProto::PT_JAAPI_UPDATED); }));
+}
+
+// The room only logs the e-mail of the account signed in on the controller, as the controller sent
+// it, escaped as every peer text in a log line.
+TEST_F(InitConnectTest, TheControllersAccountEmailIsLogged) {
+  startRoom(signedInScenario());
+  struct EmailCase {
+    const char* name;
+    std::string email;
+    std::string line;
+  };
+  const EmailCase cases[] = {
+      {"an address", "person@example.com", "parsePTRequestProtoInitConnect(), email = person@example.com"},
+      {"a line end in it", "forged\nline@example.com",
+       "parsePTRequestProtoInitConnect(), email = forged\\nline@example.com"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto touch = connectController();
+    ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+    LogCapture capture;
+    pb::InitConnectREQ init;
+    init.set_email(c.email);
+    init.set_type(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
+    init.set_controllerdisplayversion("7.7.7");
+    *init.mutable_controllerfeaturelist() = ControllerTestClient::fullFeatureList();
+    ASSERT_TRUE(touch->sendInitConnect(init));
+    ASSERT_TRUE(runUntil([&] { return capture.contains("controllerDisplayVersion = 7.7.7"); }));
+    EXPECT_EQ(capture.count(c.line), 1);
+    EXPECT_FALSE(capture.contains("email = forged\nline")) << "a line end reached the log as it came";
+    touch.reset();
+    runUntil([&] { return !link().hasControllerConnected(); });
+  }
 }
 
 TEST_F(InitConnectTest, ASchedulingPanelPairedBeforeSignInSeesTheRoomSignedOut) {

@@ -327,5 +327,49 @@ INSTANTIATE_TEST_SUITE_P(Parts, TopBannerRequestTest,
                            return n;
                          });
 
+// The room signs in with the account a paired controller passes (request 63) while that controller
+// still runs it in join-only mode; a join the controller asks for meanwhile is carried out like any
+// join in join-only mode (the room never shows a connecting page that would hold joins back): the
+// sign-in goes on, and the room ends signed in and in the meeting.
+TEST_F(RoomRequestsWholeRoomTest, AJoinWhileThePairedRoomSignsInIsCarriedOut) {
+  constexpr int64_t kMeeting = 85550006666;
+  auto scenario = pairingScenario();
+  scenario.token = "account-token-0123456789";
+  scenario.signInMs = 1500;
+  engine::sim::ScenarioMeeting meeting;
+  meeting.number = kMeeting;
+  meeting.topic = "Design review";
+  scenario.meetings.push_back(meeting);
+  startRoom(scenario, 1);
+  auto touch = connectController();
+  ASSERT_TRUE(verify(*touch, kPairingToken, 1));
+  ASSERT_TRUE(hub().setupHelper()->isJoinOnlyMode());
+  EXPECT_EQ(answerBeforeBarrier(
+                *touch, ptRequest(Request::PT_PASS_LOGIN_CREDENTIAL,
+                                  [](Request& r) {
+                                    auto* credential = r.mutable_passlogincredential()->mutable_logincredential();
+                                    credential->set_logintype(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
+                                    credential->set_roomemail("room@example.com");
+                                    credential->set_dovatoken("account-token-0123456789");
+                                  })),
+            0);
+  advance(200ms);
+  ASSERT_TRUE(engine_.record().signingIn) << "the sign-in is no longer under way";
+  ASSERT_FALSE(engine_.record().signedIn);
+
+  LogCapture capture;
+  EXPECT_EQ(
+      answerBeforeBarrier(
+          *touch, ptRequest(Request::PT_JOIN_MEETING,
+                            [&](Request& r) { r.mutable_joinmeeting()->set_meetingnumber(std::to_string(kMeeting)); })),
+      0);
+  EXPECT_FALSE(capture.contains("JR is Logging in, request failed."));
+  EXPECT_TRUE(engine_.record().signingIn) << "the join ended the sign-in";
+  for (int i = 0; i < 100 && !(engine_.record().signedIn && engine_.record().callStatus == 2); ++i) advance(100ms);
+  EXPECT_TRUE(engine_.record().signedIn);
+  EXPECT_EQ(engine_.record().callStatus, 2u);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, kMeeting);
+}
+
 }  // namespace room_requests_whole_room
 }  // namespace room::test
