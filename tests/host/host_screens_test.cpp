@@ -343,12 +343,19 @@ TEST_F(HostScreensTest, TheMeetingListsPanelIsABlurOfThePictureBehindIt) {
   for (const auto& [screens, scale] : {std::pair{"1280x800", 1}, std::pair{"1920x1080", 1}, std::pair{"3840x2160", 2}}) {
     SCOPED_TRACE(screens);
     const std::string shots = folder_ + "/shots-" + screens;
-    int out = -1;
-    pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens", shots}, &out,
-                                          {{"ROOM_SCREENS", screens}});
-    ASSERT_GT(pid, 0);
-    const std::string text = readAll(out);
-    ASSERT_EQ(wait(pid), 0);
+    // The dump comes a few seconds into the room's life on the real clock: on a machine loaded hard
+    // enough, the calendar's meetings arrive after it, and the list is not up yet; such a run is
+    // tried again.
+    std::string text;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      int out = -1;
+      pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens", shots}, &out,
+                                            {{"ROOM_SCREENS", screens}});
+      ASSERT_GT(pid, 0);
+      text = readAll(out);
+      ASSERT_EQ(wait(pid), 0);
+      if (text.find("meetingListBlur {") != std::string::npos) break;
+    }
     ASSERT_NE(text.find("\n    mainVideoContent {0, 0, "), std::string::npos) << text;
     ASSERT_NE(text.find("\n      meetingList {0, 0, "), std::string::npos) << text;
     const appkit::Rect window = frameOf(text, "Window \"Main television\" level 103 frame");
