@@ -30,15 +30,6 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-std::string contactJid(const std::string& id) { return id + "@xmpp.example.com"; }
-
-engine::sim::ScenarioEvent scripted(int64_t atMs, const std::string& type) {
-  engine::sim::ScenarioEvent e;
-  e.atMs = atMs;
-  e.type = type;
-  return e;
-}
-
 // Dana, Eli and Fay are the account's contacts.
 engine::sim::Scenario threeContacts() {
   engine::sim::Scenario s;
@@ -75,7 +66,7 @@ class NoMessengerTest : public AccountListsFixture {};
 TEST_F(NoMessengerTest, TheRoomRegistersNoSinkAndAsksNoMessengerButStillAnswersItsControllers) {
   engine::sim::Scenario s = threeContacts();
   s.messenger.available = false;
-  auto expiry = scripted(20000, "presenceExpiry");
+  auto expiry = scriptedEvent(20000, "presenceExpiry");
   expiry.jids = {contactJid("dana")};
   s.events = {expiry};
   featureChange_ = [](pb::ControllerFeatureListInfo& f) {
@@ -194,13 +185,13 @@ class FavouritesChangeTest : public AccountListsFixture {};
 TEST_F(FavouritesChangeTest, TheServicesFavouriteChangesRefreshTheMainWindowsFavourites) {
   engine::sim::Scenario s = threeContacts();
   s.contacts[0].favorite = true;
-  auto add = scripted(20000, "favoritesChange");
+  auto add = scriptedEvent(20000, "favoritesChange");
   add.contactAction = "add";
   add.from = "u-eli";
-  auto remove = scripted(30000, "favoritesChange");
+  auto remove = scriptedEvent(30000, "favoritesChange");
   remove.contactAction = "remove";
   remove.from = contactJid("dana");
-  auto unknown = scripted(40000, "favoritesChange");
+  auto unknown = scriptedEvent(40000, "favoritesChange");
   unknown.contactAction = "add";
   unknown.from = "u-nobody";
   s.events = {add, remove, unknown};

@@ -40,12 +40,23 @@
 
 namespace room::test {
 
+// A contact's messaging id as the simulated service makes it of `id`.
+inline std::string contactJid(const std::string& id) { return id + "@xmpp.example.com"; }
+
+// A scripted event of the simulated service, `atMs` after the scenario is loaded.
+inline engine::sim::ScenarioEvent scriptedEvent(int64_t atMs, const std::string& type) {
+  engine::sim::ScenarioEvent e;
+  e.atMs = atMs;
+  e.type = type;
+  return e;
+}
+
 // One of the room's contacts, online, with the ids and e-mail the simulated service makes of `id`.
 inline engine::sim::ScenarioContact scenarioContact(const std::string& id, const std::string& first,
                                                     const std::string& last) {
   engine::sim::ScenarioContact c;
   c.userId = "u-" + id;
-  c.jid = id + "@xmpp.example.com";
+  c.jid = contactJid(id);
   c.email = id + "@example.com";
   c.firstName = first;
   c.lastName = last;

@@ -35,15 +35,6 @@ namespace {
 namespace pb = us::dova::virodizazare;
 using namespace std::chrono_literals;
 
-std::string jid(const std::string& id) { return id + "@xmpp.example.com"; }
-
-engine::sim::ScenarioEvent event(int64_t atMs, const std::string& type) {
-  engine::sim::ScenarioEvent e;
-  e.atMs = atMs;
-  e.type = type;
-  return e;
-}
-
 // Dana, Eli, Fay and Gil are the room's contacts.
 engine::sim::Scenario withContacts() {
   engine::sim::Scenario s;
@@ -123,16 +114,16 @@ TEST_F(WatchedPresenceTest, TheServicesExpiryNoticesRenewPauseAndResumeTheWatche
     std::vector<std::string> renewed;  // the subscription that follows; empty: none
   };
   const std::vector<Step> steps = {
-      {"about to expire: the watched one renewed", {jid("dana"), jid("gil")}, 0, {jid("dana")}},
-      {"none of them watched", {jid("fay"), jid("gil")}, 0, {}},
+      {"about to expire: the watched one renewed", {contactJid("dana"), contactJid("gil")}, 0, {contactJid("dana")}},
+      {"none of them watched", {contactJid("fay"), contactJid("gil")}, 0, {}},
       {"paused", {}, 2, {}},
-      {"about to expire while paused", {jid("dana")}, 0, {}},
-      {"resumed: the whole watched list again", {}, 1, {jid("dana"), jid("eli")}},
-      {"refused", {jid("dana")}, 6, {}},
+      {"about to expire while paused", {contactJid("dana")}, 0, {}},
+      {"resumed: the whole watched list again", {}, 1, {contactJid("dana"), contactJid("eli")}},
+      {"refused", {contactJid("dana")}, 6, {}},
   };
   engine::sim::Scenario s = withContacts();
   for (size_t i = 0; i < steps.size(); ++i) {
-    auto e = event(30000 + 10000 * static_cast<int64_t>(i), "presenceExpiry");
+    auto e = scriptedEvent(30000 + 10000 * static_cast<int64_t>(i), "presenceExpiry");
     e.jids = steps[i].jids;
     e.code = steps[i].type;
     s.events.push_back(e);
@@ -142,7 +133,7 @@ TEST_F(WatchedPresenceTest, TheServicesExpiryNoticesRenewPauseAndResumeTheWatche
   // Dana Whitfield and Eli Danvers match "dan".
   watch("dan");
   ASSERT_TRUE(advanceUntil([&] { return !subscriptions().empty(); }, 2s));
-  EXPECT_EQ(subscriptions().back().jids, (std::vector<std::string>{jid("dana"), jid("eli")}));
+  EXPECT_EQ(subscriptions().back().jids, (std::vector<std::string>{contactJid("dana"), contactJid("eli")}));
 
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
@@ -174,7 +165,7 @@ TEST_F(WatchedPresenceTest, TheServicesExpiryNoticesRenewPauseAndResumeTheWatche
 // the controller watches now is subscribed at once.
 TEST_F(WatchedPresenceTest, ASignOutEndsTheWatchedContactsAndThePause) {
   engine::sim::Scenario s = withContacts();
-  auto pause = event(20000, "presenceExpiry");
+  auto pause = scriptedEvent(20000, "presenceExpiry");
   pause.code = 2;
   s.events = {pause};
   s.pairAfterMs = 5000;
@@ -202,7 +193,7 @@ TEST_F(WatchedPresenceTest, ASignOutEndsTheWatchedContactsAndThePause) {
   watch("fay");
   advance(1s);
   ASSERT_EQ(subscriptions().size(), now + 1) << "no pause left from the old session";
-  EXPECT_EQ(subscriptions().back().jids, std::vector<std::string>{jid("fay")});
+  EXPECT_EQ(subscriptions().back().jids, std::vector<std::string>{contactJid("fay")});
   EXPECT_EQ(subscriptions().back().result, 0);
 }
 
@@ -232,7 +223,7 @@ TEST_P(WatchedPresenceRetryTest, ARefusedSubscriptionIsTriedAgainAFewTimes) {
   std::vector<int64_t> seconds;
   const auto first = subscriptions()[before].at;
   for (size_t i = before; i < subscriptions().size(); ++i) {
-    EXPECT_EQ(subscriptions()[i].jids, (std::vector<std::string>{jid("dana"), jid("eli")}));
+    EXPECT_EQ(subscriptions()[i].jids, (std::vector<std::string>{contactJid("dana"), contactJid("eli")}));
     results.push_back(subscriptions()[i].result);
     seconds.push_back(std::chrono::duration_cast<std::chrono::seconds>(subscriptions()[i].at - first).count());
   }
@@ -286,7 +277,7 @@ TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
         << error;
     s.events = parsed.events;
   }
-  auto ring = event(30000, "sipIncomingCall");
+  auto ring = scriptedEvent(30000, "sipIncomingCall");
   ring.from = c.from;
   ring.fromName = "Caller";
   s.events.push_back(ring);
@@ -295,11 +286,11 @@ TEST_P(PhoneCallerContactTest, TheCallingContactsCardAndPresenceAreFetched) {
       << "the call rings";
   advance(2s);
   const auto& refreshed = engine_.messenger().vcardRefreshes();
-  const bool cardAsked = std::find(refreshed.begin(), refreshed.end(), jid("dana")) != refreshed.end();
+  const bool cardAsked = std::find(refreshed.begin(), refreshed.end(), contactJid("dana")) != refreshed.end();
   EXPECT_EQ(cardAsked, c.danaRefreshed);
   bool presenceAsked = false;
   for (size_t i = 0; i < subscriptions().size(); ++i) {
-    presenceAsked = presenceAsked || subscriptions()[i].jids == std::vector<std::string>{jid("dana")};
+    presenceAsked = presenceAsked || subscriptions()[i].jids == std::vector<std::string>{contactJid("dana")};
   }
   EXPECT_EQ(presenceAsked, c.danaRefreshed);
 }
@@ -418,8 +409,8 @@ TEST_P(PresenceStormTest, ABurstOfPresenceChangesRebuildsTheContactListAsTheWind
   const char* ids[] = {"dana", "eli", "fay", "gil"};
   if (!c.rosterReadyFirst) s.messenger.rosterMs = 60000;
   for (int i = 0; i < c.changes; ++i) {
-    auto e = event(30000, "presence");
-    e.from = jid(ids[i % 4]);
+    auto e = scriptedEvent(30000, "presence");
+    e.from = contactJid(ids[i % 4]);
     e.presence = i % 2 == 0 ? 0 : 1;
     s.events.push_back(e);
   }
@@ -471,9 +462,9 @@ TEST_F(MainWindowContactsTest, TheMainWindowHoldsTheFavouritesOnceTheRosterIsLoa
   engine::sim::Scenario s = withContacts();
   s.contacts[0].favorite = s.contacts[2].favorite = true;
   s.messenger.rosterMs = 3000;
-  auto added = event(20000, "contactChange");
+  auto added = scriptedEvent(20000, "contactChange");
   added.contactAction = "add";
-  added.from = jid("nina");
+  added.from = contactJid("nina");
   s.events.push_back(added);
   start(s);
   JPMainWindowController* main = mainWindow();
@@ -503,14 +494,14 @@ TEST_F(MainWindowContactsTest, TheMainWindowHoldsTheFavouritesOnceTheRosterIsLoa
 TEST_F(MainWindowContactsTest, AContactTheServiceRemovesIsLeftOutOfTheNextBatchOfUpdates) {
   engine::sim::Scenario s = withContacts();
   for (const char* id : {"dana", "eli"}) {
-    auto away = event(30000, "presence");
-    away.from = jid(id);
+    auto away = scriptedEvent(30000, "presence");
+    away.from = contactJid(id);
     away.presence = 0;
     s.events.push_back(away);
   }
-  auto removed = event(30000, "contactChange");
+  auto removed = scriptedEvent(30000, "contactChange");
   removed.contactAction = "remove";
-  removed.from = jid("dana");
+  removed.from = contactJid("dana");
   s.events.push_back(removed);
   featureChange_ = [](pb::ControllerFeatureListInfo& f) {
     f.set_dynamicimcontactupdatemode(true);
@@ -525,13 +516,13 @@ TEST_F(MainWindowContactsTest, AContactTheServiceRemovesIsLeftOutOfTheNextBatchO
   ASSERT_TRUE(advanceUntil(
       [&] {
         const auto heard = updatedContacts();
-        return std::find(heard.begin(), heard.end(), jid("eli")) != heard.end();
+        return std::find(heard.begin(), heard.end(), contactJid("eli")) != heard.end();
       },
       10s))
       << "the batch goes within 5 s";
   const auto heard = updatedContacts();
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), jid("dana")), 0) << "Dana is sent no more";
-  EXPECT_EQ(engine_.messenger().findBuddy(jid("dana")), nullptr) << "the messenger lists Dana no more";
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), contactJid("dana")), 0) << "Dana is sent no more";
+  EXPECT_EQ(engine_.messenger().findBuddy(contactJid("dana")), nullptr) << "the messenger lists Dana no more";
 }
 
 // ---- Contacts' calls on the television ----
@@ -543,7 +534,7 @@ TEST_F(MainWindowContactsTest, AContactTheServiceRemovesIsLeftOutOfTheNextBatchO
 TEST_F(MainWindowContactsTest, ACallerWhoGivesUpLosesItsSmallCardAndTheRoomsOwnInvitationsAreNoCalls) {
   engine::sim::Scenario s = withContacts();
   auto call = [](int64_t atMs, const std::string& type, const std::string& from, int64_t meeting) {
-    auto e = event(atMs, type);
+    auto e = scriptedEvent(atMs, type);
     e.from = from;
     e.meetingNumber = meeting;
     return e;
@@ -551,13 +542,13 @@ TEST_F(MainWindowContactsTest, ACallerWhoGivesUpLosesItsSmallCardAndTheRoomsOwnI
   // The room's own messaging id: its user id at the messenger's domain.
   s.userId = "u-aurora";
   const std::string mine = "u-aurora@" + s.messenger.domain;
-  s.events = {call(10000, "contactInvitation", jid("dana"), 81234567811),
-              call(11000, "contactInvitation", jid("eli"), 81234567822),
-              call(12000, "contactInvitation", jid("fay"), 81234567833),
+  s.events = {call(10000, "contactInvitation", contactJid("dana"), 81234567811),
+              call(11000, "contactInvitation", contactJid("eli"), 81234567822),
+              call(12000, "contactInvitation", contactJid("fay"), 81234567833),
               // The room's own account invites and cancels from another of its sessions; then Eli gives up.
               call(30000, "contactInvitation", mine, 81234567844),
               call(32000, "contactCallCancelled", mine, 81234567811),
-              call(34000, "contactCallCancelled", jid("eli"), 81234567822)};
+              call(34000, "contactCallCancelled", contactJid("eli"), 81234567822)};
   start(s);
   JMIncomingCallViewController& calls = *hub().incomingCallController();
   ASSERT_TRUE(advanceUntil([&] { return calls.displayingCalls().size() == 3; }, 20s));
