@@ -120,7 +120,7 @@ bool CDeviceHidControl::DeferMuteBehindWriter(bool muted) {
     if (!queue_.empty() && queue_.back().mute) {
       queue_.back().mute = muted;
     } else {
-      queue_.push_back(WriterItem{.mute = muted});
+      queue_.push_back(WriterItem{.state = kCallStateNotSet, .mute = muted});
     }
   }
   queueCondition_.Wake();
@@ -133,7 +133,7 @@ void CDeviceHidControl::QueueCallState(CallState state) {
   {
     std::lock_guard guard(lock_);
     callState_ = state;
-    queue_.push_back(WriterItem{.state = state});
+    queue_.push_back(WriterItem{.state = state, .mute = std::nullopt});
   }
   queueCondition_.Wake();
 }
