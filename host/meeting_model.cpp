@@ -51,12 +51,12 @@ MeetingModel::MeetingModel(Listener listener) : listener_(std::move(listener)) {
 MeetingModel::~MeetingModel() = default;
 
 void MeetingModel::emit(MeetingChange change, int32_t userId, int32_t value, bool flag, bool flag2, int32_t value2) {
-  MeetingEvent event{change, userId, value, value2, flag, flag2, {}, {}, true};
+  MeetingEvent event{change, userId, value, value2, flag, flag2, {}};
   if (listener_) listener_(event);
 }
 
 void MeetingModel::userChanged(const MeetingParticipant& p, int32_t action) {
-  MeetingEvent event{MeetingChange::kUserChanged, p.userId, action, 0, false, false, p.userName, {}, true};
+  MeetingEvent event{MeetingChange::kUserChanged, p.userId, action, 0, false, false, p.userName};
   if (listener_) listener_(event);
 }
 
@@ -1016,10 +1016,8 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   }
   if (a == "tip") {
     // The window's own tip, as it gives it: any name, message and type, or none.
-    const MeetingEvent event{MeetingChange::kWindowTip, 0,         step.tipType.value_or(0), 0, false, false,
-                             step.tipName,              step.text, step.tipType.has_value()};
-    if (listener_) listener_(event);
-    return;
+    windowTip_ = WindowTip{step.tipName, step.text, step.tipHint, step.tipType, step.tipTypeText};
+    return emit(MeetingChange::kWindowTip);
   }
   if (a == "refusePins") {
     // The window stops (or, with reason 0, starts again) taking pins on one of its displays; what the

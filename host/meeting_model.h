@@ -145,7 +145,7 @@ enum class MeetingChange {
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
   kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
-  kWindowTip,         // the window pops up a tip of its own (userName, text, value: its type when hasValue)
+  kWindowTip,         // the window pops up a tip of its own (windowTip())
   kRecordingError,  // value: the conference's error code
   kAllowRaiseHand,  // flag: attendees may raise their hands
   kExtended,        // the service extended the meeting; flag: it did, value: the meeting's minutes now
@@ -159,12 +159,19 @@ struct MeetingEvent {
   bool flag = false;
   bool flag2 = false;
   std::string userName;  // kUserChanged: the participant's name (also of one who left)
-  std::string text;      // kWindowTip: the tip's message
-  bool hasValue = true;  // kWindowTip: whether the tip names its type (value)
 };
 
 class MeetingModel final : public engine::sim::SimConferenceMeeting {
  public:
+  // A tip of the window's own, as the meeting's script gives it: each part may be missing.
+  struct WindowTip {
+    std::optional<std::string> name;
+    std::string message;
+    std::string hint;
+    std::optional<int32_t> type;          // a number
+    std::optional<std::string> typeText;  // a type that is no number
+  };
+  const WindowTip& windowTip() const { return windowTip_; }
   using Listener = std::function<void(const MeetingEvent&)>;
   // The room's own participant id in every meeting.
   static constexpr int32_t kRoomUserId = 16778240;
@@ -430,6 +437,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::string password_;
   std::string hostKey_;
   int32_t claimHostVerdict_ = 0;
+  WindowTip windowTip_;
   bool viewOnly_ = false;
   bool noFloatingVideo_ = false;
   bool webinar_ = false;

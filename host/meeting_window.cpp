@@ -799,12 +799,16 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       raiseTip("The host", "asks the room to unmute", kTipHostRequest);
       return;
     case MeetingChange::kWindowTip: {
-      // A tip the window gives as it is: a name or a message may be empty, the type any number or none.
+      // A tip the window gives as it is: a name may be missing or empty, the type any number, no number or none.
+      const MeetingModel::WindowTip& tip = model_.windowTip();
       platform::Dictionary info;
-      info[kParam_ConfPoppingUpTipName] = platform::Value(e.userName);
-      info[kParam_ConfPoppingUpTipMessage] = platform::Value(e.text);
-      if (e.hasValue) info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(e.value));
-      WINDOW_LOG << "a tip of the window's own, type " << (e.hasValue ? std::to_string(e.value) : "none");
+      if (tip.name) info[kParam_ConfPoppingUpTipName] = platform::Value(*tip.name);
+      info[kParam_ConfPoppingUpTipMessage] = platform::Value(tip.message);
+      if (!tip.hint.empty()) info[kParam_ConfPoppingUpTipMessageTipMsg] = platform::Value(tip.hint);
+      if (tip.type) info[kParam_ConfPoppingUpTipType] = platform::Value(static_cast<int64_t>(*tip.type));
+      if (tip.typeText) info[kParam_ConfPoppingUpTipType] = platform::Value(*tip.typeText);
+      WINDOW_LOG << "a tip of the window's own, type "
+                 << (tip.type ? std::to_string(*tip.type) : tip.typeText ? "not a number" : "none");
       platform::NotificationCenter::defaultCenter().post(kNoti_ConfPoppingUpTipRequest, nullptr, std::move(info));
       return;
     }

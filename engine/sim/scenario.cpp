@@ -532,8 +532,17 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
       }
       if (r.ok() && step.action == "chat") readChatStep(r, e, p + ".", step);
       if (r.ok() && step.action == "tip") {
-        r.text(e, "name", p + ".", step.tipName);
-        if (e.isMember("tipType")) {
+        if (e.isMember("name")) {
+          std::string name;
+          r.text(e, "name", p + ".", name);
+          step.tipName = name;
+        }
+        r.text(e, "hint", p + ".", step.tipHint);
+        if (e.isMember("tipType") && e["tipType"].isString()) {
+          std::string type;
+          r.text(e, "tipType", p + ".", type);
+          step.tipTypeText = type;
+        } else if (e.isMember("tipType")) {
           int32_t type = 0;
           r.integer(e, "tipType", p + ".", type);
           step.tipType = type;

@@ -77,9 +77,12 @@ struct ScenarioMeetingStep {
   // reason code; reason 0 lets it take pins again. What it shows pinned stays.
   int32_t screen = 0;
   int32_t reason = 0;
-  // For "tip": the window's own tip: its name (text is its message) and its type, absent when not given.
-  std::string tipName{};
+  // For "tip": the window's own tip: its name, hint line and type, each absent when not given (text is
+  // its message); a type given as text is no number.
+  std::optional<std::string> tipName{};
+  std::string tipHint{};
   std::optional<int32_t> tipType{};
+  std::optional<std::string> tipTypeText{};
   // For "chat": whom the message goes to (one of kChatRecipients; for the two kinds to one person,
   // receiverId names that person, 0 the room), the file it carries (isFile, with its address, name
   // and size), whether it is encrypted, its content kind as the meeting window numbers it, the

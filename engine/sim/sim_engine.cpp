@@ -1458,4 +1458,17 @@ void SimEngine::logUICommand(const char* window, int32_t code) {
   record_.uiCommands.push_back(std::string(window) + ":" + std::to_string(code));
 }
 
+void SimEngine::LogSettingDlg(int32_t code, const Kit::CString& text) {
+  logUICommand("settingDlg", code);
+  record_.settingDialogCommands.emplace_back(code, text);
+  // The service's log shows what the settings dialog reported: the text cut short, with nothing in it
+  // that could start a line of its own.
+  std::string shown = std::string(text).substr(0, 100);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  }
+  LOG_INFO_LINE << "[SimEngine] the settings dialog reports UI command " << code << ", text \"" << shown << "\""
+                << (std::string(text).size() > 100 ? " (cut)" : "");
+}
+
 }  // namespace engine::sim

@@ -498,10 +498,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
 
   // IMXPTAppUICommandLog
   void LogIconTray(int32_t code, const Kit::CString&) override { logUICommand("iconTray", code); }
-  void LogSettingDlg(int32_t code, const Kit::CString& text) override {
-    logUICommand("settingDlg", code);
-    record_.settingDialogCommands.emplace_back(code, text);
-  }
+  void LogSettingDlg(int32_t code, const Kit::CString& text) override;
   void LogStartGroupVideo(int32_t code, uint32_t, uint32_t) override { logUICommand("startGroupVideo", code); }
   void LogBuddyList(int32_t code, const Kit::CString&) override { logUICommand("buddyList", code); }
   void LogChatWindow(int32_t code, const Kit::CString&) override { logUICommand("chatWindow", code); }

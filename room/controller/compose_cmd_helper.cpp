@@ -648,7 +648,7 @@ void JPComposeCmdHelper::notifyInSilentMode(bool inSilentMode) {
   if (inSilentMode) return;
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   pb::MeetingNotificationProto count;
-  if (confNotify_->composeListMeetingParticipantNotification(count, meeting ? meeting->participantCount() : 0)) {
+  if (confNotify_->composeListParticipantNotification(count, meeting ? meeting->participantCount() : 0)) {
     sendConfNotify(count);
   }
 }

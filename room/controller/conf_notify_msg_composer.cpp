@@ -40,8 +40,8 @@ bool JPConfNotifyMsgComposer::composeInSilentModeNotification(Body& body, bool i
   return true;
 }
 
-bool JPConfNotifyMsgComposer::composeListMeetingParticipantNotification(Body& body, int32_t userCount) {
-  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeListMeetingParticipantNotification, userCount = " << userCount;
+bool JPConfNotifyMsgComposer::composeListParticipantNotification(Body& body, int32_t userCount) {
+  LOG_INFO_LINE << "JPConfNotifyMsgComposer::composeListParticipantNotification, userCount = " << userCount;
   body.set_meetingevent(pb::MeetingRequestProto::MT_LIST_PARTICIPANTS);
   body.mutable_listmeetingparticipant()->set_usercount(userCount);
   return true;

@@ -31,7 +31,7 @@ class JPConfNotifyMsgComposer {
   bool composeJBHWaitingNotification(Body& body, bool open, bool multiMeetingInProgress);
   // On leaving silent mode it also carries the in-meeting snapshot.
   bool composeInSilentModeNotification(Body& body, bool inSilentMode);
-  bool composeListMeetingParticipantNotification(Body& body, int32_t userCount);
+  bool composeListParticipantNotification(Body& body, int32_t userCount);
   bool composeConfRecordingConsentNotification(Body& body, bool show);
   bool composeShowTopBannerNotification(Body& body, bool shown);
 

@@ -172,6 +172,7 @@ void JMPTNavigatorHelper::adjustToIMStyle(bool google) {
 }
 
 void JMPTNavigatorHelper::adjustToVoduzoStyle() {
+  LOG_INFO_LINE << "[JMPTNavigatorHelper adjustToVoduzoStyle]";
   if (navigatorController_) navigatorController_->adjustToVoduzoStyle();
 }
 

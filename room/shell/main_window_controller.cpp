@@ -7,6 +7,7 @@
 
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/commonkit/debug_logging.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
@@ -28,6 +29,7 @@
 #include "room/notifications/conference_notifications.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/shell/login_window_controller.h"
+#include "room/usage/usage_value_texts.h"
 #include "room/shell/meeting_list_helper.h"
 #include "room/shell/schedule_window_controller.h"
 #include "room/shell/setting_window_controller.h"
@@ -518,6 +520,9 @@ void JPMainWindowController::setCurrentUserFromMyself(bool pictureFromProfile) {
   } else {
     currentUser_.photoUrl = orEmpty(myself->getLocalPicturePath());
   }
+  LOG_INFO_LINE << "[JPMainWindowController setCurrentUser], " << room::escapedForLog(currentUser_.JID)
+                << ", photo = " << room::escapedForLog(currentUser_.photoUrl)
+                << (pictureFromProfile ? " (the profile's picture)" : " (the buddy's picture)");
   // The button reads the user name itself; a path without a picture gives the default avatar.
   showAccountPicture();
 }
@@ -943,6 +948,7 @@ void JPMainWindowController::onBuddyPresence(const platform::Notification& n) {
   if (!buddy) return;
   cachedPresenceChangeUsers_[orEmpty(buddy->getJid())] = buddy->getPresence();
   ++buddyPresenceChangedCount_;
+  LOG_DEBUG_LINE << "[JPMainWindowController onBuddyPresence:], changes waiting = " << buddyPresenceChangedCount_;
   // Before the first rebuild a burst of changes rebuilds at once rather than waiting for the timer.
   if (!lastUIUpdateTime_ && buddyPresenceChangedCount_ > kMaxUserPresenceChangeCount) refreshStep();
 }
@@ -975,6 +981,8 @@ void JPMainWindowController::updateFriendsForList() {
   friendsForList_ = std::move(list);
   lastUIUpdateTime_ = platform::clock().monotonic();
   ++listRebuildCount_;
+  LOG_INFO_LINE << "[JPMainWindowController updateFriendsForList], " << friendsForList_.size() << " of "
+                << friends_.size() << " contacts listed";
   layoutContactRows();
 }
 

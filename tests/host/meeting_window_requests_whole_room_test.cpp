@@ -132,15 +132,17 @@ TEST_F(MeetingWindowTipsTest, TheMeetingWindowsTipsComeUpOnTheMainTelevisionsBar
 // names no type, read as 0) still comes up.
 TEST_F(MeetingWindowTipsTest, TheWindowsOwnTipsComeUpAsTheyAre) {
   engine::sim::Scenario s = signedInWithMeeting(kMeeting);
-  const auto tip = [](int64_t at, const char* name, const char* text, std::optional<int32_t> type) {
+  const auto tip = [](int64_t at, std::optional<std::string> name, const char* text, std::optional<int32_t> type) {
     engine::sim::ScenarioMeetingStep t = step(at, "tip");
-    t.tipName = name;
+    t.tipName = std::move(name);
     t.text = text;
     t.tipType = type;
     return t;
   };
+  engine::sim::ScenarioMeetingStep hinted = tip(9, std::nullopt, "No name, with a hint", 14);
+  hinted.tipHint = "What to do about it";
   s.meetings[0].script = {tip(1, "Front desk", "", 4), tip(3, "", "", 4), tip(5, "", "Plain words", 99),
-                          tip(7, "Lee", "No type at all", std::nullopt)};
+                          tip(7, "Lee", "No type at all", std::nullopt), hinted};
   engine_.loadScenario(std::move(s));
   startRoom();
   ASSERT_TRUE(advanceUntil([&] { return engine_.record().signedIn; }, 10s));
@@ -161,6 +163,11 @@ TEST_F(MeetingWindowTipsTest, TheWindowsOwnTipsComeUpAsTheyAre) {
   const JRConfNotificationBarModel* untyped = tipOfType(0);
   ASSERT_NE(untyped, nullptr) << "a tip without a type reads as type 0";
   EXPECT_EQ(untyped->name.value_or(""), "Lee");
+  advance(2s);
+  const JRConfNotificationBarModel* nameless = tipOfType(JRConfNotificationBarModel::kTallTipType);
+  ASSERT_NE(nameless, nullptr);
+  EXPECT_FALSE(nameless->name.has_value()) << "a tip that names nobody has no name";
+  EXPECT_EQ(nameless->tipsMessage.value_or(""), "What to do about it");
 }
 
 // The window's in-meeting actions are on the bridge only once the meeting is ready in it: while the
