@@ -78,6 +78,7 @@ void JMIncomingCallViewController::processIncomingCallUI(const std::shared_ptr<J
   }
   call->setActions(call->isSIPCall() ? static_cast<JRCallActions*>(phone()) : this);
   if (isNewCall(*call)) {
+    host_.cancelScreensArrangement();
     displayingCalls_.push_back(call);
   } else if (!call->getCallID().empty()) {
     for (auto& shown : displayingCalls_) {
@@ -211,6 +212,7 @@ void JMIncomingCallViewController::autoAnswerCall(const std::shared_ptr<JRCallIt
 }
 
 void JMIncomingCallViewController::onReceivedCall(const std::shared_ptr<JRCallItemProtocol>& call) {
+  host_.cancelScreensArrangement();
   if (call && dynamic_cast<const JMIncomingCallItem*>(call.get())) {
     if (JRSIPCallHelper* sip = phone()) sip->hangupActiveCall();
   }

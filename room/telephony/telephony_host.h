@@ -83,6 +83,8 @@ class JRTelephonyHost {
   virtual void dismissScreenSaver() = 0;
   virtual void disableScreenSaver() = 0;
   virtual void enableScreenSaver() = 0;
+  // A call that arrives or is taken ends a calibration of the screens' order in progress, unsaved.
+  virtual void cancelScreensArrangement() = 0;
 
   // ---- The room ----
   // The Mac's serial number (system information).

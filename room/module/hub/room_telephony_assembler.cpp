@@ -24,6 +24,7 @@
 #include "room/module/hub/meeting_window_answers.h"
 #include "room/module/hub/room_event_lists.h"
 #include "room/module/loader.h"
+#include "room/operations/dova_screens_helper.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/screens/overlays/call_out_waiting_window_controller.h"
@@ -160,6 +161,10 @@ void JMRoomTelephonyAssembler::disableScreenSaver() {
 
 void JMRoomTelephonyAssembler::enableScreenSaver() {
   if (auto* link = room_.remoteControlHelper()) link->enableScreenSaver();
+}
+
+void JMRoomTelephonyAssembler::cancelScreensArrangement() {
+  if (JRDovaScreensHelper* screens = room_.dovaScreensHelper()) screens->handleRoomScreens(3, 0, 0, 0);
 }
 
 JMIncomingCallViewController* JMRoomTelephonyAssembler::incomingCallController() const {
@@ -304,7 +309,9 @@ bool JMRoomTelephonyAssembler::hasPendingPSTNCallOutWhileEntering() const {
 
 bool JMRoomTelephonyAssembler::isPSTNCalloutMeeting() const { return room::hub::meetingIsPSTNCallout(); }
 
-bool JMRoomTelephonyAssembler::isScheduleForLaptopShare() const { return room::hub::meetingIsScheduledForLaptopShare(); }
+bool JMRoomTelephonyAssembler::isScheduleForLaptopShare() const {
+  return room::hub::meetingIsScheduledForLaptopShare();
+}
 
 bool JMRoomTelephonyAssembler::existsPureCallInUsers() const {
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();

@@ -18,6 +18,7 @@ class JRExtentionHelper;
 class JMDovaIMDataMgr;
 class JRSIPCallHelper;
 class JRSystemInfoHelper;
+class JRDovaScreensHelper;
 
 struct JMRoomEvents;
 
@@ -49,6 +50,7 @@ class JMRoomTelephonyContext {
   virtual JRExtentionHelper* extentionHelper() const = 0;
   virtual JMDovaIMDataMgr* dovaIMDataMgr() const = 0;
   virtual JRSystemInfoHelper* systemInfoHelper() const = 0;
+  virtual JRDovaScreensHelper* dovaScreensHelper() const = 0;
 
  protected:
   ~JMRoomTelephonyContext() = default;
@@ -120,6 +122,7 @@ class JMRoomTelephonyAssembler final : public room::JRTelephonyHost {
   void dismissScreenSaver() override;
   void disableScreenSaver() override;
   void enableScreenSaver() override;
+  void cancelScreensArrangement() override;
   // The incoming-call cards.
   JMIncomingCallViewController* incomingCallController() const override;
   bool isDigitalSignageOnly() const override;

@@ -88,6 +88,7 @@ class RecordingTelephonyHost : public room::JRTelephonyHost {
   void dismissScreenSaver() override {}
   void disableScreenSaver() override {}
   void enableScreenSaver() override {}
+  void cancelScreensArrangement() override {}
   void updateSpeakerVolumeSetting() override {}
   void notifyOnSipCallEstablished() override {}
   void notifyOnSipCallTerminated() override {}

@@ -103,6 +103,21 @@ TEST_F(TwoTelevisionsTest, ATelevisionPluggedInWhileTheScreensAreArrangedRenumbe
   EXPECT_EQ(arrange(pb::AdjustScreensREQ::ADJUST_SCREENS_START, 3), std::optional<int>(1));
 }
 
+// A contact's invitation that arrives while a controller arranges the screens ends the arranging,
+// unsaved: the numbers go, and the next step of it is refused.
+TEST_F(TwoTelevisionsTest, AnInvitationThatArrivesEndsTheArranging) {
+  auto touch = startWithController(withEvents(
+      R"({"at": "00:20", "type": "invitation", "from": "dana@xmpp.example.com", "fromName": "Dana Whitfield",
+          "meetingNumber": 81234567890})"));
+  ASSERT_TRUE(touch);
+  ASSERT_LT(platform::clock().wallNow(), loadedAt_ + 15s);
+  ASSERT_EQ(arrange(pb::AdjustScreensREQ::ADJUST_SCREENS_START, 2), std::optional<int>(1));
+  ASSERT_NE(screens().shownNumbers(), (std::vector<int32_t>{-1, -1}));
+  runTo(23);
+  EXPECT_EQ(screens().shownNumbers(), (std::vector<int32_t>{-1, -1})) << "the arranging went on under the call";
+  EXPECT_EQ(arrange(pb::AdjustScreensREQ::ADJUST_SCREENS_IDENTIFY, 2), std::optional<int>(-1));
+}
+
 // During a meeting a third television plugged in brings the second television's window to the front
 // and gets no window of its own until the meeting is over.
 TEST_F(TwoTelevisionsTest, ATelevisionPluggedInDuringAMeetingWaitsForItsEnd) {
