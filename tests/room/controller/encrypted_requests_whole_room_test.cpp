@@ -249,7 +249,9 @@ TEST_F(EncryptedRequestsTest, WhatTheRoomSendsAroundASignOutStaysEncryptedUntilT
                                              << (e->has_ptresponse()       ? e->ptresponse().eventtype()
                                                  : e->has_ptnotification() ? e->ptnotification().eventtype()
                                                                            : -1);
-        if (encrypted) EXPECT_TRUE(r.decrypted);
+        if (encrypted) {
+          EXPECT_TRUE(r.decrypted);
+        }
         if (c.expectedIsResponse) {
           expectedSeen |=
               e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e->ptresponse().eventtype() == c.expectedCode;

@@ -67,7 +67,9 @@ TEST_F(MessengerWithoutContactIdTest, AnEmptyIdReachesTheSinkWhichDropsIt) {
   EXPECT_EQ(log_.count("JPPTSinkIMEventWrapper::onIMPresenceChanged()"), 1);
   for (const auto& n : ptNotificationsOf(PtEvent::PT_JM_IM_CONTACT_UPDATE)) {
     const auto& update = n.contactupdate();
-    if (update.has_contactitem()) EXPECT_FALSE(update.contactitem().jid().empty());
+    if (update.has_contactitem()) {
+      EXPECT_FALSE(update.contactitem().jid().empty());
+    }
     for (const auto& item : update.contactlist().contactitem()) EXPECT_FALSE(item.jid().empty());
   }
 
