@@ -1572,6 +1572,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalText(e, "controllerToken", path, event.controllerToken);
     r.optionalInteger(e, "roomOptions", path, event.roomOptions);
     r.optionalInteger(e, "accountOptionsB", path, event.accountOptionsB);
+    r.optionalText(e, "roomPasscode", path, event.roomPasscode);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
     // An IPC event without content: 0 and 7 carry one (conferenceInvite and webJoin send those).

@@ -556,6 +556,9 @@ struct ScenarioEvent {
   // settingsChange: the account's second option word (automatic start and end of booked meetings are
   // its bits 48 and 49), when the portal changes it
   std::optional<uint64_t> accountOptionsB;
+  // settingsChange: the room passcode the account's profile carries from now on ("" removes it), when
+  // the portal changes it
+  std::optional<std::string> roomPasscode;
   // appEvent, ipcEvent; meetingListChanged: result, the answer of the list reloaded (0 listed); deviceStatus:
   // code, the device command ("command"), and value
   int32_t code = 0;

@@ -347,6 +347,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     if (event.controllerToken) scenario_.roomToken = *event.controllerToken;
     if (event.roomOptions) scenario_.roomOptions = *event.roomOptions;
     if (event.accountOptionsB) scenario_.accountOptionsB = *event.accountOptionsB;
+    if (event.roomPasscode) scenario_.passcode = *event.roomPasscode;
     changeWebSettings(event.webSettings);
   } else if (event.type == "appEvent") {
     const int32_t code = event.code;

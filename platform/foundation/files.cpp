@@ -129,4 +129,45 @@ std::string homeFolder() {
   return "/tmp";
 }
 
+std::string documentsFolder() {
+  const std::string home = homeFolder();
+  std::string config = home + "/.config";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') config = xdg;
+  std::string documents = home + "/Documents";
+  // The file is shell assignments, each value "$HOME/..." or an absolute path in double quotes; the
+  // last assignment of the name counts, a value of another form is not taken.
+  const std::optional<std::string> text = readSmallFile(config + "/user-dirs.dirs", 64 * 1024);
+  size_t start = 0;
+  while (text && start < text->size()) {
+    size_t end = text->find('\n', start);
+    if (end == std::string::npos) end = text->size();
+    std::string line = text->substr(start, end - start);
+    start = end + 1;
+    line.erase(0, line.find_first_not_of(" \t"));
+    static const std::string kName = "XDG_DOCUMENTS_DIR=";
+    if (line.compare(0, kName.size(), kName) != 0) continue;
+    std::string value = line.substr(kName.size());
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r')) value.pop_back();
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    std::string path;
+    for (size_t i = 1; i + 1 < value.size(); ++i) {
+      if (value[i] == '\\' && i + 2 < value.size()) ++i;
+      path += value[i];
+    }
+    if (path == "$HOME" || path.compare(0, 6, "$HOME/") == 0) {
+      documents = home + path.substr(5);
+    } else if (!path.empty() && path[0] == '/') {
+      documents = path;
+    }
+  }
+  return documents;
+}
+
+std::string nearestExistingFolder(const std::string& folder) {
+  std::filesystem::path at(folder);
+  std::error_code ec;
+  while (!std::filesystem::is_directory(at, ec) && at.has_relative_path()) at = at.parent_path();
+  return at.string();
+}
+
 }  // namespace platform

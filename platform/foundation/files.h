@@ -40,4 +40,11 @@ bool copyDescriptor(int in, int out, uint64_t maxBytes);
 // The user's home folder (from $HOME, else the password database).
 std::string homeFolder();
 
+// The user's documents folder: XDG_DOCUMENTS_DIR of the user's user-dirs.dirs ($XDG_CONFIG_HOME, else
+// ~/.config), else ~/Documents. It may not exist yet.
+std::string documentsFolder();
+// The folder itself when it exists, else its nearest existing parent: the file system it is (or would
+// be made) on.
+std::string nearestExistingFolder(const std::string& folder);
+
 }  // namespace platform

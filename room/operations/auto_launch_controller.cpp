@@ -18,8 +18,12 @@ std::string runningExecutable() {
 }  // namespace
 
 JMRoomAutoLaunchController::JMRoomAutoLaunchController()
-    : JMRoomAutoLaunchController(runningExecutable(), platform::sys::PathResolver::shared().resolve("/Applications/"),
-                                 platform::LoginItems::defaultFolder()) {}
+    : JMRoomAutoLaunchController(runningExecutable(), platform::LoginItems::defaultFolder()) {}
+
+// The installation is the machine's: a resolver without the shared one's root names its folder.
+JMRoomAutoLaunchController::JMRoomAutoLaunchController(std::string executable, std::string autostartFolder)
+    : JMRoomAutoLaunchController(std::move(executable), platform::sys::PathResolver().resolve("/Applications/"),
+                                 std::move(autostartFolder)) {}
 
 JMRoomAutoLaunchController::JMRoomAutoLaunchController(std::string executable, std::string applicationsFolder,
                                                        std::string autostartFolder)

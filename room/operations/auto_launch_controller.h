@@ -7,9 +7,11 @@
 // user's own folder is never started at login.
 class JMRoomAutoLaunchController {
  public:
-  // The running executable, the applications folder of the path resolver and the user's autostart
-  // folder.
+  // The running executable, the machine's applications folder and the user's autostart folder.
   JMRoomAutoLaunchController();
+  // That executable, judged against the machine's applications folder: where the package installs
+  // the application, whatever folder a trial room's root moves the room's own files to.
+  JMRoomAutoLaunchController(std::string executable, std::string autostartFolder);
   JMRoomAutoLaunchController(std::string executable, std::string applicationsFolder, std::string autostartFolder);
 
   void setLaunchAtLogin(bool enable);

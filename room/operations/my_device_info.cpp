@@ -38,15 +38,16 @@ JRMyDeviceInfo::JRMyDeviceInfo(const JRSystemInventory& system, const JRInventor
     if (!displays_info.empty()) displays_info += ", ";
     displays_info += frame;
   }
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getDisplaysFrame] " << displays_info;
   network_type = system.networkType();
 }
 
 std::string JRMyDeviceInfo::description() const {
   std::ostringstream s;
-  s << "printJRDeviceInfo, deviceID = " << deviceID.value_or("") << "; deviceName = " << deviceName
-    << "; os = " << os << "; osVersion = " << osVersion << "; appType = " << appType
-    << "; appVersion = " << appVersion << "; extJson = " << extJson << "; device_model = " << device_model
-    << "; gpu_info = " << gpu_info << "; cpu_info = " << cpu_info << "; cpu_cores = " << cpu_cores
+  s << "printJRDeviceInfo, deviceID = " << deviceID.value_or("") << "; deviceName = " << deviceName << "; os = " << os
+    << "; osVersion = " << osVersion << "; appType = " << appType << "; appVersion = " << appVersion
+    << "; extJson = " << extJson << "; device_model = " << device_model << "; gpu_info = " << gpu_info
+    << "; cpu_info = " << cpu_info << "; cpu_cores = " << cpu_cores
     << "; cpu_frequency_GHz = " << sixDecimals(cpu_frequency_GHz)
     << "; total_memory_GB = " << sixDecimals(total_memory_GB) << "; memory_bank = " << memory_bank
     << "; total_disk_GB = " << sixDecimals(total_disk_GB) << "; used_disk_GB = " << sixDecimals(used_disk_GB)

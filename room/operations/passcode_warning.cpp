@@ -163,6 +163,7 @@ std::unique_ptr<appkit::Window> JMPPasscodeWarning::loadWindow() {
 }
 
 void JMPPasscodeWarning::windowDidLoad() {
+  PASSCODE_LOG("windowDidLoad");
   using room::screens::localized;
   using room::screens::textStyle;
   appkit::Window* w = window();
@@ -326,6 +327,7 @@ void JMPPasscodeWarning::responseSigningOut() {
 }
 
 void JMPPasscodeWarning::showErrorInfo(const std::string& key) {
+  PASSCODE_LOG("showErrorInfo");
   const std::string text = room::screens::localized(key);
   errorInfo_.setText(text);
   errorInfo_.setHidden(false);
@@ -333,6 +335,7 @@ void JMPPasscodeWarning::showErrorInfo(const std::string& key) {
 }
 
 void JMPPasscodeWarning::hideErrorInfo() {
+  PASSCODE_LOG("hideErrorInfo");
   errorInfo_.setText("");
   errorInfo_.setHidden(true);
 }

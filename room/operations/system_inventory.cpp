@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#include "platform/commonkit/logging.h"
 
 namespace {
 
@@ -107,12 +112,16 @@ int32_t JRSystemInventory::cpuCores() const {
 
 std::string JRSystemInventory::gpuModels() const {
   std::string out;
-  for (const auto& device : entries(reader_.path("/sys/bus/pci/devices"))) {
+  const auto devices = entries(reader_.path("/sys/bus/pci/devices"));
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getGPUModel] PCI device count = " << devices.size();
+  int displays = 0;
+  for (const auto& device : devices) {
     std::ifstream classFile(device / "class");
     std::string deviceClass;
     std::getline(classFile, deviceClass);
     // Class 0x03xxxx: display controllers.
     if (deviceClass.rfind("0x03", 0) != 0) continue;
+    ++displays;
     std::ifstream vendorFile(device / "vendor");
     std::ifstream idFile(device / "device");
     std::string vendor;
@@ -127,6 +136,8 @@ std::string JRSystemInventory::gpuModels() const {
     if (!out.empty()) out += ", ";
     out += name.empty() ? bare(vendor) + ":" + bare(id) : name;
   }
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getGPUModel] display device count = " << displays;
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getGPUModel] result = " << out;
   return out;
 }
 
@@ -175,16 +186,34 @@ int32_t JRSystemInventory::memoryGiB() const { return static_cast<int32_t>(reade
 
 int32_t JRSystemInventory::memoryBankCount() const { return reader_.memoryBankCount(); }
 
-double JRSystemInventory::diskCapacityGB(const std::string& folder) const {
+namespace {
+
+// The file system holding the folder, or nothing (the system's reason logged under the query's name).
+std::optional<struct statvfs> fileSystemOf(const std::string& folder, const char* query) {
   struct statvfs fs {};
-  if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return 0;
-  return static_cast<double>(fs.f_blocks) * static_cast<double>(fs.f_frsize) / 1e9;
+  if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) {
+    const int error = folder.empty() ? ENOENT : errno;
+    LOG_INFO_LINE << "-[JRSystemInfoHelper " << query << "] cannot read the file system, error = " << error << " ("
+                  << std::strerror(error) << ")";
+    return std::nullopt;
+  }
+  return fs;
+}
+
+}  // namespace
+
+double JRSystemInventory::diskCapacityGB(const std::string& folder) const {
+  const auto fs = fileSystemOf(folder, "getDiskCapacityGB");
+  const double gb = fs ? static_cast<double>(fs->f_blocks) * static_cast<double>(fs->f_frsize) / 1e9 : 0;
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getDiskCapacityGB] capacity = " << gb;
+  return gb;
 }
 
 double JRSystemInventory::diskFreeGB(const std::string& folder) const {
-  struct statvfs fs {};
-  if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) return 0;
-  return static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) / 1e9;
+  const auto fs = fileSystemOf(folder, "getDiskFreeSizeGB");
+  const double gb = fs ? static_cast<double>(fs->f_bavail) * static_cast<double>(fs->f_frsize) / 1e9 : 0;
+  LOG_INFO_LINE << "-[JRSystemInfoHelper getDiskFreeSizeGB] free size = " << gb;
+  return gb;
 }
 
 int32_t JRSystemInventory::networkType() const {
@@ -197,8 +226,8 @@ int32_t JRSystemInventory::networkType() const {
     std::getline(state, operstate);
     if (trim(operstate) != "up") continue;
     std::error_code ec;
-    bool isWireless = std::filesystem::exists(interface / "wireless", ec) ||
-                      std::filesystem::exists(interface / "phy80211", ec);
+    bool isWireless =
+        std::filesystem::exists(interface / "wireless", ec) || std::filesystem::exists(interface / "phy80211", ec);
     // "DEVTYPE=wlan", "DEVTYPE=bluetooth" (a Bluetooth network) or "DEVTYPE=wwan" (mobile
     // broadband) in the uevent; a wired link names no type or a virtual one.
     std::ifstream uevent(interface / "uevent");
@@ -208,6 +237,8 @@ int32_t JRSystemInventory::networkType() const {
       const std::string type = trim(line.substr(8));
       isWireless = type == "wlan" || type == "bluetooth" || type == "wwan";
     }
+    LOG_INFO_LINE << "-[JRSystemInfoHelper " << (isWireless ? "isWirelessNetworkConnected" : "isWiredNetworkConnected")
+                  << "] match interface = " << interface.filename().string();
     (isWireless ? wireless : wired) = true;
   }
   if (wired && wireless) return kWiredAndWireless;

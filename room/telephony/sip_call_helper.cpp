@@ -357,9 +357,10 @@ void JRSIPCallHelper::onSIPServiceStatusChanged(int32_t status) {
   if (status == kServiceInCall) {
     onCallEstablished();
   } else if (wasInCall && !isInSIPCall()) {
-    // The service reports an answered call's end before its line leaves the call, so the room's
-    // availability read at the end still found it in the call (its warnings and the check-in
-    // reminder put away): read again now that the line is free.
+    // The service reports an answered call's end before its line leaves the call, so what the room
+    // read at the end still found it in the call: the display-sleep hold was kept, and its warnings
+    // and the check-in reminder stayed away. Read again now that the line is free.
+    host_.enableScreenSaver();
     host_.onRoomUIAvailabilityUpdated();
   }
 }
@@ -410,7 +411,8 @@ void JRSIPCallHelper::dealOnSIPCallIncoming(const std::string& callId) {
 void JRSIPCallHelper::refreshContactOfPeer(const std::string& number) {
   JMMessengerAdapter* messenger = JPPTAppInterfaceAdapter::sharedMessengerAdapter();
   if (!messenger || number.empty()) return;
-  const auto buddy = isCloudPbxEnable() ? messenger->getBuddyByPbxNumber(number) : messenger->getBuddyByPhoneNumber(number);
+  const auto buddy =
+      isCloudPbxEnable() ? messenger->getBuddyByPbxNumber(number) : messenger->getBuddyByPhoneNumber(number);
   const std::string jid = buddy ? buddy->getJid().value_or("") : "";
   if (jid.empty()) return;
   PHONE_LOG("refreshContactOfPeer") << " refresh the contact of the peer";
@@ -536,7 +538,8 @@ void JRSIPCallHelper::onCallRecordingResult(const std::string& callId, int32_t r
 }
 
 void JRSIPCallHelper::onCallRecordingStatusUpdate(const std::string& callId, int32_t recordingStatus) {
-  PHONE_LOG("onCallRecordingStatusUpdate:recordingStatus:") << " callID = " << callId << ", status = " << recordingStatus;
+  PHONE_LOG("onCallRecordingStatusUpdate:recordingStatus:")
+      << " callID = " << callId << ", status = " << recordingStatus;
 }
 
 void JRSIPCallHelper::onCallActionResult(const std::string& callId, int32_t actionType, bool isOK) {

@@ -79,5 +79,26 @@ TEST_F(PasscodePromptTest, WrongEntriesMakeThePersonWaitLongerAndCancelKeepsTheR
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
+// The portal removes the room passcode while the prompt is open (a settingsChange event): the passcode
+// is read at each confirmation, so the next one accepts whatever was typed and the room signs out.
+TEST_F(PasscodePromptTest, APasscodeRemovedWhileThePromptIsOpenLetsTheNextEntryThrough) {
+  startOn(R"({ "autoLogin": true, "room": { "name": "Aurora", "passcode": "2468" },
+    "events": [ { "at": 5, "type": "pointer", "action": "click", "view": "signOutViroDizazare" },
+                { "at": 6, "type": "keys", "text": "1111", "key": "return" },
+                { "at": 8, "type": "settingsChange", "roomPasscode": "" },
+                { "at": 10, "type": "keys", "text": "1111", "key": "return" } ] })");
+  runUntil(6.5);
+  JMPPasscodeWarning& prompt = *hub().passcodeWarning();
+  ASSERT_TRUE(prompt.isWarningWindowOpen());
+  EXPECT_EQ(prompt.errorInfo().text(), text("PASSCODE_ERROR_MESSAGE")) << "the passcode was still asked for";
+  runUntil(9.5);
+  EXPECT_TRUE(prompt.isWarningWindowOpen());
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  runUntil(12);
+  EXPECT_TRUE(log_.contains("[JMPPasscodeWarning responseSigningOut]"));
+  EXPECT_FALSE(prompt.isWarningWindowOpen());
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
 }  // namespace
 }  // namespace room::test::passcode_prompt

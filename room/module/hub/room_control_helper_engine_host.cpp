@@ -5,9 +5,9 @@
 
 #include "engine/api/engine_records.h"
 #include "platform/appkit/screen.h"
+#include "platform/foundation/files.h"
 #include "platform/system/path_resolver.h"
 #include "room/controller/remote_control_helper.h"
-#include "room/module/hub/controller_link_parts.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
 #include "room/core/adapters/meeting_item_adapter.h"
@@ -16,6 +16,7 @@
 #include "room/devices/room_device_helper.h"
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/module/hub/controller_link_parts.h"
 #include "room/module/hub/room_control_helper.h"
 #include "room/module/hub/room_usage_host.h"
 #include "room/operations/operations_objects.h"
@@ -58,8 +59,8 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
     identity.appVersion = data->roomVersionNumber().value_or("");
     identity.appDisplayVersion = data->getRoomDisplayVersion().value_or("");
   }
-  // The user's documents live in the home folder.
-  if (const char* home = std::getenv("HOME")) identity.documentsFolder = home;
+  // The disk reported is the one holding the user's documents folder.
+  identity.documentsFolder = platform::nearestExistingFolder(platform::documentsFolder());
   // The window system's rectangle notation: {{x, y}, {width, height}}.
   auto whole = [](double v) { return std::to_string(static_cast<int64_t>(v)); };
   for (const appkit::Screen& screen : appkit::Screen::screens()) {

@@ -8,12 +8,14 @@
 
 #include "platform/appkit/application.h"
 #include "platform/desktop/screen_saver.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/system/path_resolver.h"
 #include "room/controller/meeting_window_bridge.h"
 #include "room/controller/remote_control_helper.h"
+#include "room/controller/remote_control_protocols.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/controller/room_data_helper.h"
-#include "room/controller/remote_control_protocols.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "room/core/adapters/pt_app_helper_adapter.h"
 #include "room/core/adapters/pt_app_interface_adapter.h"
@@ -30,7 +32,6 @@
 #include "room/module/hub/room_event_lists.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/operations_objects.h"
-#include "platform/system/path_resolver.h"
 #include "room/screens/alerts/check_in_reminder.h"
 #include "room/screens/alerts/meeting_alert.h"
 #include "room/screens/television/aux_video_controller.h"
@@ -219,15 +220,18 @@ void JMRoomOperationsAssembler::notifyScreenInfoUpdate() {
   if (auto* notify = JRMeetingWindowBridge::roomNotify()) notify->notifyScreenInfoUpdate();
 }
 
-bool JMRoomOperationsAssembler::isFaceCountEnabled() const { return userProfile() && userProfile()->isFaceCountEnabled(); }
+bool JMRoomOperationsAssembler::isFaceCountEnabled() const {
+  return userProfile() && userProfile()->isFaceCountEnabled();
+}
 
 bool JMRoomOperationsAssembler::isNormalVideoMeeting() const { return room::hub::meetingIsNormalVideo(); }
 
-// The file system of the user's documents (the home folder holds them).
+// The file system of the user's documents folder, where the captured images go (it may be another
+// file system than the home folder's).
 std::optional<double> JMRoomOperationsAssembler::freeDiskRatio() const {
-  const char* home = std::getenv("HOME");
+  const std::string documents = platform::nearestExistingFolder(platform::documentsFolder());
   struct statvfs fs {};
-  if (!home || ::statvfs(home, &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
+  if (documents.empty() || ::statvfs(documents.c_str(), &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
   return static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks);
 }
 
@@ -267,7 +271,9 @@ bool JMRoomOperationsAssembler::isMeetingInProgress() const { return room_.isMee
 // A prompt of the host's meeting window that the room's people are to answer.
 bool JMRoomOperationsAssembler::isShowingImportantRoomUI() const { return room::hub::windowShowsImportantRoomUI(); }
 
-bool JMRoomOperationsAssembler::isInSIPCall() const { return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall(); }
+bool JMRoomOperationsAssembler::isInSIPCall() const {
+  return room_.sipCallHelper() && room_.sipCallHelper()->isInSIPCall();
+}
 
 bool JMRoomOperationsAssembler::existsDefaultDeviceByType(int32_t device) const {
   JPRoomDeviceHelper* devices = deviceHelper(room_);

@@ -10,6 +10,7 @@
 #include "room/daemonlink/system_info_reader.h"
 #include "room/operations/my_device_info.h"
 #include "room/operations/system_inventory.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -103,6 +104,36 @@ TEST_F(DeviceInventoryTest, TheInventoryHoldsTheMachinesFactsAndFillsTheEngineRe
   EXPECT_FALSE(inventory.getJRDeviceInfo(nullptr));
 }
 
+// Each gathering logs what its queries found: the graphics devices counted and named, the displays,
+// the two disk values (a folder that cannot be read with the system's reason) and every link matched.
+TEST_F(DeviceInventoryTest, TheGatheringLogsWhatEachQueryFound) {
+  typicalMachine();
+  interface("wlp2s0", "up", true);
+  JRInventoryIdentity identity;
+  identity.documentsFolder = root_.root();
+  identity.displayFrames = {"{{0, 0}, {1920, 1080}}"};
+  struct Case {
+    std::string folder;
+    const char* capacity;
+  } cases[] = {{root_.root(), "capacity = "}, {root_.root() + "/missing", "capacity = 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    LogCapture log;
+    identity.documentsFolder = c.folder;
+    const JRMyDeviceInfo inventory(JRSystemInventory(root_.root()), identity);
+    EXPECT_TRUE(log.inOrder({"-[JRSystemInfoHelper getGPUModel] PCI device count = 2",
+                             "-[JRSystemInfoHelper getGPUModel] display device count = 1",
+                             "-[JRSystemInfoHelper getGPUModel] result = 8086:3ea5",
+                             std::string("-[JRSystemInfoHelper getDiskCapacityGB] ") + c.capacity,
+                             "-[JRSystemInfoHelper getDiskFreeSizeGB] free size = ",
+                             "-[JRSystemInfoHelper getDisplaysFrame] {{0, 0}, {1920, 1080}}"}));
+    EXPECT_EQ(log.count("-[JRSystemInfoHelper isWiredNetworkConnected] match interface = enp0s31f6"), 1);
+    EXPECT_EQ(log.count("-[JRSystemInfoHelper isWirelessNetworkConnected] match interface = wlp2s0"), 1);
+    EXPECT_EQ(log.count("match interface"), 2) << "links that are down or the loopback match nothing";
+    EXPECT_EQ(log.count("cannot read the file system, error = 2 ("), c.folder == root_.root() ? 0 : 2);
+  }
+}
+
 TEST_F(DeviceInventoryTest, TheNetworkKindFollowsTheInterfacesWhoseLinkIsUp) {
   struct Case {
     bool wiredUp;
@@ -126,11 +157,12 @@ TEST_F(DeviceInventoryTest, BluetoothAndMobileBroadbandLinksAreWireless) {
     const char* uevent;
     int32_t kind;
   };
-  for (const Case& c : {Case{"bnep0", "DEVTYPE=bluetooth\nINTERFACE=bnep0\nIFINDEX=5\n", JRSystemInventory::kWirelessOnly},
-                        Case{"wwan0", "INTERFACE=wwan0\nIFINDEX=6\nDEVTYPE=wwan\n", JRSystemInventory::kWirelessOnly},
-                        Case{"wlp2s0", "DEVTYPE=wlan\nINTERFACE=wlp2s0\n", JRSystemInventory::kWirelessOnly},
-                        Case{"br0", "DEVTYPE=bridge\nINTERFACE=br0\n", JRSystemInventory::kWiredOnly},
-                        Case{"enp3s0", "INTERFACE=enp3s0\nIFINDEX=2\n", JRSystemInventory::kWiredOnly}}) {
+  for (const Case& c :
+       {Case{"bnep0", "DEVTYPE=bluetooth\nINTERFACE=bnep0\nIFINDEX=5\n", JRSystemInventory::kWirelessOnly},
+        Case{"wwan0", "INTERFACE=wwan0\nIFINDEX=6\nDEVTYPE=wwan\n", JRSystemInventory::kWirelessOnly},
+        Case{"wlp2s0", "DEVTYPE=wlan\nINTERFACE=wlp2s0\n", JRSystemInventory::kWirelessOnly},
+        Case{"br0", "DEVTYPE=bridge\nINTERFACE=br0\n", JRSystemInventory::kWiredOnly},
+        Case{"enp3s0", "INTERFACE=enp3s0\nIFINDEX=2\n", JRSystemInventory::kWiredOnly}}) {
     std::filesystem::remove_all(root_.root() + "/sys/class/net");
     interface("lo", "unknown", false);
     interface(c.name, "up", false);
@@ -138,9 +170,9 @@ TEST_F(DeviceInventoryTest, BluetoothAndMobileBroadbandLinksAreWireless) {
     EXPECT_EQ(JRSystemInventory(root_.root()).networkType(), c.kind) << c.name;
     // With a wired link up as well, both kinds.
     interface("eth0", "up", false);
-    EXPECT_EQ(JRSystemInventory(root_.root()).networkType(),
-              c.kind == JRSystemInventory::kWirelessOnly ? JRSystemInventory::kWiredAndWireless
-                                                         : JRSystemInventory::kWiredOnly)
+    EXPECT_EQ(JRSystemInventory(root_.root()).networkType(), c.kind == JRSystemInventory::kWirelessOnly
+                                                                 ? JRSystemInventory::kWiredAndWireless
+                                                                 : JRSystemInventory::kWiredOnly)
         << c.name;
   }
 }
@@ -213,8 +245,9 @@ TEST_F(DeviceInventoryTest, TheGraphicsDeviceIsNamedFromThePciIdListWhereOneIsIn
 }
 
 TEST_F(DeviceInventoryTest, AMachineThatTellsLittleGivesUnknownsAndTheKernelsFrequency) {
-  put("/proc/cpuinfo", "processor\t: 0\nmodel name\t: AMD EPYC 7B12 64-Core Processor\n\nprocessor\t: 1\n"
-                       "model name\t: AMD EPYC 7B12 64-Core Processor\n");
+  put("/proc/cpuinfo",
+      "processor\t: 0\nmodel name\t: AMD EPYC 7B12 64-Core Processor\n\nprocessor\t: 1\n"
+      "model name\t: AMD EPYC 7B12 64-Core Processor\n");
   put("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq", "3300000\n");
   const JRSystemInventory system(root_.root());
   EXPECT_EQ(system.cpuModel(), "AMD EPYC 7B12 64-Core Processor");
@@ -236,8 +269,8 @@ TEST_F(DeviceInventoryTest, OnlyAChassisWithoutADisplayOfItsOwnCountsAsHavingNon
     const char* chassis;  // nullptr: no file
     bool none;
   } cases[] = {
-      {"3\n", true},  {"35\n", true}, {"7", true},      {"23\n", true},   {"10\n", false},  {"13\n", false},
-      {"1\n", false}, {"", false},     {"abc\n", false}, {"3000\n", false}, {nullptr, false},
+      {"3\n", true},  {"35\n", true}, {"7", true},      {"23\n", true},    {"10\n", false},  {"13\n", false},
+      {"1\n", false}, {"", false},    {"abc\n", false}, {"3000\n", false}, {nullptr, false},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(root_.root() + "/sys/class/dmi/id/chassis_type");

@@ -4,6 +4,8 @@
 
 #include "platform/desktop/login_item.h"
 #include "platform/desktop/network_watcher.h"
+#include "platform/foundation/files.h"
+#include "platform/system/path_resolver.h"
 #include "room/operations/auto_launch_controller.h"
 #include "room/operations/network_connection_helper.h"
 #include "support/temp_folder.h"
@@ -79,6 +81,31 @@ TEST(AutoLaunchControllerTest, OnlyAnInstalledRoomStartsAtLogin) {
   installed.setLaunchAtLogin(true);
   installed.setLaunchAtLogin(false);
   EXPECT_FALSE(installed.launchAtLogin());
+}
+
+// A trial room's root moves the room's own files, not the machine's installation: the room started
+// from the installed folder with a root adds its login item all the same.
+TEST(AutoLaunchControllerTest, ARoomStartedFromTheInstalledFolderWithARootStartsAtLogin) {
+  TempFolder temp("auto-launch-root");
+  const std::string autostart = temp.root() + "/home/.config/autostart";
+  const std::string installed = "/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS/ViroDizazare";
+  struct RootedResolver {
+    explicit RootedResolver(const std::string& root) : was(platform::sys::PathResolver::shared().root()) {
+      platform::sys::PathResolver::shared().setRoot(root);
+    }
+    ~RootedResolver() { platform::sys::PathResolver::shared().setRoot(was); }
+    std::string was;
+  } rooted(temp.root() + "/root");
+  JMRoomAutoLaunchController controller(installed, autostart);
+  EXPECT_TRUE(controller.isValidInstallationFolder());
+  controller.setLaunchAtLogin(true);
+  ASSERT_TRUE(controller.launchAtLogin());
+  const std::optional<std::string> entry = platform::readSmallFile(autostart + "/ViroDizazare.desktop");
+  ASSERT_TRUE(entry);
+  EXPECT_NE(entry->find(installed), std::string::npos) << *entry;
+  // A copy in the root's own applications folder is not the installation.
+  JMRoomAutoLaunchController copy(temp.root() + "/root/Applications/ViroDizazare", temp.root() + "/other");
+  EXPECT_FALSE(copy.isValidInstallationFolder());
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ TEST_F(PasscodeWarningTest, WithoutARoomPasscodeAnyEntryPasses) {
 }
 
 TEST_F(PasscodeWarningTest, CancelHidesTheErrorAndDoesNothingElse) {
+  LogCapture log;
   prompt_->showTerminateAppWarning();
   enter("0000");
   ASSERT_FALSE(prompt_->errorInfo().isHidden());
@@ -84,6 +85,12 @@ TEST_F(PasscodeWarningTest, CancelHidesTheErrorAndDoesNothingElse) {
   EXPECT_TRUE(prompt_->errorInfo().isHidden());
   EXPECT_EQ(prompt_->errorInfo().text(), "");
   EXPECT_TRUE(host_.calls.empty());
+  // Each step says so in the log: the window set up at the first opening, the error shown, then
+  // hidden at the next confirmation and at Cancel.
+  EXPECT_EQ(log.count("[JMPPasscodeWarning windowDidLoad]"), 1);
+  EXPECT_TRUE(log.inOrder({"[JMPPasscodeWarning windowDidLoad]", "[JMPPasscodeWarning hideErrorInfo]",
+                           "[JMPPasscodeWarning showErrorInfo]", "[JMPPasscodeWarning onCancel:]",
+                           "[JMPPasscodeWarning hideErrorInfo]"}));
   // Opening again starts with an empty field.
   prompt_->showSignOutWarning();
   EXPECT_EQ(prompt_->passcodeField().stringValue().size(), 0u);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "room/module/hub/room_control_helper.h"
 #include "room/screens/alerts/center_alert_window_controller.h"
 #include "room/screens/television/aux_video_controller.h"
+#include "tests/support/fake_screen_saver_service.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
@@ -97,6 +101,60 @@ TEST_F(ControllerRoomPhoneTest, CallOutsThatAreNotTakenEndWithTheirStatus) {
     EXPECT_TRUE(engine_.audio().sounds().empty()) << "and stops";
     EXPECT_TRUE(engine_.sip().activeCallId().empty());
   }
+}
+
+// A call the controller took, with no meeting, share client or signage: while it lasts the desktop's
+// screen saver is held off, and once the far end hangs up the hold is released, so the displays may
+// sleep again.
+TEST_F(ControllerRoomPhoneTest, TheDisplaysMaySleepAgainOnceACallEnds) {
+  // The desktop's screen-saver service, on a session bus of this test's own, which the room reaches.
+  PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  struct SessionBusForTheRoom {
+    explicit SessionBusForTheRoom(const std::string& address) {
+      if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous = was;
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    }
+    ~SessionBusForTheRoom() {
+      if (previous) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", previous->c_str(), 1);
+      } else {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+      }
+    }
+    std::optional<std::string> previous;
+  } sessionBus(bus.address());
+  FakeScreenSaverService service(bus.address());
+  ASSERT_TRUE(service.ready());
+
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 8000;
+  caller.type = "sipIncomingCall";
+  caller.from = "+15550142";
+  engine::sim::ScenarioEvent hangUp;
+  hangUp.atMs = 20000;
+  hangUp.type = "sipHangUp";
+  s.events = {caller, hangUp};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
+  EXPECT_TRUE(service.held().empty()) << "nothing holds the displays before the call";
+  const std::string callId =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+              r.mutable_info()->set_callid(callId);
+            }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  ASSERT_TRUE(advanceUntil([&] { return service.held().size() == 1; }, 5s)) << "the call holds the displays";
+
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return !hub().sipCallHelper()->isInSIPCall(); }, 5s));
+  EXPECT_TRUE(advanceUntil([&] { return service.held().empty(); }, 5s)) << "the hold outlived the call";
 }
 
 // A call that is established before the room joins a meeting: once the meeting's audio is ready the

@@ -1,9 +1,9 @@
 #pragma once
 
-// The whole room for face counting: the room counts faces only with more than a fifth of its home
-// folder's file system free, so the fixture keeps the home folder in memory (/dev/shm) and skips
-// where that is not possible. The time the computer sleeps (a systemSleep event) passes on the
-// process clock, as the host lets it pass.
+// The whole room for face counting: the room counts faces only with more than a fifth of its documents
+// folder's file system free, so the fixture keeps the home folder (and so a documents folder it holds)
+// in memory (/dev/shm) and skips where that is not possible. The time the computer sleeps (a systemSleep event) passes
+// on the process clock, as the host lets it pass.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,9 @@ class FaceCountHomeFixture : public WholeRoomFixture {
     home_ = folder;
     if (const char* home = std::getenv("HOME")) savedHome_ = home;
     ::setenv("HOME", home_->c_str(), 1);
+    // The user's folder settings are the home folder's too, so none names a documents folder elsewhere.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = config;
+    ::setenv("XDG_CONFIG_HOME", (*home_ + "/.config").c_str(), 1);
     WholeRoomFixture::SetUp();
     // The process clock's owner lets the slept time pass, as the host does.
     engine_.setSystemSleepFollower([this](platform::Duration d) {
@@ -51,6 +54,11 @@ class FaceCountHomeFixture : public WholeRoomFixture {
       ::setenv("HOME", savedHome_->c_str(), 1);
     } else {
       ::unsetenv("HOME");
+    }
+    if (savedConfig_) {
+      ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
     }
     std::error_code ignored;
     std::filesystem::remove_all(*home_, ignored);
@@ -87,6 +95,7 @@ class FaceCountHomeFixture : public WholeRoomFixture {
   }
 
   std::optional<std::string> savedHome_;
+  std::optional<std::string> savedConfig_;
   std::optional<std::string> home_;
   platform::Duration loadedAt_{};
 };

@@ -5,12 +5,18 @@
 // as the host does) it has the engine count the faces and hands the count to the portal with the
 // meeting's id. With the option off nothing is captured or counted.
 //
-// The room counts faces only with more than a fifth of its home folder's file system free, so the
-// test keeps the home folder in memory (/dev/shm) and skips where that is not possible.
+// The room counts faces only with more than a fifth of its documents folder's file system free, so
+// the test keeps the home folder in memory (/dev/shm) and skips where that is not possible.
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -81,6 +87,70 @@ TEST_P(FaceCountWholeRoomTest, TheFacesOfAMeetingAreCountedOnceTheRoomStandsIdle
     EXPECT_TRUE(log.contains("[JRFaceCountHelper unRegisterTimer]")) << "no images are left to count";
   }
 }
+
+// The images go to the user's documents folder, so the free disk the room asks for is that folder's
+// file system's, which may be another than the home folder's (in memory here): the documents folder
+// named by the user's folder settings, or ~/Documents. The meeting's start measures it.
+struct DocumentsCase {
+  const char* name;
+  bool namedInSettings;  // else ~/Documents, here a link to the folder
+};
+void PrintTo(const DocumentsCase& c, std::ostream* os) { *os << c.name; }
+
+class FaceCountDocumentsDiskTest : public FaceCountHomeFixture, public ::testing::WithParamInterface<DocumentsCase> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    if (!documents_.empty()) std::filesystem::remove_all(documents_, ignored);
+    FaceCountHomeFixture::TearDown();
+  }
+  static std::optional<double> freeRatio(const std::string& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
+    return static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks);
+  }
+  std::string documents_;
+};
+
+TEST_P(FaceCountDocumentsDiskTest, TheFreeDiskIsTheDocumentsFoldersFileSystems) {
+  const DocumentsCase& c = GetParam();
+  // The documents folder on the disk the tests run from, the home folder in memory.
+  documents_ = (std::filesystem::current_path() / ("face-count-documents-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(documents_);
+  const std::optional<double> documentsRatio = freeRatio(documents_);
+  const std::optional<double> homeRatio = freeRatio(*home_);
+  ASSERT_TRUE(documentsRatio && homeRatio);
+  if (std::fabs(*documentsRatio - *homeRatio) < 0.02) GTEST_SKIP() << "the two file systems are as free";
+  if (c.namedInSettings) {
+    std::filesystem::create_directories(*home_ + "/.config");
+    std::ofstream(*home_ + "/.config/user-dirs.dirs") << "# written by the desktop\n"
+                                                      << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                      << "XDG_DOCUMENTS_DIR=\"" << documents_ << "\"\n";
+  } else {
+    std::filesystem::create_directory_symlink(documents_, *home_ + "/Documents");
+  }
+
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.roomOptions |= kFaceCountOption;
+  s.faceCount.supported = true;
+  s.events = scriptedEvents(
+      R"({"at": "00:05", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})");
+  startWith(std::move(s));
+  const std::string measured = "-[JRFaceCountHelper isDeviceSupportFaceCount] freeDiskRatio = ";
+  ASSERT_TRUE(advanceUntil([&] { return log.contains(measured); }, 60s)) << "the meeting's start measures the disk";
+  double logged = -1;
+  for (const std::string& line : log.texts()) {
+    if (const size_t at = line.find(measured); at != std::string::npos)
+      logged = std::stod(line.substr(at + measured.size()));
+  }
+  EXPECT_NEAR(logged, *documentsRatio, 0.01) << "the home folder's is " << *homeRatio;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, FaceCountDocumentsDiskTest,
+                         ::testing::Values(DocumentsCase{"NamedInTheFolderSettings", true},
+                                           DocumentsCase{"TheDefaultDocumentsFolder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Option, FaceCountWholeRoomTest,
                          ::testing::Values(FaceCountCase{"On", true, 4}, FaceCountCase{"Off", false, std::nullopt}),
