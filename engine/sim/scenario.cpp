@@ -259,6 +259,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
     r.integer(*service, "serverInfoResult", "service.", s.serverInfoResult);
   }
   r.flag(root, "autoLogin", "", s.autoLogin);
+  r.flag(root, "autoLoginTokenLost", "", s.autoLoginTokenLost);
   if (const Json::Value* pairing = r.object(root, "pairing", "")) {
     r.text(*pairing, "code", "pairing.", s.pairingCode);
     r.text(*pairing, "token", "pairing.", s.pairingToken);

@@ -999,6 +999,9 @@ struct Scenario {
   int32_t serverInfoResult = 0;
   // Sign in at start with the stored token (the engine asks for an automatic sign-in).
   bool autoLogin = false;
+  // With autoLogin: the engine still asks for its automatic sign-in, but the token it kept for it is
+  // gone, so none can start (until the room signs in another way).
+  bool autoLoginTokenLost = false;
 
   // Pairing.
   std::string pairingCode = "482915";

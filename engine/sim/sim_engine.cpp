@@ -192,7 +192,7 @@ void SimEngine::loadScenario(Scenario scenario) {
   pendingPartner_.reset();
   nextSignInFailure_ = 0;
   if (scenario_.autoLogin) {
-    record_.storedToken = scenario_.token;
+    if (!scenario_.autoLoginTokenLost) record_.storedToken = scenario_.token;
     // The stored sign-in is the account's: the application keeps its name with it.
     savedUserName_ = scenario_.email;
   }

@@ -95,7 +95,7 @@ struct SimRecord {
   int32_t privacyNoticeReports = 0;
   std::vector<MX_webservice::IMXWebServiceRoomAPI::DovaRoomAlertItem> alerts;
   std::vector<MX_webservice::RemoteControlResponse_s> remoteResponses;
-  std::vector<std::string> reports;  // case ids
+  std::vector<std::string> reports;         // case ids
   std::vector<std::string> reportSubjects;  // the subject of each, as the service received it
   // The report volumes as the service keeps them (see SimEngine::reportArchiveFolder), in order.
   std::vector<std::string> reportFiles;
@@ -389,7 +389,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   Kit::CSensitiveString GetGoogleAppSecret() override { return Kit::CSensitiveString("sim-google-secret"); }
   Kit::CSensitiveString GetGoogleRefreshToken() override;
   int32_t GetPTLoginType() override { return record_.loginType; }
-  bool NeedDoAutoLogin() override { return scenario_.autoLogin && !record_.storedToken.empty(); }
+  // Wanted while a token is kept for it, or, when the scenario lost that token, until the room has
+  // signed in another way.
+  bool NeedDoAutoLogin() override {
+    return scenario_.autoLogin && (!record_.storedToken.empty() || (scenario_.autoLoginTokenLost && !record_.signedIn));
+  }
   bool IsAuthenticating() override { return record_.signingIn; }
   // A signed-in room stays signed in through an outage but cannot reach the web service meanwhile.
   bool CanAccessDovaWebservice() override { return record_.signedIn && !inOutage(); }
@@ -603,7 +607,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // Access tokens handed out for Google sign-ins the engine exchanged (each a fresh one).
   uint64_t googleAccessTokens_ = 0;
   size_t nextSignInFailure_ = 0;  // the scenario's next scripted sign-in failure
-  bool automaticSignIn_ = false;   // while the engine's own automatic sign-in starts
+  bool automaticSignIn_ = false;  // while the engine's own automatic sign-in starts
   // The port of the controller endpoint the signed-in room reported (UpdateViroDizazareServerInfo):
   // the web answers again with the endpoint at the machine's new address when that changes.
   std::optional<int32_t> controllerPort_;

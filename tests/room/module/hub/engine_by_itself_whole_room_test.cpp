@@ -58,6 +58,22 @@ class EngineByItselfTest : public WholeRoomFixture {
   }
 };
 
+// The engine wants its automatic sign-in but has lost the token it kept for it: no sign-in starts,
+// and the room asks for a pairing code at once, as for a room with nothing to sign in with.
+TEST_F(EngineByItselfTest, AnAutomaticSignInThatCannotStartAsksForAPairingCodeAtOnce) {
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  s.autoLoginTokenLost = true;
+  engine_.loadScenario(std::move(s));
+  room::test::LogCapture log;
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("startAutoLogin], started = "); }, 30s));
+  EXPECT_TRUE(log.contains("initLoginActions], needAutoLogin = 1"));
+  EXPECT_TRUE(log.contains("startAutoLogin], started = 0"));
+  EXPECT_TRUE(advanceUntil([&] { return engine_.record().pairingQueries > 0; }, 10s)) << "no pairing code asked";
+  EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
 // The CEC service crashes and restarts by itself: the room drops the televisions it knew (not
 // ready, no devices), counts the stop, and takes the restarted service and its televisions back.
 // The service hands over recordings to convert whose paths are empty: an empty text of paths, which
