@@ -64,6 +64,7 @@
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_power_watch.h"
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
@@ -134,6 +135,15 @@ constexpr const char* kLaunchActionSection = "DovaChat";
 // How long --dump-screens lets the room run before it describes the screens: long enough for the
 // start-up's deferred work and first timer rounds.
 constexpr auto kDumpSettleTime = std::chrono::seconds(3);
+
+// The computer sleeps that long: the workspace says it will sleep, the clocks move on as after a
+// real suspend, and it says it has woken.
+void computerSlept(host::HostClock& clock, platform::Duration d) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(platform::kWorkspaceWillSleepNotification);
+  clock.sleptFor(d);
+  center.post(platform::kWorkspaceDidWakeNotification);
+}
 
 std::string describeScreens() {
   std::string out;
@@ -365,7 +375,7 @@ int main(int argc, char** argv) {
   KitMQ_SetService(service.get());
   engine::sim::SimEngine engine(scenario);
   engine.publish(*service);
-  engine.setSystemSleepFollower([](platform::Duration d) { hostClock.sleptFor(d); });
+  engine.setSystemSleepFollower([](platform::Duration d) { computerSlept(hostClock, d); });
   engine.setTimePassesFollower([](platform::Duration d) { hostClock.timePassed(d); });
   engine.setDisplayPlugFollower(host::plugDisplay);
 
@@ -463,7 +473,7 @@ int main(int argc, char** argv) {
     });
     // The line hears when the computer wakes, as the host's phone does.
     engine.setSystemSleepFollower([&sipLine](platform::Duration d) {
-      hostClock.sleptFor(d);
+      computerSlept(hostClock, d);
       if (sipLine) sipLine->computerWoke();
     });
   }

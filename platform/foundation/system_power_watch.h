@@ -21,6 +21,9 @@
 namespace platform {
 
 inline constexpr const char* kWorkspaceWillPowerOffNotification = "NSWorkspaceWillPowerOffNotification";
+// The computer is about to sleep, and has woken up again.
+inline constexpr const char* kWorkspaceWillSleepNotification = "NSWorkspaceWillSleepNotification";
+inline constexpr const char* kWorkspaceDidWakeNotification = "NSWorkspaceDidWakeNotification";
 
 class SystemPowerWatch {
  public:

@@ -5,7 +5,10 @@
 #include "engine/api/pt_app_api.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/system_power_watch.h"
 #include "room/core/mx_pt_ui.h"
+#include "room/operations/display_util_helper.h"
 #include "room/operations/operations_host.h"
 #include "room/operations/operations_time.h"
 
@@ -97,9 +100,19 @@ void DovaCECWrapper::OnCECStandbyAllDevices(int32_t result) {
 
 JRCECHelper::JRCECHelper(room::operations::JROperationsHost& host) : host_(host) {
   DovaCECWrapper::getInstance().setHelper(this);
+  // The computer's and the screens' sleep and wake are only noted: the televisions follow the room's
+  // operation hours, not the computer.
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const char* name :
+       {platform::kWorkspaceWillSleepNotification, platform::kWorkspaceDidWakeNotification,
+        JMPDisplayUtilHelper::kScreensDidSleepNotification, JMPDisplayUtilHelper::kScreensDidWakeNotification}) {
+    center.addObserver(this, name,
+                       [](const platform::Notification& n) { LOG_INFO_LINE << "[JRCECHelper] " << n.name; });
+  }
 }
 
 JRCECHelper::~JRCECHelper() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::DelayedCalls::shared().cancelPrevious(this);
   if (DovaCECWrapper::getInstance().helper() == this) DovaCECWrapper::getInstance().setHelper(nullptr);
 }

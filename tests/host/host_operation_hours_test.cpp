@@ -50,6 +50,9 @@ TEST_F(HostOperationHoursTest, OutsideTheHoursTheRoomSleepsAndAControllerWakesIt
   auto touch = pairTouchController();
   ASSERT_NE(touch, nullptr);
 
+  // The computer's sleep and wake are noted by the televisions' helper.
+  ASSERT_TRUE(waitForLog("[JRCECHelper] NSWorkspaceWillSleepNotification", 60s)) << log();
+  ASSERT_TRUE(waitForLog("[JRCECHelper] NSWorkspaceDidWakeNotification", 10s)) << log();
   // Asleep: both televisions to standby, black windows, the controller dimmed.
   ASSERT_TRUE(waitForLog("-[JROperationTimeHelper drawBlackScreen]", 60s)) << log();
   ASSERT_TRUE(waitForLog("[JPComposeCmdHelper notifyOperationTimeStatusUpdated], shouldDimScreen = 1", 10s)) << log();
