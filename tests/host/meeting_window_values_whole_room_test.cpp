@@ -57,6 +57,16 @@ class MeetingWindowValuesTest : public ControllerInRoomFixture {
     return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
   }
 
+  // The controller pins the share source to the display: the room's answer.
+  auto pinShare(pb::MeetingScreen display, int32_t source) {
+    return ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN, [&](MeetingEvent& r) {
+      auto* b = r.mutable_pinsharesourceonscreen();
+      b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
+      b->set_screenindex(display);
+      b->set_sharesourceid(source);
+    });
+  }
+
   // The display's entry in the last pin status the controller heard, or nullopt without one.
   std::optional<pb::MeetingScreenStatusForPin> lastPinStatusOf(pb::MeetingScreen display) {
     const auto heard = notificationsOf(MeetingEvent::MT_UPDATE_SCREEN_STATUS_FOR_PIN);
@@ -206,14 +216,7 @@ TEST_F(MeetingWindowValuesTest, TheReceiversSharePinnedToADisplayIsReportedAsThe
   ASSERT_TRUE(joinByController());
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().amISharing(); }, 90s));
 
-  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
-                [](MeetingEvent& r) {
-                  auto* b = r.mutable_pinsharesourceonscreen();
-                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
-                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
-                  b->set_sharesourceid(host::MeetingModel::kRoomUserId);
-                }),
-            0);
+  EXPECT_EQ(pinShare(pb::MEETING_SCREEN_FIRST, host::MeetingModel::kRoomUserId), 0);
   const auto pinned = [&]() -> std::optional<pb::MeetingScreenStatusForPin> {
     auto first = lastPinStatusOf(pb::MEETING_SCREEN_FIRST);
     if (first && first->pinnedsharesourceid() == host::MeetingModel::kRoomUserId) return first;
@@ -263,14 +266,7 @@ TEST_F(MeetingWindowValuesTest, ADisplayShowingAPinnedShareThatStopsTakingPinsSa
   ASSERT_TRUE(touch);
   ASSERT_TRUE(joinByController());
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
-  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
-                [](MeetingEvent& r) {
-                  auto* b = r.mutable_pinsharesourceonscreen();
-                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
-                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
-                  b->set_sharesourceid(host::test::kAnn);
-                }),
-            0);
+  EXPECT_EQ(pinShare(pb::MEETING_SCREEN_FIRST, host::test::kAnn), 0);
   const auto first = [&] { return lastPinStatusOf(pb::MEETING_SCREEN_FIRST); };
   ASSERT_TRUE(advanceUntil([&] { return first() && first()->pinnedsharesourceid() == host::test::kAnn; }, 5s));
   EXPECT_TRUE(first()->canpinshare());
@@ -280,7 +276,8 @@ TEST_F(MeetingWindowValuesTest, ADisplayShowingAPinnedShareThatStopsTakingPinsSa
   EXPECT_TRUE(first()->has_canpinshare());
   EXPECT_FALSE(first()->canpinshare());
   EXPECT_EQ(first()->whycannotpinshare(), 3);
-  ASSERT_TRUE(advanceUntil([&] { return first() && first()->canpinvideo(); }, 15s)) << "the display's return was not told";
+  ASSERT_TRUE(advanceUntil([&] { return first() && first()->canpinvideo(); }, 15s))
+      << "the display's return was not told";
   EXPECT_TRUE(first()->canpinshare());
   EXPECT_EQ(first()->whycannotpinshare(), 0);
 }
@@ -325,14 +322,7 @@ TEST_F(MeetingWindowValuesTest, AShareThatStartsOrEndsIsToldInTheViewStateAndThe
   ASSERT_TRUE(advanceUntil([&] { return window_.meeting().isReceivingShare(); }, 15s));
   EXPECT_TRUE(advanceUntil([&] { return lastView() && lastView()->canshowsharecontentonly(); }, 2s))
       << "the share's start was not told";
-  EXPECT_EQ(ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN,
-                [](MeetingEvent& r) {
-                  auto* b = r.mutable_pinsharesourceonscreen();
-                  b->set_action(pb::PinShareSourceOnScreenREQ::PIN_SHARE_SOURCE_ACTION_PIN);
-                  b->set_screenindex(pb::MEETING_SCREEN_FIRST);
-                  b->set_sharesourceid(host::test::kAnn);
-                }),
-            0);
+  EXPECT_EQ(pinShare(pb::MEETING_SCREEN_FIRST, host::test::kAnn), 0);
   EXPECT_EQ(ask(MeetingEvent::MT_UPDATE_WALLVIEW_STYLE,
                 [](MeetingEvent& r) { r.mutable_updatewallviewstyle()->set_isshowsharecontentonly(true); }),
             0);

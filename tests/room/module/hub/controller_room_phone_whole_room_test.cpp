@@ -53,6 +53,14 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     }
     return out;
   }
+  // The controller takes the ringing call: the room's Result.
+  std::optional<int> accept(const std::string& callId) {
+    return sipRequest([&](pb::SIPCallReq& r) {
+      r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
+      r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
+      r.mutable_info()->set_callid(callId);
+    });
+  }
   bool heardStatus(int status) {
     const auto heard = callStatuses();
     return std::find(heard.begin(), heard.end(), status) != heard.end();
@@ -143,12 +151,7 @@ TEST_F(ControllerRoomPhoneTest, TheDisplaysMaySleepAgainOnceACallEnds) {
   EXPECT_TRUE(service.held().empty()) << "nothing holds the displays before the call";
   const std::string callId =
       ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
-              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
-              r.mutable_info()->set_callid(callId);
-            }),
-            0);
+  EXPECT_EQ(accept(callId), 0);
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
   ASSERT_TRUE(advanceUntil([&] { return service.held().size() == 1; }, 5s)) << "the call holds the displays";
 
@@ -178,12 +181,7 @@ TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUnti
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
   const std::string callId =
       ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
-              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
-              r.mutable_info()->set_callid(callId);
-            }),
-            0);
+  EXPECT_EQ(accept(callId), 0);
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
 
   const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
@@ -241,12 +239,7 @@ TEST_P(ControllerRoomPhoneEndTest, TheEndOfACallReachesTheControllerWithItsReaso
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
   const std::string callId =
       ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
-              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
-              r.mutable_info()->set_callid(callId);
-            }),
-            0);
+  EXPECT_EQ(accept(callId), 0);
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 30s));
   const pb::SIPCallTerminatedNot ended =
@@ -280,12 +273,7 @@ TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
   const std::string callId =
       ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
-              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
-              r.mutable_info()->set_callid(callId);
-            }),
-            0);
+  EXPECT_EQ(accept(callId), 0);
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
 
   const size_t played = engine_.sip().soundsPlayed().size();
@@ -323,12 +311,7 @@ TEST_F(ControllerRoomPhoneTest, ACallerWhoWithholdsTheNumberRingsAndOpensNoCallW
   const auto info = ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info();
   EXPECT_EQ(info.peernumber(), "");
   EXPECT_EQ(info.callerid().name(), "");
-  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
-              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
-              r.set_callaction(pb::SIPCallReq::SIPCallAction_Accept);
-              r.mutable_info()->set_callid(info.callid());
-            }),
-            0);
+  EXPECT_EQ(accept(info.callid()), 0);
   ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
   EXPECT_TRUE(log_.contains("showSipCallMainView:] phone number is invalid"));
 }
