@@ -635,6 +635,8 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.optionalDuration(m, "waitForHostSeconds", path, meeting.waitForHostSeconds, kMaxScenarioSeconds);
       r.flag(m, "hostInAnotherMeeting", path, meeting.hostInAnotherMeeting);
       r.flag(m, "noWaitingItem", path, meeting.noWaitingItem);
+      r.flag(m, "untitled", path, meeting.untitled);
+      r.flag(m, "noFixedTime", path, meeting.noFixedTime);
       r.optionalDuration(m, "waitingRoomSeconds", path, meeting.waitingRoomSeconds, kMaxScenarioSeconds);
       r.optionalInteger(m, "leaveReason", path, meeting.leaveReason);
       r.duration(m, "forcedLeaveSeconds", path, meeting.forcedLeaveSeconds, 60);

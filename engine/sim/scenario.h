@@ -126,6 +126,10 @@ struct ScenarioMeeting {
   // The meeting's details do not reach the room while it waits: the conference context hands out no
   // waiting meeting item during either wait.
   bool noWaitingItem = false;
+  // The service knows no topic for the meeting (its items carry an empty one), and the meeting is a
+  // recurring one with no fixed time (schedule type 1: its items carry no time span the room shows).
+  bool untitled = false;
+  bool noFixedTime = false;
   // The meeting behind the host's meeting window: who is there when the room comes in (and that
   // many more made up, for long lists), what happens later, and how the meeting is set up. The room
   // is the host unless another participant is. With askPassword the window asks for the meeting

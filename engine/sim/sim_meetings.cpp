@@ -25,6 +25,8 @@ constexpr PT_MEETING_EVENT kEventListed = 4;
 constexpr PT_MEETING_EVENT kEventHistoryListed = 5;
 constexpr PT_MEETING_EVENT kEventRoomCallStatus = 8;
 constexpr PT_MEETING_EVENT kEventH323CalloutUserInfo = 22;
+// A recurring meeting with no fixed time: its items carry a start and a length the room does not show.
+constexpr int32_t kNoFixedTimeScheduleType = 1;
 // Room-system call statuses: 1 while the call is being set up, then how it ended.
 constexpr int32_t kRoomCallSettingUp = 1;
 constexpr int32_t kRoomCallAnswered = 2;
@@ -89,7 +91,8 @@ void SimMeetingHelper::reset() {
   for (const auto& m : s.meetings) {
     auto item = std::make_unique<SimMeetingItem>();
     item->number = m.number;
-    item->topic = m.topic.empty() ? "Meeting " + std::to_string(m.number) : m.topic;
+    item->untitled = m.untitled;
+    item->topic = m.untitled ? "" : m.topic.empty() ? "Meeting " + std::to_string(m.number) : m.topic;
     item->meetingId = m.meetingId.empty() ? "sim-meeting-" + std::to_string(m.number) : m.meetingId;
     item->hostName = m.hostName;
     item->password = m.password;
@@ -100,6 +103,7 @@ void SimMeetingHelper::reset() {
     item->webinar = m.webinar;
     item->startTime = resolveStart(m.startTime, m.startsInMinutes);
     item->duration = m.durationMinutes;
+    item->scheduleType = m.noFixedTime ? kNoFixedTimeScheduleType : 0;
     item->timeZone = "UTC";
     item->joinUrl = s.domain + "/j/" + std::to_string(m.number);
     item->inviteContent = "Join " + item->topic + ": " + item->joinUrl;

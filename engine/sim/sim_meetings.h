@@ -121,6 +121,8 @@ class SimMeetingItem : public IMXMeetingItem {
   bool telephonyOff = false;
   bool multiMeetingInProgress = false;
   bool webinar = false;
+  // The service knows no topic for it: nobody makes one up from its number.
+  bool untitled = false;
   std::vector<Attendee> attendees;
 };
 

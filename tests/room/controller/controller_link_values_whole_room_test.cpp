@@ -305,6 +305,34 @@ TEST_F(WaitingViewTitleTest, AWaitingPromptWhoseMeetingDetailsCannotBeReadShowsN
   EXPECT_EQ(hub().meetingWaitingHelpler()->viewType(), 0);
 }
 
+// A recurring meeting with no fixed time, for which the service knows no topic (the scenario meeting's
+// untitled and noFixedTime): while the room waits for its host, the waiting window shows the prompt
+// under an empty title and no time line.
+TEST_F(WaitingViewTitleTest, AMeetingWithoutTopicOrFixedTimeWaitsUnderAnEmptyTitleAndNoTimeLine) {
+  engine::sim::Scenario read;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(
+      R"({"meetings": [{"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
+                        "waitForHostSeconds": 600, "untitled": true, "noFixedTime": true}]})",
+      read, &error))
+      << error;
+  auto scenario = signedInScenario();
+  scenario.meetings = read.meetings;
+  startRoom(scenario, 3);
+  auto touch = verifiedController();
+  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  window_.follow(engine_);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
+  advance(10s);
+
+  JRMeetingWaitingViewController* waiting = hub().meetingWaitingHelpler()->waitingViewController();
+  ASSERT_NE(waiting, nullptr) << "the room waits for the host";
+  EXPECT_EQ(waiting->strTitle(), "");
+  EXPECT_EQ(waiting->strTime(), "");
+  EXPECT_EQ(waiting->strPrompt(), "Waiting for the host to start this meeting");
+}
+
 class WaitingViewSignOutTest : public WholeRoomControllerFixture {};
 
 // The room joined a meeting whose host has not started it, and its waiting window shows over the main
