@@ -113,13 +113,19 @@ void JMZeduzadLoginViewCtr::initCountryArea() {
   }
   if (JPPTAppHelperAdapter* app = roomApp()) app->requestHVCountryInfo();
   if (actionMgr_) actionMgr_->showConnectViewMainWindow();
+  waitingForCountryList_ = true;
 }
 
 void JMZeduzadLoginViewCtr::onZeduzadCountryInfoReady() {
   const bool hadItems = !countryMenu_.empty();
   if (codeHelper_.initCountryCode()) initHVCountryArea();
+  // The busy view shown while the list was asked for goes with its answer, even when a later
+  // preparation built the menu from the list in the meantime: otherwise it stays over a room that
+  // nobody signs in, and no control of the window answers again.
+  const bool shownForTheList = waitingForCountryList_;
+  waitingForCountryList_ = false;
   JPPTAppHelperAdapter* app = roomApp();
-  if ((app && app->isAuthenticating()) || hadItems) return;
+  if ((app && app->isAuthenticating()) || (hadItems && !shownForTheList)) return;
   if (actionMgr_) actionMgr_->hideConnectViewMainWindow();
 }
 

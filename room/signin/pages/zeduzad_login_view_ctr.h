@@ -139,4 +139,6 @@ class JMZeduzadLoginViewCtr {
   std::vector<std::string> countryMenu_;
   std::string flagImageName_;
   bool countryListAleadyGet_ = false;
+  // The busy view is up because this page asked for the country list and its answer has not come.
+  bool waitingForCountryList_ = false;
 };

@@ -15,6 +15,8 @@
 #include "tests/support/log_capture.h"
 #include "room/operations/cec_helper.h"
 #include "room/operations/operation_time_helper.h"
+#include "room/screens/television/main_video_controller.h"
+#include "room/signin/zeduzad_background_view.h"
 
 namespace room::test {
 namespace {
@@ -72,6 +74,12 @@ TEST_F(EngineByItselfTest, AnAutomaticSignInThatCannotStartAsksForAPairingCodeAt
   EXPECT_TRUE(log.contains("startAutoLogin], started = 0"));
   EXPECT_TRUE(advanceUntil([&] { return engine_.record().pairingQueries > 0; }, 10s)) << "no pairing code asked";
   EXPECT_FALSE(hub().isRoomLoggedOn());
+  // Nothing is signing in: the busy view shown while the country list came goes (with it the window's
+  // controls come back), so a person may press Sign In.
+  advance(2s);
+  JMRoomMainVideoController& television = *hub().mainVideoController();
+  ASSERT_NE(television.hvConnectingView(), nullptr);
+  EXPECT_TRUE(television.hvConnectingView()->isHidden()) << "Please wait... left over a room nobody signs in";
 }
 
 // The CEC service crashes and restarts by itself: the room drops the televisions it knew (not
