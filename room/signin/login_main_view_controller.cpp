@@ -480,10 +480,8 @@ void JMLoginMainViewController::onSignInButtonClicked() {
 }
 
 void JMLoginMainViewController::onPartnerSignInButtonClicked() {
-  // The network check stays the selected page after the network came back (its view hidden): only a
-  // check on screen keeps the button from being the join-only sign-in.
-  const bool checkOnScreen = isShowingNetworkDiagnostic() && !view_.isHidden() && networkDiagnostic_ &&
-                             !networkDiagnostic_->view()->isHidden();
+  // Only a check on screen keeps the button from being the join-only sign-in.
+  const bool checkOnScreen = isNetworkCheckRunning() && !view_.isHidden();
   if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !checkOnScreen) {
     LOG_INFO_LINE << "[JMLoginMainViewController onPartnerSignInButtonClicked], from join-only mode";
     onSignInButtonClicked();
@@ -499,9 +497,15 @@ void JMLoginMainViewController::onCancelButtonClicked() {
   if (buttons_) buttons_->setSignInButton(false);
 }
 
+// The network check stays the selected page after the network came back, its view hidden: it runs
+// only while that view shows.
+bool JMLoginMainViewController::isNetworkCheckRunning() const {
+  return isShowingNetworkDiagnostic() && networkDiagnostic_ && !networkDiagnostic_->view()->isHidden();
+}
+
 void JMLoginMainViewController::onLeaveJoinMeetingOnlyMode() {
   if (buttons_) buttons_->hideSignOutButton();
-  const bool showAgain = !isSignINJoinMeetingOnlyMode_ && !isShowingNetworkDiagnostic();
+  const bool showAgain = !isSignINJoinMeetingOnlyMode_ && !isNetworkCheckRunning();
   if (!showAgain) isSignINJoinMeetingOnlyMode_ = false;
   if (showAgain || (host_ && host_->isMeetingInProgress())) {
     showPairingCodeView();

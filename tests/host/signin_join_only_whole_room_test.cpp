@@ -228,6 +228,25 @@ TEST_F(SignInJoinOnlyTest, PairedWhileAPageOfTheSignInShowsKeepsThePage) {
   }
 }
 
+// The network check came and went before anyone paired: its page stays the sign-in's selected one,
+// hidden. A controller that pairs and goes again takes the room back to its sign-in, with its sign-in
+// button, not to a join-only content that no controller holds.
+TEST_F(SignInJoinOnlyTest, AControllerThatLeavesAfterTheNetworkCheckEndedTakesTheRoomBackToItsSignIn) {
+  startUnpaired(R"([ { "at": 5, "type": "networkDown" }, { "at": 15, "type": "networkUp" } ])");
+  runUntil(12);
+  ASSERT_TRUE(signIn().isShowingNetworkDiagnostic());
+  runUntil(22);
+  ASSERT_TRUE(signIn().networkDiagnostic()->view()->isHidden()) << "the check is over";
+  ASSERT_TRUE(signInShows());
+
+  auto touch = pairTouchController();
+  EXPECT_FALSE(signInShows());
+  runUntil(23);
+  unpair(std::move(touch));
+  EXPECT_TRUE(signInShows()) << "the join-only content left up after its controller went";
+  EXPECT_FALSE(hub().mainVideoController()->hvSignInButton()->isHiddenOrHasHiddenAncestor());
+}
+
 // First-time setup from a touch controller paired with the code: the test meeting joins with the
 // pairing token; a Google sign-in without a token is refused at once; a token the service refuses is
 // answered to the controller with the service's reason, and the pairing code is asked for again; the
