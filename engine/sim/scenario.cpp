@@ -1157,6 +1157,8 @@ void readServiceReport(Reader& r, const Json::Value& e, const std::string& path,
   }
   r.text(e, "item", path, event.item);
   if (r.ok() && event.item.empty()) return r.fail("\"" + path + "item\" is required");
+  r.flag(e, "available", path, event.dataItemAvailable);
+  if (!event.dataItemAvailable) return;
   if (!e.isMember("values")) return r.fail("\"" + path + "values\" is required");
   r.textList(e, "values", path, event.values);
 }

@@ -648,6 +648,9 @@ struct ScenarioEvent {
   // message (from, text); portalDataItem, the web portal's data item changed (item, values).
   std::string item{};
   std::vector<std::string> values{};
+  // portalDataItem with "available" false: the portal tells the room the item changed, but the
+  // service cannot give it (its data sync refuses every item) until the next change that has values.
+  bool dataItemAvailable = true;
   // contactGroupChange: the service changes the account's contact groups by itself (groupAction one of
   // kContactGroupActions, group its id or name, name the new name, jids the contacts)
   std::string groupAction{};

@@ -257,6 +257,13 @@ TEST_F(HostMeetingServiceTest, ThePortalChangingTheBuzzingExtenderListReachesThe
                   change["values"].append("1234,abcd");
                   change["values"].append("0x0A0B,0x0C0D");
                   root["events"].append(change);
+                  // The next change cannot be read: the room keeps the list the audio has.
+                  Json::Value refused;
+                  refused["at"] = "00:12";
+                  refused["type"] = "portalDataItem";
+                  refused["item"] = "BuzzingAudioUSBExtender";
+                  refused["available"] = false;
+                  root["events"].append(refused);
                 }),
                 "--run-seconds", "60"});
   ASSERT_GT(pid_, 0);
@@ -264,6 +271,12 @@ TEST_F(HostMeetingServiceTest, ThePortalChangingTheBuzzingExtenderListReachesThe
   EXPECT_TRUE(inOrder({"[SimEngine] USB extenders that buzz: 1 (1234/abcd)",
                        "[JRUsbExtenderAudioSolutionWrapper onDataItemsUpdated:] found = 1",
                        "[SimEngine] USB extenders that buzz: 2 (1234/abcd, 0a0b/0c0d)"}));
+  ASSERT_TRUE(waitForLog("updateUsbExtenderListToDevice] ret = 0", 40s)) << log();
+  const std::string text = log();
+  const std::string handed = "[SimEngine] USB extenders that buzz:";
+  size_t lists = 0;
+  for (size_t at = text.find(handed); at != std::string::npos; at = text.find(handed, at + 1)) ++lists;
+  EXPECT_EQ(lists, 2u) << "the audio keeps the list it had";
   ::kill(pid_, SIGTERM);
   EXPECT_EQ(wait(pid_), 0);
 }
