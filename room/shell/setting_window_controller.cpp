@@ -1254,6 +1254,10 @@ void JPSettingWindowController::closeSettingsWindow() {
 }
 
 void JPSettingWindowController::cleanUp() {
+  // The quit flow closes the window here, not through closeSettingsWindow: say so, with what was on.
+  LOG_INFO_LINE << "[JPSettingWindowController cleanUp], visible = "
+                << (isWindowLoaded() && window()->isVisible() ? 1 : 0)
+                << ", speaker test = " << (isSpeakerTesting() ? 1 : 0);
   feedbackResultTimer_.cancel();
   terminateTimer_.cancel();
   platform::NotificationCenter::defaultCenter().removeObserver(this);

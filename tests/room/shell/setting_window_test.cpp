@@ -15,12 +15,12 @@
 #include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_recording.h"
 #include "engine/sim/sim_video.h"
-#include "platform/commonkit/application_context.h"
-#include "platform/commonkit/property_store.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/commonkit/application_context.h"
+#include "platform/commonkit/property_store.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
@@ -33,6 +33,7 @@
 #include "support/fake_shell_host.h"
 #include "support/recording_desktop_workspace.h"
 #include "support/temp_folder.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -114,10 +115,14 @@ TEST_F(SettingWindowTest, TheToolbarIndexSelectsItsTabOrNothing) {
     const char* title;     // "": unchanged
     const char* reported;  // the text of UI command 26
   };
-  const Case cases[] = {{0, "audio", "Audio", "audio"},          {1, "audio", "Audio", "audio"},
-                        {2, "video", "Video", "video"},          {3, "feedback", "Feedback", "feedback"},
-                        {5, "account", "Account", "account"},    {4, "record", "Recording", "record"},
-                        {7, "record", "", ""},                   {-1, "record", "", ""}};
+  const Case cases[] = {{0, "audio", "Audio", "audio"},
+                        {1, "audio", "Audio", "audio"},
+                        {2, "video", "Video", "video"},
+                        {3, "feedback", "Feedback", "feedback"},
+                        {5, "account", "Account", "account"},
+                        {4, "record", "Recording", "record"},
+                        {7, "record", "", ""},
+                        {-1, "record", "", ""}};
   signIn();
   JPSettingWindowController& window = settings();
   for (const Case& c : cases) {
@@ -406,7 +411,9 @@ TEST_F(SettingWindowTest, TheQuitFlowCleansTheWindowUpWithItsMediaAndObservers) 
   window.openToolbarItemIndex(1);
   ASSERT_TRUE(window.speakerTestButton().performClick());
   ASSERT_TRUE(audio().micTestRunning());
+  room::test::LogCapture capture;
   window.cleanUp();
+  EXPECT_TRUE(capture.contains("[JPSettingWindowController cleanUp], visible = 1, speaker test = 1"));
   EXPECT_FALSE(audio().micTestRunning());
   EXPECT_TRUE(audio().sounds().empty());
   EXPECT_FALSE(window.window()->isVisible());
@@ -435,7 +442,7 @@ TEST(SpeakerIndicator, TheBubblesNotchPointsAtTheButtonOrTheListAndTheTextSitsIn
     EXPECT_EQ(JMSettingsSpeakerIndicator::notchTipX(bounds, c.testing), c.tip) << c.width << c.testing;
     const appkit::Path path = JMSettingsSpeakerIndicator::bubblePath(bounds, c.testing);
     const double right = c.width - 8;
-    const std::vector<appkit::Point> expected = {{8, 8},      {8, 36},         {c.tip - 6, 36}, {c.tip, 42},
+    const std::vector<appkit::Point> expected = {{8, 8},          {8, 36},     {c.tip - 6, 36}, {c.tip, 42},
                                                  {c.tip + 6, 36}, {right, 36}, {right, 8}};
     ASSERT_EQ(path.elements().size(), expected.size() + 1) << c.width;
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -561,8 +568,9 @@ TEST_F(SettingWindowTest, FeedbackIsSentThroughTheEngineAndItsAnswerShowsForTenS
   EXPECT_FALSE(window.sendButton().isEnabled());
   EXPECT_EQ(window.sendButton().title(), "Sending...");
   EXPECT_FALSE(window.isFeedbackEditable());
-  EXPECT_EQ(recording_.record().settingDialogCommands.back(),
-            (std::pair<int32_t, std::string>{JPSettingWindowController::kUICommandFeedbackSent, "The camera was great"}));
+  EXPECT_EQ(
+      recording_.record().settingDialogCommands.back(),
+      (std::pair<int32_t, std::string>{JPSettingWindowController::kUICommandFeedbackSent, "The camera was great"}));
   advance(100ms);
   EXPECT_TRUE(window.sendButton().isEnabled()) << "the engine's answer arrived";
   EXPECT_TRUE(window.isFeedbackEditable());
@@ -626,7 +634,7 @@ TEST_F(SettingWindowTest, EachOptionBoxStoresItsSettingReportsItsCommandAndPosts
   struct Case {
     const char* box;
     const char* key;
-    bool userDefault;  // else the host's application context
+    bool userDefault;   // else the host's application context
     int32_t commandOn;  // -1: none
     int32_t commandOff;
     const char* posts;  // null: nothing
@@ -664,8 +672,9 @@ TEST_F(SettingWindowTest, EachOptionBoxStoresItsSettingReportsItsCommandAndPosts
       ASSERT_TRUE(box->performClick()) << c.box;
       ASSERT_EQ(box->isOn(), on);
       // The user defaults are read back from their file: the box flushed them.
-      const bool stored = c.userDefault ? platform::UserDefaults(platform::UserDefaults::standard().path()).boolFor(c.key)
-                                        : util->getSettingsItemValueForKey(c.key);
+      const bool stored = c.userDefault
+                              ? platform::UserDefaults(platform::UserDefaults::standard().path()).boolFor(c.key)
+                              : util->getSettingsItemValueForKey(c.key);
       EXPECT_EQ(stored, on) << c.box << " stored under " << c.key;
       const int32_t command = on ? c.commandOn : c.commandOff;
       if (command >= 0) {
@@ -766,9 +775,9 @@ TEST_F(SettingWindowTest, EveryTabDrawsInsideTheWindowWithLongTextsOnEveryDispla
       }
       EXPECT_GE(texts.size(), 3u) << tab;
       if (const char* folder = std::getenv("ROOM_SHELL_SCREENS")) {
-        std::ofstream(std::string(folder) + "/settings-" + tab + "-" +
-                          std::to_string(static_cast<int>(display.width())) + ".png",
-                      std::ios::binary)
+        std::ofstream(
+            std::string(folder) + "/settings-" + tab + "-" + std::to_string(static_cast<int>(display.width())) + ".png",
+            std::ios::binary)
             << w.render().pngData();
       }
       if (std::string(tab) == "audio") window.speakerTestButton().performClick();
