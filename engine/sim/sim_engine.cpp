@@ -693,7 +693,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     }
   } else if (event.type == "portalDataItem") {
     if (!event.dataItemAvailable) {
-      LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item << " changed, but the service cannot give it";
+      LOG_INFO_LINE << "[SimEngine] the portal's data item " << event.item
+                    << " changed, but the service cannot give it";
       dataSync().setAvailable(false);
       dataSync().reportChange(0, {event.item});
       return;

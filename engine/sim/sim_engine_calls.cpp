@@ -84,7 +84,8 @@ bool SimEngine::beginJoin(int32_t& error, int64_t meetingNumber, const Kit::CStr
   activeItem_ = std::make_unique<SimMeetingItem>();
   if (known) *activeItem_ = *known;
   activeItem_->number = meetingNumber;
-  if (activeItem_->topic.empty() && !activeItem_->untitled) activeItem_->topic = "Meeting " + std::to_string(meetingNumber);
+  if (activeItem_->topic.empty() && !activeItem_->untitled)
+    activeItem_->topic = "Meeting " + std::to_string(meetingNumber);
   if (activeItem_->meetingId.empty()) activeItem_->meetingId = "sim-meeting-" + std::to_string(meetingNumber);
   if (activeItem_->joinUrl.empty()) activeItem_->joinUrl = GetJoinMeetingURL(meetingNumber);
   record_.callStatus = 1;

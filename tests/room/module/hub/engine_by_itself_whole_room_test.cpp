@@ -11,12 +11,12 @@
 #include "engine/sim/sim_messenger.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/whole_room_fixture.h"
-#include "room/operations/room_warnings_helper.h"
-#include "tests/support/log_capture.h"
 #include "room/operations/cec_helper.h"
 #include "room/operations/operation_time_helper.h"
+#include "room/operations/room_warnings_helper.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/signin/zeduzad_background_view.h"
+#include "tests/support/log_capture.h"
 
 namespace room::test {
 namespace {
