@@ -13,18 +13,26 @@ JMPNetworkConnectionHelper::JMPNetworkConnectionHelper(JMPNetworkConnectionSinkP
   LOG_INFO_LINE << "[JMPNetworkConnectionHelper initWithSink]";
   LOG_INFO_LINE << "[JMPNetworkConnectionHelper startMonitorLocalNetworkStatus], starts listening for IP "
                    "configuration changes...";
+  LOG_INFO_LINE << "[JMPNetworkConnectionHelper CreateIPAddressListChangeCallbackSCF]";
   if (watcher) {
     watcher_ = watcher([this] {
       LOG_INFO_LINE << "[JMPNetworkConnectionHelper IPConfigChangedCallback], IP Configuration changed, do something";
       onJMPNetworkAddrUpdated();
     });
   }
+  // Only a watch that started says so; a failed one logs nothing more.
+  if (watcher_) {
+    LOG_INFO_LINE << "[JMPNetworkConnectionHelper startMonitorLocalNetworkStatus], CFRunLoopAddSource";
+  }
   LOG_INFO_LINE << "[JMPNetworkConnectionHelper startMonitorLocalNetworkStatus], ends";
 }
 
-JMPNetworkConnectionHelper::~JMPNetworkConnectionHelper() { cleanup(); }
+JMPNetworkConnectionHelper::~JMPNetworkConnectionHelper() {
+  if (watcher_ || sink_) cleanup();
+}
 
 void JMPNetworkConnectionHelper::cleanup() {
+  LOG_INFO_LINE << "[JMPNetworkConnectionHelper cleanup]";
   if (watcher_) {
     LOG_INFO_LINE << "[JMPNetworkConnectionHelper stopMonitorLocalNetworkStatus]";
   }

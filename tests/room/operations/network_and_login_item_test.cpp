@@ -9,6 +9,7 @@
 #include "room/operations/auto_launch_controller.h"
 #include "room/operations/network_connection_helper.h"
 #include "support/temp_folder.h"
+#include "tests/support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -30,6 +31,7 @@ struct CountingSink : JMPNetworkConnectionSinkProtocol {
 
 TEST(NetworkConnectionHelperTest, EveryChangeReachesTheSinkUntilCleanup) {
   CountingSink sink;
+  LogCapture capture;
   FiredWatcher* watcher = nullptr;
   JMPNetworkConnectionHelper helper(&sink, [&](std::function<void()> changed) {
     auto w = std::make_unique<FiredWatcher>(std::move(changed));
@@ -38,20 +40,27 @@ TEST(NetworkConnectionHelperTest, EveryChangeReachesTheSinkUntilCleanup) {
   });
   ASSERT_NE(watcher, nullptr);
   EXPECT_TRUE(helper.isMonitoring());
+  EXPECT_TRUE(capture.inOrder({"startMonitorLocalNetworkStatus], starts listening",
+                               "[JMPNetworkConnectionHelper CreateIPAddressListChangeCallbackSCF]",
+                               "startMonitorLocalNetworkStatus], CFRunLoopAddSource",
+                               "startMonitorLocalNetworkStatus], ends"}));
   watcher->fire();
   watcher->fire();
   EXPECT_EQ(sink.updates, 2);
   helper.cleanup();
   EXPECT_FALSE(helper.isMonitoring());
   EXPECT_EQ(helper.sink(), nullptr);
+  EXPECT_TRUE(capture.inOrder({"[JMPNetworkConnectionHelper cleanup]", "stopMonitorLocalNetworkStatus]"}));
 }
 
 TEST(NetworkConnectionHelperTest, AWatcherThatCannotStartLeavesTheInternetQuestionWorking) {
   CountingSink sink;
+  LogCapture capture;
   bool online = true;
   JMPNetworkConnectionHelper helper(
       &sink, [](std::function<void()>) { return std::unique_ptr<platform::NetworkWatcher>(); }, [&] { return online; });
   EXPECT_FALSE(helper.isMonitoring());
+  EXPECT_FALSE(capture.contains("CFRunLoopAddSource")) << "a watch that did not start says nothing more";
   EXPECT_TRUE(helper.existsAvailableInternetConnection());
   online = false;
   EXPECT_FALSE(helper.existsAvailableInternetConnection());
