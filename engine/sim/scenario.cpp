@@ -1033,6 +1033,14 @@ bool isDisplaySize(const std::string& text) {
   return cross != std::string::npos && side(text.substr(0, cross)) && side(text.substr(cross + 1));
 }
 
+// A resolution: "WIDTHxHEIGHT", optionally followed by the scale, "@1x" or "@2x".
+bool isDisplayModeSize(const std::string& text) {
+  const size_t sign = text.find('@');
+  if (sign == std::string::npos) return isDisplaySize(text);
+  const std::string scale = text.substr(sign + 1);
+  return (scale == "1x" || scale == "2x") && isDisplaySize(text.substr(0, sign));
+}
+
 bool isServiceReport(const std::string& type) {
   return std::find(std::begin(kServiceReportEvents), std::end(kServiceReportEvents), type) !=
          std::end(kServiceReportEvents);
@@ -1482,6 +1490,8 @@ const std::set<std::string>& scriptedEventTypes() {
       "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle",
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest", "favoritesChange", "ipcEvent",
+      // A person rearranging the displays in the system's display settings.
+      "displayMoved", "displayMode", "displayMain",
       // A person at the room's displays or at its screen-share receiver, and the rooms the service offers at sign-in.
       "pointer", "keys", "menu", "roomList", "shareReceiver", "sharingCode",
       // The host application's own calls of the room module.
@@ -1627,8 +1637,21 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     if (r.ok() && event.type == "displayAdded" && !isDisplaySize(event.displaySize)) {
       r.fail("\"" + path + "size\" must read like \"1920x1080\"");
     }
-    if (r.ok() && event.type == "displayRemoved" && event.displayNumber < 1) {
+    r.integer(e, "toLeftOf", path, event.toLeftOf);
+    r.integer(e, "toRightOf", path, event.toRightOf);
+    const bool rearranged = event.type == "displayMoved" || event.type == "displayMode" || event.type == "displayMain";
+    if (r.ok() && (event.type == "displayRemoved" || rearranged) && event.displayNumber < 1) {
       r.fail("\"" + path + "displayNumber\" must be a display's number, from 1");
+    }
+    if (r.ok() && event.type == "displayMode" && !isDisplayModeSize(event.displaySize)) {
+      r.fail("\"" + path + "size\" must read like \"1280x720\" or \"3840x2160@2x\"");
+    }
+    if (r.ok() && event.type == "displayMoved") {
+      const int32_t beside = event.toLeftOf > 0 ? event.toLeftOf : event.toRightOf;
+      if ((event.toLeftOf > 0) == (event.toRightOf > 0) || event.toLeftOf < 0 || event.toRightOf < 0 ||
+          beside == event.displayNumber) {
+        r.fail("\"" + path + "\" must give one other display's number as \"toLeftOf\" or \"toRightOf\"");
+      }
     }
     r.text(e, "notice", path, event.notice);
     // A request's value is the text the host hands its line.

@@ -536,6 +536,7 @@ struct ScenarioEvent {
                      // presence, contactInvitation, contactCallCancelled, messengerKickOut,
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep, timePasses,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
+                     // displayMoved, displayMode, displayMain,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
                      // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
                      // personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
@@ -617,9 +618,14 @@ struct ScenarioEvent {
   // timePasses: how long the computer ran on at once (every clock moves on, timers due on the way ring)
   int64_t seconds = 0;
   // displayAdded: the size of the display plugged in ("1920x1080"); displayRemoved: the number of the
-  // display unplugged (as the screen dump numbers it)
+  // display unplugged (as the screen dump numbers it); displayMoved, displayMode, displayMain: the
+  // number of the display a person rearranges in the system's display settings; displayMode: its new
+  // resolution in pixels ("1280x720", "3840x2160@2x"); displayMoved: the display it is put beside,
+  // on that display's left (toLeftOf) or right (toRightOf)
   std::string displaySize{};
   int32_t displayNumber = 0;
+  int32_t toLeftOf = 0;
+  int32_t toRightOf = 0;
   // portalCommand: the web portal's remote-control request; portalSettings: its settings amendment;
   // portalText: the engine's text form of either (the scenario's object as compact JSON)
   std::shared_ptr<const MX_webservice::RemoteControlRequest_s> portalRequest{};

@@ -395,7 +395,14 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       LOG_INFO_LINE << "[SimEngine] displayRemoved number " << event.displayNumber;
     }
     if (displayPlugFollower_) {
-      displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber});
+      displayPlugFollower_({event.type == "displayAdded", event.displaySize, event.displayNumber, event.type});
+    }
+  } else if (event.type == "displayMoved" || event.type == "displayMode" || event.type == "displayMain") {
+    // A person rearranges the displays in the system's settings: nothing of the engine's either.
+    LOG_INFO_LINE << "[SimEngine] " << event.type << " number " << event.displayNumber;
+    if (displayPlugFollower_) {
+      displayPlugFollower_(
+          {false, event.displaySize, event.displayNumber, event.type, event.toLeftOf, event.toRightOf});
     }
   } else if (event.type == "hostNotice" || event.type == "shareReceiver" || event.type == "sharingCode") {
     // The host application's own notices, what a device does at the host's screen-share receiver,

@@ -279,11 +279,16 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
     timePassesFollower_ = std::move(follower);
   }
   // Whoever owns the displays hears a scenario's "displayAdded" and "displayRemoved" events (null:
-  // nobody): the size of a display plugged in, or the number of one unplugged.
+  // nobody): the size of a display plugged in, or the number of one unplugged; and its "displayMoved",
+  // "displayMode" and "displayMain" events (type), a display that a person rearranges: moved beside
+  // another (toLeftOf or toRightOf), given a new resolution (size), or made the main display.
   struct DisplayPlug {
     bool added = false;
     std::string size;
     int32_t number = 0;
+    std::string type;
+    int32_t toLeftOf = 0;
+    int32_t toRightOf = 0;
   };
   void setDisplayPlugFollower(std::function<void(const DisplayPlug&)> follower) {
     displayPlugFollower_ = std::move(follower);

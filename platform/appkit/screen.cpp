@@ -227,6 +227,19 @@ bool Screen::setScreenFrame(int number, Rect frame) {
   return false;
 }
 
+bool Screen::setArrangement(const std::vector<Screen>& displays) {
+  ensureInitialised();
+  const auto& attached = state().screens;
+  if (displays.size() != attached.size()) return false;
+  std::vector<Screen> next;
+  for (const auto& display : displays) {
+    if (!findNumber(attached, display.number()) || findNumber(next, display.number())) return false;
+    next.push_back(ScreenAccess::make(display.number(), display.frame(), display.backingScaleFactor(), 0));
+  }
+  replaceScreens(std::move(next));
+  return true;
+}
+
 void Screen::setMirroring(bool on) {
   ensureInitialised();
   auto& s = state();

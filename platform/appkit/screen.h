@@ -102,6 +102,11 @@ class Screen {
   // Moves or resizes the attached display of that number (a new arrangement or mode); false when
   // none is attached.
   static bool setScreenFrame(int number, Rect frame);
+  // A new arrangement of the displays attached now, as a person sets it in the system's display
+  // settings: each keeps its number and gets the given frame and scale, and the first listed becomes
+  // the primary display (the system order is the order listed). False, changing nothing, unless the
+  // list names every attached display exactly once.
+  static bool setArrangement(const std::vector<Screen>& displays);
   // Mirroring: every attached display but the primary shows the primary's picture and leaves the
   // screen list; off, each shows its own desktop again. Asking for the mode in force changes nothing.
   static void setMirroring(bool on);

@@ -283,21 +283,29 @@ std::optional<std::string> JRDigitalSignageContentDownloader::getCachedPathWithU
   return path;
 }
 
-std::set<std::string> JRDigitalSignageContentDownloader::cachedNames() {
-  std::set<std::string> names;
-  weighCache(&names);
-  return names;
+std::optional<std::string> JRDigitalSignageContentDownloader::getCachedPathWithURL(const std::string& url,
+                                                                                   const std::string& contentID,
+                                                                                   const CachedFiles& cached) const {
+  if (url.empty() || contentID.empty()) return std::nullopt;
+  auto it = cached.find(JRDigitalSignageContentCache::getCacheNameOfURL(url));
+  if (it == cached.end()) return std::nullopt;
+  DOWNLOADER_LOG("getCachedPathWithURL:contentID:") << " filePath = " << it->second;
+  return it->second;
 }
 
-void JRDigitalSignageContentDownloader::weighCache(std::set<std::string>* names) {
+JRDigitalSignageContentDownloader::CachedFiles JRDigitalSignageContentDownloader::cachedFiles() {
+  CachedFiles files;
+  weighCache(&files);
+  return files;
+}
+
+void JRDigitalSignageContentDownloader::weighCache(CachedFiles* files) {
   uint64_t bytes = 0;
-  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !folder.empty() && !ec && it != end; it.increment(ec)) {
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    bytes += static_cast<uint64_t>(st.st_size);
-    if (names && it->path().extension() != kDownloadingExtension) names->insert(it->path().stem().string());
+  for (const auto& file :
+       JRDigitalSignageContentCache::listCacheFiles(JRDigitalSignageContentCache::getDigitalSignageDirPath())) {
+    bytes += file.bytes;
+    const fs::path path(file.path);
+    if (files && path.extension() != kDownloadingExtension) files->emplace(path.stem().string(), file.path);
   }
   cacheBytes_ = bytes;
   if (!cacheFull()) saidFull_ = false;

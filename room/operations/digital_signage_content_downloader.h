@@ -24,8 +24,8 @@
 //
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
-//   const auto cached = downloader.cachedNames();     // one look at the cache folder per pass
-//   if (!cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(url)))
+//   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
+//   if (!downloader.getCachedPathWithURL(url, contentID, cached))
 //     downloader.downloadFileWithURL(url, contentID);
 //
 // One downloader exists while the signage manager does; the hub reaches it for the engine's reports
@@ -95,11 +95,16 @@ class JRDigitalSignageContentDownloader {
   // behind what never failed.
   void forgetFailures();
   void cleanup();
+  // The finished files of the cache folder and its sub-folders by cache name (getCacheNameOfURL), each
+  // name with the full path of its first file in the walk's order.
+  using CachedFiles = std::map<std::string, std::string>;
   // The cached file of the URL in the cache folder (logged when found).
   std::optional<std::string> getCachedPathWithURL(const std::string& url, const std::string& contentID) const;
-  // The cache names (getCacheNameOfURL) of every finished file in the cache folder, from one look at
-  // the folder, which also weighs the cache.
-  std::set<std::string> cachedNames();
+  // The same from a look taken before (cachedFiles), logged the same when found.
+  std::optional<std::string> getCachedPathWithURL(const std::string& url, const std::string& contentID,
+                                                  const CachedFiles& cached) const;
+  // The finished files, from one look at the folder, which also weighs the cache.
+  CachedFiles cachedFiles();
   // Whether the cache held its bound at the last look.
   bool cacheFull() const { return cacheBytes_ >= limits_.cacheBytes; }
 
@@ -137,8 +142,8 @@ class JRDigitalSignageContentDownloader {
   void failed(const std::string& url, const std::string& why);
   void armRetryTimer();
   void onRetryDue();
-  // Looks at the cache folder: its weight, and the finished files' names when asked.
-  void weighCache(std::set<std::string>* names);
+  // Looks at the cache folder: its weight, and the finished files when asked.
+  void weighCache(CachedFiles* files);
   // Whether the cache is full now; says so once while it stays full, and lets the queue go.
   bool refuseWhileFull();
 

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 
@@ -110,22 +112,55 @@ std::string getCacheNameOfURL(const std::string& url) {
   return getMD5OfString(key);
 }
 
+std::vector<CachedFile> listCacheFiles(const std::string& folder) {
+  std::vector<CachedFile> files;
+  if (folder.empty()) return files;
+  size_t seen = 0;
+  bool cut = false;
+  // Folders still to look into, with their level below the cache folder, in the walk's order.
+  std::deque<std::pair<fs::path, int>> folders = {{fs::path(folder), 0}};
+  while (!folders.empty() && !cut) {
+    const auto [at, level] = folders.front();
+    folders.pop_front();
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
+      if (seen++ >= kMostEntries) {
+        cut = true;
+        break;
+      }
+      entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+      struct stat info {};
+      if (::lstat(entry.c_str(), &info) != 0) continue;
+      if (S_ISREG(info.st_mode)) {
+        files.push_back({entry.string(), static_cast<uint64_t>(info.st_size)});
+      } else if (S_ISDIR(info.st_mode) && level < kMostFolderLevels) {
+        folders.emplace_back(entry, level + 1);
+      }
+    }
+  }
+  if (cut) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) {
+      LOG_WARNING_LINE << "[JRDigitalSignageContentCache] the signage cache holds more than " << kMostEntries
+                       << " entries: only the first are looked at";
+    }
+  }
+  return files;
+}
+
 std::optional<std::string> getCachedPathWithURL(const std::string& folder, const std::string& url,
                                                 const std::string& contentID) {
   if (url.empty() || contentID.empty() || folder.empty()) return std::nullopt;
   const std::string name = getCacheNameOfURL(url);
-  std::error_code ec;
-  // Entries are looked at in name order, so the same folder always gives the same answer.
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    if (path.stem().string() != name || path.extension() == ".jmdownload") continue;
-    if (!fs::is_regular_file(fs::symlink_status(path, ec))) continue;
-    found.push_back(path);
+  for (const auto& file : listCacheFiles(folder)) {
+    const fs::path path(file.path);
+    if (path.stem().string() == name && path.extension() != ".jmdownload") return file.path;
   }
-  if (found.empty()) return std::nullopt;
-  std::sort(found.begin(), found.end());
-  return found.front().string();
+  return std::nullopt;
 }
 
 }  // namespace JRDigitalSignageContentCache

@@ -8,8 +8,8 @@
 //   auto file = JRDigitalSignageContentCache::getCachedPathWithURL(folder, url, "c-1");
 //
 // The cache is a folder of downloaded images and videos, each named by the MD5 of its URL (without the
-// port of a loopback host; 32 lower-case hex digits), optionally followed by an extension; a file still being written carries
-// the extension "jmdownload" and is never found.
+// port of a loopback host; 32 lower-case hex digits), optionally followed by an extension; a file still being written
+// carries the extension "jmdownload" and is never found.
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -67,8 +67,21 @@ std::string getMD5OfString(const std::string& text);
 // the local service changes at every start while its content stays the same; without it in the name a
 // restart finds the content it downloaded before instead of fetching it again beside the old copy.
 std::string getCacheNameOfURL(const std::string& url);
-// The first regular file directly in the folder whose name without extension is the URL's cache
-// name and whose extension is not "jmdownload"; nullopt when there is none or either text is empty.
+// A walk through the cache folder visits its own entries first, then those of its sub-folders level by
+// level, each folder's entries in name order, so the same tree always gives the same answer. Links are
+// never followed (a linked file or folder is skipped), sub-folders deeper than kMostFolderLevels below
+// the folder are not entered, and the walk stops after kMostEntries entries: a huge or deep tree costs
+// a bounded look, said once in the log.
+inline constexpr int kMostFolderLevels = 8;
+inline constexpr size_t kMostEntries = 20000;
+struct CachedFile {
+  std::string path;  // the full path
+  uint64_t bytes = 0;
+};
+// Every regular file the walk meets, in its order, files still downloading included.
+std::vector<CachedFile> listCacheFiles(const std::string& folder);
+// The first regular file of the walk whose name without extension is the URL's cache name and whose
+// extension is not "jmdownload", as a full path; nullopt when there is none or either text is empty.
 std::optional<std::string> getCachedPathWithURL(const std::string& folder, const std::string& url,
                                                 const std::string& contentID);
 

@@ -635,12 +635,12 @@ void JRDigitalSignageManager::downloadContentInBackgroundIfNeeded() {
   platform::DelayedCalls::shared().cancelPrevious(this, "downloadContentInBackgroundIfNeeded");
   if (playList_.empty()) return;
   // One look at the cache folder for the whole pass. A full cache first lets go of what no list names.
-  std::set<std::string> cached = downloader_->cachedNames();
+  auto cached = downloader_->cachedFiles();
   if (downloader_->cacheFull()) {
     const OptionSet options = getDigitalSignageOption();
     if (everyListKnown(options)) {
       deleteUnusedFiles(getAllListContents(options));
-      cached = downloader_->cachedNames();
+      cached = downloader_->cachedFiles();
     }
   }
   // Content that is missing keeps the pass coming back, whether it was asked for now, is under way, waits
@@ -649,7 +649,7 @@ void JRDigitalSignageManager::downloadContentInBackgroundIfNeeded() {
   for (const auto& item : playList_) {
     if (item.contentType() != Item::kTypeImage && item.contentType() != Item::kTypeVideo) continue;
     if (item.contentPath().empty() || item.contentID().empty()) continue;
-    if (cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(item.contentPath()))) continue;
+    if (downloader_->getCachedPathWithURL(item.contentPath(), item.contentID(), cached)) continue;
     missing = true;
     if (downloader_->downloadFileWithURL(item.contentPath(), item.contentID())) {
       SIGNAGE_LOG("downLoadItem:") << " url = " << item.contentPath() << ", contentId = " << item.contentID();
@@ -684,10 +684,10 @@ JRDigitalSignageManager::PlayList JRDigitalSignageManager::getAllListContents(co
 }
 
 void JRDigitalSignageManager::downloadWithPlaylist(const PlayList& items) {
-  const std::set<std::string> cached = downloader_->cachedNames();
+  const auto cached = downloader_->cachedFiles();
   for (const auto& item : items) {
     if (item.contentType() != Item::kTypeImage && item.contentType() != Item::kTypeVideo) continue;
-    if (cached.contains(JRDigitalSignageContentCache::getCacheNameOfURL(item.contentPath()))) continue;
+    if (downloader_->getCachedPathWithURL(item.contentPath(), item.contentID(), cached)) continue;
     downloader_->downloadFileWithURL(item.contentPath(), item.contentID());
   }
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/commonkit/ipc_channel.h"
@@ -97,14 +98,14 @@ std::optional<pid_t> JRDigitalSignageProcessLink::launch(const std::string& exec
   return *pid;
 }
 
-void JRDigitalSignageProcessLink::kill(int signal) {
-  if (!running_) return;
+JRDigitalSignagePlayerLink::Killed JRDigitalSignageProcessLink::kill(int signal) {
+  if (!running_) return {};
   auto running = std::move(running_);
   running_.reset();
   // The player is this process's own child, known by its process id: nothing else is signalled. A
   // player that is given the chance ends its helpers itself, and the rest of its group goes when its
   // end is reaped; a killed one cannot, so its group goes at once.
-  ::kill(running->pid, signal);
+  const int result = ::kill(running->pid, signal) == 0 ? 0 : errno;
   if (signal == SIGKILL) {
     endGroup(running->pid);
     // Its end may never be reaped (the room is ending): its page folder goes now.
@@ -112,6 +113,7 @@ void JRDigitalSignageProcessLink::kill(int signal) {
   }
   if (running->channel) running->channel->Stop();
   removePlayerPictures();
+  return {running->pid, result};
 }
 
 bool JRDigitalSignageProcessLink::send(const platform::Dictionary& command) {

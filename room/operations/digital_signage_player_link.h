@@ -14,7 +14,7 @@
 //   JRDigitalSignageProcessLink link;
 //   link.launch(executable, {.launched = [] { ... }, .exited = [] { ... }});   // main queue
 //   link.send({{"cmd", "s"}});
-//   link.kill(SIGTERM);                  // the exit that follows is not reported
+//   auto killed = link.kill(SIGTERM);    // the exit that follows is not reported
 //
 // Everything is called and reported on the main thread.
 
@@ -40,8 +40,14 @@ class JRDigitalSignagePlayerLink {
   // Starts the executable with one empty argument, after ending a player this link still runs; its
   // process id, or nullopt when it could not be started.
   virtual std::optional<pid_t> launch(const std::string& executable, Events events) = 0;
+  // What a kill did: the process id of the player it signalled (0: no player ran, nothing was
+  // signalled) and the result of signalling it (0, or the error number).
+  struct Killed {
+    pid_t pid = 0;
+    int result = 0;
+  };
   // Ends the running player with the signal; nothing of it is reported any more.
-  virtual void kill(int signal) = 0;
+  virtual Killed kill(int signal) = 0;
   // Sends one command; false when no player is connected.
   virtual bool send(const platform::Dictionary& command) = 0;
 };
@@ -55,7 +61,7 @@ class JRDigitalSignageProcessLink final : public JRDigitalSignagePlayerLink {
   JRDigitalSignageProcessLink& operator=(const JRDigitalSignageProcessLink&) = delete;
 
   std::optional<pid_t> launch(const std::string& executable, Events events) override;
-  void kill(int signal) override;
+  Killed kill(int signal) override;
   bool send(const platform::Dictionary& command) override;
 
   // The running player's process id, 0 when none.

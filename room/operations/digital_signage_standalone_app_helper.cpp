@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -28,6 +30,16 @@ platform::List displayList(const std::vector<room::operations::JRDigitalSignageH
     out.push_back(platform::Dictionary{{"n", d.number}, {"x", d.x}, {"y", d.y}, {"w", d.width}, {"h", d.height}});
   }
   return out;
+}
+
+// What a kill did, for the log: only this room's own player is ever signalled, by its process id (the
+// players of other rooms of the same user run under the same name).
+std::string killedText(const char* signal, const JRDigitalSignagePlayerLink::Killed& killed) {
+  std::string text = std::string(" cmd = ") + signal;
+  if (killed.pid <= 0) return text + ", no player of this room runs: nothing signalled";
+  text += " to the player, pid = " + std::to_string(killed.pid) + ", ret = " + std::to_string(killed.result);
+  if (killed.result != 0) text += std::string(" (") + std::strerror(killed.result) + ")";
+  return text;
 }
 
 }  // namespace
@@ -105,13 +117,12 @@ void JRDigitalSignageStandaloneAppHelper::taskTerminated() {
 
 void JRDigitalSignageStandaloneAppHelper::killApp() {
   stopGuarding();
-  PLAYER_LOG("killApp") << " cmd = SIGTERM";
-  link_.kill(SIGTERM);
+  PLAYER_LOG("killApp") << killedText("SIGTERM", link_.kill(SIGTERM));
 }
 
 void JRDigitalSignageStandaloneAppHelper::forceKillApp() {
   stopGuarding();
-  link_.kill(SIGKILL);
+  PLAYER_LOG("forceKillApp") << killedText("SIGKILL", link_.kill(SIGKILL));
 }
 
 void JRDigitalSignageStandaloneAppHelper::relaunchApp() {

@@ -1,9 +1,9 @@
 // The real host's meeting window hears what the room tells it of the room's own state, each on the
 // road the room takes in the running room: a display plugged in (the room counts its displays and
-// moves its windows), a controller starting a share meeting with its share instructions preset and
-// mirroring the camera it shares, an invitation a controller answers (the room goes into a meeting
-// and will accept a call) in a meeting that asks for recording consent (the window's prompt changes
-// the room's UI availability), and the web portal starting a direct presentation.
+// moves its windows) or moved beside another, a controller starting a share meeting with its share instructions preset
+// and mirroring the camera it shares, an invitation a controller answers (the room goes into a meeting and will accept
+// a call) in a meeting that asks for recording consent (the window's prompt changes the room's UI availability), and
+// the web portal starting a direct presentation.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -58,6 +58,35 @@ TEST_F(HostRoomStateTest, ADisplayPluggedInIsCountedAndTheWindowIsLaidOutAgain) 
   ASSERT_TRUE(waitForLog("[SimEngine] displayAdded 1280x720", 40s)) << log();
   EXPECT_TRUE(waitForLog(std::string(kWindow) + "displayScreenChangedOnPT: the room counts 2 displays", 20s)) << log();
   EXPECT_TRUE(waitForLog(std::string(kWindow) + "relayoutOtherWindows: laid out again over 2 displays", 20s)) << log();
+  stop(pid);
+}
+
+// A person moves the right television to the left of the other in the system's display settings: the
+// room hears the move by name, keeps its windows, puts the main one on the moved television where it
+// now stands and lays the others out again.
+TEST_F(HostRoomStateTest, ADisplayMovedBesideAnotherIsToldByNameAndTheWindowsFollowIt) {
+  Json::Value events(Json::arrayValue);
+  Json::Value move = event(20, "displayMoved");
+  move["displayNumber"] = 2;
+  move["toLeftOf"] = 1;
+  events.append(move);
+  const pid_t pid = startRoom(scenarioWith(events), "1920x1080,1920x1080");
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[SimEngine] displayMoved number 2", 40s)) << log();
+  EXPECT_TRUE(
+      waitForLog("[host plugDisplay] displayMoved display 2, displays now: 1={0, 0, 1920, 1080} "
+                 "2={-1920, 0, 1920, 1080}",
+                 20s))
+      << log();
+  EXPECT_TRUE(waitForLog("[JMRoomControlHelper adjust1stScreenWindow], mainFrame = {-1920, 0, 1920, 1080}", 20s))
+      << log();
+  EXPECT_TRUE(waitForLog(std::string(kWindow) + "relayoutOtherWindows: laid out again over 2 displays", 20s)) << log();
+  EXPECT_TRUE(inOrder({"[SimEngine] displayMoved number 2", "JMPDisplayUtilHelper kDisplayMovedFlag",
+                       "JMPDisplayUtilHelper kDisplayDesktopShapeChangedFlag",
+                       "[JMRoomControlHelper adjust1stScreenWindow], mainFrame = {-1920, 0, 1920, 1080}"}))
+      << log();
+  EXPECT_EQ(log().find("[JMRoomControlHelper addAuxVideoController]"), std::string::npos);
+  EXPECT_EQ(log().find("[JMRoomControlHelper deleteAuxVideoController]"), std::string::npos);
   stop(pid);
 }
 

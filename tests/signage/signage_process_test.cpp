@@ -101,8 +101,12 @@ TEST_F(SignageProcessTest, ThePlayerReportsReadyPlaysWhatItIsSentAndDrawsItsDisp
   ASSERT_TRUE(link_.send({{"cmd", "s"}}));
   ASSERT_TRUE(runUntil([&] { return playerLog().find("[JRDigitalSignageHelper stop]") != std::string::npos; }));
 
-  // The room ends it: nothing is reported.
-  link_.kill(SIGTERM);
+  // The room ends it: nothing is reported. The kill names the process it signalled and its result; a
+  // second finds no player.
+  const auto killed = link_.kill(SIGTERM);
+  EXPECT_EQ(killed.pid, *pid);
+  EXPECT_EQ(killed.result, 0);
+  EXPECT_EQ(link_.kill(SIGKILL).pid, 0);
   EXPECT_FALSE(link_.connected());
   // The child reaper takes the end on the main queue and calls the link in the same turn: once the
   // process is gone the link has had its say.

@@ -19,6 +19,7 @@ class FakeSignagePlayerLink : public JRDigitalSignagePlayerLink {
   bool refuseLaunch = false;
   std::vector<std::string> launches;  // executables
   std::vector<int> signals;           // kills of a running player
+  int killResult = 0;                 // what signalling the running player answers (0, or an errno)
   std::vector<platform::Dictionary> sent;
   bool running = false;
   bool connected = false;
@@ -29,14 +30,16 @@ class FakeSignagePlayerLink : public JRDigitalSignagePlayerLink {
     events_ = std::move(events);
     running = true;
     connected = false;
-    return 4000 + static_cast<pid_t>(launches.size());
+    pid_ = 4000 + static_cast<pid_t>(launches.size());
+    return pid_;
   }
-  void kill(int signal) override {
-    if (!running) return;
+  Killed kill(int signal) override {
+    if (!running) return {};
     signals.push_back(signal);
     running = false;
     connected = false;
     events_ = {};
+    return {pid_, killResult};
   }
   bool send(const platform::Dictionary& command) override {
     if (!running || !connected) return false;
@@ -66,6 +69,7 @@ class FakeSignagePlayerLink : public JRDigitalSignagePlayerLink {
 
  private:
   Events events_;
+  pid_t pid_ = 0;
 };
 
 }  // namespace room::test

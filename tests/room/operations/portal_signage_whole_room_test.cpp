@@ -253,7 +253,7 @@ class SignageDownloadsWholeRoomTest : public PortalSignageWholeRoomTest {
   }
   JRDigitalSignageContentDownloader& downloader() { return signage()->downloader(); }
   bool cached(const std::string& url) {
-    return downloader().cachedNames().contains(JRDigitalSignageContentCache::getCacheNameOfURL(url));
+    return downloader().cachedFiles().contains(JRDigitalSignageContentCache::getCacheNameOfURL(url));
   }
   size_t requestsFor(const std::string& road) {
     size_t n = 0;

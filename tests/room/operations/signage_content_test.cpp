@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "room/operations/digital_signage_content_item.h"
 #include "support/temp_folder.h"
@@ -116,6 +119,64 @@ TEST(SignageContentCache, ALookupSkipsFilesStillDownloading) {
   std::filesystem::create_symlink("/etc/hostname",
                                   temp.root() + "/" + JRDigitalSignageContentCache::getMD5OfString(other) + ".png");
   EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), other, "c"));
+}
+
+// Both programs' lookup looks into the cache's sub-folders too, the cache folder's own files first,
+// then level by level, each folder in name order; it follows no link, goes no deeper than its bound of
+// levels, and looks at no more entries than its bound.
+TEST(SignageContentCache, ALookupLooksIntoSubFoldersWithinItsBounds) {
+  namespace fs = std::filesystem;
+  const std::string url = "https://cdn.example.com/sub.png";
+  const std::string name = JRDigitalSignageContentCache::getCacheNameOfURL(url);
+  std::string deep;
+  for (int level = 1; level <= JRDigitalSignageContentCache::kMostFolderLevels; ++level) deep += "d/";
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;    // relative paths written
+    std::vector<std::string> links;    // relative paths made links to the case's "elsewhere" folder
+    std::optional<std::string> found;  // relative path found
+  };
+  const Case cases[] = {
+      {"a file in a sub-folder", {"sub/" + name + ".png"}, {}, "sub/" + name + ".png"},
+      {"one still downloading in a sub-folder",
+       {"sub/" + name + ".jmdownload", "zz/" + name + ".mp4"},
+       {},
+       "zz/" + name + ".mp4"},
+      {"the folder's own file before a sub-folder's", {"a/" + name + ".mp4", name + ".png"}, {}, name + ".png"},
+      {"a shallower sub-folder first", {"a/b/" + name + ".mp4", "z/" + name + ".png"}, {}, "z/" + name + ".png"},
+      {"as deep as the bound", {deep + name + ".png"}, {}, deep + name + ".png"},
+      {"deeper than the bound", {deep + "d/" + name + ".png"}, {}, std::nullopt},
+      {"a linked folder is not followed", {}, {"linked"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp("signage-cache-tree");
+    const std::string cache = temp.path("cache");
+    fs::create_directories(cache);
+    for (const auto& file : c.files) {
+      fs::create_directories(fs::path(cache + "/" + file).parent_path());
+      std::ofstream(cache + "/" + file) << "x";
+    }
+    for (const auto& link : c.links) {
+      fs::create_directories(temp.path("elsewhere"));
+      std::ofstream(temp.path("elsewhere/" + name + ".png")) << "x";
+      fs::create_directory_symlink(temp.path("elsewhere"), cache + "/" + link);
+    }
+    const auto found = JRDigitalSignageContentCache::getCachedPathWithURL(cache, url, "c");
+    EXPECT_EQ(found, c.found ? std::optional<std::string>(cache + "/" + *c.found) : std::nullopt);
+  }
+  // A cache with more entries than the bound: what lies past it is not looked at.
+  TempFolder temp("signage-cache-many");
+  for (size_t i = 0; i < JRDigitalSignageContentCache::kMostEntries; ++i) {
+    std::ofstream(temp.path("a" + std::to_string(i))) << "";
+  }
+  fs::create_directories(temp.path("z"));
+  std::ofstream(temp.path("z/" + name + ".png")) << "x";
+  EXPECT_FALSE(JRDigitalSignageContentCache::getCachedPathWithURL(temp.root(), url, "c"));
+  // The bound's entries are the folder's first in the system's order, the sub-folder among them or not.
+  const size_t files = JRDigitalSignageContentCache::listCacheFiles(temp.root()).size();
+  EXPECT_LE(files, JRDigitalSignageContentCache::kMostEntries);
+  EXPECT_GE(files, JRDigitalSignageContentCache::kMostEntries - 1);
 }
 
 TEST(SignageChannel, CommandsTravelAsJsonObjectsAndAnythingElseIsRefused) {

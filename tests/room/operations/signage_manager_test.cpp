@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -374,6 +376,66 @@ TEST_F(SignageManagerTest, MissingContentIsDownloadedIntoTheCacheUnderTheNameOfI
   host_.downloads.clear();
   manager_->onStandaloneAppLaunched();
   EXPECT_TRUE(host_.downloads.empty());
+}
+
+// Content the room finds in its cache is logged with the file's full path, each time a download pass
+// finds it there.
+TEST_F(SignageManagerTest, ContentFoundInTheCacheIsLoggedWithItsFullPath) {
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  ASSERT_FALSE(folder.empty());
+  const std::string file =
+      folder + "/" + JRDigitalSignageContentCache::getCacheNameOfURL("https://cdn.example.com/a.png") + ".png";
+  std::ofstream(file) << "x";
+  LogCapture log;
+  signIn();
+  EXPECT_TRUE(host_.downloads.empty());
+  const std::string line = "-[JRDigitalSignageContentDownloader getCachedPathWithURL:contentID:] filePath = " + file;
+  const int found = log.count(line);
+  EXPECT_GE(found, 1) << "no line names the cached file";
+  manager_->onStandaloneAppLaunched();
+  EXPECT_GT(log.count(line), found) << "the next pass finds it again";
+}
+
+// Content in a sub-folder of the cache is found as content directly in it: the room asks for no
+// download of it, and logs where it found it.
+TEST_F(SignageManagerTest, ContentInASubFolderOfTheCacheIsFound) {
+  signIn();
+  ASSERT_EQ(host_.downloads.size(), 1u);
+  manager_->notifyOnConfReady();  // cancels the download under way
+  host_.downloads.clear();
+  const std::string folder = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  std::filesystem::create_directories(folder + "/sub");
+  const std::string file =
+      folder + "/sub/" + JRDigitalSignageContentCache::getCacheNameOfURL("https://cdn.example.com/a.png") + ".png";
+  std::ofstream(file) << "x";
+  LogCapture log;
+  manager_->onStandaloneAppLaunched();
+  EXPECT_TRUE(host_.downloads.empty());
+  EXPECT_TRUE(log.contains("getCachedPathWithURL:contentID:] filePath = " + file));
+}
+
+// Each kill of the player says what it signalled and how that went: the forced kill before a launch
+// (no player runs yet), the idle kill (SIGTERM) and signing out (SIGKILL), whose player had already
+// gone when it was signalled. Only the room's own player is signalled, by its process id.
+TEST_F(SignageManagerTest, EachKillOfThePlayerLogsItsSignalItsTargetAndItsResult) {
+  const std::string control = "-[JRDigitalSignageStandaloneAppHelper ";
+  LogCapture log;
+  host_.idle = false;  // nothing is played: the player is ended for idleness
+  signIn();
+  ASSERT_EQ(player_.launches.size(), 1u);
+  EXPECT_TRUE(log.inOrder({control + "forceKillApp] cmd = SIGKILL, no player of this room runs: nothing signalled",
+                           control + "launchApp] self.appTask.processIdentifier = 4001"}));
+  seconds(60.5);
+  ASSERT_EQ(player_.signals, std::vector<int>{SIGTERM});
+  EXPECT_TRUE(log.contains(control + "killApp] cmd = SIGTERM to the player, pid = 4001, ret = 0"));
+  host_.idle = true;
+  seconds(1);
+  ASSERT_EQ(player_.launches.size(), 2u);
+  player_.killResult = ESRCH;
+  manager_->onDovaBoxLogoutFinshed();
+  ASSERT_EQ(player_.signals, (std::vector<int>{SIGTERM, SIGKILL}));
+  const std::string gone = std::to_string(ESRCH) + " (" + std::strerror(ESRCH) + ")";
+  EXPECT_TRUE(log.contains(control + "forceKillApp] cmd = SIGKILL to the player, pid = 4002, ret = " + gone));
 }
 
 // A playlist of `count` pictures, each shown for 10 s.
