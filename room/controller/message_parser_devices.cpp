@@ -59,18 +59,20 @@ bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting&
   const std::optional<std::string> name = given(s.has_devicename(), s.devicename());
   const std::optional<std::string> alias = given(s.has_devicealiasname(), s.devicealiasname());
   const std::optional<std::string> displayName = given(s.has_devicedisplayname(), s.devicedisplayname());
-  const float volume = static_cast<float>(s.volume());
-  // Only the request that turns echo cancellation off carries its flag; every other passes YES.
+  // Each value goes on only with its own operation, whatever else the request carries: the echo
+  // cancellation flag passes YES for every other operation, the rest NO or 0.
+  const float volume = op == pb::MediaDeviceSetting::SET_VOLUME ? static_cast<float>(s.volume()) : 0.0f;
   const bool aecDisabled = op != pb::MediaDeviceSetting::DISABLE_AEC || s.isaecdisabled();
-  devices->adjustMediaDevice(0, id, name, alias, s.devicetype(), op, volume, aecDisabled, s.isagcdisabled(),
-                             s.highreverberationroomon(), s.confirmedcombinedmiccount(), persistent,
-                             s.issuppressnoisedisable(), s.micpickuprange(), displayName);
+  const bool agcDisabled = op == pb::MediaDeviceSetting::DISABLE_AGC && s.isagcdisabled();
+  const bool reverberationOn = op == pb::MediaDeviceSetting::HIGH_REVERBERATION_ROOM && s.highreverberationroomon();
+  const int32_t micCount = op == pb::MediaDeviceSetting::CONFIRM_MIC_COUNT ? s.confirmedcombinedmiccount() : 0;
+  devices->adjustMediaDevice(0, id, name, alias, s.devicetype(), op, volume, aecDisabled, agcDisabled, reverberationOn,
+                             micCount, persistent, s.issuppressnoisedisable(), s.micpickuprange(), displayName);
   // The usage event names the controller kind; the centre keeps only those a setting is logged for.
   if (auto* center = room::JRUsageEventCenter::shareInstance()) {
     center->transpondSettingEvent(room::JRUsageTrackingHelper::outActionTrigger(connectionType_), op, s.devicetype(),
                                   id.value_or(""), name.value_or(""), alias.value_or(""), volume, aecDisabled,
-                                  s.isagcdisabled(), s.highreverberationroomon(), s.confirmedcombinedmiccount(),
-                                  displayName.value_or(""));
+                                  agcDisabled, reverberationOn, micCount, displayName.value_or(""));
   }
   return true;
 }

@@ -73,9 +73,9 @@ TEST_F(RoomRequestArgumentsTest, UsageTagsOfEveryKindAreRecordedAndTheirLineStay
   }
 }
 
-// The televisions switched off and on from the controller: always answered as done, the room's
 // What the room reads from a request reaches the log and the code that acts as read: a device
-// setting other than turning echo cancellation off passes echo cancellation as off (YES); the contact
+// setting other than turning echo cancellation off passes echo cancellation as off (YES), and each of
+// the volume, gain control, reverberation and microphone count only for its own operation; the contact
 // list request's values are logged as the room takes them (the count capped); a usage tag sent twice
 // is recorded, and logged, once.
 TEST_F(RoomRequestArgumentsTest, TheRoomLogsAndHandsOnTheValuesItRead) {
@@ -89,6 +89,22 @@ TEST_F(RoomRequestArgumentsTest, TheRoomLogsAndHandsOnTheValuesItRead) {
     s->set_volume(40);
   }));
   EXPECT_EQ(capture.count("operatType = 0, volume = 40, aec = 1"), 1);
+  // Every value present, whatever the operation: only the operation's own is taken.
+  for (const auto op : {pb::MediaDeviceSetting::DISABLE_AGC, pb::MediaDeviceSetting::HIGH_REVERBERATION_ROOM,
+                        pb::MediaDeviceSetting::CONFIRM_MIC_COUNT}) {
+    answerBeforeBarrier(*touch, ptRequest(Request::PT_SET_DEVICE, [op](Request& r) {
+      auto* s = r.mutable_setmedia()->mutable_setting();
+      s->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+      s->set_operationtype(op);
+      s->set_volume(30);
+      s->set_isagcdisabled(true);
+      s->set_highreverberationroomon(true);
+      s->set_confirmedcombinedmiccount(3);
+    }));
+  }
+  EXPECT_EQ(capture.count("operatType = 5, volume = 0, aec = 1, agc = 1, hrr = 0, multiMicCount = 0"), 1);
+  EXPECT_EQ(capture.count("operatType = 7, volume = 0, aec = 1, agc = 0, hrr = 1, multiMicCount = 0"), 1);
+  EXPECT_EQ(capture.count("operatType = 6, volume = 0, aec = 1, agc = 0, hrr = 0, multiMicCount = 3"), 1);
   answerBeforeBarrier(*touch, ptRequest(Request::PT_JM_IM_DYNAMIC_CONTACT_LIST, [](Request& r) {
     r.mutable_dynamicimlist()->set_startindex(0);
     r.mutable_dynamicimlist()->set_contactcount(500);
@@ -102,6 +118,7 @@ TEST_F(RoomRequestArgumentsTest, TheRoomLogsAndHandsOnTheValuesItRead) {
   EXPECT_EQ(capture.count("Test Log: 1 tags: 12 = dup, 12 = "), 0) << "a dropped repeat is not named";
 }
 
+// The televisions switched off and on from the controller: always answered as done, the room's
 // television switch is asked each time.
 TEST_F(RoomRequestArgumentsTest, TheControllerSwitchesTheTelevisionsOffAndOn) {
   startRoom(signedInScenario());
