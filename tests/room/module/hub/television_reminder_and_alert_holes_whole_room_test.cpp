@@ -18,6 +18,7 @@
 #include "engine/sim/sim_sip_call.h"
 #include "platform/appkit/accessibility.h"
 #include "platform/appkit/canvas.h"
+#include "room/core/util/pt_util_helper.h"
 #include "room/messaging/messaging_host.h"
 #include "room/module/hub/controller_in_room_fixture.h"
 #include "room/operations/room_warnings_helper.h"
@@ -103,6 +104,30 @@ TEST_F(TelevisionReminderAndAlertTest, ACallEndingInTheReleaseMinuteShowsTheRemi
   EXPECT_EQ(log_.count("[JMRoomMainVideoController hideCheckInAlert]"), hidden + 1);
   EXPECT_EQ(log_.count("[JMCalendarEngine hideCheckInAlert]"), calendarHides);
   EXPECT_FALSE(reminderShows());
+}
+
+// The controller books the room while the reminder shows: the calendar, changed, asks the main
+// television to show the reminder again, which stays as it is and is not announced a second time.
+TEST_F(TelevisionReminderAndAlertTest, ABookingMadeWhileTheReminderShowsAsksForItAgainWithoutASecondAnnouncement) {
+  loadedAt_ = platform::clock().wallNow();
+  auto touch = startWithController(scenario("[]"));
+  ASSERT_TRUE(touch);
+  runTo(140);
+  ASSERT_TRUE(reminderShows());
+  const int shown = log_.count("[JMRoomMainVideoController showCheckInAlert]");
+  const int announced = log_.count("[Accessibility announce]");
+  JPPTUtilHelper* util = JPPTUtilHelper::sharedHelper();
+  const auto start = std::chrono::time_point_cast<std::chrono::seconds>(platform::clock().wallNow() + 1h);
+  ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_SCHEDULE_CALENDAR_EVENT, [&](PtEvent& r) {
+    auto* item = r.mutable_schedulecalendar()->mutable_eventitem();
+    item->set_meetingname("Later sync");
+    item->set_starttime(util->getStringFromDate(start));
+    item->set_endtime(util->getStringFromDate(start + 30min));
+  })));
+  runTo(150);
+  EXPECT_EQ(log_.count("[JMRoomMainVideoController showCheckInAlert]"), shown + 1) << "the changed list asks again";
+  EXPECT_EQ(log_.count("[Accessibility announce]"), announced);
+  EXPECT_TRUE(reminderShows());
 }
 
 // An answered call that the far end ends in the release minute: while the call lasts the room's
