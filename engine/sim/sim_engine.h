@@ -364,7 +364,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   bool isLocalSharing() const { return localSharing_; }
   void SetSystemLanguage(const Kit::CString& language) override { record_.language = language; }
   bool HasDovaIM() override { return record_.signedIn && scenario_.messenger.available; }
-  bool IsAutoResponseOn() override { return false; }
+  // The engine answers invitations by itself while the signed-in account's automatic-answer option
+  // (bit 15 of its options A) is on.
+  bool IsAutoResponseOn() override { return record_.signedIn && ((scenario_.accountOptionsA >> 15) & 1) != 0; }
   int32_t IsInMeeting(int32_t) override { return record_.callStatus == 2 ? 1 : 0; }
   // The account's phone options, as the signed-in room's phone settings say: the scenario's `sip`
   // registrar (a phone integration) or its cloud line, until a scripted `portalPhoneSettings` event

@@ -85,6 +85,8 @@ TEST_F(InitConnectTest, TheAnswerComesFirstWithTheFixedCapabilitiesAndTheSignedI
   EXPECT_EQ(infos.status().meetingstatus(), pb::PTMeetingStatus::NOT_IN_MEETING);
   EXPECT_TRUE(infos.has_roominfo());
   EXPECT_EQ(infos.roominfo().roomname(), "Aurora");
+  ASSERT_TRUE(infos.roominfo().has_isautoanswerenabled());
+  EXPECT_FALSE(infos.roominfo().isautoanswerenabled()) << "the account's automatic answer is off";
   EXPECT_TRUE(infos.has_meetinglist());
   EXPECT_TRUE(infos.has_settingsinfo());
   EXPECT_TRUE(infos.has_airplayblackmagistatus());
@@ -108,6 +110,20 @@ TEST_F(InitConnectTest, TheAnswerComesFirstWithTheFixedCapabilitiesAndTheSignedI
                           [](const auto& r) { return isPTNotice(r, pb::PTRequestProto::PT_JM_IM_CONNECT_RESULT); }));
   EXPECT_FALSE(std::any_of(received.begin(), received.end(),
                            [](const auto& r) { return isPTNotice(r, pb::PTRequestProto::PT_JAAPI_UPDATED); }));
+}
+
+// The room tells the controller whether the engine answers invitations by itself, which follows the
+// account's automatic-answer option.
+TEST_F(InitConnectTest, TheRoomInfoSaysWhetherTheEngineAnswersInvitationsByItself) {
+  auto scenario = signedInScenario();
+  scenario.accountOptionsA |= uint64_t{1} << 15;
+  startRoom(scenario);
+  auto touch = connectController();
+  const auto received = initialise(*touch, kRoomToken, 1);
+  ASSERT_FALSE(received.empty());
+  ASSERT_TRUE(isInitAnswer(received.front()));
+  const auto& info = received.front().envelope()->ptresponse().initconnect().ptinitinfos().roominfo();
+  EXPECT_TRUE(info.isautoanswerenabled());
 }
 
 // The room only logs the e-mail of the account signed in on the controller, as the controller sent
