@@ -656,6 +656,8 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       }
       ScenarioCalendarEvent event;
       r.text(e, "id", path, event.eventId);
+      r.text(e, "itemType", path, event.itemType);
+      if (r.ok() && event.itemType.size() > 100) r.fail("\"" + path + "itemType\" takes at most 100 bytes");
       r.text(e, "summary", path, event.summary);
       r.text(e, "creatorName", path, event.creatorName);
       r.text(e, "creatorEmail", path, event.creatorEmail);

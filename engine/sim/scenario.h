@@ -191,6 +191,10 @@ struct ScenarioMeeting {
 // One event of the room's calendar.
 struct ScenarioCalendarEvent {
   std::string eventId;
+  // The calendar's own kind of item ("Exception": an occurrence moved away from its series,
+  // "RecurringMaster": the series itself, ...): empty for the service's default ("Occurrence" for
+  // the occurrences of a recurrence, none otherwise).
+  std::string itemType;
   std::string summary;
   std::string creatorName;
   std::string creatorEmail;

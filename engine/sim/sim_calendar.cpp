@@ -128,6 +128,7 @@ void SimCalendar::reset() {
         r._item_type = "Occurrence";
         r._recurring_event_id = e.eventId;
       }
+      if (!e.itemType.empty()) r._item_type = e.itemType;
       for (const auto& attendee : e.attendees) r._attendees.push_back({attendee, "", ""});
       if (e.attendees.empty()) r._attendees.push_back({s.resourceEmail, "", ""});
       event.start = first + static_cast<int64_t>(i) * e.recurrenceEveryMinutes * 60;

@@ -255,6 +255,46 @@ TEST_F(CalendarWriteAnswerTest, AnEarlierListArrivingDuringTheWriteDoesNotAnswer
   EXPECT_EQ(ptNotificationsOf(PT::PT_SCHEDULE_CALENDAR_EVENT).size(), 1u);
 }
 
+// The calendar's own kind of each item reaches the controller with the list: an occurrence moved
+// away from its series ("Exception"), which the room takes as part of a series, and a plain booking
+// with none.
+TEST_F(SchedulingPanelTest, TheCalendarsKindOfEachItemReachesTheController) {
+  engine::sim::Scenario s = room(0);
+  engine::sim::ScenarioCalendarEvent moved;
+  moved.eventId = "moved";
+  moved.summary = "Moved sync";
+  moved.itemType = "Exception";
+  moved.startsInMinutes = 60;
+  engine::sim::ScenarioCalendarEvent plain;
+  plain.eventId = "plain";
+  plain.summary = "Plain sync";
+  plain.startsInMinutes = 120;
+  s.calendar = {moved, plain};
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  forget();
+  ASSERT_TRUE(touch->send(ptRequest(PT::PT_LIST_MEETING, [](PT& r) { r.mutable_listmeeting(); })));
+  std::map<std::string, std::string> kinds;
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        hear();
+        for (const auto& n : ptNotificationsOf(PT::PT_LIST_MEETING)) {
+          for (const auto& i : n.listmeeting().list().meetingitem()) kinds[i.meetingname()] = i.itemtype();
+        }
+        return kinds.count("Moved sync") && kinds.count("Plain sync");
+      },
+      20s));
+  EXPECT_EQ(kinds["Moved sync"], "Exception");
+  EXPECT_EQ(kinds["Plain sync"], "");
+  JMCalendarUtilHelper* calendar = hub().calendarUtilHelper();
+  const auto& list = calendar->calendarEngine()->calenderList();
+  ASSERT_TRUE(list);
+  for (const auto& item : *list) {
+    EXPECT_EQ(calendar->isTheCalendarItemIsRecurringMeeting(item.get()), item->getSummary() == "Moved sync")
+        << item->getSummary().value_or("");
+  }
+}
+
 // A booking with a meeting password, listed to a touch controller and to an automation controller,
 // then started: the touch controller hears the password with the calendar list, in its own
 // init-connection answer and in the meeting's details once it is ready; the automation controller,
