@@ -250,7 +250,25 @@ TEST_F(MeetingPasswordBypassTest, WithBypassingForbiddenTheRoomStartsAListedMeet
 
 // ---- Signing out while the room waits for the host ----
 
-class WaitingViewTitleTest : public WholeRoomControllerFixture {};
+class WaitingViewTitleTest : public WholeRoomControllerFixture {
+ protected:
+  // The room, with a controller, joins the scenario meeting `meeting` (JSON, number 81234567890,
+  // password "123456") whose host has not started it, and waits 10 s.
+  void joinWhileTheHostIsAway(const std::string& meeting) {
+    engine::sim::Scenario read;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(R"({"meetings": [)" + meeting + "]}", read, &error)) << error;
+    auto scenario = signedInScenario();
+    scenario.meetings = read.meetings;
+    startRoom(scenario, 3);
+    auto touch = verifiedController();
+    ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+    ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+    window_.follow(engine_);
+    ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
+    advance(10s);
+  }
+};
 
 // A controller starts a booking that has no subject: while the room waits for the host, the waiting
 // window titles the booking after its creator, as the meeting list does, with the host's name.
@@ -282,23 +300,9 @@ TEST_F(WaitingViewTitleTest, ABookingWithoutSubjectIsTitledAfterItsCreator) {
 // room (the scenario meeting's noWaitingItem): the host's meeting window asks the room to show its
 // waiting prompt, and the room, reading no details, shows no waiting window at all.
 TEST_F(WaitingViewTitleTest, AWaitingPromptWhoseMeetingDetailsCannotBeReadShowsNoWindow) {
-  engine::sim::Scenario read;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(
-      R"({"meetings": [{"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
-                        "waitForHostSeconds": 600, "noWaitingItem": true}]})",
-      read, &error))
-      << error;
-  auto scenario = signedInScenario();
-  scenario.meetings = read.meetings;
-  startRoom(scenario, 3);
-  auto touch = verifiedController();
-  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  window_.follow(engine_);
   LogCapture capture;
-  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
-  advance(10s);
+  joinWhileTheHostIsAway(R"({"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
+                              "waitForHostSeconds": 600, "noWaitingItem": true})");
 
   EXPECT_TRUE(capture.contains("[JMPTDataHelper showWaitingPrompt], type = 0, display = 1"));
   EXPECT_EQ(hub().meetingWaitingHelpler()->waitingViewController(), nullptr);
@@ -309,22 +313,8 @@ TEST_F(WaitingViewTitleTest, AWaitingPromptWhoseMeetingDetailsCannotBeReadShowsN
 // untitled and noFixedTime): while the room waits for its host, the waiting window shows the prompt
 // under an empty title and no time line.
 TEST_F(WaitingViewTitleTest, AMeetingWithoutTopicOrFixedTimeWaitsUnderAnEmptyTitleAndNoTimeLine) {
-  engine::sim::Scenario read;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(
-      R"({"meetings": [{"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
-                        "waitForHostSeconds": 600, "untitled": true, "noFixedTime": true}]})",
-      read, &error))
-      << error;
-  auto scenario = signedInScenario();
-  scenario.meetings = read.meetings;
-  startRoom(scenario, 3);
-  auto touch = verifiedController();
-  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  window_.follow(engine_);
-  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
-  advance(10s);
+  joinWhileTheHostIsAway(R"({"number": 81234567890, "topic": "Weekly", "host": "Ann", "password": "123456",
+                              "waitForHostSeconds": 600, "untitled": true, "noFixedTime": true})");
 
   JRMeetingWaitingViewController* waiting = hub().meetingWaitingHelpler()->waitingViewController();
   ASSERT_NE(waiting, nullptr) << "the room waits for the host";
