@@ -16,6 +16,7 @@ constexpr int32_t kActionJoined = 0;
 constexpr int32_t kWrongHostKey = 3036;
 constexpr int32_t kActionLeft = 1;
 constexpr int32_t kActionUpdated = 2;
+constexpr int32_t kActionHostChanged = 3;
 // Participants the meeting makes up get ids from here on, one apart.
 constexpr int32_t kFirstMadeUpUserId = 16800000;
 // Chat keeps this many messages; a longest message has this many bytes.
@@ -58,6 +59,16 @@ void MeetingModel::emit(MeetingChange change, int32_t userId, int32_t value, boo
 void MeetingModel::userChanged(const MeetingParticipant& p, int32_t action) {
   MeetingEvent event{MeetingChange::kUserChanged, p.userId, action, 0, false, false, p.userName};
   if (listener_) listener_(event);
+}
+
+void MeetingModel::hostMoved(int32_t formerHostId) {
+  const int32_t newHostId = hostUserId();
+  emit(MeetingChange::kHostChanged, newHostId);
+  // The meeting also reports each participant whose host role changed, the one who lost it first (a
+  // host who left the meeting is gone and has nothing left to change).
+  for (const int32_t id : {formerHostId, newHostId}) {
+    if (const MeetingParticipant* p = id != 0 ? find(id) : nullptr) userChanged(*p, kActionHostChanged);
+  }
 }
 
 MeetingParticipant* MeetingModel::find(int32_t userId) {
@@ -350,7 +361,7 @@ bool MeetingModel::makeUserHost(int32_t userId) {
   p->isHost = true;
   p->isCoHost = false;
   p->canRecord = true;
-  emit(MeetingChange::kHostChanged, userId);
+  hostMoved(kRoomUserId);
   return true;
 }
 
@@ -447,12 +458,13 @@ bool MeetingModel::claimHost(std::string_view hostKey) {
   emit(MeetingChange::kVerifyHostKey, 0, accepted ? 0 : kWrongHostKey);
   if (!accepted) return false;
   if (!amIHost()) {
+    const int32_t formerHostId = hostUserId();
     for (auto& p : participants_) p.isHost = false;
     MeetingParticipant* self = find(kRoomUserId);
     self->isHost = true;
     self->isCoHost = false;
     self->canRecord = true;
-    emit(MeetingChange::kHostChanged, kRoomUserId);
+    hostMoved(formerHostId);
   }
   return true;
 }
@@ -969,7 +981,7 @@ void MeetingModel::removeParticipant(int32_t userId) {
     MeetingParticipant* self = find(kRoomUserId);
     self->isHost = true;
     self->canRecord = true;
-    emit(MeetingChange::kHostChanged, kRoomUserId);
+    hostMoved(0);
   }
   galleryPage_ = std::min(galleryPage_, galleryPageCount() - 1);
   stripPage_ = std::min(stripPage_, galleryPageCount() - 1);
@@ -1109,11 +1121,12 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return userChanged(*p, kActionUpdated);
   }
   if (a == "makeHost" && !p->isHost) {
+    const int32_t formerHostId = hostUserId();
     for (auto& q : participants_) q.isHost = false;
     p->isHost = true;
     p->isCoHost = false;
     p->canRecord = true;
-    emit(MeetingChange::kHostChanged, id);
+    hostMoved(formerHostId);
   }
 }
 

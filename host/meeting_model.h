@@ -416,6 +416,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   void emit(MeetingChange change, int32_t userId = 0, int32_t value = 0, bool flag = false, bool flag2 = false,
             int32_t value2 = 0);
   void userChanged(const MeetingParticipant& p, int32_t action);
+  // The host role moved from formerHostId (0: nobody there) to the meeting's host now: reported as the
+  // new host, then as a participant change of each participant whose role changed.
+  void hostMoved(int32_t formerHostId);
   void addParticipant(const engine::sim::ScenarioParticipant& p, bool announce);
   void removeParticipant(int32_t userId);
   void setUserSharing(int32_t userId, bool sharing);

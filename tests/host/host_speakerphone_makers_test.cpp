@@ -8,6 +8,7 @@
 #include <json/json.h>
 #include <signal.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct Speakerphone {
   const char* restartWrite = nullptr;
   // The log's text of what the device takes when the room shows it ringing.
   const char* ringWrite = "a report";
+  // Its mute also mutes the microphone's own input, which the room sets through the engine's microphone.
+  bool mutesMicrophoneInput = false;
 };
 void PrintTo(const Speakerphone& s, std::ostream* os) { *os << s.name; }
 std::string caseName(const ::testing::TestParamInfo<Speakerphone>& info) { return info.param.name; }
@@ -377,6 +380,111 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Speakerphone{
         "LogitechRally", "Logi Rally Audio", "0x046D-LEG", 0x046D, 0x0885, {}, {{8, 0x10}}, {{8, 0x10}}}),
     caseName);
+
+// Makers whose speakerphones mute with their button outside a call: pressed while the room is in no
+// meeting, the room tells the controllers that the peripheral muted the microphone, and a controller
+// that connects then finds it muted; a controller's level test of that microphone unmutes it first (a
+// muted microphone's test would hear nothing), so the next controller finds it open. The maker whose
+// mute works on the microphone's own input has the engine's microphone muted and opened again.
+class HostSpeakerphoneIdleMuteTest : public SpeakerphoneFixture {
+ protected:
+  // The peripheral's mute of the microphone as a controller that pairs now finds it in its snapshot;
+  // nullopt (with the log) when no snapshot came.
+  std::optional<bool> snapshotOfANewController() {
+    auto next = pairTouchController();
+    if (!next) return std::nullopt;
+    touch_ = std::move(next);
+    heard_ = {};
+    const auto init = heard_.waitFor(
+        *touch_,
+        [](const Envelope& e) {
+          return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e.ptresponse().has_initconnect();
+        },
+        30s);
+    if (!init) {
+      ADD_FAILURE() << "no snapshot: " << log();
+      return std::nullopt;
+    }
+    return init->ptresponse().initconnect().ptinitinfos().peripheralinfo().ismicrophonemuted();
+  }
+  // The engine's microphone input: "muted", "unmuted", or empty before either.
+  std::string microphoneInput() {
+    static const std::string kLine = "[SimEngine] microphone mic-usb input ";
+    const std::string text = log();
+    const size_t at = text.rfind(kLine);
+    if (at == std::string::npos) return "";
+    const size_t from = at + kLine.size();
+    return text.substr(from, text.find('\n', from) - from);
+  }
+};
+
+TEST_P(HostSpeakerphoneIdleMuteTest, ItsMuteButtonReachesTheControllerAndAMicrophoneTestUnmutesItFirst) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 0, [&](Json::Value& root) { press(root, 20, s.mute); });
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
+  const auto peripheralMuted = heard_.waitFor(
+      *touch_,
+      [](const Envelope& e) {
+        return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+               e.ptnotification().eventtype() == pb::PTRequestProto::PT_PERIPHERAL_STATUS &&
+               e.ptnotification().peripheralstatus().info().ismicrophonemuted();
+      },
+      60s);
+  ASSERT_TRUE(peripheralMuted) << log();
+  ASSERT_EQ(log().find("[JMRoomControlHelper notifyOnConfReady]"), std::string::npos) << "in no meeting: " << log();
+  if (s.mutesMicrophoneInput) EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "muted"; }, 20s)) << log();
+  EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(true));
+
+  // A controller's level test of the microphone.
+  Envelope test;
+  test.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  test.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  auto* setting = test.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting->set_operationtype(pb::MediaDeviceSetting::START_TEST_DEVICE);
+  setting->set_deviceid("mic-usb");
+  ASSERT_TRUE(touch_->send(test));
+  const auto answer = heard_.waitFor(
+      *touch_,
+      [](const Envelope& e) {
+        return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+               e.ptresponse().eventtype() == pb::PTRequestProto::PT_TEST_SPEAKER;
+      },
+      30s);
+  ASSERT_TRUE(answer) << log();
+  EXPECT_EQ(answer->ptresponse().testdeviceres().result(), 0);
+  // The controller may hear before the room's log is written out.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return appearInOrder(log(), {"[JRMicRecordingTestHelper startTestMicrophone] Device is mute and meeting "
+                                     "not in progress.",
+                                     "JRAudioExtentionMgr::onMuteAudio(), mute = 0"});
+      },
+      20s))
+      << log();
+  if (s.mutesMicrophoneInput) EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "unmuted"; }, 20s)) << log();
+  EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(false));
+}
+
+// Its own layout: the mute button's report (ID 2, code 0x02) mutes the microphone's input as well.
+INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneIdleMuteTest,
+                         ::testing::Values(Speakerphone{.name = "Revolabs",
+                                                        .microphone = "Revolabs FLX UC 500",
+                                                        .pluginID = "0x2ABF",
+                                                        .vendorId = 0x2ABF,
+                                                        .productId = 0x0001,
+                                                        .mute = {{2, 0x02}},
+                                                        .mutesMicrophoneInput = true}),
+                         caseName);
+// The button sends 3 on press and 2 on release; the pair toggles in any call state.
+INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneIdleMuteTest,
+                         ::testing::Values(Speakerphone{.name = "Mercury",
+                                                        .microphone = "Crestron Mercury",
+                                                        .pluginID = "0x14BE",
+                                                        .vendorId = 0x14BE,
+                                                        .productId = 0x0001,
+                                                        .mute = {{8, 3}, {8, 2}}}),
+                         caseName);
 
 }  // namespace speakerphone_makers_test
 

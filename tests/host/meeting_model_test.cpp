@@ -514,8 +514,14 @@ TEST_F(MeetingModelTest, TheHostLeavingHandsTheRoleToTheRoom) {
   EXPECT_FALSE(model_.amIHost());
   advance(seconds(1));
   EXPECT_TRUE(model_.amIHost());
-  EXPECT_EQ(events_.back().change, MeetingChange::kHostChanged);
+  // The new host, then the room's own role change as a participant change (Ann is gone).
+  ASSERT_GE(events_.size(), 2u);
+  const MeetingEvent& host = events_[events_.size() - 2];
+  EXPECT_EQ(host.change, MeetingChange::kHostChanged);
+  EXPECT_EQ(host.userId, kRoom);
+  EXPECT_EQ(events_.back().change, MeetingChange::kUserChanged);
   EXPECT_EQ(events_.back().userId, kRoom);
+  EXPECT_EQ(events_.back().value, 3);
 }
 
 }  // namespace

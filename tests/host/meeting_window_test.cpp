@@ -104,7 +104,8 @@ TEST_F(MeetingWindowTest, EachOperationChangesTheMeetingAndIsReported) {
       {"make Ann host",
        [] { return action().onRemoteRequestMakeUserHost(kAnn); },
        true,
-       {"notifyHostChanged(501)"},
+       // The new host, then each participant whose host role changed.
+       {"notifyHostChanged(501)", "notifyUserChanged(16778240,Room 1,3)", "notifyUserChanged(501,Ann,3)"},
        [] { return data().getUserInfoForID(kAnn)->isHost && !data().getMyUserInfo()->isHost; }},
       {"Ann co-host",
        [] { return action().onRemoteRequestAssignCohost(kAnn, true); },

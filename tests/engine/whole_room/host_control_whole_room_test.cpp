@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,58 @@ class HostControlTest : public WholeRoomFixture {
     return infos.value_or(pb::MeetingInitInfos{});
   }
 
+  // A controller that the room verified and whose feature list says whether it pages through the
+  // participants itself takes the place of the one before; false when the room did not take it.
+  bool replaceController(bool dynamicList) {
+    auto next = connectVerified();
+    if (!next) return false;
+    controller_ = std::move(next);
+    pb::ControllerFeatureListInfo features = ControllerTestClient::fullFeatureList();
+    features.set_dynamicmeetingparticipantlist(dynamicList);
+    if (!controller_->sendInitConnect(features)) return false;
+    std::vector<Envelope> seen;
+    return runUntilSeen(*controller_, seen, [&] {
+      for (const Envelope& e : seen) {
+        if (e.messagetype() == Envelope::PT_RESPONSE && e.ptresponse().has_initconnect()) return true;
+      }
+      return false;
+    });
+  }
+
+  // One participant change as a controller received it, in either form.
+  struct UserChange {
+    bool batchForm;
+    int32_t userId;
+    int action;  // -1: unset
+    std::string userName;
+    bool hasItem;
+    bool operator==(const UserChange&) const = default;
+  };
+  friend std::ostream& operator<<(std::ostream& os, const UserChange& c) {
+    return os << (c.batchForm ? "batch" : "single") << " user " << c.userId << " action " << c.action << " name \""
+              << c.userName << "\" item " << c.hasItem;
+  }
+  static std::vector<UserChange> userChanges(const std::vector<Envelope>& seen) {
+    std::vector<UserChange> changes;
+    for (const Envelope& e : seen) {
+      if (e.messagetype() != Envelope::MEETING_NOTIFICATION ||
+          e.meetingnotification().meetingevent() != Request::MT_ON_USER_CHANGED) {
+        continue;
+      }
+      const pb::MeetingNotificationProto& n = e.meetingnotification();
+      if (n.has_onuserchanged()) {
+        const pb::OnUserChangedNOT& c = n.onuserchanged();
+        changes.push_back({false, c.userid(), c.has_useraction() ? static_cast<int>(c.useraction()) : -1, c.username(),
+                           c.has_meetinguserinfo()});
+      }
+      for (const pb::MeetingUserChange& c : n.onbatchuserchanged().userchange()) {
+        changes.push_back({true, c.meetinguserinfo().userid(),
+                           c.has_useraction() ? static_cast<int>(c.useraction()) : -1, "", c.has_meetinguserinfo()});
+      }
+    }
+    return changes;
+  }
+
   const MeetingModel& meeting() const { return window_.meeting(); }
 
   std::unique_ptr<ControllerTestClient> controller_;
@@ -202,6 +255,100 @@ TEST_F(HostControlTest, AClaimWithTheHostKeyMakesTheRoomHostAndAWrongKeyIsRefuse
     }
   }
   EXPECT_FALSE(meeting().participant(kAnn)->isHost);
+}
+
+// The host role moves four ways: the room claims it from Ann with the host key, hands it to Bob, the
+// meeting makes Ann host again (the script's makeHost) and, as Ann leaves, hands it back to the room.
+// Each time the controller hears of the new host and, as a participant change with action
+// HOST_CHANGED, of each participant whose role changed: one at a time, in the single form for a
+// controller that does not page through the participants itself and in the batch form for one that does.
+TEST_F(HostControlTest, EachParticipantWhoseHostRoleMovesReachesTheControllerAsAHostChange) {
+  constexpr int32_t kBob = 502;
+  constexpr int32_t kRoom = MeetingModel::kRoomUserId;
+  engine::sim::ScenarioMeeting weekly;
+  weekly.hostKey = kHostKey;
+  engine::sim::ScenarioParticipant ann;
+  ann.userId = kAnn;
+  ann.name = "Ann";
+  ann.host = true;
+  engine::sim::ScenarioParticipant bob;
+  bob.userId = kBob;
+  bob.name = "Bob";
+  weekly.participants = {ann, bob};
+  engine::sim::ScenarioMeetingStep annHosts;
+  annHosts.atSeconds = 20;
+  annHosts.action = "makeHost";
+  annHosts.userId = kAnn;
+  engine::sim::ScenarioMeetingStep annLeaves = annHosts;
+  annLeaves.atSeconds = 30;
+  annLeaves.action = "leave";
+  weekly.script = {annHosts, annLeaves};
+  startInMeeting(weekly);
+  ASSERT_FALSE(meeting().amIHost());
+  const std::string roomName = meeting().me()->userName;
+
+  constexpr int kHostChanged = pb::OnUserChangedNOT::HOST_CHANGED;
+  struct Case {
+    const char* name;
+    bool dynamicList;
+    std::function<void()> move;  // empty: the meeting's script moves the role
+    int32_t newHost;
+    std::vector<UserChange> changes;
+  };
+  const Case cases[] = {
+      {"the room claims the role with the host key",
+       true,
+       [&] {
+         controller_->send(
+             meetingRequest(Request::MT_CLAIM_HOST, [](Request& r) { r.mutable_claimhost()->set_hostkey(kHostKey); }));
+       },
+       kRoom,
+       {{true, kAnn, kHostChanged, "", true}, {true, kRoom, kHostChanged, "", true}}},
+      {"the room makes Bob host",
+       false,
+       [&] {
+         controller_->send(
+             meetingRequest(Request::MT_CHANGE_HOST, [&](Request& r) { r.mutable_changehost()->set_userid(kBob); }));
+       },
+       kBob,
+       {{false, kRoom, kHostChanged, roomName, false}, {false, kBob, kHostChanged, "Bob", false}}},
+      {"the meeting makes Ann host",
+       true,
+       {},
+       kAnn,
+       {{true, kBob, kHostChanged, "", true}, {true, kAnn, kHostChanged, "", true}}},
+      {"Ann leaves and the room hosts",
+       false,
+       {},
+       kRoom,
+       {{false, kAnn, pb::OnUserChangedNOT::LEFT_MEETING, "Ann", false},
+        {false, kRoom, kHostChanged, roomName, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(replaceController(c.dynamicList));
+    if (c.move) c.move();
+    std::vector<Envelope> seen;
+    EXPECT_TRUE(runUntilSeen(
+        *controller_, seen, [&] { return userChanges(seen).size() >= c.changes.size(); }, 40s));
+    // A little longer, for anything more the room might send.
+    runUntilSeen(
+        *controller_, seen, [] { return false; }, 500ms);
+    EXPECT_EQ(meeting().hostUserId(), c.newHost);
+    const auto* hostChange = notification(seen, Request::MT_CHANGE_HOST);
+    ASSERT_NE(hostChange, nullptr);
+    EXPECT_EQ(hostChange->onhostchanged().hostid(), c.newHost);
+    EXPECT_EQ(hostChange->onhostchanged().amihost(), c.newHost == kRoom);
+    EXPECT_EQ(userChanges(seen), c.changes);
+    if (c.dynamicList) {
+      // Each change came alone, with the participant's item.
+      for (const Envelope& e : seen) {
+        if (e.meetingnotification().has_onbatchuserchanged()) {
+          EXPECT_EQ(e.meetingnotification().onbatchuserchanged().userchange_size(), 1);
+        }
+      }
+    }
+  }
 }
 
 // The service fails the claim by itself (its verdict 1), even with the right key: the controller hears

@@ -491,7 +491,8 @@ TEST_F(MeetingRequestsTest, EveryInMeetingCodeActsOnTheMeetingAndIsAnswered) {
        R::MT_CHANGE_HOST,
        [](R& r) { r.mutable_changehost()->set_userid(kAnn); },
        0,
-       {R::MT_CHANGE_HOST},
+       // The new host, then the room's and Ann's host role changes.
+       {R::MT_CHANGE_HOST, R::MT_ON_USER_CHANGED, R::MT_ON_USER_CHANGED},
        [](const MeetingModel& m) { return m.hostUserId() == kAnn; }},
       {"no longer host: locking is refused",
        R::MT_LOCK_MEETING,
