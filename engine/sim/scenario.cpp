@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace engine::sim {
 
@@ -916,6 +917,12 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       }
     }
     r.duration(*faces, "computeMs", "faceCount.", s.faceCount.computeMs, kMaxScenarioSeconds * 1000);
+    for (const auto& [key, out] :
+         {std::pair{"refuseSink", &s.faceCount.refuseSink}, std::pair{"refuseStart", &s.faceCount.refuseStart},
+          std::pair{"refuseStop", &s.faceCount.refuseStop}}) {
+      r.integer(*faces, key, "faceCount.", *out);
+      if (r.ok() && (*out < 0 || *out > 1000)) r.fail(std::string("\"faceCount.") + key + "\" must be from 0 to 1000");
+    }
   }
   if (const Json::Value* cec = r.object(root, "cec", "")) {
     r.integer(*cec, "televisions", "cec.", s.cec.televisions);

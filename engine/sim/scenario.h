@@ -414,11 +414,17 @@ struct ScenarioAudioDiagTest {
 };
 
 // Face counting: whether the engine can count faces, the counts its computations find (one per
-// computation, the last repeated), and how long one computation takes.
+// computation, the last repeated), and how long one computation takes. The manager refuses the first
+// refuseSink settings of a result sink (answering 0, keeping no sink), answers the first refuseStart
+// starts of a computation it could begin with 0 (beginning none), and the first refuseStop stops with
+// 0 (a running computation goes on).
 struct ScenarioFaceCount {
   bool supported = true;
   std::vector<int32_t> faces{3};
   int64_t computeMs = 5000;
+  int32_t refuseSink = 0;
+  int32_t refuseStart = 0;
+  int32_t refuseStop = 0;
 };
 
 // The televisions attached over HDMI-CEC and the engine's CEC service that reaches them.
