@@ -543,8 +543,8 @@ struct ScenarioEvent {
                      // messengerReconnect, presenceExpiry, calendarSwitch, newVersion, systemSleep, timePasses,
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
-                     // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
-                     // personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
+                     // cecServiceStopped, cecTelevisions, deviceNoCallback, deviceStatus, messengerDisconnect,
+                     // sipHangUp, personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
                      // machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
                      // sipLineRequest (the host asks its own SIP line through the assistant),
@@ -746,6 +746,9 @@ struct ScenarioEvent {
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;
   int64_t restartAfterMs = 1000;
+  // cecTelevisions: televisions are plugged in or unplugged, so that many answer CEC now; the next
+  // load finds them
+  int32_t cecTelevisions = 0;
   // deviceNoCallback: the device of kind ("microphone", "speaker" or "camera") stops giving the
   // engine callbacks, or, when recovered, gives them again
   bool recovered = false;
