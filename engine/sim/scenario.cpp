@@ -11,6 +11,7 @@
 #include <ctime>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace engine::sim {
 
@@ -918,6 +919,12 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       }
     }
     r.duration(*faces, "computeMs", "faceCount.", s.faceCount.computeMs, kMaxScenarioSeconds * 1000);
+    for (const auto& [key, out] :
+         {std::pair{"refuseSink", &s.faceCount.refuseSink}, std::pair{"refuseStart", &s.faceCount.refuseStart},
+          std::pair{"refuseStop", &s.faceCount.refuseStop}}) {
+      r.integer(*faces, key, "faceCount.", *out);
+      if (r.ok() && (*out < 0 || *out > 1000)) r.fail(std::string("\"faceCount.") + key + "\" must be from 0 to 1000");
+    }
   }
   if (const Json::Value* cec = r.object(root, "cec", "")) {
     r.integer(*cec, "televisions", "cec.", s.cec.televisions);
@@ -1488,7 +1495,7 @@ const std::set<std::string>& scriptedEventTypes() {
       "speakerAdded", "speakerRemoved", "deviceFault", "presence", "contactInvitation", "contactCallCancelled",
       "messengerKickOut", "messengerReconnect", "presenceExpiry", "calendarSwitch", "newVersion", "releaseNote",
       "systemSleep", "timePasses", "portalCommand", "portalSettings", "displayAdded", "displayRemoved",
-      "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped",
+      "audioTimestampIssue", "portalPhoneSettings", "hostNotice", "sipTransfer", "cecServiceStopped", "cecTelevisions",
       "deviceNoCallback", "messengerDisconnect", "speakerVolumeChanged", "deviceStatus", "sipHangUp", "personIdle",
       "personBack", "networkDown", "networkUp", "clockSet", "timeZoneChanged", "hidPlugged", "hidInput", "hidUnplugged",
       "sipNewTransfer", "sipLineCall", "sipLineRequest", "favoritesChange", "ipcEvent",
@@ -1689,6 +1696,13 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.flag(e, "willRestart", path, event.willRestart);
     r.flag(e, "recovered", path, event.recovered);
     r.duration(e, "restartAfterMs", path, event.restartAfterMs, kMaxScenarioSeconds * 1000);
+    if (r.ok() && event.type == "cecTelevisions") {
+      if (!e.isMember("count")) r.fail("\"" + path + "count\" is required");
+      r.integer(e, "count", path, event.cecTelevisions);
+      if (r.ok() && (event.cecTelevisions < 0 || event.cecTelevisions > 16)) {
+        r.fail("\"" + path + "count\" must be from 0 to 16");
+      }
+    }
     if (r.ok() && event.type == "portalCommand") readPortalEvent(r, e, "request", path, event);
     if (r.ok() && event.type == "portalSettings") readPortalEvent(r, e, "amendment", path, event);
     if (r.ok() && event.type == "portalPhoneSettings") readPortalEvent(r, e, "phoneSettings", path, event);

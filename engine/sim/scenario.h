@@ -418,11 +418,17 @@ struct ScenarioAudioDiagTest {
 };
 
 // Face counting: whether the engine can count faces, the counts its computations find (one per
-// computation, the last repeated), and how long one computation takes.
+// computation, the last repeated), and how long one computation takes. The manager refuses the first
+// refuseSink settings of a result sink (answering 0, keeping no sink), answers the first refuseStart
+// starts of a computation it could begin with 0 (beginning none), and the first refuseStop stops with
+// 0 (a running computation goes on).
 struct ScenarioFaceCount {
   bool supported = true;
   std::vector<int32_t> faces{3};
   int64_t computeMs = 5000;
+  int32_t refuseSink = 0;
+  int32_t refuseStart = 0;
+  int32_t refuseStop = 0;
 };
 
 // The televisions attached over HDMI-CEC and the engine's CEC service that reaches them.
@@ -542,8 +548,8 @@ struct ScenarioEvent {
                      // portalCommand, portalSettings, portalPhoneSettings, displayAdded, displayRemoved,
                      // displayMoved, displayMode, displayMain,
                      // audioTimestampIssue, hostNotice, sipTransfer, pointer, keys, menu, roomList,
-                     // cecServiceStopped, deviceNoCallback, deviceStatus, messengerDisconnect, sipHangUp,
-                     // personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
+                     // cecServiceStopped, cecTelevisions, deviceNoCallback, deviceStatus, messengerDisconnect,
+                     // sipHangUp, personIdle, personBack, networkDown, networkUp, clockSet, timeZoneChanged (the
                      // machine's desktop),
                      // sipNewTransfer, sipLineCall (the room phone's far end through the assistant),
                      // sipLineRequest (the host asks its own SIP line through the assistant),
@@ -750,6 +756,9 @@ struct ScenarioEvent {
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;
   int64_t restartAfterMs = 1000;
+  // cecTelevisions: televisions are plugged in or unplugged, so that many answer CEC now; the next
+  // load finds them
+  int32_t cecTelevisions = 0;
   // deviceNoCallback: the device of kind ("microphone", "speaker" or "camera") stops giving the
   // engine callbacks, or, when recovered, gives them again
   bool recovered = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/sim/sim_engine.h"
+#include "platform/commonkit/logging.h"
 
 namespace engine::sim {
 
@@ -65,6 +66,11 @@ void SimCec::unloadTelevisions() {
       if (listener_) listener_->OnCECUnload(result);
     });
   });
+}
+
+void SimCec::setTelevisionCount(int32_t count) {
+  on_.resize(static_cast<size_t>(std::max(count, 0)), true);
+  LOG_INFO_LINE << "[SimEngine] televisions answering HDMI-CEC: " << on_.size();
 }
 
 void SimCec::stopByItself(bool willRestart, int64_t restartAfterMs) {

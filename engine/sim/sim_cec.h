@@ -41,6 +41,9 @@ class SimCec : public IDovaCECAPI {
   // The service stops by itself (a crash); it starts again restartAfterMs later when willRestart.
   void stopByItself(bool willRestart, int64_t restartAfterMs);
   void freeze() { frozen_ = true; }
+  // Televisions are plugged in or unplugged: `count` answer CEC from now on (the new ones on), and the
+  // next load reports them. Nothing is reported by itself.
+  void setTelevisionCount(int32_t count);
   // The real televisions used while the scenario sends requests through the assistant; null for none.
   // They must outlive the requests they were given or answer them before they go.
   void setTelevisions(Televisions* televisions) { televisions_ = televisions; }

@@ -599,6 +599,8 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
     }
   } else if (event.type == "cecServiceStopped") {
     cec_->stopByItself(event.willRestart, event.restartAfterMs);
+  } else if (event.type == "cecTelevisions") {
+    cec_->setTelevisionCount(event.cecTelevisions);
   } else if (event.type == "presenceExpiry") {
     messenger_->expirePresence(event.jids, event.code);
   } else if (event.type == "instantMessage") {

@@ -35,6 +35,9 @@ void SimFaceCountMgr::reset(const ScenarioFaceCount& config) {
   computing_ = false;
   ++generation_;
   computed_ = 0;
+  sinkRefusals_ = config.refuseSink;
+  startRefusals_ = config.refuseStart;
+  stopRefusals_ = config.refuseStop;
 }
 
 void SimFaceCountMgr::StartCaptureVideoImage() {
@@ -58,6 +61,12 @@ void SimFaceCountMgr::StopCaptureVideoImage() {
 
 int32_t SimFaceCountMgr::StartComputeFaceCount() {
   if (!enabled_ || computing_ || waiting_.empty() || !sink_) return 0;
+  if (startRefusals_ > 0) {
+    --startRefusals_;
+    LOG_INFO_LINE << "[SimEngine] face count: the start of a computation is refused";
+    return 0;
+  }
+  LOG_INFO_LINE << "[SimEngine] face count: computing meeting " << waiting_.front();
   computing_ = true;
   const uint64_t generation = ++generation_;
   engine_.runLater(config_.computeMs, [this, generation] {
@@ -73,7 +82,13 @@ int32_t SimFaceCountMgr::StartComputeFaceCount() {
 }
 
 int32_t SimFaceCountMgr::StopComputeFaceCount() {
+  if (stopRefusals_ > 0) {
+    --stopRefusals_;
+    LOG_INFO_LINE << "[SimEngine] face count: the stop of the computation is refused";
+    return 0;
+  }
   if (computing_) {
+    LOG_INFO_LINE << "[SimEngine] face count: the computation is stopped";
     computing_ = false;
     ++generation_;
   }
@@ -81,6 +96,12 @@ int32_t SimFaceCountMgr::StopComputeFaceCount() {
 }
 
 int32_t SimFaceCountMgr::SetFaceCountSink(IKitFaceCountSink* sink) {
+  if (sink && sinkRefusals_ > 0) {
+    --sinkRefusals_;
+    sink_ = nullptr;
+    LOG_INFO_LINE << "[SimEngine] face count: the result sink is refused";
+    return 0;
+  }
   sink_ = sink;
   return 1;
 }
@@ -185,7 +206,8 @@ void SimVideo::failSelected() {
 void SimVideo::reportCallbacks(bool silent) {
   const DEVICE_CMD command = silent ? SimAudio::kNoCallbacks : SimAudio::kCallbacksAgain;
   engine_.runLater(0, [this, command] {
-    if (IKitDeviceUIAPI* sink = engine_.deviceUISink()) sink->OnDeviceStatusChanged(command, SimAudio::kCallbackCamera, 0);
+    if (IKitDeviceUIAPI* sink = engine_.deviceUISink())
+      sink->OnDeviceStatusChanged(command, SimAudio::kCallbackCamera, 0);
   });
 }
 

@@ -18,7 +18,8 @@ class SimEngine;
 
 // The face-count manager of the simulated engine. Capturing during a meeting leaves that meeting's
 // images waiting; a computation takes scenario.faceCount.computeMs and reports the next count of
-// scenario.faceCount.faces (the last one repeats) for the oldest waiting meeting.
+// scenario.faceCount.faces (the last one repeats) for the oldest waiting meeting. The first
+// refuseSink, refuseStart and refuseStop calls of each kind are refused (answered 0).
 class SimFaceCountMgr : public IKitFaceCountMgr {
  public:
   explicit SimFaceCountMgr(SimEngine& engine) : engine_(engine) {}
@@ -49,6 +50,10 @@ class SimFaceCountMgr : public IKitFaceCountMgr {
   bool computing_ = false;
   uint64_t generation_ = 0;  // a stop or a disable makes pending results stale
   size_t computed_ = 0;
+  // Refusals still to give, from the scenario.
+  int32_t sinkRefusals_ = 0;
+  int32_t startRefusals_ = 0;
+  int32_t stopRefusals_ = 0;
 };
 
 // The video API of the simulated engine: the scenario's cameras (the first one selected at start),

@@ -129,11 +129,18 @@ std::string homeFolder() {
   return "/tmp";
 }
 
-std::string documentsFolder() {
+namespace {
+
+struct DocumentsSetting {
+  std::string folder;
+  bool named = false;  // by the user's folder settings, else the default ~/Documents
+};
+
+DocumentsSetting documentsSetting() {
   const std::string home = homeFolder();
   std::string config = home + "/.config";
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') config = xdg;
-  std::string documents = home + "/Documents";
+  DocumentsSetting documents{home + "/Documents", false};
   // The file is shell assignments, each value "$HOME/..." or an absolute path in double quotes; the
   // last assignment of the name counts, a value of another form is not taken.
   const std::optional<std::string> text = readSmallFile(config + "/user-dirs.dirs", 64 * 1024);
@@ -155,19 +162,27 @@ std::string documentsFolder() {
       path += value[i];
     }
     if (path == "$HOME" || path.compare(0, 6, "$HOME/") == 0) {
-      documents = home + path.substr(5);
+      documents = {home + path.substr(5), true};
     } else if (!path.empty() && path[0] == '/') {
-      documents = path;
+      documents = {path, true};
     }
   }
   return documents;
 }
 
-std::string nearestExistingFolder(const std::string& folder) {
-  std::filesystem::path at(folder);
-  std::error_code ec;
-  while (!std::filesystem::is_directory(at, ec) && at.has_relative_path()) at = at.parent_path();
-  return at.string();
+}  // namespace
+
+std::string documentsFolder() { return documentsSetting().folder; }
+
+std::string documentsFileSystemFolder() {
+  const DocumentsSetting documents = documentsSetting();
+  if (documents.named) return documents.folder;
+  struct stat st {};
+  if (::lstat(documents.folder.c_str(), &st) == 0 || errno != ENOENT) return documents.folder;
+  // Nothing at ~/Documents yet: it would be made in the home folder, when that is a folder.
+  const std::string home = homeFolder();
+  if (::stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return home;
+  return documents.folder;
 }
 
 }  // namespace platform

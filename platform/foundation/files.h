@@ -43,8 +43,11 @@ std::string homeFolder();
 // The user's documents folder: XDG_DOCUMENTS_DIR of the user's user-dirs.dirs ($XDG_CONFIG_HOME, else
 // ~/.config), else ~/Documents. It may not exist yet.
 std::string documentsFolder();
-// The folder itself when it exists, else its nearest existing parent: the file system it is (or would
-// be made) on.
-std::string nearestExistingFolder(const std::string& folder);
+// The folder to measure for the documents' file system: the documents folder itself; only when it is
+// the default ~/Documents and nothing is there yet, the home folder it would be made in (when that is
+// a folder). A folder the user's settings name, or one that is there but cannot be reached (a link
+// that loops or leads nowhere, a home folder that does not exist), is given as it is, so measuring it
+// fails rather than measuring an enclosing folder's file system.
+std::string documentsFileSystemFolder();
 
 }  // namespace platform

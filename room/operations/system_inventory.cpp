@@ -193,8 +193,8 @@ std::optional<struct statvfs> fileSystemOf(const std::string& folder, const char
   struct statvfs fs {};
   if (folder.empty() || ::statvfs(folder.c_str(), &fs) != 0) {
     const int error = folder.empty() ? ENOENT : errno;
-    LOG_INFO_LINE << "-[JRSystemInfoHelper " << query << "] cannot read the file system, error = " << error << " ("
-                  << std::strerror(error) << ")";
+    LOG_ERROR_LINE << "-[JRSystemInfoHelper " << query << "] cannot read the file system, error = " << error << " ("
+                   << std::strerror(error) << "), domain = errno";
     return std::nullopt;
   }
   return fs;

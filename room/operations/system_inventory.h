@@ -40,7 +40,8 @@ class JRSystemInventory {
   // the system-information report gives too).
   int32_t memoryGiB() const;
   int32_t memoryBankCount() const;
-  // Total and free size, in GB of 10^9 bytes, of the file system holding `folder`; 0 when unknown.
+  // Total and free size, in GB of 10^9 bytes, of the file system holding `folder`; 0 when its
+  // attributes cannot be read (the system error logged as an error line).
   double diskCapacityGB(const std::string& folder) const;
   double diskFreeGB(const std::string& folder) const;
   // Whether an interface whose link is up is wired or wireless, as the portal's network kind. Wi-Fi,

@@ -60,7 +60,7 @@ JRInventoryIdentity inventoryIdentity(JMRemoteControlHelper* link) {
     identity.appDisplayVersion = data->getRoomDisplayVersion().value_or("");
   }
   // The disk reported is the one holding the user's documents folder.
-  identity.documentsFolder = platform::nearestExistingFolder(platform::documentsFolder());
+  identity.documentsFolder = platform::documentsFileSystemFolder();
   // The window system's rectangle notation: {{x, y}, {width, height}}.
   auto whole = [](double v) { return std::to_string(static_cast<int64_t>(v)); };
   for (const appkit::Screen& screen : appkit::Screen::screens()) {

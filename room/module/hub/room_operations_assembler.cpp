@@ -1,7 +1,6 @@
 #include "room/module/hub/room_operations_assembler.h"
 #include "room/module/hub/controller_link_parts.h"
 
-#include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
 #include <cstdlib>
@@ -228,11 +227,15 @@ bool JMRoomOperationsAssembler::isNormalVideoMeeting() const { return room::hub:
 
 // The file system of the user's documents folder, where the captured images go (it may be another
 // file system than the home folder's).
+// Both sizes come from the system-information queries, which log them and a file system that cannot
+// be read (then both are 0 and there is no ratio).
 std::optional<double> JMRoomOperationsAssembler::freeDiskRatio() const {
-  const std::string documents = platform::nearestExistingFolder(platform::documentsFolder());
-  struct statvfs fs {};
-  if (documents.empty() || ::statvfs(documents.c_str(), &fs) != 0 || fs.f_blocks == 0) return std::nullopt;
-  return static_cast<double>(fs.f_bavail) / static_cast<double>(fs.f_blocks);
+  const std::string documents = platform::documentsFileSystemFolder();
+  const JRSystemInventory system(platform::sys::PathResolver::shared().machineRoot());
+  const double free = system.diskFreeGB(documents);
+  const double capacity = system.diskCapacityGB(documents);
+  if (capacity <= 0) return std::nullopt;
+  return free / capacity;
 }
 
 void JMRoomOperationsAssembler::notifyWebComputeFaceCountResults(const std::string& meetingId, int32_t faceCount) {

@@ -138,5 +138,55 @@ TEST_F(CecServiceWholeRoomTest, AServiceThatHangsIsUnfrozenWhenTheLoadsAnswerDoe
   EXPECT_FALSE(engine_.cec().frozen());
 }
 
+// A load that found no television leaves the room refusing power requests for good: televisions are
+// plugged in afterwards (a cecTelevisions event), the service signs out and in again (the service's
+// own sign-out, then the pairing code the room shows, entered in the portal), and the new load finds
+// them, yet a controller's switch still reaches none of them.
+TEST_F(CecServiceWholeRoomTest, TelevisionsFoundAfterALoadWithoutAnyAreStillNotSwitched) {
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:30", "type": "cecTelevisions", "count": 2},
+      {"at": "00:40", "type": "signOut"}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.cec.televisions = 0;
+  // With a local address the signed-out room asks for a pairing code, which the portal enters.
+  s.localAddress = "192.168.1.42";
+  s.pairAfterMs = 5000;
+  s.events = parsed.events;
+  LogCapture capture;
+  auto controller = startWithTelevisions(s);
+  ASSERT_TRUE(controller);
+  ASSERT_NE(cec(), nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("DovaCECWrapper::OnCECLoad, result is 0"); }, 30s));
+  EXPECT_TRUE(capture.contains("lack Device: Not Found CEC Adapter or TVs not support HDMI-CEC"));
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.cec().running(); }, 5s)) << "the room stops the service";
+
+  ASSERT_TRUE(advanceUntil([&] { return engine_.cec().televisionCount() == 2; }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isRoomLoggedOn(); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 60s)) << "signed in again with the pairing code";
+  ASSERT_TRUE(advanceUntil([&] { return capture.contains("DovaCECWrapper::OnCECLoad, result is 2"); }, 30s));
+  EXPECT_EQ(engine_.cec().loads(), 2);
+  EXPECT_EQ(cec()->cecDeviceCounts(), 2u);
+
+  // A controller (connected after the sign-in) asks for the televisions on: refused, the engine is not
+  // asked.
+  ASSERT_TRUE(engine_.cec().running());
+  auto again = connectController();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(sendTelevisionPower(*again, 0));
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        return capture.inOrder(
+            {"DovaCECWrapper::OnCECLoad, result is 2", "-[JRCECHelper powerOnAllDevices]", "device not support cec!"});
+      },
+      10s));
+  advance(5s);
+  EXPECT_EQ(engine_.cec().powerOns(), 0);
+  EXPECT_EQ(engine_.cec().televisionsOn(), 2);
+}
+
 }  // namespace
 }  // namespace room::test

@@ -1,17 +1,25 @@
 // The room's device inventory in the whole room (the real hub on the simulated engine with the host's
 // meeting window, on the manual clock): the graphics adapters the machine's PCI devices name, looked
-// up in the machine's PCI id list, as the room hands them to the service when it signs in.
+// up in the machine's PCI id list, and the disk of the user's documents folder, as the room hands them
+// to the service when it signs in.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/sim/scenario.h"
 #include "platform/system/path_resolver.h"
 #include "room/module/whole_room_fixture.h"
+#include "support/log_capture.h"
 
 namespace room::test {
 namespace {
@@ -63,6 +71,92 @@ TEST_F(DeviceInventoryWholeRoomTest, TheInventoryNamesTheGraphicsAdaptersFromThe
             "Example Silicon Example UHD Graphics, Aurora Graphics Inc. AG-9000 [Room Edition], 1a2b:9fff, "
             "abcd:0001");
 }
+
+// The disk reported is the file system of the user's documents folder. A documents folder whose
+// file-system attributes cannot be read is measured as nothing, with the system's error logged by
+// both disk queries: the room does not climb to an enclosing folder and report that disk instead.
+// Only the default ~/Documents that is not made yet is measured where it would be made, the home
+// folder.
+struct DocumentsDiskCase {
+  const char* name;
+  const char* home;       // below the test's folder
+  const char* documents;  // what ~/Documents is: "" nothing, "loop" a link to itself, "folder"
+  const char* setting;    // the user's folder settings' XDG_DOCUMENTS_DIR, "" none
+  bool measured;          // else 0 with an error line
+};
+void PrintTo(const DocumentsDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentsDiskWholeRoomTest : public DeviceInventoryWholeRoomTest,
+                                   public ::testing::WithParamInterface<DocumentsDiskCase> {
+ protected:
+  void SetUp() override {
+    folder_ = (std::filesystem::temp_directory_path() / ("documents-disk-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(folder_ + "/config");
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    DeviceInventoryWholeRoomTest::SetUp();
+  }
+  void TearDown() override {
+    DeviceInventoryWholeRoomTest::TearDown();
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string folder_;
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(DocumentsDiskWholeRoomTest, ADocumentsFolderThatCannotBeReadHasNoDisk) {
+  const DocumentsDiskCase& c = GetParam();
+  const std::string home = folder_ + "/" + c.home;
+  if (c.home == std::string("home")) std::filesystem::create_directories(home);
+  if (c.documents == std::string("loop")) std::filesystem::create_directory_symlink("Documents", home + "/Documents");
+  if (c.documents == std::string("folder")) std::filesystem::create_directories(home + "/Documents");
+  if (*c.setting) {
+    std::ofstream(folder_ + "/config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                      << "XDG_DOCUMENTS_DIR=\"" << c.setting << "\"\n";
+  }
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
+
+  LogCapture log;
+  engine_.loadScenario(signedInWithMeeting(81234567890));
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return !engine_.record().deviceInfos.empty(); }, 30s));
+  const auto& inventory = engine_.record().deviceInfos.back();
+  ASSERT_TRUE(inventory.has_total_disk_GB && inventory.has_used_disk_GB);
+  int errors = 0;
+  for (const auto& record : log.records()) {
+    if (record.severity == logging::LOG_ERROR && record.text.find("cannot read the file system") != std::string::npos) {
+      ++errors;
+      EXPECT_NE(record.text.find(c.documents == std::string("loop") ? "error = 40 (" : "error = 2 ("),
+                std::string::npos)
+          << record.text;
+    }
+  }
+  if (c.measured) {
+    EXPECT_GT(inventory.total_disk_GB, 0);
+    EXPECT_EQ(errors, 0);
+  } else {
+    EXPECT_EQ(inventory.total_disk_GB, 0);
+    EXPECT_EQ(inventory.used_disk_GB, 0);
+    EXPECT_EQ(errors, 2) << "one for each disk query";
+    EXPECT_TRUE(log.contains("-[JRSystemInfoHelper getDiskCapacityGB] capacity = 0"));
+    EXPECT_TRUE(log.contains("-[JRSystemInfoHelper getDiskFreeSizeGB] free size = 0"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, DocumentsDiskWholeRoomTest,
+                         ::testing::Values(DocumentsDiskCase{"ALinkThatLoops", "home", "loop", "", false},
+                                           DocumentsDiskCase{"AHomeThatDoesNotExist", "nohome", "", "", false},
+                                           DocumentsDiskCase{"AMissingFolderTheSettingsName", "home", "folder",
+                                                             "$HOME/Missing", false},
+                                           DocumentsDiskCase{"TheDefaultFolderNotMadeYet", "home", "", "", true},
+                                           DocumentsDiskCase{"TheDefaultFolder", "home", "folder", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace room::test
