@@ -432,7 +432,9 @@ TEST_P(HostSpeakerphoneIdleMuteTest, ItsMuteButtonReachesTheControllerAndAMicrop
       60s);
   ASSERT_TRUE(peripheralMuted) << log();
   ASSERT_EQ(log().find("[JMRoomControlHelper notifyOnConfReady]"), std::string::npos) << "in no meeting: " << log();
-  if (s.mutesMicrophoneInput) EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "muted"; }, 20s)) << log();
+  if (s.mutesMicrophoneInput) {
+    EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "muted"; }, 20s)) << log();
+  }
   EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(true));
 
   // A controller's level test of the microphone.
@@ -462,7 +464,9 @@ TEST_P(HostSpeakerphoneIdleMuteTest, ItsMuteButtonReachesTheControllerAndAMicrop
       },
       20s))
       << log();
-  if (s.mutesMicrophoneInput) EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "unmuted"; }, 20s)) << log();
+  if (s.mutesMicrophoneInput) {
+    EXPECT_TRUE(waitUntil([&] { return microphoneInput() == "unmuted"; }, 20s)) << log();
+  }
   EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(false));
 }
 
@@ -473,7 +477,11 @@ INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneIdleMuteTest,
                                                         .pluginID = "0x2ABF",
                                                         .vendorId = 0x2ABF,
                                                         .productId = 0x0001,
+                                                        .call = {},
                                                         .mute = {{2, 0x02}},
+                                                        .unmute = {},
+                                                        .stray = {},
+                                                        .restartWrite = nullptr,
                                                         .mutesMicrophoneInput = true}),
                          caseName);
 // The button sends 3 on press and 2 on release; the pair toggles in any call state.
@@ -483,7 +491,9 @@ INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneIdleMuteTest,
                                                         .pluginID = "0x14BE",
                                                         .vendorId = 0x14BE,
                                                         .productId = 0x0001,
-                                                        .mute = {{8, 3}, {8, 2}}}),
+                                                        .call = {},
+                                                        .mute = {{8, 3}, {8, 2}},
+                                                        .unmute = {}}),
                          caseName);
 
 }  // namespace speakerphone_makers_test
