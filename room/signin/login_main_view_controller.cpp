@@ -322,9 +322,11 @@ void JMLoginMainViewController::onDovaLoginFinished() {
 void JMLoginMainViewController::onDovaLoginFailed(int32_t reason) {
   LOG_WARNING_LINE << "[JMLoginMainViewController onDovaLoginFailed:], reason = " << reason
                    << ", type = " << initLoginType_;
-  if (view_.isHiddenOrHasHiddenAncestor()) showLoginUI();
   JPPTAppHelperAdapter* app = roomApp();
   const bool transient = getLatestLoginType() != 0 && app && app->needDoAutoLogin() && !isFinalReason(reason);
+  // A passing failure of a session that is signed in changes nothing on screen: the room keeps its own
+  // screen, and the partner card keeps the error for a later sign-in.
+  if (view_.isHiddenOrHasHiddenAncestor() && !(transient && isRoomLoggedOn())) showLoginUI();
   if (transient) {
     if (zeduzadLoginController_) zeduzadLoginController_->onDovaLoginFailed(reason);
     return;

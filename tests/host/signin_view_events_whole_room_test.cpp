@@ -117,6 +117,21 @@ TEST_F(SignInViewEventsTest, TheServiceEndingThePartnerSessionSignsTheRoomOutToT
   EXPECT_TRUE(signIn().zeduzadLoginController()->errorText().has_value());
 }
 
+// A passing failure (1003) of the signed-in partner session: the room stays signed in and keeps its
+// own screen; the partner card keeps the error for a later sign-in.
+TEST_F(SignInViewEventsTest, APassingFailureOfTheSignedInPartnerSessionLeavesTheRoomsScreen) {
+  platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+  start(R"([ { "at": 5, "type": "appEvent", "code": 0, "result": 1003 } ])", R"("autoLogin": true)");
+  runUntil(4.5);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  ASSERT_FALSE(signInShows());
+  runUntil(7);
+  ASSERT_TRUE(log_.contains("[JMLoginMainViewController onDovaLoginFailed:], reason = 1003"));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(signInShows()) << "a sign-in page over the signed-in room's screen";
+  EXPECT_TRUE(signIn().zeduzadLoginController()->errorText().has_value());
+}
+
 // The room signing in with Google: the messenger's session refused (reason 3) signs in again with the
 // Google token the engine keeps; without one nothing can, so the room is signed out and the failure is
 // kept for the sign-in pages.
