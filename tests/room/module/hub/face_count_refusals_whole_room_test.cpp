@@ -80,7 +80,9 @@ TEST_P(FaceCountRefusalsTest, TheRoomTriesAgainAtTheNextTick) {
   EXPECT_EQ(log_.count(c.refusal), c.refusals);
   EXPECT_EQ(log_.count("[SimEngine] face count: the computation is stopped"), c.stops > 0 ? 1 : 0);
   EXPECT_EQ(!counts().empty(), c.counted);
-  if (c.counted) EXPECT_EQ(counts(), (std::vector<std::pair<std::string, int32_t>>{{"meeting-a", 7}}));
+  if (c.counted) {
+    EXPECT_EQ(counts(), (std::vector<std::pair<std::string, int32_t>>{{"meeting-a", 7}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
