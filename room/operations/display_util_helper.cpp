@@ -30,16 +30,16 @@ struct FlagName {
 };
 
 constexpr FlagName kFlagNames[] = {
-    {appkit::kDisplayMovedFlag, "kDisplayMovedFlag"},
-    {appkit::kDisplaySetMainFlag, "kDisplaySetMainFlag"},
-    {appkit::kDisplaySetModeFlag, "kDisplaySetModeFlag"},
-    {appkit::kDisplayAddFlag, "kDisplayAddFlag"},
-    {appkit::kDisplayRemoveFlag, "kDisplayRemoveFlag"},
-    {appkit::kDisplayEnabledFlag, "kDisplayEnabledFlag"},
-    {appkit::kDisplayDisabledFlag, "kDisplayDisabledFlag"},
-    {appkit::kDisplayMirrorFlag, "kDisplayMirrorFlag"},
-    {appkit::kDisplayUnMirrorFlag, "kDisplayUnMirrorFlag"},
-    {appkit::kDisplayDesktopShapeChangedFlag, "kDisplayDesktopShapeChangedFlag"},
+    {appkit::kDisplayMovedFlag, "kCGDisplayMovedFlag"},
+    {appkit::kDisplaySetMainFlag, "kCGDisplaySetMainFlag"},
+    {appkit::kDisplaySetModeFlag, "kCGDisplaySetModeFlag"},
+    {appkit::kDisplayAddFlag, "kCGDisplayAddFlag"},
+    {appkit::kDisplayRemoveFlag, "kCGDisplayRemoveFlag"},
+    {appkit::kDisplayEnabledFlag, "kCGDisplayEnabledFlag"},
+    {appkit::kDisplayDisabledFlag, "kCGDisplayDisabledFlag"},
+    {appkit::kDisplayMirrorFlag, "kCGDisplayMirrorFlag"},
+    {appkit::kDisplayUnMirrorFlag, "kCGDisplayUnMirrorFlag"},
+    {appkit::kDisplayDesktopShapeChangedFlag, "kCGDisplayDesktopShapeChangedFlag"},
 };
 
 using room::operations::roomScreenCount;
@@ -91,12 +91,12 @@ void JMPDisplayUtilHelper::onDisplayReconfiguration(int displayNumber, uint32_t 
   LOG_INFO_LINE << "[JMPDisplayUtilHelper onDisplayReconfiguration], flags = " << flags
                 << ", display = " << displayNumber;
   if (flags & appkit::kDisplayBeginConfigurationFlag) {
-    LOG_INFO_LINE << "JMPDisplayUtilHelper kDisplayBeginConfigurationFlag";
+    LOG_INFO_LINE << "onDisplayReconfiguration JMPDisplayUtilHelper kCGDisplayBeginConfigurationFlag";
     return;
   }
   for (const auto& [bit, name] : kFlagNames) {
     if (flags & bit) {
-      LOG_INFO_LINE << "JMPDisplayUtilHelper " << name;
+      LOG_INFO_LINE << "onDisplayReconfiguration JMPDisplayUtilHelper " << name;
     }
   }
   LOG_INFO_LINE << "JMPDisplayUtilHelper screen count = " << systemScreenCount();

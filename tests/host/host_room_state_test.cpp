@@ -81,8 +81,8 @@ TEST_F(HostRoomStateTest, ADisplayMovedBesideAnotherIsToldByNameAndTheWindowsFol
   EXPECT_TRUE(waitForLog("[JMRoomControlHelper adjust1stScreenWindow], mainFrame = {-1920, 0, 1920, 1080}", 20s))
       << log();
   EXPECT_TRUE(waitForLog(std::string(kWindow) + "relayoutOtherWindows: laid out again over 2 displays", 20s)) << log();
-  EXPECT_TRUE(inOrder({"[SimEngine] displayMoved number 2", "JMPDisplayUtilHelper kDisplayMovedFlag",
-                       "JMPDisplayUtilHelper kDisplayDesktopShapeChangedFlag",
+  EXPECT_TRUE(inOrder({"[SimEngine] displayMoved number 2", "JMPDisplayUtilHelper kCGDisplayMovedFlag",
+                       "JMPDisplayUtilHelper kCGDisplayDesktopShapeChangedFlag",
                        "[JMRoomControlHelper adjust1stScreenWindow], mainFrame = {-1920, 0, 1920, 1080}"}))
       << log();
   EXPECT_EQ(log().find("[JMRoomControlHelper addAuxVideoController]"), std::string::npos);
