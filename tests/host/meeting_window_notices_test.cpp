@@ -335,20 +335,7 @@ TEST_F(MeetingWindowNoticesTest, ADeviceAtTheReceiverKeepsTheScreenSaverAway) {
   // The desktop's screen saver, on a session bus of this test's own, which the room reaches.
   PrivateSessionBus bus;
   ASSERT_FALSE(bus.address().empty());
-  struct SessionBusForTheRoom {
-    explicit SessionBusForTheRoom(const std::string& address) {
-      if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous = was;
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    }
-    ~SessionBusForTheRoom() {
-      if (previous) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", previous->c_str(), 1);
-      } else {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      }
-    }
-    std::optional<std::string> previous;
-  } sessionBus(bus.address());
+  SessionBusAddressForTheRoom sessionBus(bus.address());
   FakeScreenSaverService service(bus.address());
   ASSERT_TRUE(service.ready());
   service.setActive(true);

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/child_program.h"
@@ -67,6 +69,28 @@ class PrivateSessionBus {
  private:
   pid_t pid_ = -1;
   std::string address_;
+};
+
+// While it lives, what the process reaches as its session bus is `address` (the room in process
+// reaches that bus); the address it had comes back when it goes.
+class SessionBusAddressForTheRoom {
+ public:
+  explicit SessionBusAddressForTheRoom(const std::string& address) {
+    if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = was;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  }
+  ~SessionBusAddressForTheRoom() {
+    if (previous_) {
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+  }
+  SessionBusAddressForTheRoom(const SessionBusAddressForTheRoom&) = delete;
+  SessionBusAddressForTheRoom& operator=(const SessionBusAddressForTheRoom&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 }  // namespace room::test

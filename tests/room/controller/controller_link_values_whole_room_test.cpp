@@ -230,11 +230,8 @@ TEST_F(MeetingPasswordBypassTest, WithBypassingForbiddenTheRoomStartsAListedMeet
     scenario.meetings = {meeting};
     scenario.roomOptions = read.roomOptions;
     LogCapture capture;
-    startRoom(scenario, 3);
-    auto touch = verifiedController();
-    ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-    ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-    window_.follow(engine_);
+    auto touch = startWithFullController(scenario);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     const std::string number = std::to_string(meeting.number);
     answerBeforeBarrier(*touch, ptRequest(Request::PT_START_MEETING, [&](Request& r) {
       r.mutable_startmeeting()->set_meetingnumber(number);
@@ -260,11 +257,8 @@ class WaitingViewTitleTest : public WholeRoomControllerFixture {
     ASSERT_TRUE(engine::sim::parseScenario(R"({"meetings": [)" + meeting + "]}", read, &error)) << error;
     auto scenario = signedInScenario();
     scenario.meetings = read.meetings;
-    startRoom(scenario, 3);
-    auto touch = verifiedController();
-    ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-    ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-    window_.follow(engine_);
+    auto touch = startWithFullController(scenario);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(81234567890, "123456"));
     advance(10s);
   }
@@ -278,11 +272,8 @@ TEST_F(WaitingViewTitleTest, ABookingWithoutSubjectIsTitledAfterItsCreator) {
   meeting.waitForHostSeconds = 600;
   auto scenario = signedInScenario();
   scenario.meetings = {meeting};
-  startRoom(scenario, 3);
-  auto touch = verifiedController();
-  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  window_.follow(engine_);
+  auto touch = startWithFullController(scenario);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   const std::string number = std::to_string(meeting.number);
   answerBeforeBarrier(*touch, ptRequest(Request::PT_START_MEETING, [&](Request& r) {
                         r.mutable_startmeeting()->set_meetingnumber(number);
@@ -334,11 +325,8 @@ TEST_F(WaitingViewSignOutTest, SigningOutWhileWaitingForTheHostRedrawsTheWaiting
   meeting.waitForHostSeconds = 600;
   auto scenario = signedInScenario();
   scenario.meetings = {meeting};
-  startRoom(scenario, 3);
-  auto touch = verifiedController();
-  ASSERT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
-  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
-  window_.follow(engine_);
+  auto touch = startWithFullController(scenario);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(meeting.number, meeting.password));
   advance(10s);
 

@@ -41,6 +41,17 @@ class WholeRoomControllerFixture : public ControllerLinkFixture {
     return touch;
   }
 
+  // The room started on `scenario` with three displays, a verified touch controller that announced
+  // every feature, settled, and the host's meeting window following the engine.
+  std::unique_ptr<ControllerTestClient> startWithFullController(const engine::sim::Scenario& scenario) {
+    startRoom(scenario, 3);
+    auto touch = verifiedController();
+    EXPECT_TRUE(touch->sendInitConnect(ControllerTestClient::fullFeatureList()));
+    EXPECT_TRUE(settleRoomInProcess({touch.get()}));
+    window_.follow(engine_);
+    return touch;
+  }
+
   // The barrier: a meeting-list request, which the room always answers.
   static pb::ViroDizazareMessage listRequest() {
     return ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](pb::PTRequestProto& r) { r.mutable_listmeeting(); });

@@ -65,6 +65,35 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     const auto heard = callStatuses();
     return std::find(heard.begin(), heard.end(), status) != heard.end();
   }
+  // The room's line, on which +15550142 (named `fromName`, when given) calls 8 s in and, when
+  // `hangUpMs` is given, hangs up then (with the line's `reason`, when given).
+  static engine::sim::Scenario withCaller(const char* fromName = nullptr, std::optional<int64_t> hangUpMs = {},
+                                          std::optional<int> reason = {}) {
+    engine::sim::Scenario s = withLine();
+    engine::sim::ScenarioEvent caller;
+    caller.atMs = 8000;
+    caller.type = "sipIncomingCall";
+    caller.from = "+15550142";
+    if (fromName) caller.fromName = fromName;
+    s.events = {caller};
+    if (hangUpMs) {
+      engine::sim::ScenarioEvent hangUp;
+      hangUp.atMs = *hangUpMs;
+      hangUp.type = "sipHangUp";
+      if (reason) hangUp.hangUpReason = *reason;
+      s.events.push_back(hangUp);
+    }
+    return s;
+  }
+  // The controller takes the call once it rings there: the call's id, empty when it never rang or
+  // the room did not put it through.
+  std::string takeTheRingingCall() {
+    if (!advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s)) return "";
+    const std::string callId =
+        ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+    if (accept(callId) != 0) return "";
+    return advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s) ? callId : "";
+  }
 };
 
 // Calls the controller places that the far end does not take: the controller hears the call ring and
@@ -118,41 +147,16 @@ TEST_F(ControllerRoomPhoneTest, TheDisplaysMaySleepAgainOnceACallEnds) {
   // The desktop's screen-saver service, on a session bus of this test's own, which the room reaches.
   PrivateSessionBus bus;
   ASSERT_FALSE(bus.address().empty());
-  struct SessionBusForTheRoom {
-    explicit SessionBusForTheRoom(const std::string& address) {
-      if (const char* was = std::getenv("DBUS_SESSION_BUS_ADDRESS")) previous = was;
-      ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    }
-    ~SessionBusForTheRoom() {
-      if (previous) {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", previous->c_str(), 1);
-      } else {
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-      }
-    }
-    std::optional<std::string> previous;
-  } sessionBus(bus.address());
+  SessionBusAddressForTheRoom sessionBus(bus.address());
   FakeScreenSaverService service(bus.address());
   ASSERT_TRUE(service.ready());
 
-  engine::sim::Scenario s = withLine();
-  engine::sim::ScenarioEvent caller;
-  caller.atMs = 8000;
-  caller.type = "sipIncomingCall";
-  caller.from = "+15550142";
-  engine::sim::ScenarioEvent hangUp;
-  hangUp.atMs = 20000;
-  hangUp.type = "sipHangUp";
-  s.events = {caller, hangUp};
-  auto touch = startWithController(s);
+  auto touch = startWithController(withCaller(nullptr, 20000));
   ASSERT_TRUE(touch);
   ASSERT_TRUE(registered());
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
   EXPECT_TRUE(service.held().empty()) << "nothing holds the displays before the call";
-  const std::string callId =
-      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(accept(callId), 0);
-  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  ASSERT_FALSE(takeTheRingingCall().empty());
   ASSERT_TRUE(advanceUntil([&] { return service.held().size() == 1; }, 5s)) << "the call holds the displays";
 
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 30s));
@@ -165,24 +169,11 @@ TEST_F(ControllerRoomPhoneTest, TheDisplaysMaySleepAgainOnceACallEnds) {
 TEST_F(ControllerRoomPhoneTest, AMeetingJoinedDuringACallKeepsItsAudioOnHoldUntilTheCallEnds) {
   // Two displays: the second television tells the room that the meeting's audio is on hold.
   appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
-  engine::sim::Scenario s = withLine();
-  engine::sim::ScenarioEvent caller;
-  caller.atMs = 8000;
-  caller.type = "sipIncomingCall";
-  caller.from = "+15550142";
-  caller.fromName = "Front desk";
-  engine::sim::ScenarioEvent hangUp;
-  hangUp.atMs = 60000;
-  hangUp.type = "sipHangUp";
-  s.events = {caller, hangUp};
-  auto touch = startWithController(s);
+  auto touch = startWithController(withCaller("Front desk", 60000));
   ASSERT_TRUE(touch);
   ASSERT_TRUE(registered());
-  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
-  const std::string callId =
-      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(accept(callId), 0);
-  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  const std::string callId = takeTheRingingCall();
+  ASSERT_FALSE(callId.empty());
 
   const std::string number = std::to_string(engine_.scenario().meetings.at(0).number);
   EXPECT_EQ(askRoom(PtEvent::PT_JOIN_MEETING, [&](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber(number); }),
@@ -223,24 +214,11 @@ class ControllerRoomPhoneEndTest : public ControllerRoomPhoneTest, public ::test
 
 TEST_P(ControllerRoomPhoneEndTest, TheEndOfACallReachesTheControllerWithItsReason) {
   const EndCase& c = GetParam();
-  engine::sim::Scenario s = withLine();
-  engine::sim::ScenarioEvent caller;
-  caller.atMs = 8000;
-  caller.type = "sipIncomingCall";
-  caller.from = "+15550142";
-  engine::sim::ScenarioEvent hangUp;
-  hangUp.atMs = 20000;
-  hangUp.type = "sipHangUp";
-  hangUp.hangUpReason = c.reason;
-  s.events = {caller, hangUp};
-  auto touch = startWithController(s);
+  auto touch = startWithController(withCaller(nullptr, 20000, c.reason));
   ASSERT_TRUE(touch);
   ASSERT_TRUE(registered());
-  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
-  const std::string callId =
-      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(accept(callId), 0);
-  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  const std::string callId = takeTheRingingCall();
+  ASSERT_FALSE(callId.empty());
   ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).empty(); }, 30s));
   const pb::SIPCallTerminatedNot ended =
       ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_TERMINATED).front().sipcallterminated();
@@ -260,21 +238,11 @@ INSTANTIATE_TEST_SUITE_P(
 // In a call the controller took, its touch tones reach the line, the letters A to D as well as the
 // keypad's keys; the room plays the keypad key's tone and none for a letter.
 TEST_F(ControllerRoomPhoneTest, TouchTonesIncludingTheLettersReachTheLine) {
-  engine::sim::Scenario s = withLine();
-  engine::sim::ScenarioEvent caller;
-  caller.atMs = 8000;
-  caller.type = "sipIncomingCall";
-  caller.from = "+15550142";
-  caller.fromName = "Front desk";
-  s.events = {caller};
-  auto touch = startWithController(s);
+  auto touch = startWithController(withCaller("Front desk"));
   ASSERT_TRUE(touch);
   ASSERT_TRUE(registered());
-  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
-  const std::string callId =
-      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
-  EXPECT_EQ(accept(callId), 0);
-  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  const std::string callId = takeTheRingingCall();
+  ASSERT_FALSE(callId.empty());
 
   const size_t played = engine_.sip().soundsPlayed().size();
   for (const char* key : {"B", "7", "D"}) {
