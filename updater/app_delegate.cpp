@@ -361,9 +361,11 @@ class Updater {
       return 255;
     }
     fs::remove_all(previous_, ec);
+    // A status, 0 when the old copy went: one left behind fails the run, the new application in place.
+    const int removed = ec ? ec.value() : 0;
     LOG_INFO_LINE << kLog << "installUpgradeFile], remove local installation file after installation finished, "
-                  << "result = " << !ec;
-    return 0;
+                  << "result = " << removed;
+    return removed;
   }
 
   int runViroDizazare() {
@@ -407,8 +409,10 @@ const char* const kUsage =
     "\n"
     "  --check   run the checks only; change and end nothing\n"
     "\n"
-    "Exit status: 0 installed and started (or, with --check, the package would be installed); 255 refused,\n"
-    "nothing ended or changed; another status when the installation or the start failed.\n"
+    "Exit status: 0 installed and started (or, with --check, the package would be installed); 255 refused\n"
+    "by the checks (nothing ended or changed) or, after the room was ended, a package without the\n"
+    "application or a swap that failed (the old application stays and is started again); another status\n"
+    "when unpacking, removing the old application or the start failed.\n"
     "$ZEDUZAD_ROOMS_PATH_ROOT (a room started with --root sets it) places every folder below that root.\n";
 
 }  // namespace updater

@@ -19,6 +19,7 @@
 #include "tests/support/built_paths.h"
 #include "tests/support/child_program.h"
 #include "tests/support/fake_process_lookup.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
@@ -192,7 +193,10 @@ class UpdaterTest : public ::testing::Test {
 
 TEST_F(UpdaterTest, InstallsThePackageSwapsItInAndStartsTheRoomApplication) {
   const std::string deb = buildPackage();
+  room::test::LogCapture logs;
   EXPECT_EQ(run({deb}), 0);
+  // The old copy's removal is logged as a status: 0 when it went.
+  EXPECT_TRUE(logs.contains("remove local installation file after installation finished, result = 0"));
   EXPECT_EQ(installedContent(), "new");
   EXPECT_EQ(applicationsFolder(), std::vector<std::string>{"Zeduzad Rooms.app"});
   EXPECT_EQ(recorded(), (std::vector<Argv>{{"kill", "-9", "10"},
