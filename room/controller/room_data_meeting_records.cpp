@@ -563,7 +563,14 @@ bool JPRoomDataHelper::getMeetingParticipants(pb::MeetingParticipants* participa
 
 bool JPRoomDataHelper::getMeetingParticipantsInfo(pb::MeetingParticipants* participants,
                                                   const std::vector<int32_t>& userIds) const {
-  LOG_INFO_LINE << "[JPRoomDataHelper getMeetingParticipantsInfo] for ID count = " << userIds.size();
+  {
+    // A controller may ask for many ids at once: the line names the first few and how many there were.
+    constexpr size_t kLoggedIds = 20;
+    std::string ids;
+    for (size_t i = 0; i < userIds.size() && i < kLoggedIds; ++i) ids += (i ? ", " : "") + std::to_string(userIds[i]);
+    if (userIds.size() > kLoggedIds) ids += ", ... (" + std::to_string(userIds.size()) + " in all)";
+    LOG_INFO_LINE << "[JPRoomDataHelper getMeetingParticipantsInfo] for ID = (" << ids << ")";
+  }
   if (!participants || userIds.empty()) return false;
   JMPMTDataProtocol* meeting = JRMeetingWindowBridge::meetingData();
   if (meeting && meeting->isViewOnlyMeeting()) {

@@ -566,7 +566,8 @@ TEST_F(MeetingRequestsTest, AnExtensionOfAnyLengthIsAnsweredSuccessAndChangesNot
   EXPECT_TRUE(model().running());
 }
 
-// Each notification the room composes names its operation in the log, with its key values.
+// Each notification the room composes names its operation in the log, with its key values, and the
+// participant lookup names the ids it was asked for.
 TEST_F(MeetingRequestsTest, TheNotificationsComposerNamesEachOperationInTheLog) {
   auto touch = inMeeting(weeklyMeeting());
   LogCapture log;
@@ -580,6 +581,12 @@ TEST_F(MeetingRequestsTest, TheNotificationsComposerNamesEachOperationInTheLog) 
     r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
     r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
   });
+  exchange(*touch, Request::MT_FETCH_USER_INFO, [](Request& r) {
+    r.mutable_userinfo()->add_userid(kAnn);
+    r.mutable_userinfo()->add_userid(999);
+  });
+  EXPECT_TRUE(
+      log.contains("[JPRoomDataHelper getMeetingParticipantsInfo] for ID = (" + std::to_string(kAnn) + ", 999)"));
   for (const char* line :
        {"JPConfNotifyMsgComposer::composeChatDisplaySettingIsShowChatListAndIsShowNotification, isShowChatList = 1, "
         "isShowNotification = ",
