@@ -113,13 +113,14 @@ JPLoader::~JPLoader() { cleanUp(); }
 void JPLoader::initModule() {
   bool needAutoLogin = JPPTAppInterfaceAdapter::sharedPTAppHelperInstance()->needDoAutoLogin();
   LOG_INFO_LINE << "JPLoader initModule, needAutoLogin = " << (needAutoLogin ? 1 : 0);
-  // The engine has been bound again by now; the room, its idle pump and its activity keep running.
+  // A later after-init binds the engine again and restarts the pump and the activity; the hub starts
+  // once, as a second start would sign in, dial the daemon and start the log assistant a second time.
   if (moduleInitialised_) {
     LOG_WARNING_LINE << "[JPLoader initModule], the room is initialised already";
-    return;
+  } else {
+    moduleInitialised_ = true;
+    if (roomControlHelper_) roomControlHelper_->initModule();
   }
-  moduleInitialised_ = true;
-  if (roomControlHelper_) roomControlHelper_->initModule();
   startIdleMessageProcessing();
   startProcessActivity();
 }

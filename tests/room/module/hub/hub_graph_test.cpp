@@ -146,19 +146,23 @@ TEST_F(HubGraphTest, InitModuleStartsTheDaemonLinkTheWindowAndMaintenanceInOrder
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineButStartsTheRoomOnce) {
+TEST_F(HubGraphTest, ASecondAfterInitRebindsTheEngineAndRestartsThePumpButStartsTheRoomOnce) {
   startModule();
   LogCapture capture;
   ASSERT_EQ(afterInit(), 0);
   ASSERT_EQ(afterInit(), 0);
   int binds = 0;
   int starts = 0;
+  int pumps = 0;
   for (const auto& text : capture.texts()) {
     if (text == "CMXPTUI::InitPTAppApi()") ++binds;
     if (text.rfind("[JMRoomControlHelper initModule]", 0) == 0) ++starts;
+    if (text == "[JPLoader startIdleMessageProcessing], create source timer success") ++pumps;
   }
   EXPECT_EQ(binds, 2);
   EXPECT_EQ(starts, 1);
+  // The idle pump starts again with each after-init.
+  EXPECT_EQ(pumps, 2);
   EXPECT_TRUE(capture.contains("[JPLoader initModule], the room is initialised already"));
 }
 
