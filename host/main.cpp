@@ -85,6 +85,50 @@ namespace {
 
 using InitModuleFn = Kit::IKitMessageQueueClient* (*)();
 using TermModuleFn = uint32_t (*)(Kit::IKitMessageQueueClient*);
+
+// A scenario's call of the module's UI provider or bus client, as any host may make it; the answer is
+// logged. A termination without a handle leaves the module loaded (the host still ends it as it quits).
+void callModule(Kit::IKitMessageQueueClient& module, Kit::IMXUIProvider* provider, TermModuleFn termModule,
+                const engine::sim::ScenarioEvent& e) {
+  const auto type = static_cast<Kit::KitUIType>(e.value);
+  const auto id = static_cast<uint32_t>(e.value);
+  const std::string& name = e.busField;
+  const std::string uiType = " of UI type " + std::to_string(e.value) + " answered ";
+  std::string said;
+  if (e.uiCall == "termModuleWithoutHandle") {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", termModule(nullptr));
+    said = std::string("TermModule without a handle answered ") + hex;
+  } else if (e.uiCall == "queryInterface") {
+    said = "QueryInterface of " + name + " answered " + (module.QueryInterface(name.c_str()) ? "an interface" : "null");
+  } else if (e.uiCall == "remoteSyncMessage") {
+    said = "RemoteSyncMessageReceived answered " +
+           std::to_string(module.RemoteSyncMessageReceived(name.c_str(), "", "", nullptr, nullptr));
+  } else if (e.uiCall == "remoteAsyncMessage") {
+    said = "RemoteAsyncMessageReceived answered " +
+           std::to_string(module.RemoteAsyncMessageReceived(name.c_str(), "", "", nullptr));
+  } else if (!provider) {
+    said = "the module has no UI provider";
+  } else if (e.uiCall == "showUI") {
+    said = "ShowUI" + uiType +
+           std::to_string(provider->ShowUI(static_cast<Kit::KitShowWndFlag>(e.showFlag), type, nullptr));
+  } else if (e.uiCall == "createUI") {
+    said = "CreateUI" + uiType + std::to_string(provider->CreateUI(type, nullptr));
+  } else if (e.uiCall == "isVisible") {
+    said = "IsVisible" + uiType + std::to_string(provider->IsVisible(type));
+  } else if (e.uiCall == "getMainWnd") {
+    said = std::string("GetMainWnd answered ") + (provider->GetMainWnd() ? "a window" : "null");
+  } else if (e.uiCall == "notifySyncMessage") {
+    said = "NotifySyncMessage " + std::to_string(id) + " answered " +
+           std::to_string(provider->NotifySyncMessage(id, nullptr, nullptr));
+  } else if (e.uiCall == "notifyAsyncMessage") {
+    said = "NotifyAsyncMessage " + std::to_string(id) + " answered " +
+           std::to_string(provider->NotifyAsyncMessage(id, nullptr));
+  } else {
+    said = "DestroyUI answered " + std::to_string(provider->DestroyUI(Kit::KitUIType{}));
+  }
+  LOG_INFO_LINE << "[ViroDizazare] " << said;
+}
 using GetUIProviderFn = void* (*)(Kit::IKitMessageQueueClient*);
 
 
@@ -426,17 +470,10 @@ int main(int argc, char** argv) {
   if (provider) provider->ShowUI(kShowPanel, kRoomPanelUI, nullptr);
 
   // A scenario's own calls of the host into the module: bus messages and the UI provider.
-  engine.setHostModuleFollower([&module, provider](const engine::sim::ScenarioEvent& e) {
+  engine.setHostModuleFollower([&module, provider, termModule](const engine::sim::ScenarioEvent& e) {
     if (!module) return;
     if (e.type == "hostBusMessage") return deliverBusMessage(module, e);
-    if (!provider) return;
-    if (e.uiCall == "showUI") {
-      const int32_t shown =
-          provider->ShowUI(static_cast<Kit::KitShowWndFlag>(e.showFlag), static_cast<Kit::KitUIType>(e.value), nullptr);
-      LOG_INFO_LINE << "[ViroDizazare] ShowUI of UI type " << e.value << " answered " << shown;
-    } else {
-      LOG_INFO_LINE << "[ViroDizazare] DestroyUI answered " << provider->DestroyUI(Kit::KitUIType{});
-    }
+    callModule(*module, provider, termModule, e);
   });
 
   // The room assistant: its channel, its television control and its SIP configuration. An assistant

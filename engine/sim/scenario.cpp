@@ -1519,10 +1519,23 @@ namespace {
 // send them) or a call of the module's UI provider.
 void readHostModuleEvent(Reader& r, const Json::Value& e, const std::string& path, ScenarioEvent& event) {
   if (event.type == "hostUiCall") {
+    static const std::set<std::string> kCalls = {"showUI",
+                                                 "destroyUI",
+                                                 "createUI",
+                                                 "isVisible",
+                                                 "getMainWnd",
+                                                 "notifySyncMessage",
+                                                 "notifyAsyncMessage",
+                                                 "queryInterface",
+                                                 "remoteSyncMessage",
+                                                 "remoteAsyncMessage",
+                                                 "termModuleWithoutHandle"};
     r.text(e, "call", path, event.uiCall);
     r.integer(e, "showFlag", path, event.showFlag);
-    if (r.ok() && event.uiCall != "showUI" && event.uiCall != "destroyUI") {
-      r.fail("\"" + path + "call\" must be \"showUI\" or \"destroyUI\"");
+    // The interface asked for, or the remote message's id.
+    if (e.isMember("name")) r.text(e, "name", path, event.busField);
+    if (r.ok() && !kCalls.count(event.uiCall)) {
+      r.fail("\"" + path + "call\" is not a call of the module's UI provider or bus client");
     }
     return;
   }

@@ -447,6 +447,10 @@ TEST_F(HostProcessTest, TheHostsOwnBusMessagesAndUiCallsGetTheModulesAnswers) {
     e["value"] = uiType;
     return e;
   };
+  const auto named = [](Json::Value e, const char* name) {
+    e["name"] = name;
+    return e;
+  };
   Json::Value async = bus(kAfterInit, "AppName", "Async");
   async["async"] = true;
   const std::string parseError = "[CMXPTUIModuleClient::SyncMessageReceived] Error! fail to parse ";
@@ -468,9 +472,20 @@ TEST_F(HostProcessTest, TheHostsOwnBusMessagesAndUiCallsGetTheModulesAnswers) {
         std::string("bus message ") + kAfterInit + " delivered"}},
       {bus(kAfterInit, "AppName", "Again"),
        {"Received module after-init message for app: Again", "CMXPTUI::InitModule(), starts",
-        "JPLoader initModule, needAutoLogin", std::string("bus message ") + kAfterInit + " answered 0"}},
+        "JPLoader initModule, needAutoLogin", "the room is initialised already", "create source timer success",
+        std::string("bus message ") + kAfterInit + " answered 0"}},
       {ui("showUI", 1), {"ShowUI of UI type 1 answered 0"}},
       {ui("showUI", 2), {"JPLoader showPTUI, showFlag = 1, uiType = 2", "ShowUI of UI type 2 answered 1"}},
+      {ui("createUI", 2), {"CreateUI of UI type 2 answered 1"}},
+      {ui("isVisible", 2), {"IsVisible of UI type 2 answered 1"}},
+      {ui("getMainWnd"), {"GetMainWnd answered null"}},
+      {ui("notifySyncMessage", 7), {"NotifySyncMessage 7 answered 0"}},
+      {ui("notifyAsyncMessage", 7), {"NotifyAsyncMessage 7 answered 0"}},
+      {named(ui("queryInterface"), "IMXPTAppAPI"), {"QueryInterface of IMXPTAppAPI answered null"}},
+      {named(ui("remoteSyncMessage"), "com.example.remote"), {"RemoteSyncMessageReceived answered 0"}},
+      {named(ui("remoteAsyncMessage"), "com.example.remote"), {"RemoteAsyncMessageReceived answered 0"}},
+      {ui("termModuleWithoutHandle"),
+       {"[DovuviPTUIModule.Shutdown]", "TermModule without a handle answered 0xFFFFFFFF"}},
       {ui("destroyUI"), {"JPPTAppSinkWrapper::destroyUI()", "JPLoader cleanUp", "DestroyUI answered 1"}},
   };
   const std::string scenario = demoScenarioWith([&](Json::Value& root) {
