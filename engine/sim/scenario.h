@@ -655,8 +655,9 @@ struct ScenarioEvent {
   std::string busField{};
   std::optional<std::string> busBody{};
   bool busAsync = false;
-  // hostUiCall: the host calls the module's UI provider: uiCall "showUI" (value: the UI type, with
-  // showFlag) or "destroyUI".
+  // hostUiCall: the host calls the module's UI provider or bus client: uiCall "showUI" (value: the UI
+  // type, with showFlag), "destroyUI" or another call the host may make (docs/simulated-engine.md); the
+  // interface or remote message id it names is kept in busField.
   std::string uiCall{};
   int32_t showFlag = 1;
   int64_t value = 0;
