@@ -268,7 +268,15 @@ void MeetingModel::closeMeeting(int32_t reason, bool viaEngine) {
   admitted_.cancel();
   troubleshootingEnds_.cancel();
   troubleshootingStarted_.reset();
+  // A wait the meeting ends in ends with it: the room takes its waiting prompt down.
+  const bool wasWaitingForHost = waitingForHost_;
+  const bool wasInWaitingRoom = inWaitingRoom_;
   waitingForPassword_ = waitingForHost_ = inWaitingRoom_ = false;
+  if (wasWaitingForHost) emit(MeetingChange::kWaitingForHost, 0, 0, false);
+  if (wasInWaitingRoom) {
+    if (MeetingParticipant* self = find(kRoomUserId)) self->isInSilentMode = false;
+    emit(MeetingChange::kInWaitingRoom, 0, 0, false);
+  }
   recording_ = recordingByMe_ = consentShown_ = false;
   cloudConnected_.cancel();
   cloudConnecting_ = cloudRecording_ = false;

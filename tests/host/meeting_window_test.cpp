@@ -413,6 +413,21 @@ TEST_F(MeetingWindowTest, ThePasswordPromptAndTheWaitsReachTheRoom) {
   }
 }
 
+// A meeting left while the room waits for its host, or in its waiting room, ends the wait too: the
+// room's waiting prompt goes with the meeting.
+TEST_F(MeetingWindowTest, AMeetingLeftDuringAWaitEndsTheWait) {
+  for (const bool forHost : {true, false}) {
+    ScenarioMeeting m = weekly();
+    (forHost ? m.waitForHostSeconds : m.waitingRoomSeconds) = 600;
+    ready(m);
+    EXPECT_EQ(notify_.take().back(), forHost ? "notifyJBHWaitingHost(1)" : "notifyInSilentMode(1)");
+    EXPECT_TRUE(action().onRemoteRequestLeaveMeeting(false));
+    EXPECT_EQ(notify_.take(),
+              (Calls{forHost ? "notifyJBHWaitingHost(0)" : "notifyInSilentMode(0)", "notifyExitMeeting(0)"}))
+        << forHost;
+  }
+}
+
 TEST_F(MeetingWindowTest, ViewOnlyAttendeesAreRefused) {
   ScenarioMeeting m = weekly();
   m.viewOnly = true;

@@ -689,6 +689,36 @@ TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeet
   EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
 }
 
+// A meeting the room leaves while it waits, for its host or in the waiting room, takes the waiting
+// window down with it: nothing of the meeting stays over the television.
+class ControllerLeavesWhileWaitingTest : public ControllerInMeetingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ControllerLeavesWhileWaitingTest, LeavingTheMeetingTakesTheWaitingWindowDown) {
+  const bool forHost = GetParam();
+  engine::sim::Scenario s = weekly();
+  (forHost ? s.meetings[0].waitForHostSeconds : s.meetings[0].waitingRoomSeconds) = 600;
+  // The portal has the room join, then leave (a controller's leave takes any prompt down itself).
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:05", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": )" +
+                                             std::to_string(s.meetings[0].number) + R"(}}},
+      {"at": "00:30", "type": "portalCommand", "request": {"id": "l", "leaveMeeting": {}}}]})",
+                                         parsed, &error))
+      << error;
+  s.events = parsed.events;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  JRMeetingWaitingHelper* waiting = hub().meetingWaitingHelpler();
+  ASSERT_NE(waiting, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return waiting->viewType() == (forHost ? 1 : 3); }, 30s));
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().running(); }, 30s));
+  EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ControllerLeavesWhileWaitingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ForTheHost" : "InTheWaitingRoom"; });
+
 // Each of these requests makes one change, and the controller hears of it once: the room tells the
 // change it asked the meeting window for, and the window does not tell it again; leaving the meeting
 // resets the meeting's generic settings, told in one notice.
