@@ -295,7 +295,8 @@ bool JRDigitalSignageHelper::isPlayerItemAvailable(const JRDigitalSignageContent
       available = item.contentType() == JRDigitalSignageContentItem::kTypeImage;
     }
   }
-  HELPER_LOG("isPlayerItemAvailable:") << "id = " << item.contentID() << ", type = " << item.contentType()
+  HELPER_LOG("isPlayerItemAvailable:") << "id = " << item.contentID() << ", url = " << item.contentPath()
+                                       << ", type = " << item.contentType()
                                        << ", Available = " << (available ? "YES" : "NO");
   return available;
 }

@@ -136,9 +136,11 @@ TEST_F(SignagePlayerTest, TheListCyclesOverTheAvailableItemsOnEveryScreen) {
 
 TEST_F(SignagePlayerTest, MissingContentShowsTheLoadingPlaceholderUntilItArrives) {
   const Item missing("a", Item::kTypeImage, "https://cdn.example.com/a.png", 5);
+  LogCapture log;
   play({missing});
   seconds(0.1);
   EXPECT_EQ(showing(), (std::vector<std::string>{"placeholder", "placeholder"}));
+  EXPECT_TRUE(log.contains("id = a, url = https://cdn.example.com/a.png, type = 1, Available = NO"));
   EXPECT_NE(helper_->windows()[0]->placeholderText().find("not downloaded yet"), std::string::npos);
   // Both of its lines fit the field, on the narrower display too.
   for (const auto& controller : helper_->windows()) {
