@@ -13,6 +13,7 @@
 #include "room/screens/touch/touch_window_controller.h"
 
 #define CONTENTS_LOG LOG_INFO_LINE << "[JMRoomPTContentsMgr "
+#define PANEL_LOG LOG_INFO_LINE << "[JMPTMainViewController "
 
 namespace {
 
@@ -28,6 +29,7 @@ constexpr double kToolbarHeight = 400;
 JMRoomPTContentsMgr::JMRoomPTContentsMgr(JMPTMainViewController* mainViewMgr, JMTouchWindowHost& host,
                                          JMTouchWindowController* touchWindow)
     : mainViewMgr_(mainViewMgr), host_(host), touchWindow_(touchWindow) {
+  CONTENTS_LOG << "initWithMgr:]";
   auto& center = platform::NotificationCenter::defaultCenter();
   center.addObserver(this, kNoti_IPC_CallStatusChange,
                      [this](const platform::Notification& n) { onCallStatusChangedNotification(n); });
@@ -57,6 +59,7 @@ JMRoomPTContentsMgr::JMRoomPTContentsMgr(JMPTMainViewController* mainViewMgr, JM
 JMRoomPTContentsMgr::~JMRoomPTContentsMgr() { cleanup(); }
 
 void JMRoomPTContentsMgr::initPTContents(JMTouchTabView* tabView) {
+  CONTENTS_LOG << "initPTContents:]";
   ptContentTab_ = tabView;
   if (!tabView) return;
   tabView->addTabViewItem({kMeetNow, "Meet Now", "Meet Now", &meetNowViewController_->view()});
@@ -95,6 +98,7 @@ void JMRoomPTContentsMgr::showSettingsView() { selectContentTab(kSettings); }
 void JMRoomPTContentsMgr::showMeetingListView() { CONTENTS_LOG << "showMeetingListView]"; }
 
 void JMRoomPTContentsMgr::showMeetingConnectingView() {
+  CONTENTS_LOG << "showMeetingConnectingView]";
   selectContentTab(kMeetingConnecting);
   if (connectingMeetingController_ && ptConfUtilHelper_) {
     connectingMeetingController_->onStartConnecting(ptConfUtilHelper_->connectingMeetingNumber());
@@ -102,6 +106,7 @@ void JMRoomPTContentsMgr::showMeetingConnectingView() {
 }
 
 void JMRoomPTContentsMgr::onMeetingConnectingStopped() {
+  CONTENTS_LOG << "onMeetingConnectingStopped]";
   if (connectingMeetingController_) connectingMeetingController_->onStopConnecting();
 }
 
@@ -179,10 +184,15 @@ void JMRoomPTContentsMgr::onLoginIMFailed(const std::string& reason) {
 }
 
 void JMRoomPTContentsMgr::onDovaLoginFinished() {
+  CONTENTS_LOG << "onDovaLoginFinished]";
   if (connectingPTViewController_) connectingPTViewController_->onStopLogin();
 }
 
 void JMRoomPTContentsMgr::cleanup() {
+  // The destructor cleans up again after the owner did: the line names the first clean-up only.
+  if (mainViewMgr_) {
+    CONTENTS_LOG << "cleanup]";
+  }
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   postLoginActions_.clear();
   if (meetNowViewController_) meetNowViewController_->cleanup();
@@ -217,6 +227,7 @@ JMPTMainViewController::JMPTMainViewController(JMTouchWindowHost& host, JMTouchW
       roomTitleTextField_("Room title", appkit::Rect::make(10, 20, 130, 40)),
       ptContentView_("Touch pages", appkit::Rect::make(kToolbarWidth, 0, kWidth - kToolbarWidth, kHeight)),
       buttonRefreshList_("Refresh list", appkit::Rect::make(150, 20, 40, 40)) {
+  PANEL_LOG << "init]";
   ptViewController_ = std::make_unique<JMRoomPTContentsMgr>(this, host, touchWindow);
   toolbarViewController_ = std::make_unique<JMPTControllerToolbar>(ptViewController_.get(), host);
   view_.addSubview(&topBar_);
@@ -241,10 +252,12 @@ void JMPTMainViewController::onDovaBoxLoginFinshed() {
 }
 
 void JMPTMainViewController::onDovaBoxLogoutFinshed() {
+  PANEL_LOG << "onDovaBoxLogoutFinshed]";
   if (ptViewController_) ptViewController_->onDovaBoxLogoutFinshed();
 }
 
 void JMPTMainViewController::addBottomItems() {
+  PANEL_LOG << "addBottomItems]";
   if (!toolbarViewController_) return;
   appkit::View& toolbar = toolbarViewController_->toolbarView();
   view_.addSubview(&toolbar);
@@ -252,37 +265,50 @@ void JMPTMainViewController::addBottomItems() {
 }
 
 void JMPTMainViewController::showToolbarView() {
+  PANEL_LOG << "showToolbarView]";
   if (toolbarViewController_) toolbarViewController_->showToolbarView();
 }
 
 void JMPTMainViewController::hideToolbarView() {
+  PANEL_LOG << "hideToolbarView]";
   if (toolbarViewController_) toolbarViewController_->hideToolbarView();
 }
 
 void JMPTMainViewController::switchToolbarItem(int32_t type) {
+  PANEL_LOG << "switchToolbarItem:], type = " << type;
   if (toolbarViewController_) toolbarViewController_->switchToolbarItem(type);
 }
 
 void JMPTMainViewController::onRefreshMeetingList() {
+  PANEL_LOG << "onRefreshMeetingList]";
   if (ptViewController_) ptViewController_->refreshMeetingList();
 }
 
-void JMPTMainViewController::onShowMeetingList(bool show) { buttonRefreshList_.setHidden(!show); }
+void JMPTMainViewController::onShowMeetingList(bool show) {
+  PANEL_LOG << "onShowMeetingList:], show = " << show;
+  buttonRefreshList_.setHidden(!show);
+}
 
 void JMPTMainViewController::onAttachMeetingController() {
+  PANEL_LOG << "onAttachMeetingController]";
   if (ptViewController_) ptViewController_->onAttachMeetingController();
 }
 
 void JMPTMainViewController::onDetachMeetingController() {
+  PANEL_LOG << "onDetachMeetingController]";
   if (ptViewController_) ptViewController_->onDetachMeetingController();
 }
 
 JMRoomPTConfUtilsHelper* JMPTMainViewController::getPTConfUtil() const {
+  PANEL_LOG << "getPTConfUtil]";
   JMRoomPTConfUtilsHelper* util = ptViewController_ ? ptViewController_->ptConfUtilHelper() : nullptr;
   return util ? util->getPTConfUtil() : nullptr;
 }
 
 void JMPTMainViewController::cleanup() {
+  if (toolbarViewController_ || ptViewController_) {
+    PANEL_LOG << "cleanup]";
+  }
   if (toolbarViewController_) {
     toolbarViewController_->cleanup();
     toolbarViewController_->toolbarView().removeFromSuperview();

@@ -60,7 +60,10 @@ void JMTouchWindowController::showWindow() { TOUCH_LOG << "showWindow]"; }
 
 appkit::Rect JMTouchWindowController::getTounchWindowRect() {
   const std::vector<appkit::Screen> screens = appkit::Screen::screens();
-  if (screens.empty()) return {};
+  if (screens.empty()) {
+    TOUCH_LOG << "getTounchWindowRect], rect = " << describe(appkit::Rect{});
+    return {};
+  }
   const appkit::Rect& f = screens.front().frame();
   const appkit::Rect rect =
       appkit::Rect::make(f.x() + (f.width() - kContentWidth) * 0.5, f.y() + (f.height() - kContentHeight) * 0.5,
@@ -70,6 +73,7 @@ appkit::Rect JMTouchWindowController::getTounchWindowRect() {
 }
 
 void JMTouchWindowController::initTouchWindow() {
+  TOUCH_LOG << "initTouchWindow]";
   const appkit::Rect rect = getTounchWindowRect();
   if (rect == appkit::Rect{}) return;
   window()->setFrame(rect);
@@ -87,23 +91,29 @@ void JMTouchWindowController::adjustTouchWindow() {
 }
 
 void JMTouchWindowController::initWizardMainView() {
+  TOUCH_LOG << "initWizardMainView]";
   wizardMainController_ = std::make_unique<JMTouchWizardController>();
   wizardMainController_->view().setFrame(window()->contentView().bounds());
   addWizardView(&wizardMainController_->view());
 }
 
 void JMTouchWindowController::initPTMainView() {
+  TOUCH_LOG << "initPTMainView]";
   ptMainController_ = std::make_unique<JMPTMainViewController>(host_, this);
   ptMainController_->view().setFrame(window()->contentView().bounds());
   addPTView(&ptMainController_->view());
 }
 
 void JMTouchWindowController::initWarningView() {
+  TOUCH_LOG << "initWarningView]";
   warningController_ = std::make_unique<JMPTWarningViewController>();
   warningController_->setWindowController(this);
 }
 
 void JMTouchWindowController::showView(int index) {
+  static constexpr const char* kNames[] = {"showView", "showWizardView", "showPTView", "showMeetingView",
+                                           "showIdleView"};
+  TOUCH_LOG << (index > kFrontNone && index <= kFrontIdle ? kNames[index] : kNames[0]) << "]";
   frontViewType_ = index;
   hideOtherViews(index);
   if (appkit::View* view = getViewFromIndex(index)) view->setHidden(false);
@@ -125,6 +135,7 @@ appkit::View* JMTouchWindowController::getViewFromIndex(int index) const {
 }
 
 void JMTouchWindowController::hideOtherViews(int index) {
+  TOUCH_LOG << "hideOtherViews:], index = " << index;
   if (!isWindowLoaded()) return;
   const appkit::View* front = getViewFromIndex(index);
   const appkit::View* overlay = warningController_ ? &warningController_->view() : nullptr;
@@ -147,17 +158,36 @@ void JMTouchWindowController::removeSlotView(appkit::View*& slot) {
   slot = nullptr;
 }
 
-void JMTouchWindowController::addWizardView(appkit::View* view) { addSlotView(wizardView_, view); }
-void JMTouchWindowController::addPTView(appkit::View* view) { addSlotView(ptView_, view); }
+void JMTouchWindowController::addWizardView(appkit::View* view) {
+  TOUCH_LOG << "addWizardView:]";
+  addSlotView(wizardView_, view);
+}
+
+void JMTouchWindowController::addPTView(appkit::View* view) {
+  TOUCH_LOG << "addPTView:]";
+  addSlotView(ptView_, view);
+}
 
 void JMTouchWindowController::addMeetigView(appkit::View* view) {
+  TOUCH_LOG << "addMeetigView:]";
   addSlotView(meetingView_, view);
   if (ptMainController_) ptMainController_->onAttachMeetingController();
 }
 
-void JMTouchWindowController::removeWizardView() { removeSlotView(wizardView_); }
-void JMTouchWindowController::removePTView() { removeSlotView(ptView_); }
-void JMTouchWindowController::removeMeetingView() { removeSlotView(meetingView_); }
+void JMTouchWindowController::removeWizardView() {
+  TOUCH_LOG << "removeWizardView]";
+  removeSlotView(wizardView_);
+}
+
+void JMTouchWindowController::removePTView() {
+  TOUCH_LOG << "removePTView]";
+  removeSlotView(ptView_);
+}
+
+void JMTouchWindowController::removeMeetingView() {
+  TOUCH_LOG << "removeMeetingView]";
+  removeSlotView(meetingView_);
+}
 
 void JMTouchWindowController::attachMeetingView(appkit::View* view) {
   TOUCH_LOG << "attachMeetingView]";
@@ -232,6 +262,7 @@ void JMTouchWindowController::showUpgradeView() { TOUCH_LOG << "showUpgradeView]
 void JMTouchWindowController::hideUpgradeView() { TOUCH_LOG << "hideUpgradeView]"; }
 
 void JMTouchWindowController::showProgressIndicatorInView() {
+  TOUCH_LOG << "showProgressIndicatorInView]";
   JMRoomPTContentsMgr* contents = ptMainController_ ? ptMainController_->ptViewController() : nullptr;
   if (JMConnectMeetingViewController* page = contents ? contents->connectingMeetingController() : nullptr) {
     page->showProgressIndicator();
@@ -239,6 +270,7 @@ void JMTouchWindowController::showProgressIndicatorInView() {
 }
 
 void JMTouchWindowController::hideProgressIndicatorInView() {
+  TOUCH_LOG << "hideProgressIndicatorInView]";
   JMRoomPTContentsMgr* contents = ptMainController_ ? ptMainController_->ptViewController() : nullptr;
   if (JMConnectMeetingViewController* page = contents ? contents->connectingMeetingController() : nullptr) {
     page->hideProgressIndicator();
@@ -246,6 +278,7 @@ void JMTouchWindowController::hideProgressIndicatorInView() {
 }
 
 JMRoomPTConfUtilsHelper* JMTouchWindowController::getPTConfUtil() const {
+  TOUCH_LOG << "getPTConfUtil]";
   return ptMainController_ ? ptMainController_->getPTConfUtil() : nullptr;
 }
 

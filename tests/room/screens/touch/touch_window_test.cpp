@@ -9,6 +9,7 @@
 
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/invitation_intake.h"
+#include "tests/support/log_capture.h"
 #include "touch_test_support.h"
 
 namespace room::test {
@@ -33,7 +34,10 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
   };
   for (const auto& c : cases) {
     appkit::Screen::setScreenFrames(c.screens);
+    LogCapture log;
     EXPECT_EQ(JMTouchWindowController::getTounchWindowRect(), c.contentBeforeCentring);
+    // The rectangle is logged, the zero one of a room without displays too.
+    EXPECT_TRUE(log.contains("[JMTouchWindowController getTounchWindowRect], rect = "));
     JMTouchWindowController touch(host_);
     touch.showWindow();
     EXPECT_FALSE(touch.isWindowLoaded()) << "showWindow neither loads nor shows";
@@ -44,6 +48,16 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
     EXPECT_EQ(touch.frontViewType(), JMTouchWindowController::kFrontPanel);
     EXPECT_FALSE(touch.ptMainController()->view().isHidden());
     touch.cleanup();
+    // Each operation of the window and its panel names itself in the log.
+    EXPECT_TRUE(log.inOrder(
+        {"[JMTouchWindowController initTouchWindow]", "[JMTouchWindowController initWizardMainView]",
+         "[JMTouchWindowController addWizardView:]", "[JMTouchWindowController initPTMainView]",
+         "[JMPTMainViewController init]", "[JMRoomPTContentsMgr initWithMgr:]", "[JMRoomPTContentsMgr initPTContents:]",
+         "[JMTouchWindowController addPTView:]", "[JMTouchWindowController initWarningView]",
+         "[JMTouchWindowController showPTView]", "[JMTouchWindowController hideOtherViews:], index = 2",
+         "[JMTouchWindowController cleanup]", "[JMPTMainViewController cleanup]", "[JMRoomPTContentsMgr cleanup]"}))
+        << ::testing::PrintToString(log.texts());
+    EXPECT_EQ(log.count("[JMRoomPTContentsMgr cleanup]"), 1);
   }
 }
 
