@@ -331,10 +331,12 @@ TEST_F(MeetingWindowRoomDataTest, ATimeLimitedMeetingShowsTheRoomItsLastMinutes)
 }
 
 // The conference drops and reconnects by itself: the room counts as entering the meeting again,
-// with an automatic reconnect under way, until the conference is back.
+// with an automatic reconnect under way, until the conference is back; meanwhile the main television
+// says it joins the meeting.
 TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForTheRoom) {
   auto touch = start("[]", 4242, {}, R"([{"atSeconds": 30, "action": "reconnect"}])");
   JRMeetingStatusHelper* status = hub().meetingStatusHelper();
+  JMRoomMainVideoController* television = hub().mainVideoController();
   ASSERT_TRUE(status->isMeetingInProgress());
   EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress());
   advance(30s);
@@ -342,7 +344,10 @@ TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForT
   EXPECT_TRUE(status->isEnteringMeeting());
   EXPECT_TRUE(status->meetingStatusIndicator().isConfReconnecting());
   EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
-  advance(20s);
+  advance(2s);
+  EXPECT_TRUE(television->isShowingEnteringMeetingUI()) << "the television shows the room joining again";
+  advance(18s);
+  EXPECT_FALSE(television->isShowingEnteringMeetingUI());
   EXPECT_TRUE(status->isMeetingInProgress());
   EXPECT_FALSE(status->isEnteringMeeting());
   EXPECT_FALSE(status->meetingStatusIndicator().isConfReconnecting());

@@ -681,7 +681,11 @@ void JMRoomMainVideoController::notifyOnConfReady() {
 
 void JMRoomMainVideoController::notifyOnConfLeave() {
   LOG_INFO_LINE << "[JMRoomMainVideoController notifyOnConfLeave]";
-  if (goingToMeetingViewController_) goingToMeetingViewController_->goingToMeeting(false, std::nullopt);
+  // A conference that dropped to reconnect by itself has just shown the room joining again (the
+  // meeting status hears the leave first): that view stays until the rejoin is ready or fails.
+  if (goingToMeetingViewController_ && !host_.isEnteringOrEnteredMeeting()) {
+    goingToMeetingViewController_->goingToMeeting(false, std::nullopt);
+  }
   hideCursorBeforeMoving();
   auto listAndCode = [this] {
     if (meetingListViewController_) meetingListViewController_->wantsToShow(true, false);
