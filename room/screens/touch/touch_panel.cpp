@@ -115,7 +115,10 @@ void JMRoomPTContentsMgr::switchToTab(int32_t type) {
   if (mainViewMgr_) mainViewMgr_->switchToolbarItem(type);
 }
 
-void JMRoomPTContentsMgr::postLoginAction() { switchToTab(JMPTControllerToolbar::kItemMeetingList); }
+void JMRoomPTContentsMgr::postLoginAction() {
+  CONTENTS_LOG << "postLoginAction]";
+  switchToTab(JMPTControllerToolbar::kItemMeetingList);
+}
 
 void JMRoomPTContentsMgr::onBackFromIdle() { switchToTab(JMPTControllerToolbar::kItemMeetingList); }
 
@@ -238,6 +241,8 @@ JMPTMainViewController::JMPTMainViewController(JMTouchWindowHost& host, JMTouchW
   buttonRefreshList_.setAction([this](appkit::Button&) { onRefreshMeetingList(); });
   topBar_.addSubview(&buttonRefreshList_);
   view_.addSubview(&ptContentView_);
+  // The panel's views are laid out here, where a loaded panel would be woken from its file.
+  PANEL_LOG << "awakeFromNib]";
   ptViewController_->initPTContents(&ptContentView_);
 }
 
