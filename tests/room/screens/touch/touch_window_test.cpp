@@ -52,10 +52,11 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
     EXPECT_TRUE(log.inOrder(
         {"[JMTouchWindowController initTouchWindow]", "[JMTouchWindowController initWizardMainView]",
          "[JMTouchWindowController addWizardView:]", "[JMTouchWindowController initPTMainView]",
-         "[JMPTMainViewController init]", "[JMRoomPTContentsMgr initWithMgr:]", "[JMRoomPTContentsMgr initPTContents:]",
-         "[JMTouchWindowController addPTView:]", "[JMTouchWindowController initWarningView]",
-         "[JMTouchWindowController showPTView]", "[JMTouchWindowController hideOtherViews:], index = 2",
-         "[JMTouchWindowController cleanup]", "[JMPTMainViewController cleanup]", "[JMRoomPTContentsMgr cleanup]"}))
+         "[JMPTMainViewController init]", "[JMRoomPTContentsMgr initWithMgr:]", "[JMPTMainViewController awakeFromNib]",
+         "[JMRoomPTContentsMgr initPTContents:]", "[JMTouchWindowController addPTView:]",
+         "[JMTouchWindowController initWarningView]", "[JMTouchWindowController showPTView]",
+         "[JMTouchWindowController hideOtherViews:], index = 2", "[JMTouchWindowController cleanup]",
+         "[JMPTMainViewController cleanup]", "[JMRoomPTContentsMgr cleanup]"}))
         << ::testing::PrintToString(log.texts());
     EXPECT_EQ(log.count("[JMRoomPTContentsMgr cleanup]"), 1);
   }
