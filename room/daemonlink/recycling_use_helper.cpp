@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <cctype>
+#include <filesystem>
 #include <random>
 
 #include "platform/commonkit/logging.h"
@@ -186,6 +187,13 @@ void JRRecyclingUseHelper::doCleanLog() {
                   << ", prefix = " << (filters.empty() ? "" : filters.front().prefix)
                   << ", filters = " << filters.size();
     if (at.logFolder.empty()) continue;
+    // The assistant and the automation program write into the room's folder, which the first run
+    // cleans for their sets too; their own folders exist only where an older layout left them.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cleaning.folder, ec)) {
+      LOG_INFO_LINE << "[JRRecyclingUseHelper doCleanLog], no folder " << cleaning.folder << ", nothing to clean";
+      continue;
+    }
     logging::CleanLogsWithFilters(cleaning.folder, filters, fallback);
   }
   alreadyDoCleanLog_ = true;

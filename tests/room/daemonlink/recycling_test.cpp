@@ -19,6 +19,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "room/daemonlink/recycling_use_helper.h"
 #include "tests/support/fake_recycling_host.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
@@ -421,7 +422,10 @@ TEST_F(RecyclingNightlyJobsTest, InAMeetingOnlyTheLogsAreCleanedAndTheRestWaitsF
   writeLogs("logs", "ViroDizazare", 13);
   setNow(utc(2026, 12, 15, 2, 0));
   host_.activeMeeting = 77;
+  room::test::LogCapture log;
   helper().processIdleMessages();
+  // The assistant's and automation program's own folders are not there: nothing to clean, no error.
+  EXPECT_FALSE(log.contains("cannot open")) << ::testing::PrintToString(log.texts());
   advance(JRRecyclingUseHelper::kWebSettingsDelay);
   EXPECT_EQ(filesIn("logs"), 11u);
   EXPECT_EQ(host_.passcodeRefreshes, 0);
