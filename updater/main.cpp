@@ -57,10 +57,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string roomPrograms = roomProgramsFolder();
-  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsUpdater", false);
   auto& paths = platform::sys::PathResolver::shared();
-  // A room started below a root hands its root on: the keyring and the application are the room's.
+  // A room started below a root hands its root on: the keyring, the application and, unless the room
+  // names a log folder, this program's log are the room's.
   if (const char* root = std::getenv(platform::sys::kPathRootVariable); root && *root == '/') paths.setRoot(root);
+  const char* logDir = std::getenv("ROOM_LOG_DIR");
+  logging::InitProcessLog(
+      logDir && *logDir ? std::string(logDir) : paths.resolveInHome(platform::homeFolder(), platform::kUserLogFolder),
+      "ZeduzadRoomsUpdater", false);
 
   // The room runs a copy of this program from its data folder, where no tools lie beside it.
   const std::string tools = updater::findToolsFolder(platform::Workspace::privateFrameworksPath(), paths);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/files.h"
 #include "platform/foundation/task.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/recording_command_runner.h"
@@ -387,6 +388,13 @@ TEST(UpdaterProcess, NoArgumentExits255AndHelpPrintsTheUsage) {
   EXPECT_EQ(usage.rfind("usage: ZeduzadRoomsUpdater PACKAGE.deb\n", 0), 0u) << usage;
   EXPECT_NE(usage.find("--check"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder.path("root")));
+  // Without a log folder of its own, a run below a root logs below that root's home.
+  ::unsetenv("ROOM_LOG_DIR");
+  status = room::test::runChildProgram(UPDATER_EXECUTABLE, {folder.path("missing.deb")});
+  ::setenv("ROOM_LOG_DIR", folder.path("logs").c_str(), 1);
+  EXPECT_EQ(status.code, 255);
+  EXPECT_TRUE(fs::exists(folder.path("root") + platform::homeFolder() + "/.local/state/zeduzad-rooms/logs/" +
+                         "ZeduzadRoomsUpdater.log"));
 }
 
 // The installed layout as the room uses it without a daemon: the room's user (here nobody) runs the
