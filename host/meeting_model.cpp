@@ -162,8 +162,8 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   MeetingParticipant room;
   room.userId = kRoomUserId;
   room.userName = roomName;
-  room.isMuted = muteOnEntry_;
-  room.isSending = !viewOnly_;
+  room.isMuted = muteOnEntry_ || joinAudioMuted_;
+  room.isSending = !viewOnly_ && !joinVideoOff_;
   room.hasVideoSource = !viewOnly_;
   participants_.push_back(room);
   bool someoneElseHosts = false;

@@ -207,6 +207,12 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // The conference is ready: the meeting starts with the scenario's participants (meeting may be
   // null: the room alone, as host). Its script counts from now.
   void begin(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
+  // How the room enters the meetings that begin from now: with its audio muted, with its video off
+  // (the engine's join preferences the room sets).
+  void setJoinPreferences(bool audioMuted, bool videoOff) {
+    joinAudioMuted_ = audioMuted;
+    joinVideoOff_ = videoOff;
+  }
   // A phone the room called out to joined: a telephone-only participant named by the number, with
   // its joining reported. Its user id; 0 (nothing changes) when no meeting runs.
   int32_t joinByPhone(const std::string& number);
@@ -450,6 +456,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   std::optional<int32_t> hostUserType_;
   bool locked_ = false;
   bool muteOnEntry_ = false;
+  bool joinAudioMuted_ = false;
+  bool joinVideoOff_ = false;
   bool waitingRoomOnEntry_ = false;
   bool attendeesMayUnmute_ = true;
   bool startVideoAsked_ = false;

@@ -4,6 +4,7 @@
 #include <random>
 #include <utility>
 
+#include "engine/sim/sim_audio.h"
 #include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_video.h"
 #include "host/host_notices.h"
@@ -585,6 +586,10 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   joining_ = false;
   // The window is ready: the room's in-meeting requests reach it from now until the meeting is over.
   offerMeetingActions(true);
+  // The room's choice to enter meetings muted or with its video off, kept by the engine.
+  if (engine_)
+    model_.setJoinPreferences(engine_->audio().GetMuteConfInitialSelfAudio(0),
+                              engine_->video().GetMuteConfInitialSelfVideo(0));
   model_.begin(meeting, number, roomName);
   scriptedLeaveReason_ = meeting ? meeting->leaveReason : std::nullopt;
   forcedLeaveSeconds_ = meeting ? meeting->forcedLeaveSeconds : 0;

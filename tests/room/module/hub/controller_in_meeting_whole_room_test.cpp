@@ -689,6 +689,24 @@ TEST_F(ControllerInMeetingTest, TheControllerCancelsWaitingForAHostInAnotherMeet
   EXPECT_TRUE(advanceUntil([&] { return waiting->viewType() == 0; }, 5s));
 }
 
+// A controller asks the room to enter meetings muted and with its video off: the next meeting the
+// room joins starts so, and the controller hears it in the conference's first snapshot.
+TEST_F(ControllerInMeetingTest, TheRoomEntersMeetingsMutedAndWithoutVideoWhenAsked) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  EXPECT_EQ(askRoom(PtEvent::PT_GENERIC_SETTINGS,
+                    [](PtEvent& r) {
+                      r.mutable_ptsettings()->set_muteconfselfaudio(true);
+                      r.mutable_ptsettings()->set_muteconfselfvideo(true);
+                    }),
+            0);
+  ASSERT_TRUE(joinByController());
+  const host::MeetingParticipant* self = window_.meeting().me();
+  ASSERT_NE(self, nullptr);
+  EXPECT_TRUE(self->isMuted);
+  EXPECT_FALSE(self->isSending);
+}
+
 // A meeting the room leaves while it waits, for its host or in the waiting room, takes the waiting
 // window down with it: nothing of the meeting stays over the television.
 class ControllerLeavesWhileWaitingTest : public ControllerInMeetingTest, public ::testing::WithParamInterface<bool> {};
