@@ -969,8 +969,16 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kHighCpu:
       return notify->notifyHighCPUUsage();
     case MeetingChange::kReconnecting:
-      if (!e.flag) return reportConfReady(*notify);
-      // The conference is about to reconnect, drops, and rejoins by itself.
+      if (!e.flag) {
+        // Back: the meeting's tiles return to the televisions as at the first ready.
+        videoViews_.post();
+        coverRoomInfo(true);
+        return reportConfReady(*notify);
+      }
+      // The conference is about to reconnect, drops, and rejoins by itself; its tiles leave the
+      // televisions meanwhile, where the room shows that it joins again.
+      videoViews_.remove();
+      coverRoomInfo(false);
       notify->notifyOnConfPreReconnecting();
       if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
         again->notifyExitMeeting(MeetingModel::kExitLeft);

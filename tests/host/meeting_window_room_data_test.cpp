@@ -346,8 +346,10 @@ TEST_F(MeetingWindowRoomDataTest, TheConferenceReconnectingByItselfIsARejoinForT
   EXPECT_TRUE(hub().hasAutoReconnectingMeetingInProgress());
   advance(2s);
   EXPECT_TRUE(television->isShowingEnteringMeetingUI()) << "the television shows the room joining again";
+  EXPECT_EQ(television->videoView(), nullptr) << "no meeting tiles over it";
   advance(18s);
   EXPECT_FALSE(television->isShowingEnteringMeetingUI());
+  EXPECT_NE(television->videoView(), nullptr) << "the tiles are back";
   EXPECT_TRUE(status->isMeetingInProgress());
   EXPECT_FALSE(status->isEnteringMeeting());
   EXPECT_FALSE(status->meetingStatusIndicator().isConfReconnecting());
