@@ -352,6 +352,14 @@ void JMProcessHelper::finishRestart(std::vector<pid_t> family) {
     }
   }
   cleanDovaRoomsSavedState();
+  // A room run below a root of its own is a trial beside the machine's own life: the computer is not
+  // restarted for it; its room application starts again as the computer's restart would start it.
+  if (!roomRoot_.empty()) {
+    LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], the room runs below " << roomRoot_
+                  << ": the computer is not restarted, the room application starts again";
+    launchViroDizazare();
+    return;
+  }
   auto argv = platform::sys::toolCommand("shutdown", {"-r", "now"});
   LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], EventToSend = "
                 << platform::sys::describeCommand(argv);

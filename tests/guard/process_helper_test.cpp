@@ -505,6 +505,22 @@ TEST_F(GuardTest, RestartEndsTheRoomFamilyGentlyThenForcefullyAndAsksForTheResta
   EXPECT_TRUE(launches_.empty());
 }
 
+// A room below a root of its own is a trial room: its restart ends its programs and starts the room
+// application again as it ran, and never restarts the computer.
+TEST_F(GuardTest, ARoomBelowARootIsStartedAgainInsteadOfRestartingTheComputer) {
+  arguments_[kHostPid] = {"--root", "/rooms/a"};
+  addHost(kHostPid);
+  startHelper();
+  runner_.setObserver([this](const Argv& argv) {
+    if (argv == kill9(kHostPid)) processes_.remove(kHostPid);
+  });
+  helper_->onNotificationRestartOS();
+  advance(5s);
+  EXPECT_TRUE(runner_.commandsOf("shutdown").empty());
+  EXPECT_EQ(terminations_, 0);
+  EXPECT_EQ(launchArguments_, (std::vector<Argv>{{"--root", "/rooms/a"}}));
+}
+
 TEST_F(GuardTest, AFailedRestartStillEndsTheGuard) {
   startHelper();
   runner_.setResult("shutdown", 256);

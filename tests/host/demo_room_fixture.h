@@ -80,6 +80,19 @@ class DemoRoomFixture : public HostProcessFixture {
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
+  // How often the signage player's log found the item (by id and type) playable: its availability
+  // lines name the item's address between the two.
+  static size_t timesAvailable(const std::string& playerLog, const std::string& id, int type) {
+    const std::string head = "id = " + id + ", url = ";
+    const std::string tail = ", type = " + std::to_string(type) + ", Available = YES";
+    size_t n = 0;
+    for (size_t at = playerLog.find(head); at != std::string::npos; at = playerLog.find(head, at + 1)) {
+      const size_t lineEnd = playerLog.find('\n', at);
+      const size_t found = playerLog.find(tail, at);
+      if (found != std::string::npos && (lineEnd == std::string::npos || found < lineEnd)) ++n;
+    }
+    return n;
+  }
   // The share of a PNG's pixels that match (given red, green, blue and alpha); -1 when it cannot be read.
   static double pixelShareWhere(const std::string& path, const std::function<bool(const uint8_t* rgba)>& match) {
     appkit::Image image = appkit::Image::fromFile(path);

@@ -66,12 +66,12 @@ TEST_F(HostSignageCacheTest, ARestartedRoomReusesItsCachedContentAndRemovesWhatN
     return at == std::string::npos ? text : text.substr(at);
   };
   const std::string playerLogPath = folder_ + "/logs/ZeduzadRoomsDigitalSignage.log";
-  auto shown = [&](const std::string& item) {
+  auto shown = [&](const std::pair<std::string, int>& item) {
     const std::string text = platform::readSmallFile(playerLogPath, 16 << 20).value_or("");
-    return occurrences(text, item + ", Available = YES");
+    return timesAvailable(text, item.first, item.second);
   };
-  const std::string poster = "id = demo-poster, type = 1";
-  const std::string clip = "id = demo-clip, type = 3";
+  const std::pair<std::string, int> poster{"demo-poster", 1};
+  const std::pair<std::string, int> clip{"demo-clip", 3};
 
   // The first start downloads the poster and the clip from its service, and leaves in the cache only
   // what the room's lists name.

@@ -91,18 +91,16 @@ TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
     }
   }
   const std::string text = playerLog();
-  EXPECT_NE(text.find("id = demo-welcome, type = 4, Available = YES"), std::string::npos) << text;
-  EXPECT_NE(text.find("id = demo-poster, type = 1, Available = YES"), std::string::npos) << text;
+  EXPECT_NE(timesAvailable(text, "demo-welcome", 4), 0u) << text;
+  EXPECT_NE(timesAvailable(text, "demo-poster", 1), 0u) << text;
   EXPECT_EQ(text.find("cannot be shown"), std::string::npos) << text;
 #ifdef SIGNAGE_HAVE_GSTREAMER
   // The clip plays with its sound on one display, the other silenced.
-  EXPECT_TRUE(waitUntil(
-      [&] { return playerLog().find("id = demo-clip, type = 3, Available = YES") != std::string::npos; }, 120s))
-      << playerLog();
+  EXPECT_TRUE(waitUntil([&] { return timesAvailable(playerLog(), "demo-clip", 3) != 0; }, 120s)) << playerLog();
   EXPECT_TRUE(waitUntil([&] { return playerLog().find("mute video: ") != std::string::npos; }, 30s)) << playerLog();
   const std::string afterClip = playerLog();
   EXPECT_EQ(occurrences(afterClip, "mute video: 1") + occurrences(afterClip, "mute video: 2"),
-            occurrences(afterClip, "id = demo-clip, type = 3, Available = YES"))
+            timesAvailable(afterClip, "demo-clip", 3))
       << afterClip;
 #endif
 
@@ -368,9 +366,7 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
   EXPECT_TRUE(roomPicturesShowThePage(3)) << playerLog() << log();
   // The picture and the video came too, and played: after the page's half minute, which starts only
   // once the relaunched player's engine has drawn it (several seconds on a loaded machine).
-  EXPECT_TRUE(
-      waitUntil([&] { return playerLog().find("id = clip, type = 3, Available = YES") != std::string::npos; }, 180s))
-      << playerLog();
+  EXPECT_TRUE(waitUntil([&] { return timesAvailable(playerLog(), "clip", 3) != 0; }, 180s)) << playerLog();
 
   // A meeting stops signage: neither the player's pictures nor the room's show any of it.
   auto paired = pairTouchController();

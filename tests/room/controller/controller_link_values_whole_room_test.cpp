@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/sim/scenario.h"
+#include "platform/appkit/events.h"
 #include "platform/foundation/played_desktop.h"
 #include "room/controller/remote_control_util_helper.h"
 #include "room/meetings/meeting_waiting_helper.h"
@@ -314,13 +315,13 @@ TEST_F(WaitingViewTitleTest, AMeetingWithoutTopicOrFixedTimeWaitsUnderAnEmptyTit
   EXPECT_EQ(waiting->strPrompt(), "Waiting for the host to start this meeting");
 }
 
-class WaitingViewSignOutTest : public WholeRoomControllerFixture {};
+class WaitingViewRedrawTest : public WholeRoomControllerFixture {};
 
 // The room joined a meeting whose host has not started it, and its waiting window shows over the main
-// television. The controller signs the room out: the main television's buttons change (its sign-out
-// button goes), and the waiting window, still showing the same meeting, is asked to draw itself again;
-// left alone it is not.
-TEST_F(WaitingViewSignOutTest, SigningOutWhileWaitingForTheHostRedrawsTheWaitingWindow) {
+// television. A person moves the mouse and lets it rest: the main television's buttons are told to
+// hide, and the waiting window, still showing the same meeting, is asked to draw itself again; left
+// alone it is not. Signing out leaves the meeting, and the waiting window goes with it.
+TEST_F(WaitingViewRedrawTest, TheMainScreensButtonsChangingWhileWaitingForTheHostRedrawTheWaitingWindow) {
   engine::sim::ScenarioMeeting meeting = host::test::weeklyMeeting();
   meeting.waitForHostSeconds = 600;
   auto scenario = signedInScenario();
@@ -340,12 +341,16 @@ TEST_F(WaitingViewSignOutTest, SigningOutWhileWaitingForTheHostRedrawsTheWaiting
   advance(1s);
   EXPECT_FALSE(content->needsDisplay());
 
-  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })), 0);
-  ASSERT_TRUE(runUntil([&] { return !hub().isRoomLoggedOn(); }));
-  advance(1s);
+  appkit::PersonInput::moveMouse({200, 200});
+  advance(10s);
   ASSERT_EQ(hub().meetingWaitingHelpler()->waitingViewController(), waiting);
   EXPECT_EQ(waiting->strTitle(), meeting.topic);
   EXPECT_TRUE(content->needsDisplay());
+
+  EXPECT_EQ(answerBeforeBarrier(*touch, ptRequest(Request::PT_LOGOUT, [](Request& r) { r.mutable_logoutout(); })), 0);
+  ASSERT_TRUE(runUntil([&] { return !hub().isRoomLoggedOn(); }));
+  advance(1s);
+  EXPECT_EQ(hub().meetingWaitingHelpler()->waitingViewController(), nullptr);
 }
 
 }  // namespace controller_link_values
