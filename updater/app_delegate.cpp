@@ -311,9 +311,11 @@ class Updater {
     LOG_INFO_LINE << kLog << "installUpgradeFile], daemon is ready in this version";
     if (env_.home.empty()) return 255;
     std::error_code ec;
-    // The package is unpacked beside the installed application, so the swap is a rename.
+    // The package is unpacked beside the installed application, so the swap is a rename. What an
+    // earlier run left there must go first: unpacked over it, it would end up in the new application.
     fs::remove_all(staging_, ec);
-    fs::create_directories(staging_, ec);
+    if (!ec) fs::create_directories(staging_, ec);
+    if (!ec && !fs::is_empty(staging_, ec)) ec = std::make_error_code(std::errc::directory_not_empty);
     if (ec) {
       LOG_ERROR_LINE << kLog << "installUpgradeFile], staging folder failed, error = " << ec.message();
       return 255;

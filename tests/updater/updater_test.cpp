@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -363,6 +366,31 @@ TEST_F(UpdaterTest, APackageSwappedAfterItsCheckIsNotWhatGetsInstalled) {
   for (const auto& entry : fs::directory_iterator(folder_.root())) {
     EXPECT_EQ(entry.path().filename().string().rfind("zeduzad-update-", 0), std::string::npos) << entry.path();
   }
+}
+
+// A staging folder an earlier run left and that cannot be emptied (here a file marked immutable) is
+// not unpacked into: its leftovers would end up in the new application. The old one stays.
+TEST_F(UpdaterTest, AStagingFolderThatCannotBeEmptiedKeepsTheOldApplication) {
+  const std::string staging = fs::path(installed_).parent_path().string() + "/.Zeduzad Rooms.app.staging";
+  fs::create_directories(staging + "/Zeduzad Rooms.app/Contents/MacOS");
+  const std::string stuck = staging + "/Zeduzad Rooms.app/Contents/MacOS/leftover";
+  writeFile(stuck, "old");
+  const int fd = ::open(stuck.c_str(), O_RDONLY);
+  int flags = 0;
+  const bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                      (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (fd >= 0) ::close(fd);
+  if (!marked) GTEST_SKIP() << "this file system or user cannot mark a file immutable";
+  const int status = run({buildPackage()});
+  const int clear = ::open(stuck.c_str(), O_RDONLY);
+  flags &= ~FS_IMMUTABLE_FL;
+  if (clear >= 0) {
+    ::ioctl(clear, FS_IOC_SETFLAGS, &flags);
+    ::close(clear);
+  }
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(installedContent(), "old");
+  EXPECT_EQ(recorded().back(), (Argv{"zeduzad-open", "-a", installed_ + "/Contents/MacOS/ViroDizazare"}));
 }
 
 TEST_F(UpdaterTest, APackageWithoutTheApplicationKeepsTheOldOneAndRestartsIt) {
