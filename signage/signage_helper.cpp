@@ -173,7 +173,13 @@ void JRDigitalSignageHelper::reStartTimer() {
   const auto now = std::chrono::system_clock::to_time_t(platform::clock().wallNow());
   const int64_t first = 60 - now % 60;
   timer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(first), std::chrono::seconds(60),
-                                                   std::chrono::seconds(1), [this] { onRoomInfoUpdated(); });
+                                                   std::chrono::seconds(1), [this] { showTheTime(); });
+}
+
+void JRDigitalSignageHelper::showTheTime() {
+  onRoomInfoUpdated();
+  // A still picture draws nothing new by itself: the displays' pictures take the new minute now.
+  if (!options_.screensFolder.empty()) drawScreens();
 }
 
 void JRDigitalSignageHelper::stopTimer() {
@@ -184,7 +190,7 @@ void JRDigitalSignageHelper::stopTimer() {
 void JRDigitalSignageHelper::refreshTimer() {
   HELPER_LOG("refreshTimer:");
   reStartTimer();
-  onRoomInfoUpdated();
+  showTheTime();
 }
 
 void JRDigitalSignageHelper::onJRSentCommand(const platform::Dictionary& command) {

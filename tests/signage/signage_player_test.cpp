@@ -248,6 +248,20 @@ TEST_F(SignagePlayerTest, TheClockOnTheDisplaysFollowsASetClockAtOnce) {
   }
 }
 
+// A still picture with the clock over it: at each full minute the displays' pictures are drawn again
+// with the new time, though nothing else changed.
+TEST_F(SignagePlayerTest, TheDisplaysPicturesTakeEachNewMinuteOfAStillPicture) {
+  clock().setWallNow(platform::wallTimeFromSeconds(1797379200 + 10 * 3600 + 15 * 20));
+  const Item still("s", Item::kTypeImage, "https://cdn.example.com/still.png", 600);
+  cachePicture(still.contentPath());
+  play({still});
+  seconds(2);
+  ASSERT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+  LogCapture log;
+  seconds(61);
+  EXPECT_GE(log.count("drawScreens] screens written"), 1) << ::testing::PrintToString(log.texts());
+}
+
 // The player takes the room's displays of now from the room-information command: a window per
 // display, each display's picture named by the room's number for it; a display that is gone, or a
 // stop, leaves no picture behind. A list that is not one of displays changes nothing.
