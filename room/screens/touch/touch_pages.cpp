@@ -221,6 +221,11 @@ JMRPTMainReconnectViewController::JMRPTMainReconnectViewController(JMRoomPTActio
   view_.addSubview(&retryButton_);
 }
 
+void JMRPTMainReconnectViewController::cleanup() {
+  LOG_INFO_LINE << "[JMRPTMainReconnectViewController cleanup]";
+  actionMgr_ = nullptr;
+}
+
 void JMRPTMainReconnectViewController::onRetry() {
   LOG_INFO_LINE << "[JMRPTMainReconnectViewController onRetry]";
   if (actionMgr_) actionMgr_->reconnectRoom();

@@ -122,7 +122,7 @@ class JMRPTMainReconnectViewController {
   explicit JMRPTMainReconnectViewController(JMRoomPTActionProtocol* actionMgr);
   appkit::View& view() { return view_; }
   void onRetry();
-  void cleanup() { actionMgr_ = nullptr; }
+  void cleanup();
   appkit::Button& retryButton() { return retryButton_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "room/screens/touch/touch_window_controller.h"
 
+#include <utility>
+
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
@@ -120,6 +122,7 @@ void JMTouchWindowController::showView(int index) {
 }
 
 appkit::View* JMTouchWindowController::getViewFromIndex(int index) const {
+  TOUCH_LOG << "getViewFromIndex:], index = " << index;
   switch (index) {
     case kFrontWizard:
       return wizardView_;
@@ -283,6 +286,8 @@ JMRoomPTConfUtilsHelper* JMTouchWindowController::getPTConfUtil() const {
 }
 
 void JMTouchWindowController::cleanup() {
+  // The destructor cleans up again after the owner did: the line names the first clean-up only.
+  if (std::exchange(cleanedUp_, true)) return;
   TOUCH_LOG << "cleanup]";
   removeWizardView();
   removePTView();

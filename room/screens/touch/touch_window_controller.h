@@ -116,4 +116,5 @@ class JMTouchWindowController : public appkit::WindowController,
   appkit::View* ptView_ = nullptr;
   appkit::View* meetingView_ = nullptr;
   appkit::View* idleView_ = nullptr;
+  bool cleanedUp_ = false;
 };

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "room/notifications/conference_notifications.h"
 #include "room/screens/touch/idle_view.h"
 #include "room/screens/touch/invitation_intake.h"
 #include "tests/support/log_capture.h"
@@ -38,7 +39,8 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
     EXPECT_EQ(JMTouchWindowController::getTounchWindowRect(), c.contentBeforeCentring);
     // The rectangle is logged, the zero one of a room without displays too.
     EXPECT_TRUE(log.contains("[JMTouchWindowController getTounchWindowRect], rect = "));
-    JMTouchWindowController touch(host_);
+    auto owned = std::make_unique<JMTouchWindowController>(host_);
+    JMTouchWindowController& touch = *owned;
     touch.showWindow();
     EXPECT_FALSE(touch.isWindowLoaded()) << "showWindow neither loads nor shows";
     touch.showTouchWindow();
@@ -47,18 +49,29 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
     EXPECT_EQ(touch.window()->frame(), appkit::Rect::make(c.origin.x, c.origin.y, 800, 480));
     EXPECT_EQ(touch.frontViewType(), JMTouchWindowController::kFrontPanel);
     EXPECT_FALSE(touch.ptMainController()->view().isHidden());
+    // The failure handlers of the panel's pages name themselves before the warning shows.
+    for (const char* notice : {kNoti_Host_Not_Join, kNoti_Host_Join, kNoti_Meeting_Request_Password}) {
+      platform::NotificationCenter::defaultCenter().post(notice);
+    }
+    EXPECT_TRUE(log.inOrder({"[JMRoomPTContentsMgr onConfJBHNotification:]",
+                             "[JMRoomPTContentsMgr onConfJBHHostJoinNotification:]",
+                             "[JMRoomPTContentsMgr onConfRequestPasswordNotification:]"}));
     touch.cleanup();
+    owned.reset();  // cleans up once more, as its owner drops it
     // Each operation of the window and its panel names itself in the log.
-    EXPECT_TRUE(log.inOrder(
-        {"[JMTouchWindowController initTouchWindow]", "[JMTouchWindowController initWizardMainView]",
-         "[JMTouchWindowController addWizardView:]", "[JMTouchWindowController initPTMainView]",
-         "[JMPTMainViewController init]", "[JMRoomPTContentsMgr initWithMgr:]", "[JMPTMainViewController awakeFromNib]",
-         "[JMRoomPTContentsMgr initPTContents:]", "[JMTouchWindowController addPTView:]",
-         "[JMTouchWindowController initWarningView]", "[JMTouchWindowController showPTView]",
-         "[JMTouchWindowController hideOtherViews:], index = 2", "[JMTouchWindowController cleanup]",
-         "[JMPTMainViewController cleanup]", "[JMRoomPTContentsMgr cleanup]"}))
+    EXPECT_TRUE(
+        log.inOrder({"[JMTouchWindowController initTouchWindow]", "[JMTouchWindowController initWizardMainView]",
+                     "[JMTouchWindowController addWizardView:]", "[JMTouchWindowController initPTMainView]",
+                     "[JMPTMainViewController init]", "[JMRoomPTContentsMgr initWithMgr:]",
+                     "[JMPTMainViewController awakeFromNib]", "[JMRoomPTContentsMgr initPTContents:]",
+                     "[JMTouchWindowController addPTView:]", "[JMTouchWindowController initWarningView]",
+                     "[JMTouchWindowController showPTView]", "[JMTouchWindowController hideOtherViews:], index = 2",
+                     "[JMTouchWindowController getViewFromIndex:], index = 2", "[JMTouchWindowController cleanup]",
+                     "[JMPTMainViewController cleanup]", "[JMRoomPTContentsMgr cleanup]"}))
         << ::testing::PrintToString(log.texts());
     EXPECT_EQ(log.count("[JMRoomPTContentsMgr cleanup]"), 1);
+    EXPECT_EQ(log.count("[JMTouchWindowController cleanup]"), 1);
+    EXPECT_EQ(log.count("[JMRPTMainReconnectViewController cleanup]"), 1);
   }
 }
 
