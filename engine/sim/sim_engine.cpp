@@ -760,6 +760,8 @@ void SimEngine::changeContact(const ScenarioEvent& event) {
     } else if (event.contactAction == "picture") {
       buddy->setPicture(event.picURL);
       code = kIMEventBuddyPicture;
+      // The messenger's contact takes the new picture too: the room's calls and lists read it there.
+      messenger_->serviceUpdatesContact(jid, "", event.picURL);
     } else {
       if (!event.deviceName.empty()) buddy->setName(event.deviceName);
       if (!event.picURL.empty()) buddy->setPicture(event.picURL);

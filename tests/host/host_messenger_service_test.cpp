@@ -134,8 +134,9 @@ TEST_F(HostMessengerServiceTest, TheServicesOwnContactChangesAndAPresenceRequest
   // again; the updated one is sent to controllers afresh; the removed one is gone from it.
   EXPECT_TRUE(
       inOrder({"[SimEngine] messenger connected as ", "JMIMMessageSink::Indicate_BuddyAdded refresh whole buddy list",
+               "[JMIMMessageSink Indicate_BuddyInfoUpdatedWithJID]",
                "[JMIMMessageSink Indicate_BuddyInfoUpdatedWithJID]", "On_RemoveBuddy"}))
-      << log();
+      << log() << "the update and the new picture each reach the messenger's list";
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }
