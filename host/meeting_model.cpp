@@ -182,6 +182,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   }
   MeetingParticipant* self = find(kRoomUserId);
   self->isHost = !someoneElseHosts && !viewOnly_;
+  if (hostVideoOff_ && self->isHost) self->isSending = false;
   self->canRecord = self->isHost;
   originalHost_ = self->isHost;
   recording_ = meeting && meeting->recording;

@@ -208,10 +208,12 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // null: the room alone, as host). Its script counts from now.
   void begin(const engine::sim::ScenarioMeeting* meeting, int64_t number, const std::string& roomName);
   // How the room enters the meetings that begin from now: with its audio muted, with its video off
-  // (the engine's join preferences the room sets).
-  void setJoinPreferences(bool audioMuted, bool videoOff) {
+  // (the engine's join preferences the room sets), and whether the meeting's own item asks its host
+  // to start without video (the room's video stays off when it hosts).
+  void setJoinPreferences(bool audioMuted, bool videoOff, bool hostVideoOff = false) {
     joinAudioMuted_ = audioMuted;
     joinVideoOff_ = videoOff;
+    hostVideoOff_ = hostVideoOff;
   }
   // A phone the room called out to joined: a telephone-only participant named by the number, with
   // its joining reported. Its user id; 0 (nothing changes) when no meeting runs.
@@ -458,6 +460,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool muteOnEntry_ = false;
   bool joinAudioMuted_ = false;
   bool joinVideoOff_ = false;
+  bool hostVideoOff_ = false;
   bool waitingRoomOnEntry_ = false;
   bool attendeesMayUnmute_ = true;
   bool startVideoAsked_ = false;

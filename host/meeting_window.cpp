@@ -586,10 +586,14 @@ void MeetingWindow::conferenceReady(const engine::sim::ScenarioMeeting* meeting,
   joining_ = false;
   // The window is ready: the room's in-meeting requests reach it from now until the meeting is over.
   offerMeetingActions(true);
-  // The room's choice to enter meetings muted or with its video off, kept by the engine.
-  if (engine_)
+  // The room's choice to enter meetings muted or with its video off, kept by the engine, and the
+  // meeting item's wish that its host start without video (a laptop share's).
+  if (engine_) {
+    IMXPTMeetingHelper* meetings = engine_->GetMeetingHelper();
+    IMXMeetingItem* item = meetings ? meetings->GetMeetingItemByNO(number) : nullptr;
     model_.setJoinPreferences(engine_->audio().GetMuteConfInitialSelfAudio(0),
-                              engine_->video().GetMuteConfInitialSelfVideo(0));
+                              engine_->video().GetMuteConfInitialSelfVideo(0), item && item->IsHostVideoOff());
+  }
   model_.begin(meeting, number, roomName);
   scriptedLeaveReason_ = meeting ? meeting->leaveReason : std::nullopt;
   forcedLeaveSeconds_ = meeting ? meeting->forcedLeaveSeconds : 0;

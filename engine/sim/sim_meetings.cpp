@@ -212,6 +212,8 @@ bool SimMeetingHelper::ScheduleMeeting(IMXMeetingItem* item, const Kit::CString&
   scheduled->scheduleType = item->GetScheduleType();
   scheduled->joinBeforeHost = item->CanJoinBeforeHost();
   scheduled->sharingOnly = item->IsSharingOnlyMeeting();
+  scheduled->hostVideoOff = item->IsHostVideoOff();
+  scheduled->attendeeVideoOff = item->IsAttendeeVideoOff();
   // Scheduled for an alternative host: the meeting is theirs.
   scheduled->hostId = host.empty() ? Kit::CString(engine_.scenario_.userId) : host;
   scheduled->hostName = host.empty() ? engine_.scenario_.shortName() : alternativeHostName(host);

@@ -707,6 +707,24 @@ TEST_F(ControllerInMeetingTest, TheRoomEntersMeetingsMutedAndWithoutVideoWhenAsk
   EXPECT_FALSE(self->isSending);
 }
 
+// A share-now meeting for a laptop asks its host, the room, to start without video: the laptop is what
+// the meeting shows.
+TEST_F(ControllerInMeetingTest, TheRoomHostsALaptopShareWithItsVideoOff) {
+  auto touch = startWithController(weekly());
+  ASSERT_TRUE(touch);
+  ASSERT_EQ(askRoom(PtEvent::PT_START_LOCAL_PRESENT_MEETING,
+                    [](PtEvent& r) {
+                      r.mutable_sharenow()->set_duration(60);
+                      r.mutable_sharenow()->set_forsharelaptop(true);
+                    }),
+            0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+  const host::MeetingParticipant* self = window_.meeting().me();
+  ASSERT_NE(self, nullptr);
+  EXPECT_TRUE(self->isHost);
+  EXPECT_FALSE(self->isSending);
+}
+
 // A meeting the room leaves while it waits, for its host or in the waiting room, takes the waiting
 // window down with it: nothing of the meeting stays over the television.
 class ControllerLeavesWhileWaitingTest : public ControllerInMeetingTest, public ::testing::WithParamInterface<bool> {};
