@@ -358,6 +358,7 @@ void JMProcessHelper::finishRestart(std::vector<pid_t> family) {
     LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], the room runs below " << roomRoot_
                   << ": the computer is not restarted, the room application starts again";
     launchViroDizazare();
+    startGuarding();
     return;
   }
   auto argv = platform::sys::toolCommand("shutdown", {"-r", "now"});
@@ -384,7 +385,14 @@ void JMProcessHelper::onNotificationFastRecovery() {
 
 void JMProcessHelper::onNotificationRestartOS() {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationRestartOS]";
-  cleanup();
+  if (roomRoot_.empty()) {
+    cleanup();
+  } else {
+    // A trial room below a root is started again rather than the computer: its guard stays, and
+    // only stops watching while it ends the room's programs itself.
+    relaunches_.clear();
+    stopGuarding();
+  }
   performRestartingAction();
 }
 

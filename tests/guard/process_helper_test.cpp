@@ -509,6 +509,8 @@ TEST_F(GuardTest, RestartEndsTheRoomFamilyGentlyThenForcefullyAndAsksForTheResta
 // application again as it ran, and never restarts the computer.
 TEST_F(GuardTest, ARoomBelowARootIsStartedAgainInsteadOfRestartingTheComputer) {
   arguments_[kHostPid] = {"--root", "/rooms/a"};
+  arguments_[kFirstLaunchedPid] = {"--root", "/rooms/a"};
+  launchedCopiesRun_ = true;
   addHost(kHostPid);
   startHelper();
   runner_.setObserver([this](const Argv& argv) {
@@ -519,6 +521,11 @@ TEST_F(GuardTest, ARoomBelowARootIsStartedAgainInsteadOfRestartingTheComputer) {
   EXPECT_TRUE(runner_.commandsOf("shutdown").empty());
   EXPECT_EQ(terminations_, 0);
   EXPECT_EQ(launchArguments_, (std::vector<Argv>{{"--root", "/rooms/a"}}));
+  // The guard goes on guarding the room it started again: that one ending is started again too.
+  advance(1s);
+  hostEnds(kFirstLaunchedPid);
+  advance(8s);
+  EXPECT_EQ(launchArguments_.size(), 2u);
 }
 
 TEST_F(GuardTest, AFailedRestartStillEndsTheGuard) {
