@@ -173,12 +173,13 @@ void JRDigitalSignageHelper::reStartTimer() {
   const auto now = std::chrono::system_clock::to_time_t(platform::clock().wallNow());
   const int64_t first = 60 - now % 60;
   timer_ = platform::mainQueue().scheduleRepeating(std::chrono::seconds(first), std::chrono::seconds(60),
-                                                   std::chrono::seconds(1), [this] { showTheTime(); });
+                                                   std::chrono::seconds(1), [this] { refreshOverlays(); });
 }
 
-void JRDigitalSignageHelper::showTheTime() {
+void JRDigitalSignageHelper::refreshOverlays() {
   onRoomInfoUpdated();
-  // A still picture draws nothing new by itself: the displays' pictures take the new minute now.
+  // A still picture draws nothing new by itself: the displays' pictures take the new minute, room
+  // name or sharing code now.
   if (!options_.screensFolder.empty()) drawScreens();
 }
 
@@ -190,7 +191,7 @@ void JRDigitalSignageHelper::stopTimer() {
 void JRDigitalSignageHelper::refreshTimer() {
   HELPER_LOG("refreshTimer:");
   reStartTimer();
-  showTheTime();
+  refreshOverlays();
 }
 
 void JRDigitalSignageHelper::onJRSentCommand(const platform::Dictionary& command) {
@@ -215,7 +216,7 @@ void JRDigitalSignageHelper::onJRSentCommand(const platform::Dictionary& command
     serviceAddress_ = text("sh");
     if (const platform::Value& displays = platform::valueFor(command, "ds"); !displays.isNull())
       applyDisplays(displays);
-    onRoomInfoUpdated();
+    refreshOverlays();
   }
 }
 

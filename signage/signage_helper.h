@@ -60,8 +60,9 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   void stop();
   void onRoomInfoUpdated();
   // The system's clock was set or its time zone changed: the overlays now, the minute timer afresh.
-  // The minute's turn: the windows show the time, and the displays' pictures are drawn again.
-  void showTheTime();
+  // The windows show the time and the room's information again, and the displays' pictures are
+  // drawn again (each minute, after a clock change, after the room's information).
+  void refreshOverlays();
   void refreshTimer();
   bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
   // The web processes below this process, and the check of their number (logged when too many).

@@ -248,8 +248,8 @@ TEST_F(SignagePlayerTest, TheClockOnTheDisplaysFollowsASetClockAtOnce) {
   }
 }
 
-// A still picture with the clock over it: at each full minute the displays' pictures are drawn again
-// with the new time, though nothing else changed.
+// A still picture with the clock and the room's information over it: at each full minute, and when the
+// room's information changes, the displays' pictures are drawn again, though the picture did not change.
 TEST_F(SignagePlayerTest, TheDisplaysPicturesTakeEachNewMinuteOfAStillPicture) {
   clock().setWallNow(platform::wallTimeFromSeconds(1797379200 + 10 * 3600 + 15 * 20));
   const Item still("s", Item::kTypeImage, "https://cdn.example.com/still.png", 600);
@@ -260,6 +260,10 @@ TEST_F(SignagePlayerTest, TheDisplaysPicturesTakeEachNewMinuteOfAStillPicture) {
   LogCapture log;
   seconds(61);
   EXPECT_GE(log.count("drawScreens] screens written"), 1) << ::testing::PrintToString(log.texts());
+  // A new sharing code from the room is drawn at once too, not at the next minute.
+  const int drawn = log.count("drawScreens] screens written");
+  helper_->onJRSentCommand({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", "135 790"}, {"jak", ""}, {"sh", ""}});
+  EXPECT_EQ(log.count("drawScreens] screens written"), drawn + 1);
 }
 
 // The player takes the room's displays of now from the room-information command: a window per
