@@ -325,7 +325,11 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // JMPMTDataProtocol
   bool isVideoSharingOptimizationSupported() override { return true; }
   // The meeting's video fills the main television while its views are with the room.
-  bool hasContentToShowInMainVideo() override { return videoViews_.posted(); }
+  // While the room waits for the host or in the waiting room the meeting shows nothing on the main
+  // television: the waiting prompt stands in for it.
+  bool hasContentToShowInMainVideo() override {
+    return videoViews_.posted() && !model_.waitingForHost() && !model_.inWaitingRoom();
+  }
   const MeetingVideoViews& videoViews() const { return videoViews_; }
   bool isPSTNCalloutMeeting() override { return model_.running() && meetingType_ == kPSTNMeeting; }
   bool isScheduleForLaptopShare() override { return model_.running() && meetingType_ == kLaptopShareMeeting; }

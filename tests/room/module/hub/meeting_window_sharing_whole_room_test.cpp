@@ -146,6 +146,31 @@ TEST_F(MeetingWindowSharingTest, ASharingCodeTheServiceRenewsShowsOnTheMainTelev
   EXPECT_EQ(code->passcode().text(), "551 907");
 }
 
+// While the room waits in a meeting for its host, the meeting has nothing on the main television: a
+// sharing code the service renews then shows there, as while joining.
+TEST_F(MeetingWindowSharingTest, ASharingCodeRenewedWhileTheRoomWaitsForTheHostShows) {
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}},
+      {"at": "00:25", "type": "sharingCode", "newCode": "551907"}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.meetings[0].waitForHostSeconds = 600;
+  s.events = parsed.events;
+  engine_.loadScenario(std::move(s));
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(20);
+  ASSERT_TRUE(window_.meeting().waitingForHost());
+  runTo(27);
+  auto* code = hub().mainVideoController()->directPresentationPasscodeViewController();
+  ASSERT_NE(code, nullptr);
+  EXPECT_FALSE(code->view()->isHidden());
+  EXPECT_EQ(code->passcode().text(), "551 907");
+}
+
 // The service holds no valid sharing code for the signed-in room (a sharingCode event with no code):
 // the host reports the code not valid, and the main television hides its code view until the service
 // hands a code again.
