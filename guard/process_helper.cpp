@@ -120,6 +120,13 @@ void JMProcessHelper::adoptTheRoomStartedAgain() {
     if (room_.count(pid) || forks.count(pid)) continue;
     auto args = env_.argumentsOf(pid);
     if (roomRootOf(args) != roomRoot_) continue;
+    // A one-shot run of the room's program (it prints its input socket's path, its help, or its
+    // screens, and ends) is no copy of the room: taken for one, its arguments would start it again.
+    if (std::any_of(args.begin(), args.end(), [](const std::string& a) {
+          return a == "--input-path" || a == "--help" || a == "-h" || a == "--dump-screens";
+        })) {
+      continue;
+    }
     LOG_INFO_LINE << "[JMProcessHelper] the room application was started again (pid " << pid << ")";
     room_.insert(pid);
     if (!args.empty()) copyArguments_[pid] = std::move(args);

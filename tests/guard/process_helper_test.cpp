@@ -344,6 +344,28 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"HostStays", std::nullopt, 10s, {{"kill", "-9", "100"}, {"kill", "-9", "200"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A one-shot run of the room's program with the room's root (asking for its input socket's path) is
+// no copy of the room: when the room is started again (here in a trial room's restart), it starts with
+// its own arguments, not the one-shot's.
+TEST_F(GuardTest, AOneShotRunOfTheRoomsProgramIsNoCopyOfTheRoom) {
+  constexpr pid_t kOneShot = 4242;
+  arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "29501"};
+  arguments_[kOneShot] = {"--root", "/rooms/a", "--input-path"};
+  addHost(kHostPid);
+  startHelper();
+  addHost(kOneShot);
+  advance(guard::GuardEnvironment::kPollInterval);
+  hostEnds(kOneShot);
+  advance(8s);
+  EXPECT_TRUE(launchArguments_.empty());
+  runner_.setObserver([this](const Argv& argv) {
+    if (argv == kill9(kHostPid)) processes_.remove(kHostPid);
+  });
+  helper_->onNotificationRestartOS();
+  advance(5s);
+  EXPECT_EQ(launchArguments_, (std::vector<Argv>{{"--root", "/rooms/a", "--controller-port", "29501"}}));
+}
+
 TEST_F(GuardTest, TheHostIsStartedAgainWithTheArgumentsOfTheCopyThatEnded) {
   arguments_[kHostPid] = {"--scenario", "/rooms/a b.json", ""};
   addHost(kHostPid);

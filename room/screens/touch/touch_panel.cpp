@@ -34,19 +34,19 @@ JMRoomPTContentsMgr::JMRoomPTContentsMgr(JMPTMainViewController* mainViewMgr, JM
   center.addObserver(this, kNoti_IPC_CallStatusChange,
                      [this](const platform::Notification& n) { onCallStatusChangedNotification(n); });
   center.addObserver(this, kNoti_Host_Not_Join, [this](const platform::Notification& n) {
-    CONTENTS_LOG << "onConfJBHNotification:]";
+    CONTENTS_LOG << "onConfJBHNotification:], notification = " << n.name << ", keys = " << n.userInfo.size();
     if (JMPTWarningViewController* warning = touchWindow_ ? touchWindow_->warningController() : nullptr) {
       warning->showJBHViewWithInfo(n.userInfo);
     }
   });
-  center.addObserver(this, kNoti_Host_Join, [this](const platform::Notification&) {
-    CONTENTS_LOG << "onConfJBHHostJoinNotification:]";
+  center.addObserver(this, kNoti_Host_Join, [this](const platform::Notification& n) {
+    CONTENTS_LOG << "onConfJBHHostJoinNotification:], notification = " << n.name;
     if (JMPTWarningViewController* warning = touchWindow_ ? touchWindow_->warningController() : nullptr) {
       warning->hideJBHView();
     }
   });
-  center.addObserver(this, kNoti_Meeting_Request_Password, [this](const platform::Notification&) {
-    CONTENTS_LOG << "onConfRequestPasswordNotification:]";
+  center.addObserver(this, kNoti_Meeting_Request_Password, [this](const platform::Notification& n) {
+    CONTENTS_LOG << "onConfRequestPasswordNotification:], notification = " << n.name;
     if (JMPTWarningViewController* warning = touchWindow_ ? touchWindow_->warningController() : nullptr) {
       warning->showPasswordView();
     }

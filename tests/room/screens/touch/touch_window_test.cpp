@@ -53,9 +53,9 @@ TEST_F(TouchWindowTest, IsLoadedCentredOnTheNarrowestDisplayAndNeverShown) {
     for (const char* notice : {kNoti_Host_Not_Join, kNoti_Host_Join, kNoti_Meeting_Request_Password}) {
       platform::NotificationCenter::defaultCenter().post(notice);
     }
-    EXPECT_TRUE(log.inOrder({"[JMRoomPTContentsMgr onConfJBHNotification:]",
-                             "[JMRoomPTContentsMgr onConfJBHHostJoinNotification:]",
-                             "[JMRoomPTContentsMgr onConfRequestPasswordNotification:]"}));
+    EXPECT_TRUE(log.inOrder({"[JMRoomPTContentsMgr onConfJBHNotification:], notification = Noti_Host_Not_Join",
+                             "[JMRoomPTContentsMgr onConfJBHHostJoinNotification:], notification = Noti_Host_Join",
+                             "[JMRoomPTContentsMgr onConfRequestPasswordNotification:], notification = "}));
     touch.cleanup();
     owned.reset();  // cleans up once more, as its owner drops it
     // Each operation of the window and its panel names itself in the log.
