@@ -364,6 +364,7 @@ void JMProcessHelper::finishRestart(std::vector<pid_t> family) {
   if (!roomRoot_.empty()) {
     LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], the room runs below " << roomRoot_
                   << ": the computer is not restarted, the room application starts again";
+    restartingTrialRoom_ = false;
     launchViroDizazare();
     startGuarding();
     return;
@@ -396,7 +397,8 @@ void JMProcessHelper::onNotificationRestartOS() {
     cleanup();
   } else {
     // A trial room below a root is started again rather than the computer: its guard stays, and
-    // only stops watching while it ends the room's programs itself.
+    // only stops watching while it ends the room's programs itself (their quitting is part of it).
+    restartingTrialRoom_ = true;
     relaunches_.clear();
     stopGuarding();
   }
@@ -405,6 +407,7 @@ void JMProcessHelper::onNotificationRestartOS() {
 
 void JMProcessHelper::onRoomQuitting() {
   LOG_INFO_LINE << "[JMProcessHelper onRoomQuitting], _isFastRecoveryRequired = " << isFastRecoveryRequired_;
+  if (restartingTrialRoom_) return;  // the room quits because this guard restarts it
   roomQuitting_ = true;
   // The room says so before it ends, but on a busy machine the watch's turn that sees it gone can run
   // before the turn that takes its word: the relaunch the watch scheduled then gives way to the word.
@@ -426,6 +429,7 @@ void JMProcessHelper::quitAfterTheRoomQuitByItself() {
 void JMProcessHelper::onNotificationJRRequestQuit() {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = "
                 << isFastRecoveryRequired_;
+  if (restartingTrialRoom_) return;  // the room quits because this guard restarts it
   // The room application is quitting for a fast recovery: it is to be started again, not left down.
   if (isFastRecoveryRequired_ || quitting()) return;
   cleanup();

@@ -105,6 +105,8 @@ class JMProcessHelper {
   guard::RunningApplications apps_;
   bool isFastRecoveryRequired_ = false;
   bool roomQuitting_ = false;
+  // A trial room below a root is being ended to be started again in the computer's stead.
+  bool restartingTrialRoom_ = false;
   // The pending relaunch answers a fast recovery (and stays when the room's word comes after it).
   bool relaunchIsFastRecovery_ = false;
   std::vector<platform::TimerHandle> relaunches_;

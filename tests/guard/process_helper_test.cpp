@@ -535,10 +535,14 @@ TEST_F(GuardTest, ARoomBelowARootIsStartedAgainInsteadOfRestartingTheComputer) {
   launchedCopiesRun_ = true;
   addHost(kHostPid);
   startHelper();
+  // The room ends on the guard's SIGTERM, as a room does.
   runner_.setObserver([this](const Argv& argv) {
-    if (argv == kill9(kHostPid)) processes_.remove(kHostPid);
+    if (argv == Argv{"kill", "-15", std::to_string(kHostPid)}) processes_.remove(kHostPid);
   });
   helper_->onNotificationRestartOS();
+  // The room says it quits as it ends on this road: that is the restart, not a quit of the room.
+  helper_->onNotificationJRRequestQuit();
+  helper_->onRoomQuitting();
   advance(5s);
   EXPECT_TRUE(runner_.commandsOf("shutdown").empty());
   EXPECT_EQ(terminations_, 0);
