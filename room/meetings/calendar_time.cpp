@@ -16,10 +16,11 @@ namespace room::meetings {
 
 namespace {
 
+// The machine's zone is asked for afresh each time: it may change while the room runs.
 std::unique_ptr<icu::TimeZone> roomZone() {
   const std::string zone = platform::clock().timeZone();
   return std::unique_ptr<icu::TimeZone>(zone.empty()
-                                            ? icu::TimeZone::createDefault()
+                                            ? icu::TimeZone::detectHostTimeZone()
                                             : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
 }
 

@@ -11,10 +11,11 @@ namespace room::screens {
 
 namespace {
 
+// The machine's zone is asked for afresh each time: it may change while the room runs.
 std::unique_ptr<icu::Calendar> calendarAt(platform::WallTime date) {
   const std::string zone = platform::clock().timeZone();
-  icu::TimeZone* tz =
-      zone.empty() ? icu::TimeZone::createDefault() : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone));
+  icu::TimeZone* tz = zone.empty() ? icu::TimeZone::detectHostTimeZone()
+                                   : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(tz, status));
   if (U_FAILURE(status)) return nullptr;

@@ -23,7 +23,9 @@ icu::Locale localeNamed(const std::string& name) {
 }
 
 std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name) {
-  if (name.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
+  // The machine's zone is asked for afresh: the library's default stays what it was at first use, and
+  // the machine's zone may change while the room runs.
+  if (name.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
   return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
 }
 

@@ -298,9 +298,20 @@ TEST_F(AudioDiagTest, AFailedManualTestRestartsFifteenSecondsAfterTheResult) {
 // behind UTC, a failure at 03:00 local is recorded as that day's local midnight, not UTC's.
 TEST_F(AudioDiagTest, AFailedAutomaticTestRecordsTheLocalMidnightOfItsDay) {
   struct MachineZone {
-    std::unique_ptr<icu::TimeZone> before{icu::TimeZone::createDefault()};
-    MachineZone() { icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("Etc/GMT+6")); }
-    ~MachineZone() { icu::TimeZone::setDefault(*before); }
+    const char* tz = std::getenv("TZ");
+    std::string before = tz ? tz : "";
+    MachineZone() {
+      ::setenv("TZ", "Etc/GMT+6", 1);
+      ::tzset();
+    }
+    ~MachineZone() {
+      if (tz) {
+        ::setenv("TZ", before.c_str(), 1);
+      } else {
+        ::unsetenv("TZ");
+      }
+      ::tzset();
+    }
   } machineZone;
   clock().setTimeZone("");
   clock().setWallNow(std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{9});

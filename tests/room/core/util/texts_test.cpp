@@ -1,5 +1,8 @@
 // Dates and times through ICU, languages and meeting titles.
+#include <time.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <iterator>
 
 #include "engine/api/engine_records.h"
@@ -60,6 +63,25 @@ TEST(TimeTextsTest, MeetingAndClockTextsFollowTheHourCycleAndTheEdition) {
   }
   // The time zone moves the hour, not the instant.
   EXPECT_EQ(room::util::meetingDateText(utc(13, 30), {false, false, "de_DE", "Europe/Berlin"}), "14:30");
+}
+
+// The machine's zone changing while the room runs changes the times the room writes in it at once.
+TEST(TimeTextsTest, TimesInTheMachinesZoneFollowAZoneChange) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  const platform::WallTime noon = platform::wallTimeFromSeconds(1797422400);  // 2026-12-17 12:00 UTC
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  EXPECT_EQ(room::util::formatDate(noon, "HH:mm", "en_US", ""), "12:00");
+  ::setenv("TZ", "Asia/Kolkata", 1);
+  ::tzset();
+  EXPECT_EQ(room::util::formatDate(noon, "HH:mm", "en_US", ""), "17:30");
+  if (before) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 TEST(TimeTextsTest, MachineFormatRoundTripsAndRefusesOtherText) {
