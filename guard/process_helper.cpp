@@ -361,7 +361,7 @@ void JMProcessHelper::finishRestart(std::vector<pid_t> family) {
   cleanDovaRoomsSavedState();
   // A room run below a root of its own is a trial beside the machine's own life: the computer is not
   // restarted for it; its room application starts again as the computer's restart would start it.
-  if (!roomRoot_.empty()) {
+  if (restartingTrialRoom_) {
     LOG_INFO_LINE << "[JMProcessHelper sendAppleEventToSystemProcess], the room runs below " << roomRoot_
                   << ": the computer is not restarted, the room application starts again";
     restartingTrialRoom_ = false;
