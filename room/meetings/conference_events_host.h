@@ -63,6 +63,9 @@ class JRConferenceEventsHost {
   // ---- Room screens ----
   // The main television window's meeting list view is asked to show (wantsToShow:).
   virtual void showMeetingListView(bool show) = 0;
+  // The main television window decides its code view again (wantsToShow:): a wait empties the main
+  // video, so its code shows there, and the wait's end fills it again.
+  virtual void decideCodeView() = 0;
   // The touch window's warning view shows the failure of a meeting.
   virtual void showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount, int32_t errorNumber) = 0;
 };

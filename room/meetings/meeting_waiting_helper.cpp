@@ -33,7 +33,7 @@ JRMeetingWaitingHelper::~JRMeetingWaitingHelper() {
 void JRMeetingWaitingHelper::showWaitingForHostStart(bool show) {
   LOG_INFO_LINE << "[JRMeetingWaitingHelper showWaitingForHostStart], show = " << (show ? 1 : 0);
   if (!show) {
-    hideWaitingView();
+    endWait();
   } else if (JPPTUtilHelper::sharedHelper()->isMultiMeetingInProgress()) {
     showWaitingForHostEndAnother(true);
   } else {
@@ -48,7 +48,7 @@ void JRMeetingWaitingHelper::showWaitingForHostAdmit(bool show) {
   if (show) {
     showWaitingView(kWaitingForHostAdmit);
   } else {
-    hideWaitingView();
+    endWait();
   }
 }
 
@@ -57,7 +57,7 @@ void JRMeetingWaitingHelper::showWaitingForHostEndAnother(bool show) {
   if (show) {
     showWaitingView(kWaitingForHostEndAnother);
   } else {
-    hideWaitingView();
+    endWait();
   }
 }
 
@@ -73,6 +73,7 @@ void JRMeetingWaitingHelper::showWaitingView(int32_t type) {
   waitingViewController_ = std::make_unique<JRMeetingWaitingViewController>();
   waitingViewController_->showWaitingType(type, topic.topic, topic.start, topic.end, topic.host);
   viewType_ = type;
+  host_.decideCodeView();
 }
 
 void JRMeetingWaitingHelper::hideWaitingView() {
@@ -89,6 +90,13 @@ void JRMeetingWaitingHelper::hideWaitingView() {
                     [this] { releaseFadedWindows(); });
   }
   viewType_ = kWaitingNone;
+}
+
+void JRMeetingWaitingHelper::endWait() {
+  const bool waited = viewType_ != kWaitingNone;
+  hideWaitingView();
+  // The meeting's video takes the main television back from the code shown during the wait.
+  if (waited) host_.decideCodeView();
 }
 
 void JRMeetingWaitingHelper::releaseFadedWindows() { fading_.clear(); }

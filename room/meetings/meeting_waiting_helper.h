@@ -45,6 +45,8 @@ class JRMeetingWaitingHelper final : public room::JRConferenceReadyObserver,
   JRMeetingWaitingViewController* waitingViewController() const { return waitingViewController_.get(); }
 
  private:
+  // A wait ends: its window goes and the main television decides its code view again.
+  void endWait();
   void releaseFadedWindows();
 
   room::JRConferenceEventsHost& host_;

@@ -258,6 +258,16 @@ void JMLoginMainViewController::onPairingCodeUpdate(const std::string& code) {
   if (pairingCodeController_) pairingCodeController_->onPairingCodePrepare(code);
 }
 
+void JMLoginMainViewController::regLoginDelegate(const void* delegate) {
+  LOG_INFO_LINE << "[JMLoginMainViewController regLoginDelegate:], delegate = " << delegate;
+  loginDelegate_ = delegate;
+}
+
+void JMLoginMainViewController::unregLoginDelegate() {
+  LOG_INFO_LINE << "[JMLoginMainViewController unregLoginDelegate], delegate = " << loginDelegate_;
+  loginDelegate_ = nullptr;
+}
+
 void JMLoginMainViewController::onStartLogin() {
   if (connectingController_) connectingController_->onStartLogin();
 }

@@ -158,8 +158,10 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   void notifyOnConfLeave();
   void relayoutForScreenChange() {}
   void onStartLogin();
-  void regLoginDelegate(void*) {}
-  void unregLoginDelegate() {}
+  // The touch panel's content manager registers as the delegate of the sign-in results; this edition
+  // forwards none of them to it, so the delegate is only kept and logged.
+  void regLoginDelegate(const void* delegate);
+  void unregLoginDelegate();
   // A Google authorisation answer (an authorisation code, or tokens).
   void sinkLoginGoogle(const std::optional<std::string>& code, int32_t errorCode, const std::string& error);
   void sinkLoginGoogleRefreshToken(const Kit::CSensitiveString& accessToken, const Kit::CSensitiveString& refreshToken,
@@ -192,6 +194,8 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   std::unique_ptr<JMRZeduzadForgetPasswordViewController> forgetPasswordController_;
   std::unique_ptr<JMRLoginPTErrorViewController> loginErrorController_;
   std::unique_ptr<JMConnectPTViewController> connectingController_;
+  // The touch panel's content manager while it is registered (never called: see regLoginDelegate).
+  const void* loginDelegate_ = nullptr;
   std::unique_ptr<JMRLoginRoomListViewController> roomListController_;
   std::unique_ptr<JMRoomLoginPTViewController> googleLoginController_;
   std::unique_ptr<JMVoduzoLoginViewController> voduzoLoginController_;

@@ -13,6 +13,7 @@
 #include "room/meetings/meeting_auto_launcher.h"
 #include "room/messaging/im_ui_helper.h"
 #include "room/operations/remote_management.h"
+#include "room/screens/television/code_views.h"
 #include "room/screens/television/main_video_controller.h"
 #include "room/screens/television/meeting_list_view_controller.h"
 #include "room/screens/touch/touch_warning.h"
@@ -118,6 +119,13 @@ void JMRoomConferenceEventsHost::autoLauncherNotifyOnConfLeave() {
 void JMRoomConferenceEventsHost::showMeetingListView(bool show) {
   JMRoomMainVideoController* tv = room_ ? room_->mainVideoController() : nullptr;
   if (MeetingListViewController* list = tv ? tv->meetingListViewController() : nullptr) list->wantsToShow(show);
+}
+
+void JMRoomConferenceEventsHost::decideCodeView() {
+  JMRoomMainVideoController* tv = room_ ? room_->mainVideoController() : nullptr;
+  if (DirectPresentationPasscodeViewController* code = tv ? tv->directPresentationPasscodeViewController() : nullptr) {
+    code->wantsToShow(true);
+  }
 }
 
 void JMRoomConferenceEventsHost::showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount,

@@ -70,6 +70,7 @@ class JMRoomConferenceEventsHost final : public room::JRConferenceEventsHost {
   void imUINotifyOnConfLeave() override;
   void autoLauncherNotifyOnConfLeave() override;
   void showMeetingListView(bool show) override;
+  void decideCodeView() override;
   void showTouchMeetingFailure(int32_t errorCode, int32_t maxParticipantCount, int32_t errorNumber) override;
 
  private:

@@ -44,4 +44,12 @@ void JMRoomTouchAssembler::reconnectRoom() {
   if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->reconnectRoom();
 }
 
+void JMRoomTouchAssembler::regLoginDelegate(const void* delegate) {
+  if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->regLoginDelegate(delegate);
+}
+
+void JMRoomTouchAssembler::unregLoginDelegate() {
+  if (JMRoomMainVideoController* tv = room_.mainVideoController()) tv->unregLoginDelegate();
+}
+
 void JMRoomTouchAssembler::detachIdleView() { room_.detachIdleView(); }

@@ -67,6 +67,8 @@ class JMRoomTouchAssembler final : public JMTouchWindowHost {
   bool dovaHasOutlookCalendar() const override;
   void setCalendarType(int32_t type) override;
   void reconnectRoom() override;
+  void regLoginDelegate(const void* delegate) override;
+  void unregLoginDelegate() override;
   void detachIdleView() override;
 
  private:

@@ -352,7 +352,7 @@ void JMRoomMainVideoController::onStartLogin() {
 void JMRoomMainVideoController::reconnectRoom() {
   if (loginMainController_) loginMainController_->onReconnect();
 }
-void JMRoomMainVideoController::regLoginDelegate(void* delegate) {
+void JMRoomMainVideoController::regLoginDelegate(const void* delegate) {
   if (loginMainController_) loginMainController_->regLoginDelegate(delegate);
 }
 void JMRoomMainVideoController::unregLoginDelegate() {

@@ -79,7 +79,7 @@ class JMRoomMainVideoController : public appkit::WindowController,
   void initModule();
   void onStartLogin();
   void reconnectRoom();
-  void regLoginDelegate(void* delegate);
+  void regLoginDelegate(const void* delegate);
   void unregLoginDelegate();
   void startAutoLoginFromController(int64_t number);
   bool isLoggedInWithGoogle() const;

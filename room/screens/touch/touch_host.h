@@ -29,6 +29,10 @@ class JMTouchWindowHost {
   // ---- Sign-in ----
   // Asks the main television window to sign the room in again.
   virtual void reconnectRoom() = 0;
+  // The content manager registers itself as the sign-in controller's delegate after each sign-in
+  // and removes itself after each sign-out (through the main television window).
+  virtual void regLoginDelegate(const void* delegate) = 0;
+  virtual void unregLoginDelegate() = 0;
 
   // ---- The idle page ----
   // Takes the idle page out of the touch window and brings the touch panel back.

@@ -243,4 +243,14 @@ JMRPTMainConnectingViewController::JMRPTMainConnectingViewController()
   view_.addSubview(&loginIndicator_);
 }
 
+void JMRPTMainConnectingViewController::onStartLogin() {
+  LOG_INFO_LINE << "[JMRPTMainConnectingViewController onStartLogin]";
+  loginIndicator_.startAnimation();
+}
+
+void JMRPTMainConnectingViewController::onStopLogin() {
+  LOG_INFO_LINE << "[JMRPTMainConnectingViewController onStopLogin]";
+  loginIndicator_.stopAnimation();
+}
+
 void JMRPTMainConnectingViewController::cleanup() { LOG_INFO_LINE << "[JMRPTMainConnectingViewController cleanup]"; }

@@ -137,8 +137,8 @@ class JMRPTMainConnectingViewController {
  public:
   JMRPTMainConnectingViewController();
   appkit::View& view() { return view_; }
-  void onStartLogin() { loginIndicator_.startAnimation(); }
-  void onStopLogin() { loginIndicator_.stopAnimation(); }
+  void onStartLogin();
+  void onStopLogin();
   void cleanup();
   const ProgressIndicatorNotRead& loginIndicator() const { return loginIndicator_; }
 

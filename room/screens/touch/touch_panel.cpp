@@ -179,9 +179,13 @@ void JMRoomPTContentsMgr::onDovaBoxLoginFinshed() {
   if (meetNowViewController_) meetNowViewController_->onDovaBoxLoginFinshed();
   postLoginActions_.push_back(platform::mainQueue().scheduleAfter(kPostLoginDelay, [this] { postLoginAction(); }));
   if (connectingPTViewController_) connectingPTViewController_->onStopLogin();
+  host_.regLoginDelegate(this);
 }
 
-void JMRoomPTContentsMgr::onDovaBoxLogoutFinshed() { CONTENTS_LOG << "onDovaBoxLogoutFinshed]"; }
+void JMRoomPTContentsMgr::onDovaBoxLogoutFinshed() {
+  CONTENTS_LOG << "onDovaBoxLogoutFinshed]";
+  host_.unregLoginDelegate();
+}
 
 void JMRoomPTContentsMgr::onLoginIMFailed(const std::string& reason) {
   CONTENTS_LOG << "onLoginIMFailed], reason = " << reason;

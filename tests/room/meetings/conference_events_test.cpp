@@ -50,6 +50,7 @@ class FakeConferenceEventsHost : public room::JRConferenceEventsHost {
   void imUINotifyOnConfLeave() override { add("imUINotifyOnConfLeave"); }
   void autoLauncherNotifyOnConfLeave() override { add("autoLauncherNotifyOnConfLeave"); }
   void showMeetingListView(bool show) override { add(std::string("showMeetingListView ") + (show ? "1" : "0")); }
+  void decideCodeView() override { add("decideCodeView"); }
   void showTouchMeetingFailure(int32_t code, int32_t maxCount, int32_t errorNumber) override {
     add("showTouchMeetingFailure " + std::to_string(code) + " " + std::to_string(maxCount) + " " +
         std::to_string(errorNumber));
@@ -333,7 +334,7 @@ TEST_P(WaitingWindow, AppearsWithItsTypeAndCloses) {
   appkit::Window* window = waiting_->waitingViewController()->window();
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(waiting_->waitingViewController()->strTitle(), "Quarterly review");
-  EXPECT_EQ(events_.journal, std::vector<std::string>{"showMeetingListView 1"});
+  EXPECT_EQ(events_.journal, (std::vector<std::string>{"showMeetingListView 1", "decideCodeView"}));
   EXPECT_EQ(silentModeChanges, c.admit ? 1 : 0);
 
   c.admit ? waiting_->showWaitingForHostAdmit(false) : waiting_->showWaitingForHostStart(false);

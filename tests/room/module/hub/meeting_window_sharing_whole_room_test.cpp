@@ -171,6 +171,33 @@ TEST_F(MeetingWindowSharingTest, ASharingCodeRenewedWhileTheRoomWaitsForTheHostS
   EXPECT_EQ(code->passcode().text(), "551 907");
 }
 
+// The code view is decided again as a wait begins and as it ends: a room that waits for its host with
+// the code it had shows that code over the empty main television, and hides it once the host starts the
+// meeting and its video fills the television.
+TEST_F(MeetingWindowSharingTest, TheCodeShowsWhileTheRoomWaitsForTheHostAndGoesWhenTheMeetingBegins) {
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+  s.meetings[0].waitForHostSeconds = 20;
+  s.events = parsed.events;
+  engine_.loadScenario(std::move(s));
+  loadedAt_ = platform::clock().wallNow();
+  startRoom();
+  runTo(20);
+  ASSERT_TRUE(window_.meeting().waitingForHost());
+  auto* code = hub().mainVideoController()->directPresentationPasscodeViewController();
+  ASSERT_NE(code, nullptr);
+  EXPECT_FALSE(code->view()->isHidden());
+  EXPECT_EQ(code->passcode().text(), "834 216");
+
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().waitingForHost(); }, 40s));
+  EXPECT_TRUE(advanceUntil([&] { return code->view()->isHidden(); }, 5s));
+}
+
 // The service holds no valid sharing code for the signed-in room (a sharingCode event with no code):
 // the host reports the code not valid, and the main television hides its code view until the service
 // hands a code again.

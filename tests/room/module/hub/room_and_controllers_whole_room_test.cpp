@@ -19,6 +19,7 @@
 #include "room/module/loader.h"
 #include "room/shell/login_window_controller.h"
 #include "room/telephony/sip_call_helper.h"
+#include "support/log_capture.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
@@ -147,6 +148,7 @@ TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
     JPLoginWindowController* shell = JPLoader::sharedInstance()->loginController();
     ASSERT_NE(shell->mainWindowController(), nullptr);
     forget();
+    LogCapture log;
     if (!byService) {
       ASSERT_TRUE(touch->send(ptRequest(PtEvent::PT_LOGOUT, [](PtEvent& r) { r.mutable_logoutout(); })));
     }
@@ -155,6 +157,7 @@ TEST_F(RoomAndControllersTest, TheControllerHearsOfASignOutTheServiceMade) {
     advance(5s);
     EXPECT_EQ(ptNotificationsOf(PtEvent::PT_LOGOUT).size(), 1u);
     EXPECT_EQ(shell->mainWindowController(), nullptr) << "the signed-out account's main window stays";
+    EXPECT_TRUE(log.contains("[JMLoginMainViewController unregLoginDelegate], delegate = 0x"));
   }
 }
 

@@ -73,6 +73,8 @@ TEST_F(RoomScreensHostTest, AnEngineSignInShowsTheRoomsNameClockAndTodaysMeeting
   advance(2s);
   EXPECT_TRUE(capture.contains("[JMRoomMainVideoController onDovaBoxLoginFinshed]"));
   EXPECT_TRUE(capture.contains("[JMRoomControlHelper onDovaBoxLoginFinshed]"));
+  // The touch panel's content manager reaches the sign-in controller as its delegate.
+  EXPECT_TRUE(capture.contains("[JMLoginMainViewController regLoginDelegate:], delegate = 0x"));
   auto* main = hub().mainVideoController();
   EXPECT_EQ(main->getDisplayingRoomName(), "Aurora");
   const auto meetings = screens().todayMeetingsNotFinishedYet();

@@ -26,6 +26,14 @@ class FakeTouchHost : public JMTouchWindowHost {
   bool dovaHasOutlookCalendar() const override { return outlook; }
   void setCalendarType(int32_t type) override { calendarTypes.push_back(type); }
   void reconnectRoom() override { calls.push_back("reconnectRoom"); }
+  void regLoginDelegate(const void* delegate) override {
+    calls.push_back("regLoginDelegate");
+    loginDelegate = delegate;
+  }
+  void unregLoginDelegate() override {
+    calls.push_back("unregLoginDelegate");
+    loginDelegate = nullptr;
+  }
   void detachIdleView() override {
     calls.push_back("detachIdleView");
     if (touch) touch->detachIdleView();
@@ -35,6 +43,7 @@ class FakeTouchHost : public JMTouchWindowHost {
   bool google = false;
   bool outlook = false;
   JMTouchWindowController* touch = nullptr;
+  const void* loginDelegate = nullptr;
   std::vector<int32_t> calendarTypes;
   std::vector<std::string> calls;
 };

@@ -213,6 +213,11 @@ TEST_F(TouchWindowTest, SignInShowsTheToolbarAndSwitchesItToTheMeetingListAfterA
   advance(1ms);
   EXPECT_TRUE(toolbar().itemOfType(JMPTControllerToolbar::kItemMeetingList)->isSelected());
   EXPECT_EQ(pages().selectedIdentifier(), JMRoomPTContentsMgr::kMeetNow) << "the meeting-list item only logs";
+  // The content manager is the sign-in controller's delegate while the room is signed in.
+  EXPECT_EQ(host_.loginDelegate, &contents());
+  touch_->onDovaBoxLogoutFinshed();
+  EXPECT_EQ(host_.loginDelegate, nullptr);
+  EXPECT_EQ(std::count(host_.calls.begin(), host_.calls.end(), "unregLoginDelegate"), 1);
 
   // The calendar type follows the calendars the account reaches, Google first.
   struct Case {
