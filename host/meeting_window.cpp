@@ -267,6 +267,11 @@ void MeetingWindow::follow(engine::sim::SimEngine& engine) {
   engine.conference().setMeeting(&model_);
   // The room asks the conference to leave at once (a kick-out, an instant meeting replacing this one).
   auto& center = platform::NotificationCenter::defaultCenter();
+  // A controller switches the room's top banner on or off during the meeting: the main television's
+  // tiles move below it, or back up to the margin.
+  center.removeObserver(this, kNoti_Switch_Topbanner_in_meeting);
+  center.addObserver(this, kNoti_Switch_Topbanner_in_meeting,
+                     [this](const platform::Notification&) { videoViews_.followTopBanner(); });
   center.removeObserver(this, kNoti_PTForceToLeaveCurConf);
   center.addObserver(this, kNoti_PTForceToLeaveCurConf, [this](const platform::Notification&) {
     if (forcedLeaveSeconds_ > 0 && model_.running()) {

@@ -755,6 +755,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.integer(d, "type", path, system.type);
       r.integer(d, "encrypt", path, system.encrypt);
       r.callOutcome(d, path, {"answered", "busy", "failed", "notAvailable", "noAnswer"}, system.call);
+      r.flag(d, "cancelCrosses", path, system.cancelCrosses);
       s.roomSystems.push_back(std::move(system));
     }
   }

@@ -335,6 +335,9 @@ struct ScenarioRoomSystem {
   int32_t type = 1;
   int32_t encrypt = 2;
   ScenarioCallOutcome call{"answered", 1000};
+  // A cancel crosses the system's outcome on the way: the service still reports it, after the room
+  // has stopped calling.
+  bool cancelCrosses = false;
 };
 
 // A telephone number the room can call out to from a meeting, and how that call goes.

@@ -471,6 +471,13 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
           scenario_.webSettings[item.key] = item.value;
         }
       }
+      // So are the operation hours: the profile read after a later settings change has the amended ones.
+      if (const ::OperationTime_s& hours = amendment->operationTime; hours.present) {
+        scenario_.operationTime = ScenarioOperationTime{hours.start, hours.end, hours.options, hours.days};
+        userProfile_->takeOperationTime(scenario_);
+        LOG_INFO_LINE << "[SimEngine] the service keeps the portal's operation hours " << hours.start << " to "
+                      << hours.end;
+      }
     }
     schedule(0, [amendment, text](IMXPTAppSink& sink) { sink.ViroDizazare_NotifyEvent(text, *amendment); });
   } else if (event.type == "portalPhoneSettings" && event.portalIntegration && event.portalPbx) {

@@ -510,9 +510,11 @@ bool SimMeetingHelper::CallRoomDevice(const dova_data::roomdevice_s& device) {
     return false;
   }
   ScenarioCallOutcome call{"answered", 1000};
+  callingCrosses_ = false;
   for (const auto& system : engine_.scenario_.roomSystems) {
     if ((!device.ip.empty() && system.ip == device.ip) || (!device.e164num.empty() && system.e164 == device.e164num)) {
       call = system.call;
+      callingCrosses_ = system.cancelCrosses;
       break;
     }
   }
@@ -530,13 +532,19 @@ bool SimMeetingHelper::CallRoomDevice(const dova_data::roomdevice_s& device) {
   engine_.schedule(
       0, [](IMXPTAppSink& sink) { sink.SinkMeetingEvent(kEventRoomCallStatus, kRoomCallSettingUp, nullptr); });
   engine_.schedule(call.ringMs, [this, attempt, meeting, end, userName](IMXPTAppSink& sink) {
-    if (attempt != roomCall_ || !callingDevice_) return;  // cancelled
-    callingDevice_ = false;
+    const bool crossed = attempt == crossedCall_;
+    if (!crossed && (attempt != roomCall_ || !callingDevice_)) return;  // cancelled, or a newer call
+    if (!crossed) callingDevice_ = false;
     if (meeting != engine_.joinGeneration_) {  // the meeting ended meanwhile
-      callingStatus_ = 0;
+      if (!crossed) callingStatus_ = 0;
       return;
     }
-    callingStatus_ = end;
+    if (crossed) {
+      LOG_INFO_LINE << "[SimEngine] room system " << userName << " ends " << end
+                    << " after the room cancelled the call";
+    } else {
+      callingStatus_ = end;
+    }
     sink.SinkMeetingEvent(kEventRoomCallStatus, end, nullptr);
     if (end == kRoomCallAnswered) {
       PTH323CalloutUserInfo_s user;
@@ -552,9 +560,10 @@ bool SimMeetingHelper::CancelCallRoomDevice() {
   if (!callingDevice_) return false;
   callingDevice_ = false;
   callingStatus_ = 0;
+  // A cancelled call reports nothing more (the room has already moved on, and a late status would
+  // read as the end of the next call it places), unless the system's outcome crosses the cancel.
+  if (callingCrosses_) crossedCall_ = roomCall_;
   ++roomCall_;
-  // A cancelled call reports nothing more: the room has already moved on, and a late status would
-  // read as the end of the next call it places.
   return true;
 }
 

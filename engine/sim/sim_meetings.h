@@ -246,6 +246,8 @@ class SimMeetingHelper : public IMXPTMeetingHelper {
   int32_t callingStatus_ = 0;
   bool alwaysUsePMI_ = false;
   uint64_t roomCall_ = 0;  // a newer call or a cancellation makes an older call's outcome stale
+  bool callingCrosses_ = false;  // the system being called answers whatever a cancel says
+  uint64_t crossedCall_ = 0;     // the cancelled call whose outcome still comes
   int64_t nextNumber_ = 0;
   int64_t nextHistoryId_ = 1;
 

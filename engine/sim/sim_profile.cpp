@@ -4,6 +4,18 @@
 
 namespace engine::sim {
 
+void SimUserProfile::takeOperationTime(const Scenario& s) {
+  operationTime_ = OperationTime_s{};
+  if (s.operationTime) {
+    operationTime_.present = true;
+    operationTime_.has_start = operationTime_.has_end = operationTime_.has_options = operationTime_.has_days = true;
+    operationTime_.start = s.operationTime->start;
+    operationTime_.end = s.operationTime->end;
+    operationTime_.options = s.operationTime->options;
+    operationTime_.days = s.operationTime->days;
+  }
+}
+
 void SimUserProfile::takePhoneIntegration(const MX_webservice::SipPhoneIntegration_s& a) {
   if (a.userName.empty() && a.authName.empty() && a.proxy.empty() && a.regServerAddress.empty()) return;
   integration_ = a;
@@ -63,15 +75,7 @@ void SimUserProfile::reset() {
     sip_.registrationExpiry = s.sip.expirySeconds;
   }
   applyPhoneIntegration();
-  operationTime_ = OperationTime_s{};
-  if (s.operationTime) {
-    operationTime_.present = true;
-    operationTime_.has_start = operationTime_.has_end = operationTime_.has_options = operationTime_.has_days = true;
-    operationTime_.start = s.operationTime->start;
-    operationTime_.end = s.operationTime->end;
-    operationTime_.options = s.operationTime->options;
-    operationTime_.days = s.operationTime->days;
-  }
+  takeOperationTime(s);
   checkIn_ = CheckInOptions_s{};
   if (s.checkIn) {
     checkIn_.present = true;

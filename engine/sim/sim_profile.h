@@ -24,6 +24,8 @@ class SimUserProfile : public IMVXPTUserProfile {
   // the next scenario (forgetPhoneIntegration), through rebuilds of the other records.
   void takePhoneIntegration(const MX_webservice::SipPhoneIntegration_s& integration);
   void forgetPhoneIntegration() { integration_.reset(); }
+  // The operation hours the scenario holds now (the portal may amend them).
+  void takeOperationTime(const Scenario& s);
 
   uint64_t GetRoomOptions() override;
   uint64_t GetAccountOptionsA() override;

@@ -77,7 +77,6 @@ bool JPMessageParser::parsePTRequestProto(bool& isManualOperation, JRC_CONNECTIO
   if (!request.has_eventtype()) return false;
   const int32_t code = request.eventtype();
   LOG_INFO_LINE << "JPMessageParser::parsePTRequestProto(), eventType = " << code;
-  if (isNotManualOperation(code)) isManualOperation = false;
 
   const bool signageOnly = link_ && link_->host().isJRDigitalSignageOnly();
   if (static_cast<uint32_t>(code) >= 2 && signageOnly && link_ && !link_->isJRCSupportsDigitalSignage()) {
@@ -90,6 +89,8 @@ bool JPMessageParser::parsePTRequestProto(bool& isManualOperation, JRC_CONNECTIO
     }
     return false;
   }
+  // After the gate: a refused request counts as a person's, whatever its code, so the screens wake.
+  if (isNotManualOperation(code)) isManualOperation = false;
 
   switch (code) {
     case pb::PTRequestProto::PT_VERIFY_CONNECT:
@@ -237,7 +238,7 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       return true;
     }
     case pb::PTRequestProto::PT_SIP_CALL:
-      return parsePTRequestSIPCall(r.sipcall());
+      return parsePTRequestSIPCallRequest(r.sipcall());
     case pb::PTRequestProto::PT_MIRROR_SELF_VIDEO: {
       LOG_INFO_LINE << "JPMessageParser::parsePTRequestMirrorSelfVideo()";
       const auto& b = r.mirrormyvideo();
@@ -364,7 +365,7 @@ bool JPMessageParser::dispatchRoomRequest(const pb::PTRequestProto& r, int32_t c
       return parsePTRequestInitiativeIM(r.dynamicimlist());
     // Media devices
     case pb::PTRequestProto::PT_SET_DEVICE:
-      return parsePTRequestSetMediaDevice(r.setmedia().setting());
+      return parsePTRequestProtoSetDevice(r.setmedia().setting());
     case pb::PTRequestProto::PT_CAMERA_PRESET:
       return parsePTRequestCameraPreset(r.camerapreset());
     case pb::PTRequestProto::PT_CAMERA_INTELLIGENT_DODU:

@@ -82,7 +82,7 @@ class JPMessageParser {
   static bool hasBody(const Request& request, int32_t code);
   bool dispatchRoomRequest(const Request& request, int32_t code, bool& isManualOperation);
   // The room phone's row.
-  bool parsePTRequestSIPCall(const us::dova::virodizazare::SIPCallReq& request);
+  bool parsePTRequestSIPCallRequest(const us::dova::virodizazare::SIPCallReq& request);
   // In a signage-only room, tells every controller that meetings cannot be started here; true then.
   bool refuseWhenSignageOnly();
   bool parsePTRequestProtoStartPMI(const us::dova::virodizazare::StartPMIREQ& request);
@@ -102,7 +102,7 @@ class JPMessageParser {
   // A page of the dynamic contact list; the count is capped at kMaxDynamicContactCount.
   bool parsePTRequestInitiativeIM(const us::dova::virodizazare::DynamicIMContactListREQ& request);
   // The media-device rows (message_parser_devices.cpp).
-  bool parsePTRequestSetMediaDevice(const us::dova::virodizazare::MediaDeviceSetting& setting);
+  bool parsePTRequestProtoSetDevice(const us::dova::virodizazare::MediaDeviceSetting& setting);
   bool parsePTRequestCameraPreset(const us::dova::virodizazare::CameraPresetREQ& request);
   bool parsePTRequestCameraIntelligentDodu(const us::dova::virodizazare::CameraIntelligentDoduREQ& request);
 

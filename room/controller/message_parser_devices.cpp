@@ -34,8 +34,8 @@ std::optional<std::string> given(bool has, const std::string& text) {
 
 }  // namespace
 
-bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting& s) {
-  LOG_INFO_LINE << "JPMessageParser::parsePTRequestSetMediaDevice()";
+bool JPMessageParser::parsePTRequestProtoSetDevice(const pb::MediaDeviceSetting& s) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestProtoSetDevice()";
   if (!s.has_devicetype() || !s.has_operationtype()) return false;
   const int32_t op = s.operationtype();
   if (op == pb::MediaDeviceSetting::SET_VOLUME && !s.has_volume()) return false;
@@ -43,7 +43,7 @@ bool JPMessageParser::parsePTRequestSetMediaDevice(const pb::MediaDeviceSetting&
   JPRoomDeviceHelper* devices = link_ && link_->utilHelper() ? link_->utilHelper()->deviceHelper() : nullptr;
   JPComposeCmdHelper* composer = link_ ? link_->cmdComposer() : nullptr;
   if (op == pb::MediaDeviceSetting::SET_VOLUME && (s.volume() < 0 || s.volume() > kMaxDeviceVolume)) {
-    LOG_WARNING_LINE << "JPMessageParser::parsePTRequestSetMediaDevice(), refused a volume outside the engine's scale: "
+    LOG_WARNING_LINE << "JPMessageParser::parsePTRequestProtoSetDevice(), refused a volume outside the engine's scale: "
                      << s.volume();
     if (composer) composer->responseAdjustMediaDevice(false);
     return true;

@@ -10,8 +10,8 @@
 
 namespace pb = us::dova::virodizazare;
 
-bool JPMessageParser::parsePTRequestSIPCall(const pb::SIPCallReq& r) {
-  LOG_INFO_LINE << "JPMessageParser::parsePTRequestSIPCall()";
+bool JPMessageParser::parsePTRequestSIPCallRequest(const pb::SIPCallReq& r) {
+  LOG_INFO_LINE << "JPMessageParser::parsePTRequestSIPCallRequest()";
   // Without a command the request is ignored: no action, no answer.
   if (!r.has_callreqtype()) return false;
   JRSIPCallRequest request;

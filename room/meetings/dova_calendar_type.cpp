@@ -122,8 +122,12 @@ bool JMDovaCalendarType::checkInCalendarEvent(const GOOGCalendarEvent_s& event, 
   logRecord("checkInCalendarEvent", event);
   IMXPTMeetingHelper* helper = meetingHelper();
   if (!helper) return false;
-  // Busy: the check-in still goes out, written without a result of its own.
-  if (isCalendarBusy()) return writeCheckInOnEngine(*helper, event, false);
+  // Busy: the check-in still goes out, written without a result of its own. A recurring event's
+  // absence count goes with it (its answer finds the operation under way another's, and passes): a
+  // check-in that left the count standing would have the series released for absences that never were.
+  if (isCalendarBusy()) {
+    return recurring ? writeRecurringCheckInOnEngine(*helper, event) : writeCheckInOnEngine(*helper, event, false);
+  }
   operationType_ = recurring ? JMDovaCalendarOperationType_CheckInRecurring : JMDovaCalendarOperationType_CheckIn;
   const bool sent =
       recurring ? writeRecurringCheckInOnEngine(*helper, event) : writeCheckInOnEngine(*helper, event, true);

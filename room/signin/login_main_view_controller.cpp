@@ -493,8 +493,7 @@ void JMLoginMainViewController::onSignInButtonClicked() {
 
 void JMLoginMainViewController::onPartnerSignInButtonClicked() {
   // Only a check on screen keeps the button from being the join-only sign-in.
-  const bool checkOnScreen = isNetworkCheckRunning() && !view_.isHidden();
-  if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !checkOnScreen) {
+  if (host_ && host_->isJoinOnlyMode() && !isSignINJoinMeetingOnlyMode_ && !isNetworkCheckOnScreen()) {
     LOG_INFO_LINE << "[JMLoginMainViewController onPartnerSignInButtonClicked], from join-only mode";
     onSignInButtonClicked();
     return;
@@ -514,6 +513,8 @@ void JMLoginMainViewController::onCancelButtonClicked() {
 bool JMLoginMainViewController::isNetworkCheckRunning() const {
   return isShowingNetworkDiagnostic() && networkDiagnostic_ && !networkDiagnostic_->view()->isHidden();
 }
+
+bool JMLoginMainViewController::isNetworkCheckOnScreen() const { return isNetworkCheckRunning() && !view_.isHidden(); }
 
 void JMLoginMainViewController::onLeaveJoinMeetingOnlyMode() {
   if (buttons_) buttons_->hideSignOutButton();

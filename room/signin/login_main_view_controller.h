@@ -73,6 +73,8 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   const std::vector<std::string>& tabs() const { return tabs_; }
   bool isShowingNetworkDiagnostic() const { return selectedTab_ == kTabNetwork; }
   bool isNetworkCheckRunning() const;
+  // The network check runs and the sign-in pages are on screen.
+  bool isNetworkCheckOnScreen() const;
   bool isShowingConnectingPT() const { return selectedTab_ == kTabConnecting; }
   // The account sign-in page in front of people: in this edition the partner page with its sign-in
   // card out (not its welcome state), on the view while it shows.

@@ -14,6 +14,7 @@
 #include "host/meeting_window.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/screens/alerts/meeting_top_banner.h"
 #include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -547,6 +548,11 @@ TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsB
   EXPECT_EQ(views[1]->frame().width(), 1280);
   // The banner lies across the top of the main television.
   EXPECT_EQ(views[1]->topInset(), banner ? 60 : 0);
+  EXPECT_EQ(views[0]->topInset(), 0);
+
+  // A controller switches the banner the other way during the meeting: the tiles follow it.
+  hub().meetingTopBannerHelpler()->onTopBannerVisibleChanged(!banner);
+  EXPECT_EQ(views[1]->topInset(), banner ? 0 : 60);
   EXPECT_EQ(views[0]->topInset(), 0);
 }
 

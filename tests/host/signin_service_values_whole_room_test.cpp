@@ -61,6 +61,20 @@ TEST_F(SignInServiceValuesTest, ARoomStartingWithoutAWayOutChecksTheNetworkAndSt
   EXPECT_TRUE(signIn().networkDiagnostic()->view()->isHidden());
 }
 
+// A room that signs in by itself once its way out is back: the network check's page stays the sign-in's
+// selected page, hidden, but the room no longer shows the check, so the television's meeting list and
+// signage, which give way to the check, come back.
+TEST_F(SignInServiceValuesTest, ARoomSignedInOnceItsNetworkCameBackNoLongerShowsTheNetworkCheck) {
+  start(R"([ { "at": 10, "type": "networkUp" } ])",
+        R"("autoLogin": true, "account": { "token": "aurora-token" }, "network": { "offlineAtStart": true })");
+  runUntil(1);
+  EXPECT_TRUE(hub().isShowingNetworkDiagnostic());
+  runUntil(30);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(signIn().isShowingNetworkDiagnostic()) << "the check's page stays selected";
+  EXPECT_FALSE(hub().isShowingNetworkDiagnostic());
+}
+
 // The service answers the first two queries for a pairing code with the code but without its token:
 // the room holds no code and no controller can pair, and it asks again 5 s and then 10 s after each. The
 // third answer carries the token: the room holds the code and a controller pairs with that token.

@@ -419,8 +419,10 @@ appkit::Rect JMRoomMainVideoController::frameOfSignOutButton() const {
 
 bool JMRoomMainVideoController::isUsingCustomizeLogo() const { return mainView_ && mainView_->isUsingCustomizeLogo(); }
 
+// The check's page stays the sign-in's selected page after the network came back and the room signed
+// in: the television (its meeting list, signage) gives way to the check only while it is on screen.
 bool JMRoomMainVideoController::isShowingNetworkDiagnostic() const {
-  return loginMainController_ && loginMainController_->isShowingNetworkDiagnostic();
+  return loginMainController_ && loginMainController_->isNetworkCheckOnScreen();
 }
 
 bool JMRoomMainVideoController::isShowingEnteringMeetingUI() const {

@@ -386,6 +386,9 @@ TEST_F(RequestRefusalsTest, ASignageOnlyRoomRefusesWhatItCannotServeWithItsText)
   auto old = verifiedController();
   const std::pair<const char*, pb::ViroDizazareMessage> oldCases[] = {
       {"a room request", ptRequest(Request::PT_LIST_MEETING, [](Request& r) { r.mutable_listmeeting(); })},
+      // A request that would not count as a person's, refused, still does: the screens wake for it.
+      {"the controller's information",
+       ptRequest(Request::PT_CONTROLLER_INFO, [](Request& r) { r.mutable_controllerinfo(); })},
       {"a meeting request",
        meetingRequest(MRequest::MT_LOCK_MEETING, [](MRequest& r) { r.mutable_lockmeeting()->set_islock(true); })},
   };
@@ -398,6 +401,7 @@ TEST_F(RequestRefusalsTest, ASignageOnlyRoomRefusesWhatItCannotServeWithItsText)
     runUntil([&] { return capture.contains(kNotTaken); });
     EXPECT_EQ(capture.count(kNotTaken), 1);
     EXPECT_EQ(capture.count(kTaken), 0);
+    EXPECT_TRUE(capture.contains("isManualOperation = 1"));
   }
   old.reset();
 

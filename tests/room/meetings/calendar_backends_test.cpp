@@ -201,6 +201,27 @@ TEST_F(CalendarBackendTest, DeletionsNameTheEventOrTheWholeSeries) {
   EXPECT_EQ(results_.lastList.size(), 1u) << "the master flag takes the series";
 }
 
+// A controller's check-in often comes right behind the list its connection asked for: the check-in of
+// an occurrence then still starts the series' absence count afresh, or the series would be released for
+// absences that never were.
+TEST_F(CalendarBackendTest, ARecurringCheckInWhileBusyStillStartsTheSeriesCountAfresh) {
+  for (const bool exchange : {false, true}) {
+    SCOPED_TRACE(exchange ? "exchange" : "google");
+    start(exchange);
+    ASSERT_TRUE(core_->refreshMeetingList());
+    GOOGCalendarEvent_s checkIn = listed("series_1");
+    checkIn._check_in_status = "1";
+    checkIn._absent_times_for_recurring_meeting = "0";
+    EXPECT_TRUE(core_->checkInCalendarEvent(checkIn, true));
+    EXPECT_EQ(busyType(), JMDovaCalendarOperationType_List);
+    settle();
+    EXPECT_EQ(results_.take(), std::vector<std::string>{"list 0"});
+    EXPECT_FALSE(core_->isCalendarBusy());
+    EXPECT_EQ(listed("series_1")._check_in_status, "1");
+    EXPECT_EQ(listed("series_3")._absent_times_for_recurring_meeting, "0");
+  }
+}
+
 TEST_F(CalendarBackendTest, ARecurringCheckInWritesTheStatusAndTheSeriesCount) {
   start(false);
   GOOGCalendarEvent_s checkIn = listed("series_1");

@@ -135,6 +135,34 @@ TEST_F(PortalSignageWholeRoomTest, OperationHoursSwitchSignageOffOutsideThemAndO
   EXPECT_FALSE(hub().operationTimeHelper()->isOutOfScheduledOperationTime());
 }
 
+// The service keeps the hours the portal amended: a later settings change (the signage settings here)
+// reads them back, so the room stays outside them and signage stays off.
+TEST_F(PortalSignageWholeRoomTest, OperationHoursThePortalSetHoldThroughALaterSettingsChange) {
+  // Tuesday 5 January 2027, 10:00 UTC.
+  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799143200)));
+  engine::sim::Scenario s = withEvents("");
+  const int64_t sinceMidnightMs = (nowSeconds() % 86400) * 1000;
+  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+  s.webSettings["digital_signage_playlist"] =
+      R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10}])";
+  const std::string start = std::to_string(sinceMidnightMs + 3600000);
+  const std::string end = std::to_string(sinceMidnightMs + 7200000);
+  s.events = withEvents(R"({"at": "00:10", "type": "portalSettings", "amendment": {"userProfile": {"operationTime":
+                          {"start": )" +
+                        start + R"(, "end": )" + end + R"(, "options": 3, "days": 127}}}},
+                          {"at": "00:30", "type": "settingsChange",
+                           "webSettings": {"digital_signage_settings": "{\"ai\": 3000, \"bmst\": 60, \"do\": 1}"}})")
+                 .events;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return signage() != nullptr && signage()->enabled(); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return !signage()->enabled(); }, 20s));
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("\"ai\": 3000"); }, 30s));
+  advance(10s);
+  EXPECT_TRUE(hub().operationTimeHelper()->isOutOfScheduledOperationTime());
+  EXPECT_FALSE(signage()->enabled());
+}
+
 // Sunday at two the room refreshes its signage content: whatever no list names leaves the cache,
 // what a list names stays. The engine's signage-token notice reaches the signage as well.
 TEST_F(PortalSignageWholeRoomTest, TheWeeklyRefreshKeepsOnlyListedContentAndTheTokenNoticeArrives) {

@@ -27,6 +27,7 @@
 #include "room/telephony/call_items.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
+#include "support/log_capture.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test::telephony_tail {
@@ -375,6 +376,34 @@ TEST_F(RoomSystemCallsTailTest, NamedSystemsAreCalledQuietlyAndSystemsTakenOffTh
       << "the typed-in call's progress is heard";
   advance(20s);
   EXPECT_EQ(roomSystemsCalled(), (std::vector<std::string>{"Boardroom", "10.0.5.20"}));
+}
+
+// A typed-in system's answer crosses the controller's cancel: the service still reports it after the
+// room has stopped calling. Nothing is being called then, so the status reaches no controller; the next
+// typed-in call is placed and heard as ever.
+TEST_F(RoomSystemCallsTailTest, AStatusThatCrossesACancelChangesNothingAndTheNextCallGoesOut) {
+  engine::sim::Scenario s = withLine();
+  s.roomSystems = {system("", "10.0.5.30"), system("", "10.0.5.31")};
+  s.roomSystems[0].cancelCrosses = true;
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinWeekly());
+
+  EXPECT_EQ(typedIn({"10.0.5.30"}), 0);
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 1; }, 5s));
+  EXPECT_EQ(typedIn({"10.0.5.30"}, true), 0);
+  forget();
+  LogCapture log;
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("after the room cancelled the call"); }, 10s));
+  EXPECT_TRUE(log.contains("[JMPH323CalloutActionHelper h323CalloutStatusChanged], status:2"));
+  advance(2s);
+  EXPECT_TRUE(notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty()) << "nothing was being called";
+
+  EXPECT_EQ(typedIn({"10.0.5.31"}), 0);
+  ASSERT_TRUE(advanceUntil([&] { return roomSystemsCalled().size() == 2; }, 5s));
+  EXPECT_EQ(roomSystemsCalled().back(), "10.0.5.31");
+  EXPECT_TRUE(advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_MANUAL_H323_ROOM).empty(); }, 10s))
+      << "the next call's progress is heard";
 }
 
 }  // namespace
