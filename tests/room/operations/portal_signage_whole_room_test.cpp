@@ -64,6 +64,25 @@ class PortalSignageWholeRoomTest : public PortalWholeRoomFixture {
     clock().setTimeZone("UTC");
   }
   JRDigitalSignageManager* signage() { return hub().digitalSignageManager(); }
+  // On Tuesday 5 January 2027 at 10:00 UTC, signage on in the web settings, the room starts; the
+  // portal amends its operation hours to run from `startMs` to `endMs` after now at 00:10, and
+  // `moreEvents` (a JSON list's items, each after a comma) follow.
+  void startWithPortalHours(int64_t startMs, int64_t endMs, const std::string& moreEvents = "") {
+    clock().setWallNow(platform::WallTime(std::chrono::seconds(1799143200)));
+    engine::sim::Scenario s = withEvents("");
+    const int64_t sinceMidnightMs = (nowSeconds() % 86400) * 1000;
+    s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
+    s.webSettings["digital_signage_playlist"] =
+        R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10}])";
+    const std::string start = std::to_string(sinceMidnightMs + startMs);
+    const std::string end = std::to_string(sinceMidnightMs + endMs);
+    s.events = withEvents(R"({"at": "00:10", "type": "portalSettings", "amendment": {"userProfile": {"operationTime":
+                            {"start": )" +
+                          start + R"(, "end": )" + end + R"(, "options": 3, "days": 127}}}})" + moreEvents)
+                   .events;
+    engine_.loadScenario(s);
+    startRoom();
+  }
 };
 
 // The portal's settings switch signage on with their delays, its playlist names what plays, an active
@@ -114,20 +133,7 @@ TEST_F(PortalSignageWholeRoomTest, ThePortalsAmendmentsConfigureTheRoomsSignage)
 // Signage on in the web settings: operation hours that begin two minutes from now switch it off at
 // once (the room is outside them) and on again when they begin.
 TEST_F(PortalSignageWholeRoomTest, OperationHoursSwitchSignageOffOutsideThemAndOnWhenTheyBegin) {
-  // Tuesday 5 January 2027, 10:00 UTC.
-  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799143200)));
-  engine::sim::Scenario s = withEvents("");
-  const int64_t sinceMidnightMs = (nowSeconds() % 86400) * 1000;
-  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
-  s.webSettings["digital_signage_playlist"] =
-      R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10}])";
-  const std::string start = std::to_string(sinceMidnightMs + 120000);
-  const std::string end = std::to_string(sinceMidnightMs + 1800000);
-  s.events = withEvents(R"({"at": "00:10", "type": "portalSettings", "amendment": {"userProfile": {"operationTime":
-                          {"start": )" + start + R"(, "end": )" + end + R"(, "options": 3, "days": 127}}}})")
-                 .events;
-  engine_.loadScenario(s);
-  startRoom();
+  startWithPortalHours(120000, 1800000);
   ASSERT_TRUE(advanceUntil([&] { return signage() != nullptr && signage()->enabled(); }, 20s));
   ASSERT_TRUE(advanceUntil([&] { return !signage()->enabled(); }, 20s));
   EXPECT_TRUE(hub().operationTimeHelper()->isOutOfScheduledOperationTime());
@@ -138,23 +144,8 @@ TEST_F(PortalSignageWholeRoomTest, OperationHoursSwitchSignageOffOutsideThemAndO
 // The service keeps the hours the portal amended: a later settings change (the signage settings here)
 // reads them back, so the room stays outside them and signage stays off.
 TEST_F(PortalSignageWholeRoomTest, OperationHoursThePortalSetHoldThroughALaterSettingsChange) {
-  // Tuesday 5 January 2027, 10:00 UTC.
-  clock().setWallNow(platform::WallTime(std::chrono::seconds(1799143200)));
-  engine::sim::Scenario s = withEvents("");
-  const int64_t sinceMidnightMs = (nowSeconds() % 86400) * 1000;
-  s.webSettings["digital_signage_settings"] = R"({"ai": 3600, "bmst": 60, "do": 1})";
-  s.webSettings["digital_signage_playlist"] =
-      R"([{"contentId": "p1", "contentUrl": "https://signage.example.com/a", "type": 2, "duration": 10}])";
-  const std::string start = std::to_string(sinceMidnightMs + 3600000);
-  const std::string end = std::to_string(sinceMidnightMs + 7200000);
-  s.events = withEvents(R"({"at": "00:10", "type": "portalSettings", "amendment": {"userProfile": {"operationTime":
-                          {"start": )" +
-                        start + R"(, "end": )" + end + R"(, "options": 3, "days": 127}}}},
-                          {"at": "00:30", "type": "settingsChange",
-                           "webSettings": {"digital_signage_settings": "{\"ai\": 3000, \"bmst\": 60, \"do\": 1}"}})")
-                 .events;
-  engine_.loadScenario(s);
-  startRoom();
+  startWithPortalHours(3600000, 7200000, R"(, {"at": "00:30", "type": "settingsChange",
+      "webSettings": {"digital_signage_settings": "{\"ai\": 3000, \"bmst\": 60, \"do\": 1}"}})");
   ASSERT_TRUE(advanceUntil([&] { return signage() != nullptr && signage()->enabled(); }, 20s));
   ASSERT_TRUE(advanceUntil([&] { return !signage()->enabled(); }, 20s));
   ASSERT_TRUE(advanceUntil([&] { return log_.contains("\"ai\": 3000"); }, 30s));

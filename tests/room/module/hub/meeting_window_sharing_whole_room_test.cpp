@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,14 @@ constexpr int64_t kWeekly = 81234567890;
 
 class MeetingWindowSharingTest : public WholeRoomFixture {
  protected:
-  // The room that signs in by itself, with the scripted events `events` (a JSON list's items).
-  void load(const std::string& events) {
+  // The room that signs in by itself, with the scripted events `events` (a JSON list's items); its
+  // meeting waits that long for its host when `waitForHostSeconds` is given.
+  void load(const std::string& events, std::optional<int64_t> waitForHostSeconds = std::nullopt) {
     engine::sim::Scenario parsed;
     std::string error;
     ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [)" + events + "]}", parsed, &error)) << error;
     engine::sim::Scenario s = signedInWithMeeting(kWeekly);
+    s.meetings[0].waitForHostSeconds = waitForHostSeconds;
     s.events = parsed.events;
     engine_.loadScenario(std::move(s));
     loadedAt_ = platform::clock().wallNow();
@@ -149,18 +152,9 @@ TEST_F(MeetingWindowSharingTest, ASharingCodeTheServiceRenewsShowsOnTheMainTelev
 // While the room waits in a meeting for its host, the meeting has nothing on the main television: a
 // sharing code the service renews then shows there, as while joining.
 TEST_F(MeetingWindowSharingTest, ASharingCodeRenewedWhileTheRoomWaitsForTheHostShows) {
-  engine::sim::Scenario parsed;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
-      {"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}},
-      {"at": "00:25", "type": "sharingCode", "newCode": "551907"}]})",
-                                         parsed, &error))
-      << error;
-  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-  s.meetings[0].waitForHostSeconds = 600;
-  s.events = parsed.events;
-  engine_.loadScenario(std::move(s));
-  loadedAt_ = platform::clock().wallNow();
+  load(R"({"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}},
+          {"at": "00:25", "type": "sharingCode", "newCode": "551907"})",
+       600);
   startRoom();
   runTo(20);
   ASSERT_TRUE(window_.meeting().waitingForHost());
@@ -175,17 +169,8 @@ TEST_F(MeetingWindowSharingTest, ASharingCodeRenewedWhileTheRoomWaitsForTheHostS
 // the code it had shows that code over the empty main television, and hides it once the host starts the
 // meeting and its video fills the television.
 TEST_F(MeetingWindowSharingTest, TheCodeShowsWhileTheRoomWaitsForTheHostAndGoesWhenTheMeetingBegins) {
-  engine::sim::Scenario parsed;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
-      {"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}}]})",
-                                         parsed, &error))
-      << error;
-  engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-  s.meetings[0].waitForHostSeconds = 20;
-  s.events = parsed.events;
-  engine_.loadScenario(std::move(s));
-  loadedAt_ = platform::clock().wallNow();
+  load(R"({"at": "00:10", "type": "portalCommand", "request": {"id": "j", "join": {"meetingNumber": 81234567890}}})",
+       20);
   startRoom();
   runTo(20);
   ASSERT_TRUE(window_.meeting().waitingForHost());
