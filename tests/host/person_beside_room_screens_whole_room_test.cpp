@@ -118,6 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<PersonWindow>& info) { return std::string(info.param.name); });
 
+// The person hides the room's application from its menu while signage plays: signage stops as the
+// person uses the room and does not come back while the application stays hidden.
+TEST_F(PersonBesideRoomScreensTest, SignageStaysOffWhileThePersonHidesTheRoom) {
+  start(R"([ { "at": 20, "type": "menu", "item": "Hide Dova" } ])", std::string(R"("autoLogin": true, )") + kSignage);
+  JRDigitalSignageManager* signage = hub().digitalSignageManager();
+  ASSERT_NE(signage, nullptr);
+  runUntil(19.5);
+  ASSERT_TRUE(signage->isPlaying());
+  for (double at : {21.0, 25.0, 30.0, 40.0}) {
+    runUntil(at);
+    EXPECT_TRUE(appkit::Application::shared().isHidden()) << at << " s";
+    EXPECT_FALSE(signage->isPlaying()) << at << " s: signage came back over the hidden room";
+  }
+  appkit::Application::shared().activateIgnoringOtherApps();  // the windows come back for the teardown
+}
+
 // ---- The exit while a call rings ----
 
 // While a contact's invitation rings on the main television's full-screen card, the person still

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/appkit/application.h"
 #include "platform/appkit/screen.h"
 #include "platform/foundation/check.h"
 #include "platform/foundation/clock.h"
@@ -108,8 +109,8 @@ bool JMRoomSignageAssembler::isManualTestMicrophone() const {
 
 bool JMRoomSignageAssembler::isShowingNetworkDiagnostic() const { return context_.isShowingNetworkDiagnostic(); }
 
-// The room application has no hidden state here: its windows are the displays' only content.
-bool JMRoomSignageAssembler::isApplicationHidden() const { return false; }
+// A person hid the room's application (its menu's hide item): signage does not play over it.
+bool JMRoomSignageAssembler::isApplicationHidden() const { return appkit::Application::shared().isHidden(); }
 
 std::vector<std::pair<int64_t, int64_t>> JMRoomSignageAssembler::calendarMeetingTimes() const {
   std::vector<std::pair<int64_t, int64_t>> times;
