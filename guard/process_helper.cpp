@@ -326,12 +326,27 @@ void JMProcessHelper::onHelperWillLeave() {
   killRunningDirazar();
 }
 
-std::vector<pid_t> JMProcessHelper::getRunningProcessIDs() {
+std::vector<pid_t> JMProcessHelper::getRunningProcessIDs(bool ownCompanionsOnly) {
   LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs]";
   LOG_INFO_LINE << "[JMProcessHelper getRunningProcessIDs], currentPID = " << env_.selfPid;
   std::vector<pid_t> ids;
+  const auto copies = roomCopies();
   for (const auto& name : env_.restartFamily) {
-    const auto running = name == guard::kHostProcessName ? roomCopies() : env_.processes.find(queryFor(env_, name));
+    std::vector<pid_t> running;
+    if (name == guard::kHostProcessName) {
+      running = copies;
+    } else if (ownCompanionsOnly) {
+      // A room below a root is restarted alone, beside other rooms of the user's session: only the
+      // companions its own copies started end, never another room's.
+      for (pid_t copy : copies) {
+        auto query = queryFor(env_, name);
+        query.parent = copy;
+        const auto children = env_.processes.find(query);
+        running.insert(running.end(), children.begin(), children.end());
+      }
+    } else {
+      running = env_.processes.find(queryFor(env_, name));
+    }
     for (pid_t pid : running) {
       if (pid <= 0 || pid == env_.selfPid || std::find(ids.begin(), ids.end(), pid) != ids.end()) continue;
       ids.push_back(pid);
@@ -345,7 +360,7 @@ void JMProcessHelper::performRestartingAction() {
   LOG_INFO_LINE << "[JMProcessHelper performRestartingAction]";
   // The room's own programs get SIGTERM and a grace period to save their state, then SIGKILL; no
   // other process of the session (nor of another user) is touched.
-  auto family = getRunningProcessIDs();
+  auto family = getRunningProcessIDs(restartingTrialRoom_);
   for (pid_t pid : family) killProcess(pid, 15, "killRunningProcesses");
   restart_ = platform::mainQueue().scheduleAfter(env_.restartGrace,
                                                  [this, family = std::move(family)] { finishRestart(family); });

@@ -67,7 +67,9 @@ class JMProcessHelper {
   pid_t getRunningViroDizazareProcessID();
   pid_t getRunningDirazarProcessID();
   // The processes a computer restart ends: the room's family of this user, without this process.
-  std::vector<pid_t> getRunningProcessIDs();
+  // The room's family of programs by name; with ownCompanionsOnly, of the companions only those the
+  // room's own copies started (another room of the session keeps its own).
+  std::vector<pid_t> getRunningProcessIDs(bool ownCompanionsOnly = false);
 
   void onNotificationStopGuarding();
   void onNotificationFastRecovery();

@@ -374,7 +374,8 @@ void MeetingVideoViews::post() {
   remove();
   overlay_ = std::move(kept);
   const Placement place = placement();
-  const int count = std::max<int>(1, static_cast<int>(place.screens.size()));
+  int count = std::max<int>(1, static_cast<int>(place.screens.size()));
+  if (maxViews_) count = std::min(count, *maxViews_);
   JMPPTDataProtocol* data = placementData();
   topInset_ = data ? data->getOffsetBlowTopBannerLeft() : 0;
   std::string where;

@@ -23,6 +23,7 @@
 //   views.remove();   // the meeting is over: the room takes them out
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,8 @@ class MeetingVideoViews {
   // Makes one view per room display and posts them to the room (the room's meeting-views
   // notification, operation add); views posted before are taken back first.
   void post();
+  // The host hands at most this many views (the scenario's video.viewCount), the first positions'.
+  void setMaxViews(std::optional<int32_t> max) { maxViews_ = max; }
   // Tells the room to take the views out, then lets them go. Nothing happens when none is posted.
   void remove();
   bool posted() const { return !views_.empty(); }
@@ -125,6 +128,7 @@ class MeetingVideoViews {
   std::vector<std::unique_ptr<MeetingVideoView>> views_;
   MeetingOverlay overlay_;
   double topInset_ = 0;
+  std::optional<int32_t> maxViews_;
 };
 
 }  // namespace host

@@ -752,7 +752,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
       }
       placeOnMainVideoScreen();
       showMeetingControls();
-      videoViews_.post();
+      postVideoViews();
       coverRoomInfo(true);
       return;
     case MeetingChange::kExit:
@@ -835,6 +835,11 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
     default:
       return;
   }
+}
+
+void MeetingWindow::postVideoViews() {
+  videoViews_.setMaxViews(engine_ ? engine_->scenario().video.viewCount : std::nullopt);
+  videoViews_.post();
 }
 
 // Ready (first, or again after a reconnect), then the meeting's audio joins and its room-system
@@ -980,7 +985,7 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kReconnecting:
       if (!e.flag) {
         // Back: the meeting's tiles return to the televisions as at the first ready.
-        videoViews_.post();
+        postVideoViews();
         coverRoomInfo(true);
         return reportConfReady(*notify);
       }

@@ -457,6 +457,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool viewsBehindDisplays_ = false;  // the displays changed while the role change ran
   // What the window asks the room as a meeting begins and ends (host/meeting_window_room_state.cpp).
   void placeOnMainVideoScreen();
+  // Posts the meeting's views, as many as the scenario lets the host hand (one per display otherwise).
+  void postVideoViews();
   void showMeetingControls();
   void holdAudioForRoomPhone();
   void coverRoomInfo(bool cover);

@@ -60,7 +60,7 @@ void MeetingWindow::viewsFollowDisplays(const char* why) {
     return;
   }
   STATE_LOG << why << ": the meeting's views follow";
-  videoViews_.post();
+  postVideoViews();
 }
 
 void MeetingWindow::webinarRoleChanged(int32_t result) {

@@ -859,6 +859,12 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
     });
     r.flag(*video, "dualMonitor", "video.", s.video.dualMonitor);
     r.flag(*video, "dualMonitorBlocked", "video.", s.video.dualMonitorBlocked);
+    if (video->isMember("viewCount")) {
+      int32_t views = 0;
+      r.integer(*video, "viewCount", "video.", views);
+      if (r.ok() && (views < 1 || views > 3)) r.fail("\"video.viewCount\" must be from 1 to 3");
+      if (r.ok()) s.video.viewCount = views;
+    }
   }
   if (const Json::Value* audio = r.object(root, "audio", "")) {
     const auto readDevices = [&](const char* key, std::vector<ScenarioAudioDevice>& out) {

@@ -367,6 +367,7 @@ struct ScenarioVideo {
   std::vector<ScenarioCamera> cameras{{"sim-camera-1", "Room Camera", "", "", 4, true, false}};
   bool dualMonitor = true;
   bool dualMonitorBlocked = false;  // the conference forbids dual-monitor mode whatever the performance
+  std::optional<int32_t> viewCount;  // the host's meeting window hands at most this many video views (1 to 3)
 };
 
 // A microphone or speaker of the room.

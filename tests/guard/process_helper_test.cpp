@@ -539,7 +539,12 @@ TEST_F(GuardTest, ARoomBelowARootIsStartedAgainInsteadOfRestartingTheComputer) {
   runner_.setObserver([this](const Argv& argv) {
     if (argv == Argv{"kill", "-15", std::to_string(kHostPid)}) processes_.remove(kHostPid);
   });
+  // Its log assistant, and another room's of the same session and user, which stays.
+  processes_.add({501, "ZeduzadRoomsLogAssistant", "/opt/l", kUser, kSession, /*parent=*/kHostPid});
+  processes_.add({502, "ZeduzadRoomsLogAssistant", "/opt/l", kUser, kSession, /*parent=*/kHostPid + 7});
   helper_->onNotificationRestartOS();
+  EXPECT_EQ(runner_.commandsOf("kill"),
+            (std::vector<Argv>{{"kill", "-15", std::to_string(kHostPid)}, {"kill", "-15", "501"}}));
   // The room says it quits as it ends on this road: that is the restart, not a quit of the room.
   helper_->onNotificationJRRequestQuit();
   helper_->onRoomQuitting();

@@ -15,6 +15,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
 #include "room/screens/alerts/meeting_top_banner.h"
+#include "room/screens/television/aux_video_controller.h"
 #include "tests/host/meeting_window_room_fixture.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
@@ -557,6 +558,27 @@ TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsB
 }
 
 INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::Bool());
+
+// Three displays and a host that hands only two views: the auxiliary television at position 1 gets
+// the first view, the one at position 3 none, and it stays on the room's background.
+TEST_F(MeetingWindowStateTest, AHostHandingFewerViewsThanDisplaysLeavesTheLastTelevisionOnItsBackground) {
+  engine::sim::Scenario s = signedInScenario();
+  s.video.viewCount = 2;
+  engine_.loadScenario(s);
+  useScreens({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080),
+              appkit::Rect::make(3840, 0, 1920, 1080)});
+  startModule();
+  ASSERT_EQ(afterInit(), 0);
+  advance(3s);
+  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
+  advance(10s);
+  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_EQ(window_.videoViews().views().size(), 2u);
+  const auto* aux = hub().auxVideoControllers();
+  ASSERT_TRUE(aux != nullptr && aux->size() == 2u);
+  EXPECT_EQ((*aux)[0]->videoView(), window_.videoViews().views()[0].get());
+  EXPECT_EQ((*aux)[1]->videoView(), nullptr);
+}
 
 // The room shows the sharing code only while the window's code is good: the service gives one only to
 // a signed-in room, which the window asks the room about.
