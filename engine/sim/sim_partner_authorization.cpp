@@ -1,6 +1,7 @@
 #include "engine/sim/sim_partner_authorization.h"
 
 #include "engine/sim/sim_engine.h"
+#include "platform/appkit/application.h"
 #include "platform/appkit/web_view.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
@@ -131,13 +132,16 @@ void SimPartnerAuthorization::handSSOToken(appkit::WebView& view) const {
 
 void SimPartnerAuthorization::onBrowserOpened(const std::string& url) {
   if (engine_.scenario().partnerAuthorizationUnreachable) return;
-  if (auto redirect = redirectFor(url)) postRedirect(*redirect);
+  if (auto redirect = redirectFor(url)) postRedirect(*redirect, true);
 }
 
-void SimPartnerAuthorization::postRedirect(const std::string& redirect) const {
+void SimPartnerAuthorization::postRedirect(const std::string& redirect, bool fromBrowser) const {
   LOG_INFO_LINE << "[SimEngine] the partner's authorisation redirects to " << redirect.substr(0, redirect.find('?'));
   // The host hands the redirect over from its own turn of the main queue, never the caller's stack.
-  platform::mainQueue().post([redirect] {
+  platform::mainQueue().post([redirect, fromBrowser] {
+    // The browser hands the answer to the application as an address of its own: the application, which
+    // stepped aside for the browser, comes to the front, as it does for any address it is handed.
+    if (fromBrowser) appkit::Application::shared().activateIgnoringOtherApps();
     platform::NotificationCenter::defaultCenter().post(kRedirectNotification, nullptr,
                                                        {{"param", platform::Value(redirect)}});
   });

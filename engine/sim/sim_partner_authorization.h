@@ -49,7 +49,8 @@ class SimPartnerAuthorization {
   static std::string pageText(const std::string& url);
 
  private:
-  void postRedirect(const std::string& redirect) const;
+  // fromBrowser: the answer comes back from the default browser, which brings the application back.
+  void postRedirect(const std::string& redirect, bool fromBrowser = false) const;
   // Whether the page of the URL ends with its script handing over a single sign-on token.
   bool ssoTokenAnswer(const std::string& url) const;
   void handSSOToken(appkit::WebView& view) const;

@@ -42,7 +42,9 @@ TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBr
              { "at": 4.7, "type": "hostNotice", "notice": "applicationActivated" },
              { "at": 5, "type": "pointer", "action": "click", "view": "googleButton" },
              { "at": 5.7, "type": "hostNotice", "notice": "dockClick" } ])",
-        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw" })");
+        // The person never finishes at the partner's page: no answer comes back from the browser.
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw",
+                                            "authorizationUnreachable": true })");
   runUntil(2.5);
   ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
   EXPECT_TRUE(authorisations().empty());
@@ -69,6 +71,20 @@ TEST_F(SignInPartnerGoogleTest, TheGoogleButtonOpensThePartnersGooglePageInTheBr
   EXPECT_TRUE(appkit::Application::shared().isHidden());
   runUntil(5.8);
   EXPECT_FALSE(appkit::Application::shared().isHidden()) << "its dock icon clicked, the room stayed hidden";
+}
+
+// The person signs in at the partner's page in the browser: the browser hands the answer back to the
+// application, which comes to the front again with the room signing in, not hidden behind the browser.
+TEST_F(SignInPartnerGoogleTest, ThePartnersAnswerFromTheBrowserBringsTheRoomBack) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "googleButton" } ])",
+        R"("autoLogin": false, "partner": { "phone": "7700900123", "country": "HK", "password": "partner-pw",
+                                            "authCode": "partner-code-1" })");
+  runUntil(3.05);
+  ASSERT_EQ(authorisations().size(), 1u) << ::testing::PrintToString(engine_.record().uiCommands);
+  runUntil(10);
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_FALSE(appkit::Application::shared().isHidden()) << "the room stayed hidden behind the browser";
 }
 
 }  // namespace
