@@ -37,6 +37,18 @@ class MeetingWindowStateTest : public MeetingWindowRoomFixture {
     MeetingWindowRoomFixture::TearDown();
   }
 
+  // The room of the scenario on the displays `screens`, in kMeeting joined by the room itself.
+  void joinOnScreens(const engine::sim::Scenario& s, const std::vector<appkit::Rect>& screens) {
+    engine_.loadScenario(s);
+    useScreens(screens);
+    startModule();
+    ASSERT_EQ(afterInit(), 0);
+    advance(3s);
+    ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
+    advance(10s);
+    ASSERT_TRUE(window_.meeting().running());
+  }
+
   // The signed-in room with the scenario's JSON (its events, meetings and network), a controller
   // that initialised, and, with `join`, the room in kMeeting; on one display, or `displays`.
   void start(const std::string& json, bool join = true, int displays = 1) {
@@ -529,14 +541,8 @@ TEST_P(MeetingWindowViewPlacementTest, TheViewsGoWhereTheRoomPlacesThemBelowItsB
   platform::UserDefaults::standard().set("DovaRoomsScreenOrders", "2,1");
   engine::sim::Scenario s = signedInScenario();
   s.roomOptions = banner ? kShowTopBanner : 0;
-  engine_.loadScenario(s);
-  useScreens({appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(1280, 0, 1920, 1080)});
-  startModule();
-  ASSERT_EQ(afterInit(), 0);
-  advance(3s);
-  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
-  advance(10s);
-  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_NO_FATAL_FAILURE(
+      joinOnScreens(s, {appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(1280, 0, 1920, 1080)}));
 
   const auto& views = window_.videoViews().views();
   ASSERT_EQ(views.size(), 2u);
@@ -564,15 +570,9 @@ INSTANTIATE_TEST_SUITE_P(BannerOrNot, MeetingWindowViewPlacementTest, testing::B
 TEST_F(MeetingWindowStateTest, AHostHandingFewerViewsThanDisplaysLeavesTheLastTelevisionOnItsBackground) {
   engine::sim::Scenario s = signedInScenario();
   s.video.viewCount = 2;
-  engine_.loadScenario(s);
-  useScreens({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080),
-              appkit::Rect::make(3840, 0, 1920, 1080)});
-  startModule();
-  ASSERT_EQ(afterInit(), 0);
-  advance(3s);
-  ASSERT_TRUE(hub().meetingStatusHelper()->joinMeetingWithNumber(kMeeting, ""));
-  advance(10s);
-  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_NO_FATAL_FAILURE(
+      joinOnScreens(s, {appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080),
+                        appkit::Rect::make(3840, 0, 1920, 1080)}));
   ASSERT_EQ(window_.videoViews().views().size(), 2u);
   const auto* aux = hub().auxVideoControllers();
   ASSERT_TRUE(aux != nullptr && aux->size() == 2u);
