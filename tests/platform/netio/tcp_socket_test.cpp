@@ -29,6 +29,7 @@
 #include "tests/support/loopback_address.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/raw_framed_peer.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/recording_socket_sink.h"
 #include "tests/support/resident_memory.h"
 
@@ -44,7 +45,11 @@ mvx::ref_ptr<mvx::socket_ctx_t> context(const std::string& address, uint32_t rol
       mvx::socket_ctx_t::new_instance(address.c_str(), role, mvx::kCtxNoLimit, nullptr));
 }
 
-bool waitFor(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
+// Megabytes cross the loopback here; on a machine busy with other work that takes far longer than on
+// an idle one, so the bound grows with the machine's load (a wait ends as soon as it holds).
+bool waitFor(const std::function<bool()>& done) {
+  return platform::mainQueue().runUntil(done, room::test::realTimeLimit(5s));
+}
 
 class TcpSocketTest : public room::test::ManualTimeTest {
  protected:
