@@ -733,6 +733,19 @@ void MeetingWindow::leaveBeforeHostQuits(bool needConfirm) {
   }
 }
 
+void MeetingWindow::readScreenRenderOptions(JMPPTDataProtocol& data) {
+  renderOptions_ = data.getWebScreenRenderOptions();
+  WINDOW_LOG << "screen-render options: " << (renderOptions_ ? renderOptions_->renderOptionItems.size() : 0)
+             << " rules, mirrored " << (renderOptions_ && (renderOptions_->bitOptions & 1) ? 1 : 0);
+}
+
+// The room applied another profile while the meeting runs: the meeting follows its screen-render
+// options from now on, not only the next meeting.
+void MeetingWindow::notifyUpdateScreenPolicy() {
+  if (!model_.running()) return;
+  if (JMPPTDataProtocol* data = roomData()) readScreenRenderOptions(*data);
+}
+
 // What the room's own screens show of a change: the you-are-muted alert while the room's audio is
 // muted, and a tip for a new chat message (while the room shows chat notifications) or someone
 // joining.
@@ -746,9 +759,7 @@ void MeetingWindow::showOnRoomScreens(const MeetingEvent& e) {
         // The room's choice of sharing for video, and its screen-render options (the portal may
         // set them for the room's profile).
         optimizeVideoSharing_ = data->isOptimized4VideoSharing();
-        renderOptions_ = data->getWebScreenRenderOptions();
-        WINDOW_LOG << "screen-render options: " << (renderOptions_ ? renderOptions_->renderOptionItems.size() : 0)
-                   << " rules, mirrored " << (renderOptions_ && (renderOptions_->bitOptions & 1) ? 1 : 0);
+        readScreenRenderOptions(*data);
       }
       placeOnMainVideoScreen();
       showMeetingControls();

@@ -35,6 +35,7 @@
 #include "room/controller/meeting_window_bridge.h"
 
 class JRScreenRenderAllOptions;
+class JMPPTDataProtocol;
 
 namespace engine::sim {
 class SimEngine;
@@ -237,7 +238,10 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The room started the meeting for a device presenting directly.
   bool meetingStartedByDirectPresentationSeen() const { return startedByDirectPresentation_; }
   void meetingStartedByDirectPresentation() override;
-  // The room's screen-render options, as the window read them when it last posted its views.
+  // Reads the room's screen-render options again while the meeting runs (the room applied a profile).
+  void notifyUpdateScreenPolicy() override;
+  // The room's screen-render options, as the window read them when the meeting became ready or the
+  // room last applied a profile during it.
   const std::shared_ptr<JRScreenRenderAllOptions>& renderOptions() const { return renderOptions_; }
 
   // JMPRCConfActionProtocol
@@ -484,6 +488,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   void offerMeetingActions(bool offer);
   bool registered_ = false;
   void showOnRoomScreens(const MeetingEvent& event);
+  void readScreenRenderOptions(JMPPTDataProtocol& data);
   void leaveThroughEngine();
   void comeToTheFront();
   // The main television shows the share instructions the window holds now, and the room hears of a

@@ -117,7 +117,7 @@ TEST_F(PortalRoomProfilesWholeRoomTest, ThePortalsChangesDuringAMeetingAreWhatTh
 TEST_F(PortalRoomProfilesWholeRoomTest, AProfileSelectedInAMeetingIsAppliedAndAMissingDeviceIsFlagged) {
   std::string selected = kProfiles;
   selected.replace(selected.find(R"("selected": true)"), 16, R"("selected": false)");
-  selected.replace(selected.rfind(R"("selected": false)"), 17, R"("selected": true)");
+  selected.replace(selected.rfind(R"("selected": false)"), 17, R"("selected": true, "renderBitOptions": 1)");
   engine_.loadScenario(withProfiles(
       R"({"at": "00:10", "type": "portalCommand", "request": {"id": "join", "answer": true,
                                                              "join": {"meetingNumber": 81234567890}}},
@@ -139,6 +139,9 @@ TEST_F(PortalRoomProfilesWholeRoomTest, AProfileSelectedInAMeetingIsAppliedAndAM
   ASSERT_NE(profiles().afterMeetingProfile(), nullptr);
   EXPECT_EQ(profiles().afterMeetingProfile()->profileID(), "p-town");
   EXPECT_TRUE(window_.meeting().running());
+  // The meeting follows the new profile's screen-render options (mirrored), not the first one's.
+  ASSERT_NE(window_.renderOptions(), nullptr);
+  EXPECT_EQ(window_.renderOptions()->bitOptions & 1, 1);
 
   auto townHall = [&]() -> const JRRoomsProfilesItem* {
     for (const auto& p : *profiles().roomsProfilesList()) {
