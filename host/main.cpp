@@ -24,11 +24,11 @@
 #include <sstream>
 #include <string>
 
-#include "engine/sim/sim_cec.h"
-#include "guard/guard_environment.h"
-#include "engine/sim/sim_engine.h"
 #include "engine/sim/process_folder.h"
+#include "engine/sim/sim_cec.h"
+#include "engine/sim/sim_engine.h"
 #include "engine/sim/sim_service.h"
+#include "guard/guard_environment.h"
 #include "host/assistant_server.h"
 #include "host/assistant_sip_line.h"
 #include "host/crash_report.h"
@@ -37,10 +37,10 @@
 #include "host/display_plug.h"
 #include "host/file_viewer.h"
 #include "host/host_clock.h"
-#include "host/quit_handshake.h"
 #include "host/host_options.h"
 #include "host/meeting_window.h"
 #include "host/person_input.h"
+#include "host/quit_handshake.h"
 #include "host/scenario_hid.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
@@ -64,10 +64,11 @@
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/system_power_watch.h"
 #include "platform/foundation/sanitizer_defaults.h"
+#include "platform/foundation/system_power_watch.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/workspace.h"
+#include "platform/netio/async_socket.h"
 #include "platform/system/crash_report_names.h"
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
@@ -298,6 +299,18 @@ void playOwnScenario(const std::string& settingsFolder, engine::sim::Scenario& s
                  << "; playing the embedded demo room instead";
 }
 
+// The room closed its controllers' connections as it ended: their close notices (the room ended in
+// order, not crashed) are written on the main queue, which runs until they are, for at most a second
+// (a peer that reads nothing gets no more).
+void stopOnceClosesAreWritten(platform::MainQueue& queue, platform::TimerHandle& timer, int looksLeft = 100) {
+  if (mvx::tp_closes_still_writing() == 0 || looksLeft == 0) {
+    queue.stop();
+    return;
+  }
+  timer = queue.scheduleAfter(std::chrono::milliseconds(10),
+                              [&queue, &timer, looksLeft] { stopOnceClosesAreWritten(queue, timer, looksLeft - 1); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -524,6 +537,7 @@ int main(int argc, char** argv) {
   bool roomRestarts = false;
   platform::NotificationCenter::defaultCenter().addObserver(
       &roomRestarts, kNoti_RestartViroDizazareApp, [&](const platform::Notification&) { roomRestarts = true; });
+  platform::TimerHandle closesWritten;
   std::function<void()> tearDown;
   auto shutDown = [&] {
     if (shuttingDown) return;
@@ -572,7 +586,7 @@ int main(int argc, char** argv) {
     assistant.stop();
     // Whatever an earlier, crashed run of this room left behind goes with the room's end as well.
     mvx_ipc::RemoveChannelsOfEndedProcesses(mvx_ipc::ChannelFolder());
-    queue.stop();
+    stopOnceClosesAreWritten(queue, closesWritten);
   };
 
   signals.async_wait([&](const asio::error_code& ec, int) {

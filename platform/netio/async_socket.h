@@ -189,5 +189,9 @@ int tp_init(uint32_t thread_mode, uint32_t protocols, uint32_t queue_limit);
 // Closes every open socket of the transport with kReasonShutdown (their sinks are told) and
 // returns to the defaults.
 void tp_uninit();
+// How many connections closed locally still write what was queued for them and their close notice.
+// Those writes complete on the main queue: a process about to end runs it until none is left (for a
+// bounded time), or its peers read the end of the stream as a crash.
+size_t tp_closes_still_writing();
 
 }  // namespace mvx

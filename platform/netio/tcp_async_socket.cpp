@@ -23,6 +23,10 @@ namespace mvx {
 
 namespace detail {
 
+// Connections closed locally that still write what was queued and their close notice (main thread
+// only): see tp_closes_still_writing.
+size_t closesStillWriting = 0;
+
 struct tcp_io_state {
   explicit tcp_io_state(asio::io_context& io) : socket(io), acceptor(io) {}
 
@@ -45,6 +49,7 @@ struct tcp_io_state {
   bool overflowed = false;  // the peer left more unread than allowed; the connection is ending
   bool reading = false;
   bool closing = false;  // closed locally: write what is queued, then close the descriptor
+  bool lingering = false;  // counted in closesStillWriting until the descriptor closes
   bool timedOut = false;
   platform::TimerHandle connectTimer;
   platform::TimerHandle stallTimer;
@@ -96,6 +101,10 @@ struct tcp_io_state {
     stallTimer.cancel();
     lingerTimer.cancel();
     connectTimer.cancel();
+    if (lingering) {
+      lingering = false;
+      --closesStillWriting;
+    }
   }
 
   static constexpr size_t kOutBlockSize = 64 * 1024;
@@ -162,6 +171,8 @@ void tp_uninit() {
   transport().protocols = 7;
   transport().queueLimit = kMaxSendQueueLimit;
 }
+
+size_t tp_closes_still_writing() { return detail::closesStillWriting; }
 
 async_socket_it* async_socket_it::new_instance(socket_ctx_t* local, thread_wrapper_t* thread) {
   if (!local || thread) return nullptr;
@@ -643,6 +654,8 @@ void tcp_async_socket::finish_close(bool flush) {
     st->closeDescriptor();
     return;
   }
+  st->lingering = true;
+  ++detail::closesStillWriting;
   st->lingerTimer =
       platform::mainQueue().scheduleAfter(std::chrono::milliseconds(kLingerMs), [st] { st->closeDescriptor(); });
   write_next();

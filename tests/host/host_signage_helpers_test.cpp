@@ -1,9 +1,10 @@
 // The real host on the demo scenario, its signage playing the shipped page: the web engine's processes
 // below the signage player (its page and network processes) end with the player on every road the
 // room takes: something killing the player (kill -9), the room ending the player at a sign-out (after a
-// meeting stopped the playback, which the player outlives with its page kept), and the host's own end. Before each road the test stops every one of those processes,
-// as the engine stops a page process it keeps for later (a stopped process never notices that its
-// player is gone), and counts them; after the road none of them may be left.
+// meeting stopped the playback, which the player outlives with its page kept), and the host's own end. Before each road
+// the test stops every one of those processes, as the engine stops a page process it keeps for later (a stopped process
+// never notices that its player is gone), and counts them; after the road none of them may be left. A controller
+// connected while the signage plays hears the room's end as an orderly one.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -146,6 +147,34 @@ TEST_F(HostSignageHelpersTest, TheyEndWhenTheHostEnds) {
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
   EXPECT_EQ(leftAfter(helpers, 20s), 0u) << "after the host's end, of " << helpers.size();
+}
+
+// The room stops its signage as it ends and tells its controllers so in the same turn in which it
+// closes their connections: the close notice waits behind that write, and the host runs its queue
+// until it is written, so a controller hears an orderly end (reason 0) rather than a vanished room.
+TEST_F(HostSignageHelpersTest, AControllerHearsTheRoomEndInOrderWhileSignagePlays) {
+  if (const std::string why = whyNot(); !why.empty()) GTEST_SKIP() << why;
+  const pid_t pid = startRoom();
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitUntil([&] { return latestPlayer() != 0; }, 120s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  room::test::HeardFromRoom heard;
+  ASSERT_TRUE(heard.waitFor(
+      *touch,
+      [](const auto& e) {
+        return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+               e.ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT;
+      },
+      30s))
+      << log();
+  // The signage plays (the controller heard the screen saver start): its end is the room's last word.
+  ASSERT_TRUE(waitForLog("[JPPTNotifyMsgComposer composeScreenSaverNotify], started = 1", 120s)) << log();
+  ::kill(pid, SIGTERM);
+  const auto close = touch->waitForClose(room::test::realTimeLimit(30s));
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(close.closed);
+  EXPECT_EQ(close.noticeReason, std::optional<uint32_t>(0)) << log();
 }
 
 }  // namespace
