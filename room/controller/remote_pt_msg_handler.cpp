@@ -178,7 +178,9 @@ void JPRemotePTMsgHandler::startInstanceMeeting(int32_t minutes, int32_t meeting
     result = link_->host().startInstantMeeting(minutes);
     if (auto* u = usage()) u->LogStartMeetNow(minutes, "0", trigger(connectionType_));
   }
-  link_->host().setMeetingType(meetingType);
+  // A refused start leaves the meeting that runs as it is: marked a phone meeting, a video meeting
+  // would decline every call that comes in.
+  if (result) link_->host().setMeetingType(meetingType);
   if (auto* c = composer()) c->responseStartPMI(result);
 }
 

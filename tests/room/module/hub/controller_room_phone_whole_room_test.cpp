@@ -321,5 +321,30 @@ class ControllerRoomPhoneDeclineTest : public ControllerRoomPhoneTest {
 TEST_F(ControllerRoomPhoneDeclineTest, InAPhoneMeeting) { declinedByItself(true); }
 TEST_F(ControllerRoomPhoneDeclineTest, WithoutAControllerThatAnswersThePhone) { declinedByItself(false); }
 
+// A phone meeting asked for while a video meeting runs is refused, and the refusal changes nothing:
+// the meeting is still a video meeting, and a call that comes in is offered to the controller.
+TEST_F(ControllerRoomPhoneTest, ARefusedPhoneMeetingStartLeavesTheRunningMeetingTakingCalls) {
+  engine::sim::Scenario s = withLine();
+  engine::sim::ScenarioEvent caller;
+  caller.atMs = 40000;
+  caller.type = "sipIncomingCall";
+  caller.from = "+15550142";
+  s.events = {caller};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  EXPECT_EQ(askRoom(PtEvent::PT_START_PMI, [](PtEvent& r) { r.mutable_startpmi()->set_duration(30); }), 0);
+  ASSERT_TRUE(advanceUntil([&] { return hear(), window_.meeting().running(); }, 30s));
+  EXPECT_EQ(askRoom(PtEvent::PT_START_PMI,
+                    [](PtEvent& r) {
+                      r.mutable_startpmi()->set_duration(30);
+                      r.mutable_startpmi()->set_meetingtype(pb::MeetingInfo::MEETING_PSTN_CALLOUT);
+                    }),
+            1);
+  EXPECT_FALSE(window_.isPSTNCalloutMeeting());
+  ASSERT_TRUE(advanceUntil([&] { return hear(), !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 60s))
+      << "the call was declined: " << log_.contains("in PSTN meeting");
+}
+
 }  // namespace
 }  // namespace room::test
