@@ -156,9 +156,14 @@ bool JRSIPCallHelper::callPeer(const std::string& peer, const std::string& /*cal
     params.callerNumber = peer;
   }
   const bool ok = api->MakeCall(params) != 0;
-  activeCallItem_->isIncomingCall = false;
+  // The line refuses a call while another one is on it (one ringing in, say): the failure is told of
+  // the call asked for, and the other call keeps its own status and direction.
+  const bool anotherCall = !ok && !activeCallItem_->callID.value_or("").empty();
+  if (!anotherCall) activeCallItem_->isIncomingCall = false;
   if (ok) {
     if (auto* u = usage()) u->LogSIPCallCallOut(peer);
+  } else if (anotherCall) {
+    host_.notifySIPCallStatus(*JRSIPCallItem::make(kStatusCallOutFailed, "", peer, peer, "", "", false));
   } else {
     activeCallItem_->callStatus = kStatusCallOutFailed;
     host_.notifySIPCallStatus(*activeCallItem_);

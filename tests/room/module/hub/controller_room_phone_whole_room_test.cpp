@@ -140,6 +140,34 @@ TEST_F(ControllerRoomPhoneTest, CallOutsThatAreNotTakenEndWithTheirStatus) {
   }
 }
 
+// A call the controller asks for while another rings in cannot go out: the controller hears that the
+// call it asked for failed, and the ringing call keeps its own id, status and direction.
+TEST_F(ControllerRoomPhoneTest, ACallOutRefusedWhileACallRingsInLeavesTheRingingCallAsItIs) {
+  auto touch = startWithController(withCaller("Ravi"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  ASSERT_TRUE(advanceUntil([&] { return !ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).empty(); }, 20s));
+  const std::string ringing =
+      ptNotificationsOf(PtEvent::PT_SIP_CALL_INCOMING_CALL).front().sipcallincoming().info().callid();
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+              r.mutable_info()->set_peeruri("+15550199");
+            }),
+            1);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_CallOutFailed); }, 2s));
+  for (const auto& n : ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS)) {
+    if (n.sipcallstatuschange().sipcallstatus() != Status::SIPCallStatus_CallOutFailed) continue;
+    EXPECT_NE(n.sipcallstatuschange().info().callid(), ringing);
+    EXPECT_EQ(n.sipcallstatuschange().info().peeruri(), "+15550199");
+    EXPECT_FALSE(n.sipcallstatuschange().info().isincomingcall());
+  }
+  EXPECT_EQ(accept(ringing), 0);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_InCall); }, 5s));
+  const auto statuses = ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS);
+  EXPECT_EQ(statuses.back().sipcallstatuschange().info().callid(), ringing);
+  EXPECT_TRUE(statuses.back().sipcallstatuschange().info().isincomingcall());
+}
+
 // A call the controller took, with no meeting, share client or signage: while it lasts the desktop's
 // screen saver is held off, and once the far end hangs up the hold is released, so the displays may
 // sleep again.
