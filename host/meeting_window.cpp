@@ -1073,6 +1073,10 @@ void MeetingWindow::takeNewDirectPresentationCode(const std::string& code) {
   WINDOW_LOG << (code.empty() ? "the service holds no valid direct-presentation code"
                               : "the service renewed the direct-presentation code");
   if (JMPPTDataProtocol* data = roomData()) data->onDirectPresentationPasscodeUpdated();
+  // The controllers show the code people type: a change of it is a change of the direct presentation.
+  if (JMPRemoteControlMTNotifyProtocol* notify = JRMeetingWindowBridge::meetingNotify()) {
+    notify->notifyAirPlayBlackMagicInfoUpdated();
+  }
 }
 
 void MeetingWindow::exitMeetingBeforeMeetingReady() {
