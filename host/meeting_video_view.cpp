@@ -402,6 +402,19 @@ void MeetingVideoViews::post() {
   platform::NotificationCenter::defaultCenter().post(
       kNoti_RoomMeetingViewsStatusUpdate, nullptr,
       {{kParam_RoomMeetingViewsOperationAdd, platform::Value(true)}, {kParam_RoomMeetingContentViews, list}});
+  // The meeting is drawn into the room's main television: that window is the conference window the
+  // room centres its dialogs over (About among them). The room attached the views as it heard them.
+  appkit::Window* shown = nullptr;
+  for (const auto& v : views_) {
+    if (v->isMainTelevision() && v->window()) shown = v->window();
+  }
+  announceConferenceWindow(shown);
+}
+
+void MeetingVideoViews::announceConferenceWindow(appkit::Window* window) {
+  platform::NotificationCenter::defaultCenter().post(
+      kNoti_ConfWindowHandleChanged, nullptr,
+      {{kParam_ConfWindowHandleChanged, window ? platform::Value::object(window) : platform::Value()}});
 }
 
 void MeetingVideoViews::followTopBanner() {
@@ -421,6 +434,7 @@ void MeetingVideoViews::remove() {
   LOG_INFO_LINE << "[ViroDizazare meeting window] meeting video views removed";
   platform::NotificationCenter::defaultCenter().post(kNoti_RoomMeetingViewsStatusUpdate, nullptr,
                                                      {{kParam_RoomMeetingViewsOperationAdd, platform::Value(false)}});
+  announceConferenceWindow(nullptr);
   // Views still in a window leave it as they go.
   views_.clear();
   overlay_ = {};

@@ -124,6 +124,9 @@ class MeetingVideoViews {
   const std::vector<std::unique_ptr<MeetingVideoView>>& views() const { return views_; }
 
  private:
+  // Tells the room which window shows the meeting (none: no conference window).
+  static void announceConferenceWindow(appkit::Window* window);
+
   const MeetingModel& model_;
   std::vector<std::unique_ptr<MeetingVideoView>> views_;
   MeetingOverlay overlay_;

@@ -14,6 +14,7 @@
 #include "host/meeting_window.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/meetings/meeting_status_helper.h"
+#include "room/module/loader.h"
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/television/aux_video_controller.h"
 #include "tests/host/meeting_window_room_fixture.h"
@@ -578,6 +579,30 @@ TEST_F(MeetingWindowStateTest, AHostHandingFewerViewsThanDisplaysLeavesTheLastTe
   ASSERT_TRUE(aux != nullptr && aux->size() == 2u);
   EXPECT_EQ((*aux)[0]->videoView(), window_.videoViews().views()[0].get());
   EXPECT_EQ((*aux)[1]->videoView(), nullptr);
+}
+
+// The host draws the meeting into the room's main television, and tells the room so: the room centres
+// its dialogs (About among them) over that window, on the meeting's display rather than on the main
+// screen, until the meeting's views are taken back.
+TEST_F(MeetingWindowStateTest, TheRoomCentresItsDialogsOverTheTelevisionShowingTheMeeting) {
+  ASSERT_NO_FATAL_FAILURE(joinOnScreens(
+      signedInScenario(), {appkit::Rect::make(0, 0, 1280, 800), appkit::Rect::make(1280, 0, 1920, 1080)}));
+  const host::MeetingVideoView* main = nullptr;
+  for (const auto& v : window_.videoViews().views()) {
+    if (v->isMainTelevision()) main = v.get();
+  }
+  ASSERT_TRUE(main != nullptr && main->window() != nullptr);
+  const appkit::Rect television = main->window()->frame();
+  const auto centre = [](const appkit::Rect& r) {
+    return appkit::Point{r.x() + r.width() / 2, r.y() + r.height() / 2};
+  };
+  EXPECT_EQ(JPLoader::sharedInstance()->calcWindowInitialRect(nullptr).origin, centre(television));
+
+  ASSERT_TRUE(window_.onRemoteRequestLeaveMeeting(false));
+  advance(5s);
+  ASSERT_FALSE(window_.meeting().running());
+  EXPECT_EQ(JPLoader::sharedInstance()->calcWindowInitialRect(nullptr).origin,
+            centre(appkit::Screen::mainScreen()->frame()));
 }
 
 // The room shows the sharing code only while the window's code is good: the service gives one only to
