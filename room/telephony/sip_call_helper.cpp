@@ -156,17 +156,16 @@ bool JRSIPCallHelper::callPeer(const std::string& peer, const std::string& /*cal
     params.callerNumber = peer;
   }
   const bool ok = api->MakeCall(params) != 0;
-  // The line refuses a call while another one is on it (one ringing in, say): the failure is told of
-  // the call asked for, and the other call keeps its own status and direction.
+  // A call the line refuses is told of as the call asked for (the number the room dialled, placed by
+  // the room). The line also refuses one while another call is on it (one ringing in, say): that call
+  // keeps its own status and direction.
   const bool anotherCall = !ok && !activeCallItem_->callID.value_or("").empty();
   if (!anotherCall) activeCallItem_->isIncomingCall = false;
   if (ok) {
     if (auto* u = usage()) u->LogSIPCallCallOut(peer);
-  } else if (anotherCall) {
-    host_.notifySIPCallStatus(*JRSIPCallItem::make(kStatusCallOutFailed, "", peer, peer, "", "", false));
   } else {
-    activeCallItem_->callStatus = kStatusCallOutFailed;
-    host_.notifySIPCallStatus(*activeCallItem_);
+    if (!anotherCall) activeCallItem_->callStatus = kStatusCallOutFailed;
+    host_.notifySIPCallStatus(*JRSIPCallItem::make(kStatusCallOutFailed, "", peer, peer, "", "", false));
   }
   return ok;
 }

@@ -140,6 +140,25 @@ TEST_F(ControllerRoomPhoneTest, CallOutsThatAreNotTakenEndWithTheirStatus) {
   }
 }
 
+// A number the line refuses at once: the controller hears that the call to that number failed.
+TEST_F(ControllerRoomPhoneTest, ACallOutTheLineRefusesIsToldOfWithItsNumber) {
+  engine::sim::Scenario s = withLine();
+  s.sip.peers.push_back({"+15550198", {"invalidNumber", 0}});
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(registered());
+  EXPECT_EQ(sipRequest([&](pb::SIPCallReq& r) {
+              r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_CallPeer);
+              r.mutable_info()->set_peeruri("+15550198");
+            }),
+            1);
+  ASSERT_TRUE(advanceUntil([&] { return heardStatus(Status::SIPCallStatus_CallOutFailed); }, 2s));
+  const auto told = ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_STATUS).back().sipcallstatuschange();
+  EXPECT_EQ(told.sipcallstatus(), Status::SIPCallStatus_CallOutFailed);
+  EXPECT_EQ(told.info().peeruri(), "+15550198");
+  EXPECT_FALSE(told.info().isincomingcall());
+}
+
 // A call the controller asks for while another rings in cannot go out: the controller hears that the
 // call it asked for failed, and the ringing call keeps its own id, status and direction.
 TEST_F(ControllerRoomPhoneTest, ACallOutRefusedWhileACallRingsInLeavesTheRingingCallAsItIs) {
