@@ -1028,6 +1028,10 @@ void JMRoomControlHelper::addMeetingTouchView(const std::vector<appkit::View*>& 
   for (const auto& aux : *list) {
     const int32_t position = aux->getScreenGeographicalPostion();
     if (position > m) break;
+    // A television unplugged during a meeting keeps its window until the meeting is over (the room
+    // does not rearrange its windows meanwhile), and that window's position may now be the main
+    // television's: the main television keeps the meeting.
+    if (position == mainPosition && mainVideoController()) continue;
     if (position >= 1) aux->attachVideoView(views[static_cast<size_t>(position - 1)]);
   }
 }

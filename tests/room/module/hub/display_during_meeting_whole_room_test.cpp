@@ -1,4 +1,4 @@
-// A second television plugged in while a room that started with one runs a meeting, in the whole room:
+// A television plugged in or unplugged while the room runs a meeting, in the whole room:
 // the real hub on the simulated engine with the host's meeting window, on the manual clock. The
 // display event is a scenario's displayAdded, carried out as the host does. The room does not
 // rearrange its windows during the meeting: it only fits its main window to the television it shows
@@ -70,6 +70,46 @@ TEST_F(DisplayDuringMeetingTest, ATelevisionPluggedInDuringAMeetingGetsItsWindow
   runTo(70);
   ASSERT_FALSE(hub().isEnteringOrEnteredMeeting());
   EXPECT_EQ(hub().auxVideoControllers()->size(), 1u);
+}
+
+// The television showing the meeting stays; the other one is unplugged during the meeting. The
+// room keeps its windows until the meeting is over, so the window of the unplugged television is still
+// there, now for the position the main television has: the meeting stays on the main television.
+TEST_F(DisplayDuringMeetingTest, ATelevisionUnpluggedDuringAMeetingLeavesTheMeetingOnTheMainOne) {
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
+  engine::sim::Scenario parsed;
+  std::string error;
+  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+      {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+      {"at": "00:30", "type": "displayRemoved", "displayNumber": 2},
+      {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
+                                         parsed, &error))
+      << error;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.events = parsed.events;
+  engine_.setDisplayPlugFollower(host::plugDisplay);
+  engine_.loadScenario(std::move(s));
+  const auto loadedAt = platform::clock().wallNow();
+  auto runTo = [&](int seconds) {
+    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(seconds)) advance(100ms);
+  };
+  startRoom();
+  runTo(28);
+  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
+  ASSERT_NE(hub().mainVideoController()->videoView(), nullptr);
+
+  runTo(34);
+  ASSERT_EQ(appkit::Screen::screens().size(), 1u);
+  ASSERT_TRUE(window_.meeting().running());
+  appkit::View* shown = hub().mainVideoController()->videoView();
+  ASSERT_NE(shown, nullptr) << "the main television lost the meeting";
+  EXPECT_EQ(shown->window(), hub().mainVideoController()->window());
+  EXPECT_EQ((*hub().auxVideoControllers())[0]->videoView(), nullptr);
+
+  runTo(70);
+  ASSERT_FALSE(hub().isEnteringOrEnteredMeeting());
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u);
 }
 
 }  // namespace
