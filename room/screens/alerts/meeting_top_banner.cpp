@@ -176,7 +176,12 @@ void JRMeetingTopBannerController::setShowPosition(const std::optional<appkit::S
   const appkit::Rect frame = appkit::Rect::make(s.x(), s.y() + s.height() - kHeight, s.width(), kHeight);
   const bool parts[3] = {!roomName_.isHidden(), !currentTime_.isHidden(), !sharingCode_.isHidden()};
   const int shown = parts[0] + parts[1] + parts[2];
-  if (shown == 0) return;
+  // Nothing to show (only the sharing key was on, and the service withdrew the code): no empty box
+  // stays on the television; the banner comes back with its next part.
+  if (shown == 0) {
+    window()->orderOut();
+    return;
+  }
   layoutParts(s.width());
   for (appkit::Box* box : {&bannerBg_, &roomNameBg_, &currentTimeBg_, &sharingCodeBg_}) box->setHidden(true);
   if (shown == 1) {

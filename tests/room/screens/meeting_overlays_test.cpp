@@ -331,6 +331,30 @@ TEST_F(MeetingOverlaysTest, TheTopBannerShowsItsPartsDuringANormalMeeting) {
   banner.cleanup();
 }
 
+// With only the sharing key on, the banner goes while the service holds no code for the room, and
+// comes back with the next code: no empty box stays on the television.
+TEST_F(MeetingOverlaysTest, TheSharingKeyAloneLeavesNoEmptyBoxWhenTheCodeIsWithdrawn) {
+  JRMeetingTopBannerHelper banner(host_);
+  host_.options.showTopBanner = true;
+  host_.options.disableTopBannerRoomName = true;
+  host_.options.disableTopBannerCurrentTime = true;
+  host_.sharingCode = "731 904";
+  banner.onUserOptionUpdated();
+  banner.onMeetingTopBannerInfoUpdated();
+  banner.notifyOnConfReady();
+  auto* strip = banner.topBannerWindow();
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->window()->isVisible());
+  EXPECT_FALSE(strip->sharingCodeBg().isHidden());
+  host_.sharingCode = "";
+  banner.onMeetingTopBannerInfoUpdated();
+  EXPECT_FALSE(strip->window()->isVisible());
+  host_.sharingCode = "551 907";
+  banner.onMeetingTopBannerInfoUpdated();
+  EXPECT_TRUE(strip->window()->isVisible());
+  banner.cleanup();
+}
+
 // The waiting room keeps the strip off the television whatever asks for it meanwhile: a controller's
 // request and an upgrade to a normal meeting change what is wanted (and the controllers hear of the
 // request), and the strip comes up once the room is let in.
