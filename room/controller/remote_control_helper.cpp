@@ -20,6 +20,7 @@ JMRemoteControlHelper::~JMRemoteControlHelper() { cleanup(); }
 
 void JMRemoteControlHelper::initComponents() {
   jpListener_ = std::make_unique<JMRemoteListener>(&context_);
+  jpListener_->setOnListeningAfterRetry([this] { onListening(); });
   sendWrapper_ = std::make_unique<JPControlDataWrapper>(jpListener_.get());
   roomDataHelpler_ = std::make_unique<JPRoomDataHelper>(&context_);
   cmdComposer_ = std::make_unique<JPComposeCmdHelper>(sendWrapper_.get(), &context_);
@@ -73,7 +74,13 @@ void JMRemoteControlHelper::cleanup() {
 void JMRemoteControlHelper::startListen() {
   LOG_INFO_LINE << "[JMRemoteControlHelper startListen]";
   if (!jpListener_) return;
-  if (jpListener_->startListen() && host_.isRoomLoggedOn() && roomDataHelpler_) roomDataHelpler_->updateNetworkInfo();
+  if (jpListener_->startListen()) onListening();
+}
+
+// A signed-in room tells the web service where its controllers reach it, once it listens: at once,
+// or when a port that was taken comes free.
+void JMRemoteControlHelper::onListening() {
+  if (host_.isRoomLoggedOn() && roomDataHelpler_) roomDataHelpler_->updateNetworkInfo();
 }
 
 void JMRemoteControlHelper::startListenBeforeLogin() {

@@ -92,6 +92,7 @@ class JMRemoteControlHelper final : public room::JRSignInObserver, public room::
   void setIsControllerInSettings(bool value) { context_.setIsControllerInSettings(value); }
 
  private:
+  void onListening();
   // Tells the context the parts held now; called after every part is made or dropped.
   void publishParts();
 

@@ -73,7 +73,7 @@ bool JMRemoteListener::tryToListen(bool logged) {
 void JMRemoteListener::retry() {
   const bool logged = lastLoggedTry_ == platform::Duration::min() ||
                       platform::clock().monotonic() - lastLoggedTry_ >= kRetryLogInterval;
-  open(logged);
+  if (open(logged) && onListeningAfterRetry_) onListeningAfterRetry_();
 }
 
 void JMRemoteListener::setPortUnavailable(bool unavailable) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "platform/baseutil/ref_count.h"
 #include "platform/foundation/clock.h"
@@ -33,6 +34,8 @@ class JMRemoteListener {
   JMRemoteListener& operator=(const JMRemoteListener&) = delete;
 
   bool startListen();
+  // Called when a try after a failed start listens at last: for the room, a start that succeeded.
+  void setOnListeningAfterRetry(std::function<void()> listening) { onListeningAfterRetry_ = std::move(listening); }
   void stopListenServer();
   void cleanup();
   bool isListening() const { return isListening_; }
@@ -56,6 +59,7 @@ class JMRemoteListener {
   void setPortUnavailable(bool unavailable);
 
   JRCLinkContext* link_;
+  std::function<void()> onListeningAfterRetry_;
   bool isListening_ = false;
   platform::TimerHandle retryTimer_;
   platform::Duration lastLoggedTry_ = platform::Duration::min();

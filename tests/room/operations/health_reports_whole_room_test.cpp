@@ -67,7 +67,8 @@ class HealthReportsWholeRoomTest : public WholeRoomFixture {
 };
 
 // Another program holds the controller port: the room reports the port unavailable once (not on each
-// of its tries), and available again once it listens there after the port was freed.
+// of its tries), and available again once it listens there after the port was freed, when it also
+// reports its controller endpoint.
 TEST_F(HealthReportsWholeRoomTest, TheControllerPortTakenAndFreedIsReportedToTheService) {
   std::optional<HeldLoopbackPort> squatter(std::in_place, HeldLoopbackPort::kListening);
   ASSERT_GT(squatter->port(), 0);
@@ -95,6 +96,9 @@ TEST_F(HealthReportsWholeRoomTest, TheControllerPortTakenAndFreedIsReportedToThe
   // Logged too, although the try that found the port free was one of the quiet ones.
   EXPECT_TRUE(log.contains("reportStatusWithKey:intValue:appType:deviceId:], key = 37, value = 0"));
   EXPECT_EQ(listener->listeningPort(), port);
+  // As at a start that listens at once, the signed-in room tells the service where its controllers
+  // reach it, and the service answers with the endpoint.
+  ASSERT_TRUE(advanceUntil([&] { return log.contains("CMXPTUI::ViroDizazare_OnUpdateAddress(), result = 0"); }, 10s));
   ASSERT_TRUE(advanceUntil([&] { return alertValues(key).size() == taken.size() + 1; }, 10s)) << shownAlerts(key);
   EXPECT_EQ(alertValues(key).back(), 0);
   advance(30s);
