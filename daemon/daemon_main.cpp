@@ -40,6 +40,16 @@ std::string executableFolder() {
   return std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string();
 }
 
+// The helper scripts: beside the executable in the build tree, in the installed layout beside the
+// daemon's own folder (usr/lib/zeduzad-rooms/bin and usr/lib/zeduzad-rooms/tools).
+std::string defaultToolsFolder() {
+  const std::filesystem::path bin = executableFolder();
+  std::error_code ec;
+  if (std::filesystem::is_directory(bin / "tools", ec)) return (bin / "tools").string();
+  if (std::filesystem::is_directory(bin.parent_path() / "tools", ec)) return (bin.parent_path() / "tools").string();
+  return (bin / "tools").string();
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
@@ -53,7 +63,8 @@ constexpr const char* kUsage =
     "  --room-user NAME  the room's account, the only one besides root that may verify\n"
     "                    (default: the user of the active session on seat0)\n"
     "  --app-name NAME   the room application's process name (default ViroDizazare)\n"
-    "  --tools DIR       the folder of the daemon's helper scripts (default: tools beside the executable)\n"
+    "  --tools DIR       the folder of the daemon's helper scripts (default: tools beside the executable,\n"
+    "                    else tools beside its folder, as installed)\n"
     "  --audio-service NAME  the sound system's process, restarted on the room's request (default pipewire)\n"
     "  --foreground      also write the log to standard error\n"
     "  --app-path PATH   the room application; only its executable may verify for the room's account\n"
@@ -153,7 +164,7 @@ int main(int argc, char** argv) {
   sys::ProcProcessLookup processes;
   sys::SystemAccountDirectory accounts(paths);
   std::unique_ptr<sys::CommandRunner> runner;
-  const std::string tools = options->toolsFolder.empty() ? executableFolder() + "/tools" : options->toolsFolder;
+  const std::string tools = options->toolsFolder.empty() ? defaultToolsFolder() : options->toolsFolder;
   if (options->dryRun) {
     // A trial run may answer requests for days: it keeps only the last commands it was asked for.
     runner = std::make_unique<sys::DryRunCommandRunner>(std::make_unique<sys::TaskCommandRunner>(tools),

@@ -575,7 +575,7 @@ TEST_F(InstalledRoomTest, ASecondCopyOfARoomStartsNoGuardWhileAnotherRoomStartsI
 // The daemon serves one of two rooms run from one installation by one user, each in a session of its
 // own: it ends the guard of the room it serves once its link verifies, and that room's family when
 // its heartbeat stops (the watchdog's times shortened); the other room, its guard and its log
-// assistant keep running.
+// assistant keep running. It runs as installed, with no --tools: its helper scripts lie beside its folder.
 TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
   if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
   const std::string daemonRoot = folder_ + "/daemon";
@@ -588,8 +588,6 @@ TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
                                      daemonRoot,
                                      "--app-path",
                                      fs::path(appFolder()).parent_path().parent_path().string(),
-                                     "--tools",
-                                     prefix_->root() + "/usr/lib/zeduzad-rooms/tools",
                                      "--watchdog-scale",
                                      "0.05"};
     std::vector<char*> argv;
@@ -649,6 +647,10 @@ TEST_F(InstalledRoomTest, TheDaemonsKillsReachOnlyTheRoomItServes) {
   EXPECT_TRUE(runs(secondGuard)) << "the other room's guard was ended";
   EXPECT_TRUE(runs(secondLogAssistant)) << "the other room's log assistant was ended";
   EXPECT_EQ(daemonLog().find(" in any session"), std::string::npos) << daemonLog();
+  // Started without --tools, the installed daemon found its helper scripts (the freeze's sample among
+  // them) where the package put them.
+  EXPECT_NE(daemonLog().find("zeduzad-sample-process"), std::string::npos) << daemonLog();
+  EXPECT_EQ(daemonLog().find("program not found"), std::string::npos) << daemonLog();
 
   endChild(daemon);
   ::kill(second, SIGTERM);
