@@ -319,7 +319,10 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
     const std::string systemLog = paths.resolve("/var/log/syslog");
     if (int tempfd = sys::openFolderNoFollow(tempFolder_); tempfd >= 0) {
       struct stat st {};
-      if (::lstat(systemLog.c_str(), &st) == 0 && !copyFileInto(systemLog, st.st_uid, tempfd, "syslog")) {
+      if (::lstat(systemLog.c_str(), &st) != 0) {
+        // A machine with only the journal writes no such file: skipped, and said.
+        LOG_INFO_LINE << "File " << systemLog << " does not exist!";
+      } else if (!copyFileInto(systemLog, st.st_uid, tempfd, "syslog")) {
         LOG_WARNING_LINE << "File " << systemLog << " has no access privilege!";
       }
       ::close(tempfd);

@@ -235,6 +235,16 @@ TEST_F(CacheDumpLogHelperTest, SystemWideLogsGoOnlyIntoCollectionsForRootOrTheRo
   }
 }
 
+// A machine that keeps only the journal has no system log file: the collection says so and goes on.
+TEST_F(CacheDumpLogHelperTest, AMissingSystemLogIsSkippedWithALine) {
+  room::test::LogCapture log;
+  target_.systemWide = true;
+  collect();
+  EXPECT_TRUE(log.contains("/var/log/syslog does not exist!"));
+  auto names = zippedNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "JR_System.log"), 1);
+}
+
 // Everything in a user's folder is made with the user's own rights: it is the user's from the start,
 // and where the user could not make a folder, none is made.
 TEST_F(CacheDumpLogHelperTest, NothingIsMadeAsRootInTheUsersFolder) {
