@@ -65,13 +65,13 @@ class ControllerRoomPhoneTest : public ControllerInRoomFixture {
     const auto heard = callStatuses();
     return std::find(heard.begin(), heard.end(), status) != heard.end();
   }
-  // The room's line, on which +15550142 (named `fromName`, when given) calls 8 s in and, when
+  // The room's line, on which +15550142 (named `fromName`, when given) calls 8 s in (or `callsAtMs`) and, when
   // `hangUpMs` is given, hangs up then (with the line's `reason`, when given).
   static engine::sim::Scenario withCaller(const char* fromName = nullptr, std::optional<int64_t> hangUpMs = {},
-                                          std::optional<int> reason = {}) {
+                                          std::optional<int> reason = {}, int64_t callsAtMs = 8000) {
     engine::sim::Scenario s = withLine();
     engine::sim::ScenarioEvent caller;
-    caller.atMs = 8000;
+    caller.atMs = callsAtMs;
     caller.type = "sipIncomingCall";
     caller.from = "+15550142";
     if (fromName) caller.fromName = fromName;
@@ -337,12 +337,7 @@ TEST_F(ControllerRoomPhoneTest, ACallerWhoWithholdsTheNumberRingsAndOpensNoCallW
 class ControllerRoomPhoneDeclineTest : public ControllerRoomPhoneTest {
  protected:
   void declinedByItself(bool phoneMeeting) {
-    engine::sim::Scenario s = withLine();
-    engine::sim::ScenarioEvent caller;
-    caller.atMs = 40000;
-    caller.type = "sipIncomingCall";
-    caller.from = "+15550142";
-    s.events = {caller};
+    engine::sim::Scenario s = withCaller(nullptr, {}, {}, 40000);
     if (!phoneMeeting) {
       featureChange_ = [](pb::ControllerFeatureListInfo& f) { f.set_answersipcall(false); };
     }
@@ -371,13 +366,7 @@ TEST_F(ControllerRoomPhoneDeclineTest, WithoutAControllerThatAnswersThePhone) { 
 // A phone meeting asked for while a video meeting runs is refused, and the refusal changes nothing:
 // the meeting is still a video meeting, and a call that comes in is offered to the controller.
 TEST_F(ControllerRoomPhoneTest, ARefusedPhoneMeetingStartLeavesTheRunningMeetingTakingCalls) {
-  engine::sim::Scenario s = withLine();
-  engine::sim::ScenarioEvent caller;
-  caller.atMs = 40000;
-  caller.type = "sipIncomingCall";
-  caller.from = "+15550142";
-  s.events = {caller};
-  auto touch = startWithController(s);
+  auto touch = startWithController(withCaller(nullptr, {}, {}, 40000));
   ASSERT_TRUE(touch);
   ASSERT_TRUE(registered());
   EXPECT_EQ(askRoom(PtEvent::PT_START_PMI, [](PtEvent& r) { r.mutable_startpmi()->set_duration(30); }), 0);

@@ -29,28 +29,36 @@ class DisplayDuringMeetingTest : public WholeRoomFixture {
     WholeRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
+  // The room that joins the weekly meeting 5 s in (through the portal) and leaves it at 50 s, with the
+  // display event `display` (a scenario event's JSON) in between, carried out as the host does.
+  void startWithDisplayEvent(const std::string& display) {
+    engine::sim::Scenario parsed;
+    std::string error;
+    ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
+        {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+        )" + display + R"(,
+        {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
+                                           parsed, &error))
+        << error;
+    engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.events = parsed.events;
+    engine_.setDisplayPlugFollower(host::plugDisplay);
+    engine_.loadScenario(std::move(s));
+    loadedAt_ = platform::clock().wallNow();
+    startRoom();
+  }
+  // Runs the room until `seconds` after the scenario was loaded.
+  void runTo(int seconds) {
+    while (platform::clock().wallNow() < loadedAt_ + std::chrono::seconds(seconds)) advance(100ms);
+  }
+
+  platform::WallTime loadedAt_{};
 };
 
 TEST_F(DisplayDuringMeetingTest, ATelevisionPluggedInDuringAMeetingGetsItsWindowAfterIt) {
   LogCapture log;
   appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
-  engine::sim::Scenario parsed;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
-      {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-      {"at": "00:30", "type": "displayAdded", "size": "1920x1080"},
-      {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
-                                         parsed, &error))
-      << error;
-  engine::sim::Scenario s = signedInWithMeeting(81234567890);
-  s.events = parsed.events;
-  engine_.setDisplayPlugFollower(host::plugDisplay);
-  engine_.loadScenario(std::move(s));
-  const auto loadedAt = platform::clock().wallNow();
-  auto runTo = [&](int seconds) {
-    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(seconds)) advance(100ms);
-  };
-  startRoom();
+  ASSERT_NO_FATAL_FAILURE(startWithDisplayEvent(R"({"at": "00:30", "type": "displayAdded", "size": "1920x1080"})"));
   runTo(28);
   ASSERT_TRUE(hub().isEnteringOrEnteredMeeting());
   ASSERT_EQ(hub().auxVideoControllers()->size(), 0u);
@@ -77,23 +85,7 @@ TEST_F(DisplayDuringMeetingTest, ATelevisionPluggedInDuringAMeetingGetsItsWindow
 // there, now for the position the main television has: the meeting stays on the main television.
 TEST_F(DisplayDuringMeetingTest, ATelevisionUnpluggedDuringAMeetingLeavesTheMeetingOnTheMainOne) {
   appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080), appkit::Rect::make(1920, 0, 1920, 1080)});
-  engine::sim::Scenario parsed;
-  std::string error;
-  ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
-      {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-      {"at": "00:30", "type": "displayRemoved", "displayNumber": 2},
-      {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
-                                         parsed, &error))
-      << error;
-  engine::sim::Scenario s = signedInWithMeeting(81234567890);
-  s.events = parsed.events;
-  engine_.setDisplayPlugFollower(host::plugDisplay);
-  engine_.loadScenario(std::move(s));
-  const auto loadedAt = platform::clock().wallNow();
-  auto runTo = [&](int seconds) {
-    while (platform::clock().wallNow() < loadedAt + std::chrono::seconds(seconds)) advance(100ms);
-  };
-  startRoom();
+  ASSERT_NO_FATAL_FAILURE(startWithDisplayEvent(R"({"at": "00:30", "type": "displayRemoved", "displayNumber": 2})"));
   runTo(28);
   ASSERT_TRUE(window_.meeting().running());
   ASSERT_EQ(hub().auxVideoControllers()->size(), 1u);
