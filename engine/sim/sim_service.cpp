@@ -355,17 +355,18 @@ struct SimService::Server {
     const std::string peer = peerOf(socket);
     const auto admitted = places.admit(peer);
     if (!admitted) {
+      // Counted before the close, so whoever sees the connection end finds it counted.
+      noteTurnedAway(peer, "refused");
       asio::error_code ignored;
       socket.close(ignored);
-      noteTurnedAway(peer, "refused");
       return;
     }
     if (admitted->displaced) {
+      noteTurnedAway(peer, "displaced");
       const auto found = sessions.find(*admitted->displaced);
       if (found != sessions.end()) {
         if (auto displaced = found->second.lock()) displaced->close();
       }
-      noteTurnedAway(peer, "displaced");
     }
     auto session = std::make_shared<Session>(std::move(socket), *this, admitted->id);
     sessions.emplace(admitted->id, session);
