@@ -48,6 +48,17 @@ class Reader {
     if (!object[key].isBool()) return fail("\"" + path + key + "\" must be true or false");
     out = object[key].asBool();
   }
+  // A flag as a line gives it: true or false, or the whole number it carries (any non-zero one counts
+  // as yes to the room, a negative one too).
+  void integerFlag(const Json::Value& object, const char* key, const std::string& path, int32_t& out) {
+    if (!object.isMember(key)) return;
+    if (object[key].isBool()) {
+      out = object[key].asBool() ? 1 : 0;
+      return;
+    }
+    if (!object[key].isIntegral()) return fail("\"" + path + key + "\" must be true, false or a whole number");
+    integer(object, key, path, out);
+  }
   template <typename T>
   void integer(const Json::Value& object, const char* key, const std::string& path, T& out) {
     if (!object.isMember(key)) return;
@@ -1470,9 +1481,9 @@ void readLineAndMessengerEvent(Reader& r, const Json::Value& e, const std::strin
   r.integer(e, "action", path, line.action);
   r.integer(e, "reason", path, line.reason);
   r.integer(e, "direction", path, line.direction);
-  r.flag(e, "ok", path, line.ok);
-  r.flag(e, "muted", path, line.on);
-  r.flag(e, "talking", path, line.on);
+  r.integerFlag(e, "ok", path, line.ok);
+  r.integerFlag(e, "muted", path, line.on);
+  r.integerFlag(e, "talking", path, line.on);
   r.text(e, "number", path, line.number);
   r.text(e, "peerUri", path, line.peerUri);
   r.text(e, "peerName", path, line.peerName);

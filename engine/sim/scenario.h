@@ -781,8 +781,9 @@ struct ScenarioEvent {
     int32_t action = 0;     // recordingResult (the recording action), callActionResult (the call action)
     int32_t reason = 0;     // remoteOperationFailed, audioDeviceFailed, callTerminatedDetail
     int32_t direction = 0;  // callStatusDetail, callTerminatedDetail
-    bool ok = true;         // callActionResult, speakerVolumeSet, speakerMuteSet
-    bool on = false;        // speakerMuteSet, speakerMuteChanged, muteCall ("muted"); talkingChanged ("talking")
+    // The line's integer flags as it sends them (true 1, false 0, or any whole number given)
+    int32_t ok = 1;         // callActionResult, speakerVolumeSet, speakerMuteSet
+    int32_t on = 0;         // speakerMuteSet, speakerMuteChanged, muteCall ("muted"); talkingChanged ("talking")
     double volume = 0;      // speakerVolumeSet, speakerVolumeChanged
     std::string number;     // the call's peer number (the detailed call reports)
     std::string peerUri;

@@ -917,8 +917,8 @@ bool SimSipCall::reportByItself(const ScenarioEvent& event) {
   const Kit::CString text = event.text;
   const int32_t result = event.result;
   const int32_t code = event.code;
-  const int32_t ok = r.ok ? 1 : 0;
-  const int32_t on = r.on ? 1 : 0;
+  const int32_t ok = r.ok;
+  const int32_t on = r.on;
   const auto volume = static_cast<float>(r.volume);
   using Event = std::function<void(ISIPCallEventListener&)>;
   const std::map<std::string, Event> kReports = {

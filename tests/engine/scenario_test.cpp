@@ -458,10 +458,11 @@ TEST(ScenarioTest, ReadsWhatTheSipLineAndTheMessengerReportByThemselves) {
                      {"at": 4, "type": "imEvent", "code": 10, "value": 4294967303},
                      {"at": 5, "type": "messengerReport", "report": "groupDeleted", "group": "g-1",
                       "from": "ann@x", "result": 0},
-                     {"at": 6, "type": "myPresence", "presence": 2, "presenceStatus": 1}]})",
+                     {"at": 6, "type": "myPresence", "presence": 2, "presenceStatus": 1},
+                     {"at": 7, "type": "sipLineReport", "report": "callActionResult", "ok": -1}]})",
       s, &error))
       << error;
-  ASSERT_EQ(s.events.size(), 6u);
+  ASSERT_EQ(s.events.size(), 7u);
   const auto& detail = s.events[0].lineReport;
   EXPECT_EQ(detail.report, "callStatusDetail");
   EXPECT_EQ(detail.callId, std::optional<std::string>("c-1"));
@@ -470,8 +471,9 @@ TEST(ScenarioTest, ReadsWhatTheSipLineAndTheMessengerReportByThemselves) {
   EXPECT_EQ(detail.number, "+15550142");
   EXPECT_EQ(detail.peerUri, "sip:x");
   EXPECT_EQ(detail.peerName, "Desk");
-  EXPECT_TRUE(s.events[1].lineReport.on);
-  EXPECT_FALSE(s.events[1].lineReport.ok);
+  EXPECT_EQ(s.events[1].lineReport.on, 1);
+  EXPECT_EQ(s.events[1].lineReport.ok, 0);
+  EXPECT_EQ(s.events[6].lineReport.ok, -1) << "the line's integer flag as it is";
   EXPECT_FALSE(s.events[1].lineReport.callId.has_value()) << "the call in progress";
   EXPECT_DOUBLE_EQ(s.events[1].lineReport.volume, 12.5);
   EXPECT_TRUE(s.events[2].callWaiting);
@@ -487,8 +489,10 @@ TEST(ScenarioTest, ReadsWhatTheSipLineAndTheMessengerReportByThemselves) {
            {R"("type": "sipLineReport")", "\"events[0].report\" \"\" is not known"},
            {R"("type": "sipLineReport", "report": "speakerVolumeSet", "volume": 300)",
             "\"events[0].volume\" must be a number from 0 to 255"},
-           {R"("type": "sipLineReport", "report": "talkingChanged", "talking": 1)",
-            "\"events[0].talking\" must be true or false"},
+           {R"("type": "sipLineReport", "report": "talkingChanged", "talking": "yes")",
+            "\"events[0].talking\" must be true, false or a whole number"},
+           {R"("type": "sipLineReport", "report": "callActionResult", "ok": 4294967296)",
+            "\"events[0].ok\" must be from -2147483648 to 2147483647"},
            {R"("type": "sipIncomingCall", "from": "+1", "callWaiting": "yes")",
             "\"events[0].callWaiting\" must be true or false"},
            {R"("type": "imEvent")", "\"events[0].code\" is required"},
