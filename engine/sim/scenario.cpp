@@ -778,6 +778,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
                    "blockedHighRate", "blockedTooFrequent"},
                   phone.call);
     r.flag(p, "cancelFails", path, phone.cancelFails);
+    r.optionalInteger(p, "strayStatus", path, phone.strayStatus);
     if (r.ok() && phone.number.empty()) r.fail("\"" + path + "number\" is required");
     s.phoneNumbers.push_back(std::move(phone));
   });

@@ -347,6 +347,9 @@ struct ScenarioPhoneNumber {
   // The service fails to cancel this number's call: a cancel reports that it began, then that it
   // failed, and the call goes on to its outcome.
   bool cancelFails = false;
+  // A status the service reports of this number's call while it rings, besides its own: any whole
+  // number, also one the room does not list (a newer service's).
+  std::optional<int32_t> strayStatus{};
 };
 
 // A camera of the room.

@@ -228,10 +228,12 @@ bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CS
   record_.callOuts.push_back(phoneNumber);
   ScenarioCallOutcome call{"joined", 3000};
   bool cancelFails = false;
+  std::optional<int32_t> strayStatus;
   for (const auto& phone : scenario_.phoneNumbers) {
     if (phone.number == phoneNumber) {
       call = phone.call;
       cancelFails = phone.cancelFails;
+      strayStatus = phone.strayStatus;
     }
   }
   const uint64_t id = ++nextCallOut_;
@@ -252,6 +254,7 @@ bool SimEngine::InviteCallOutUser(const Kit::CString& phoneNumber, const Kit::CS
   };
   schedule(0, status(kCallOutCalling, false));
   schedule(call.ringMs / 2, status(kCallOutRinging, false));
+  if (strayStatus) schedule(call.ringMs * 3 / 4, status(*strayStatus, false));
   if (call.outcome == "joined" || call.outcome == "hungUp") {
     schedule(call.ringMs, status(kCallOutAnswered, false));
     schedule(call.ringMs + kCallOutJoinMs, status(call.outcome == "joined" ? kCallOutJoined : kCallOutHungUp, true));

@@ -446,6 +446,26 @@ TEST(ScenarioTest, ReadsWhatAServiceOrDeviceDoesByItself) {
   }
 }
 
+TEST(ScenarioTest, ReadsHowEachPhoneCallOutGoes) {
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(parseScenario(R"({"phoneNumbers": [{"number": "+1555", "outcome": "busy", "ringMs": 500,
+                                                  "cancelFails": true, "strayStatus": 17},
+                                                 {"number": "+1556"}]})",
+                            s, &error))
+      << error;
+  ASSERT_EQ(s.phoneNumbers.size(), 2u);
+  EXPECT_EQ(s.phoneNumbers[0].call.outcome, "busy");
+  EXPECT_EQ(s.phoneNumbers[0].call.ringMs, 500);
+  EXPECT_TRUE(s.phoneNumbers[0].cancelFails);
+  EXPECT_EQ(s.phoneNumbers[0].strayStatus, std::optional<int32_t>(17));
+  EXPECT_EQ(s.phoneNumbers[1].call.outcome, "joined");
+  EXPECT_FALSE(s.phoneNumbers[1].strayStatus.has_value());
+  Scenario refused;
+  EXPECT_FALSE(parseScenario(R"({"phoneNumbers": [{"number": "+1555", "strayStatus": "17"}]})", refused, &error));
+  EXPECT_NE(error.find("\"phoneNumbers[0].strayStatus\" must be a whole number"), std::string::npos) << error;
+}
+
 TEST(ScenarioTest, ReadsWhatTheSipLineAndTheMessengerReportByThemselves) {
   Scenario s;
   std::string error;

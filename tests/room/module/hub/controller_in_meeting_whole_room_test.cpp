@@ -974,6 +974,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CallOutCapabilityCase{3, "blockedHighRate", 15}, CallOutCapabilityCase{0, "hungUp", 6},
                       CallOutCapabilityCase{0, "timedOut", 9}));
 
+// A status the service reports that the protocol does not list (0, or a newer service's 17) is logged
+// and dropped: the controller hears the call's own statuses only, and the call goes on to its end.
+TEST_F(ControllerPhoneCallOutTest, AStatusTheProtocolDoesNotListReachesNoController) {
+  engine::sim::Scenario s = weekly();
+  engine::sim::ScenarioPhoneNumber zero{"+15550170", {"busy", 2000}};
+  zero.strayStatus = 0;
+  engine::sim::ScenarioPhoneNumber newer{"+15550171", {"busy", 2000}};
+  newer.strayStatus = 17;
+  s.phoneNumbers = {zero, newer};
+  auto touch = startWithController(s);
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(startPhoneMeeting());
+  for (const char* number : {"+15550170", "+15550171"}) {
+    SCOPED_TRACE(number);
+    forget();
+    const int ignored = log_.count("[JPComposeCmdHelper notifyPSTNCallOutStatus], call status ignored");
+    EXPECT_EQ(callOut(number, "Ira"), 0);
+    ASSERT_TRUE(advanceUntil([&] { return heardAFinalCallOutStatus(); }, 10s));
+    EXPECT_EQ(callOutStatuses(), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(log_.count("[JPComposeCmdHelper notifyPSTNCallOutStatus], call status ignored"), ignored + 1);
+  }
+}
+
 // A cancel the service fails: the controller hears it begin and fail, and then the call's own end,
 // for the call went on.
 TEST_F(ControllerPhoneCallOutTest, ACancelTheServiceFailsLeavesTheCallGoingOn) {
