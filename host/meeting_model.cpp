@@ -1040,6 +1040,12 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     windowTip_ = WindowTip{step.tipName, step.text, step.tipHint, step.tipType, step.tipTypeText};
     return emit(MeetingChange::kWindowTip);
   }
+  if (a == "screenLayout") {
+    // The window's own layout on one of its displays, or its own choice again.
+    if (step.screen < 1 || step.screen > kScreenCount) return;
+    screens_[static_cast<size_t>(step.screen - 1)].layoutCode = step.layout;
+    return emit(MeetingChange::kScreenPin);
+  }
   if (a == "refusePins") {
     // The window stops (or, with reason 0, starts again) taking pins on one of its displays; what the
     // display shows pinned stays there.

@@ -97,6 +97,9 @@ struct MeetingScreen {
   int32_t pinnedShareSourceId = 0;
   // Not 0: the screen takes no pin, for the window's reason of that code.
   int32_t pinRefusedReason = 0;
+  // Set: the layout code the window reports for the screen, whatever it shows (the meeting script's
+  // screenLayout); unset: shared content when a share is pinned on it, else video.
+  std::optional<int32_t> layoutCode;
 };
 
 enum class MeetingChange {

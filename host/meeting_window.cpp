@@ -1430,7 +1430,9 @@ std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {
     s.screenIndex = static_cast<int32_t>(i) + 1;
     s.canPinVideo = screen.pinRefusedReason == 0;
     s.pinnedUserId = screen.pinnedUserId;
-    s.screenLayout = screen.pinnedShareSourceId != 0 ? kLayoutShare : kLayoutVideo;
+    s.screenLayout = screen.layoutCode                 ? *screen.layoutCode
+                     : screen.pinnedShareSourceId != 0 ? kLayoutShare
+                                                       : kLayoutVideo;
     s.pinnedShareSourceId = screen.pinnedShareSourceId;
     if (screen.pinnedShareSourceId != 0) {
       const bool own = screen.pinnedShareSourceId == MeetingModel::kRoomUserId;

@@ -515,8 +515,8 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
                                                      "noAttendeeTimeout"};
   // The conference window's own reports of the room's connection and computer.
   static const std::set<std::string> kWindowWarnings = {
-      "networkWarning", "highCpu",         "reconnect",  "recordingError",
-      "allowRaiseHand", "forbidRaiseHand", "refusePins", "tip"};
+      "networkWarning",  "highCpu",    "reconnect", "recordingError", "allowRaiseHand",
+      "forbidRaiseHand", "refusePins", "tip",       "screenLayout"};
   if (const Json::Value* list = r.array(m, "participants", path)) {
     for (Json::ArrayIndex i = 0; i < list->size() && r.ok(); ++i) {
       const std::string p = path + "participants[" + std::to_string(i) + "]";
@@ -560,6 +560,11 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
           r.integer(e, "tipType", p + ".", type);
           step.tipType = type;
         }
+      }
+      if (r.ok() && step.action == "screenLayout") {
+        r.integer(e, "screen", p + ".", step.screen);
+        r.optionalInteger(e, "layout", p + ".", step.layout);
+        if (r.ok() && (step.screen < 1 || step.screen > 3)) r.fail("\"" + p + ".screen\" must be from 1 to 3");
       }
       if (r.ok() && step.action == "refusePins") {
         r.integer(e, "screen", p + ".", step.screen);

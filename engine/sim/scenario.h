@@ -77,6 +77,9 @@ struct ScenarioMeetingStep {
   // reason code; reason 0 lets it take pins again. What it shows pinned stays.
   int32_t screen = 0;
   int32_t reason = 0;
+  // For "screenLayout": the window's own layout code for its display `screen` (any whole number, also
+  // one the room does not list); absent, the window's own choice again (shared content or video).
+  std::optional<int32_t> layout{};
   // For "tip": the window's own tip: its name, hint line and type, each absent when not given (text is
   // its message); a type given as text is no number.
   std::optional<std::string> tipName{};

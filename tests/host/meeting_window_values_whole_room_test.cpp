@@ -282,6 +282,34 @@ TEST_F(MeetingWindowValuesTest, ADisplayShowingAPinnedShareThatStopsTakingPinsSa
   EXPECT_EQ(first()->whycannotpinshare(), 0);
 }
 
+// The window's own layout of a display, whatever it shows: the controller hears each code from 0 to 6
+// as the window gives it, the shared-content code without a pinned share naming no share, and a code
+// below 0 not at all; back to its own choice, the display reports video again.
+TEST_F(MeetingWindowValuesTest, TheWindowsOwnLayoutOfADisplayIsReportedAsItGivesIt) {
+  std::string script;
+  int at = 10;
+  for (int layout : {1, 2, 3, 4, 6, 5, -1}) {
+    script += "{\"atSeconds\": " + std::to_string(at) +
+              ", \"action\": \"screenLayout\", \"screen\": 1, \"layout\": " + std::to_string(layout) + "}, ";
+    at += 5;
+  }
+  script += "{\"atSeconds\": " + std::to_string(at) + ", \"action\": \"screenLayout\", \"screen\": 1}";
+  auto touch =
+      startWithController(weeklyAs(R"("participants": [{"id": 501, "name": "Ann"}], "script": [)" + script + "]"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto first = [&] { return lastPinStatusOf(pb::MEETING_SCREEN_FIRST); };
+  for (int layout : {1, 2, 3, 4, 6, 5}) {
+    SCOPED_TRACE(layout);
+    ASSERT_TRUE(advanceUntil([&] { return first() && first()->screenlayout() == layout; }, 10s));
+    EXPECT_FALSE(first()->has_pinnedsharesourceid()) << "no share is pinned there";
+  }
+  ASSERT_TRUE(advanceUntil([&] { return first() && !first()->has_screenlayout(); }, 10s))
+      << "a code below 0 is no layout";
+  ASSERT_TRUE(advanceUntil([&] { return first() && first()->has_screenlayout(); }, 10s));
+  EXPECT_EQ(first()->screenlayout(), pb::SCREEN_LAYOUT_CODE_0) << "the window's own choice again";
+}
+
 // With every display taken away during the meeting, the meeting window reports none: a pin is refused
 // and no display's pin status is sent.
 TEST_F(MeetingWindowValuesTest, WithNoDisplayNoPinStatusIsSent) {
