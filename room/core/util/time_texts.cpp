@@ -3,11 +3,13 @@
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,15 +24,31 @@ icu::Locale localeNamed(const std::string& name) {
   return name.empty() ? icu::Locale::getRoot() : icu::Locale::createCanonical(name.c_str());
 }
 
-std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name) {
-  // The machine's zone is asked for afresh: the library's default stays what it was at first use, and
-  // the machine's zone may change while the room runs.
-  if (name.empty()) return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
-  return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-}
-
 UDate toUDate(platform::WallTime t) {
   return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
+}
+
+// The zone named, or with no name the machine's, for times around `at`.
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name, UDate at) {
+  if (!name.empty()) {
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+  }
+  // The machine's zone is asked for afresh: the library's default stays what it was at first use, and
+  // the machine's zone may change while the room runs.
+  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+  // A zone the machine gives as a rule (TZ="AUD+04:28", or one with its summer time) rather than by
+  // name the library does not know: it would write such times as UTC, or without their summer time.
+  // The machine's own offset at that moment, which its clock and logs show, stands in then.
+  const time_t seconds = static_cast<time_t>(at / 1000);
+  struct tm local {};
+  if (!localtime_r(&seconds, &local)) return host;
+  const int32_t machineOffset = static_cast<int32_t>(local.tm_gmtoff) * 1000;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0;
+  int32_t dst = 0;
+  if (host) host->getOffset(at, false, raw, dst, status);
+  if (host && U_SUCCESS(status) && raw + dst == machineOffset) return host;
+  return std::make_unique<icu::SimpleTimeZone>(machineOffset, icu::UnicodeString("Machine"));
 }
 
 platform::WallTime fromUDate(UDate d) { return platform::wallTimeFromMilliseconds(d); }
@@ -42,11 +60,11 @@ std::string toUtf8(const icu::UnicodeString& s) {
 }
 
 std::unique_ptr<icu::SimpleDateFormat> formatter(const std::string& pattern, const icu::Locale& locale,
-                                                 const std::string& timeZone) {
+                                                 const std::string& timeZone, UDate at) {
   UErrorCode status = U_ZERO_ERROR;
   auto f = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern), locale, status);
   if (U_FAILURE(status)) return nullptr;
-  f->adoptTimeZone(zoneNamed(timeZone).release());
+  f->adoptTimeZone(zoneNamed(timeZone, at).release());
   return f;
 }
 
@@ -58,7 +76,7 @@ std::string localized(const char* key) { return JPBundleHelper::sharedInstance()
 
 std::string formatDate(platform::WallTime date, const std::string& pattern, const std::string& locale,
                        const std::string& timeZone) {
-  auto f = formatter(pattern, localeNamed(locale), timeZone);
+  auto f = formatter(pattern, localeNamed(locale), timeZone, toUDate(date));
   if (!f) return {};
   icu::UnicodeString out;
   f->format(toUDate(date), out);
@@ -94,7 +112,8 @@ bool localeUses12HourClock(const std::string& locale) {
 
 int minuteOf(platform::WallTime date, const std::string& timeZone) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zoneNamed(timeZone).release(), status));
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(zoneNamed(timeZone, toUDate(date)).release(), status));
   if (U_FAILURE(status)) return 0;
   calendar->setTime(toUDate(date), status);
   int minute = calendar->get(UCAL_MINUTE, status);
@@ -110,7 +129,8 @@ platform::WallTime startOfNextHour(platform::WallTime now, const std::string& ti
 
 platform::WallTime startOfDay(platform::WallTime date, const std::string& timeZone) {
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zoneNamed(timeZone).release(), status));
+  std::unique_ptr<icu::Calendar> calendar(
+      icu::Calendar::createInstance(zoneNamed(timeZone, toUDate(date)).release(), status));
   if (U_FAILURE(status) || !calendar) return date;
   calendar->setTime(toUDate(date), status);
   calendar->set(UCAL_HOUR_OF_DAY, 0);
@@ -135,7 +155,7 @@ std::vector<std::string> knownTimeZoneNames() {
 }
 
 std::string machineDateText(platform::WallTime date, const std::string& timeZone) {
-  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone);
+  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone, toUDate(date));
   if (!f) return {};
   icu::UnicodeString out;
   f->format(toUDate(date), out);
@@ -143,7 +163,7 @@ std::string machineDateText(platform::WallTime date, const std::string& timeZone
 }
 
 std::optional<platform::WallTime> parseMachineDate(const std::string& text, const std::string& timeZone) {
-  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone);
+  auto f = formatter(kMachinePattern, icu::Locale("en_US_POSIX"), timeZone, toUDate(platform::clock().wallNow()));
   if (!f || text.empty()) return std::nullopt;
   f->setLenient(false);
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);

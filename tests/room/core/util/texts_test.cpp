@@ -69,13 +69,23 @@ TEST(TimeTextsTest, MeetingAndClockTextsFollowTheHourCycleAndTheEdition) {
 TEST(TimeTextsTest, TimesInTheMachinesZoneFollowAZoneChange) {
   const char* before = std::getenv("TZ");
   const std::string saved = before ? before : "";
-  const platform::WallTime noon = platform::wallTimeFromSeconds(1797422400);  // 2026-12-17 12:00 UTC
+  const platform::WallTime noon = platform::wallTimeFromSeconds(1797422400);  // 2026-12-16 12:00 UTC
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   EXPECT_EQ(room::util::formatDate(noon, "HH:mm", "en_US", ""), "12:00");
   ::setenv("TZ", "Asia/Kolkata", 1);
   ::tzset();
   EXPECT_EQ(room::util::formatDate(noon, "HH:mm", "en_US", ""), "17:30");
+  // A zone given as a rule rather than by name: its offset, and its summer time where the rule has one
+  // (the zone the machine's own clock shows).
+  ::setenv("TZ", "AUD+04:28", 1);
+  ::tzset();
+  EXPECT_EQ(room::util::machineDateText(noon, ""), "2026-12-16T07:32:00-04:28");
+  EXPECT_EQ(room::util::parseMachineDate("2026-12-17T07:32:00", ""), std::nullopt);
+  ::setenv("TZ", "NZST-12NZDT,M9.5.0,M4.1.0/3", 1);
+  ::tzset();
+  EXPECT_EQ(room::util::machineDateText(noon, ""), "2026-12-17T01:00:00+13:00") << "summer time in December";
+  EXPECT_EQ(room::util::machineDateText(platform::wallTimeFromSeconds(1782000000), ""), "2026-06-21T12:00:00+12:00");
   if (before) {
     ::setenv("TZ", saved.c_str(), 1);
   } else {
