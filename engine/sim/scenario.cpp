@@ -309,7 +309,7 @@ void readAccount(Reader& r, const Json::Value& root, Scenario& s) {
                             s.partnerAuthorizationAnswer) == std::end(kPartnerAuthorizationAnswers)) {
       r.fail(
           "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\", "
-          "\"wrong_state\" or \"ssoToken\"");
+          "\"wrong_state\", \"ssoToken\", \"ssoCancelled\" or \"codeAndError\"");
     }
     r.objects(*partner, "pageWindows", "partner.", [&](const Json::Value& w, const std::string& path) {
       Scenario::PageWindow window;

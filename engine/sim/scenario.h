@@ -877,8 +877,8 @@ inline constexpr const char* kSipLineCallKinds[] = {"created", "updated", "termi
 inline constexpr const char* kShareReceiverActions[] = {"connect", "share", "stopShare", "disconnect", "present"};
 
 // How the partner's authorisation pages may end (the scenario's "partner.authorizationAnswer").
-inline constexpr const char* kPartnerAuthorizationAnswers[] = {"code", "invalid_request", "login_restart",
-                                                               "wrong_state", "ssoToken"};
+inline constexpr const char* kPartnerAuthorizationAnswers[] = {
+    "code", "invalid_request", "login_restart", "wrong_state", "ssoToken", "ssoCancelled", "codeAndError"};
 
 // The scenario events that stand for the meeting service reporting something of its own.
 inline constexpr const char* kContactGroupActions[] = {"add", "rename", "remove", "addMembers", "removeMembers"};
@@ -1093,8 +1093,10 @@ struct Scenario {
   std::string proxyUserName;
   // How the partner's authorisation pages end (one of kPartnerAuthorizationAnswers): "code" (the
   // authorisation code, or access_denied without one), "invalid_request" (the service refuses the
-  // request), "login_restart" (the service sends the person back to the application's own sign-in) or
-  // "ssoToken" (the sign-on page's script hands the room the account's single sign-on token).
+  // request), "login_restart" (the service sends the person back to the application's own sign-in),
+  // "ssoToken" (the sign-on page's script hands the room the account's single sign-on token),
+  // "ssoCancelled" (the person cancels the single sign-on on that page) or "codeAndError" (a redirect
+  // carrying the code and an error both).
   std::string partnerAuthorizationAnswer = "code";
   // New windows the partner's sign-in page asks for as it finishes loading: byPerson when the person
   // followed one of its links, else the page's own script asked.

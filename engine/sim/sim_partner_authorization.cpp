@@ -96,6 +96,8 @@ std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::strin
   } else {
     redirect += code.empty() ? "error=access_denied" : "code=" + encoded(code);
   }
+  // A service that answers with both: the code and, after it, an error.
+  if (answer == "codeAndError" && !code.empty()) redirect += "&error=access_denied";
   if (answer == "wrong_state") {
     // A redirect the room did not ask for (another flow's, or a forged one): its state is not the
     // request's.
@@ -107,7 +109,8 @@ std::optional<std::string> SimPartnerAuthorization::redirectFor(const std::strin
 }
 
 bool SimPartnerAuthorization::ssoTokenAnswer(const std::string& url) const {
-  if (engine_.scenario().partnerAuthorizationAnswer != "ssoToken") return false;
+  const std::string& answer = engine_.scenario().partnerAuthorizationAnswer;
+  if (answer != "ssoToken" && answer != "ssoCancelled") return false;
   const auto items = queryOf(url);
   if (!items) return false;
   const auto entrance = items->find("selected_entrance");
@@ -117,6 +120,15 @@ bool SimPartnerAuthorization::ssoTokenAnswer(const std::string& url) const {
 void SimPartnerAuthorization::handSSOToken(appkit::WebView& view) const {
   // An account of the person's organisation that signs in by single sign-on: the page's script hands
   // the room the account's token (never logged), or says that the account has none.
+  if (engine_.scenario().partnerAuthorizationAnswer == "ssoCancelled") {
+    // The person cancels the sign-on on the page: its script says so with the cancel's error id.
+    LOG_INFO_LINE << "[SimEngine] the partner's single sign-on page: the person cancelled the sign-on";
+    view.postScriptMessage(platform::Dictionary{{"logged", platform::Value(false)},
+                                                {"type", platform::Value("sso")},
+                                                {"err_id", platform::Value("2001")},
+                                                {"error", platform::Value("The sign-on was cancelled.")}});
+    return;
+  }
   const std::string& token = engine_.scenario().ssoToken;
   platform::Dictionary message{{"logged", platform::Value(!token.empty())}, {"type", platform::Value("sso")}};
   if (token.empty()) {

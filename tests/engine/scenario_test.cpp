@@ -600,7 +600,7 @@ TEST(ScenarioTest, RefusesMalformedInputWithAClearMessageAndLeavesTheScenarioAlo
        "\"events[0].value\" must be a whole number"},
       {R"({"partner": {"authorizationAnswer": "maybe"}})",
        "\"partner.authorizationAnswer\" must be \"code\", \"invalid_request\", \"login_restart\", "
-       "\"wrong_state\" or \"ssoToken\""},
+       "\"wrong_state\", \"ssoToken\", \"ssoCancelled\" or \"codeAndError\""},
       {R"({"partner": {"pageWindows": [{"byPerson": true}]}})", "\"partner.pageWindows[0].url\" is required"},
       {R"({"account": {"googleAuthCode": 7}})", "\"account.googleAuthCode\" must be a text"},
       {R"({"timing": {"joinMs": -5}})", "milliseconds from 0 to"},

@@ -146,16 +146,19 @@ TEST_F(SignInPartnerPageTest, TheSignOnPageThatNeverAnswersTimesOutOrIsLeftByIts
 // The single sign-on page answered with the partner's code: the page shows that it is signing in, the
 // room signs in with the code as the partner account, and the page's overlay goes. A redirect whose
 // state is not the one the room asked with (another flow's, or a forged one) is ignored: nothing signs
-// in and the page stays.
+// in and the page stays. A redirect carrying an error besides the code signs in with the code.
 TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInOnlyWithTheRoomsOwnState) {
-  for (const bool ownState : {true, false}) {
-    SCOPED_TRACE(ownState ? "the room's state" : "another state");
-    if (!ownState) restart();
+  bool first = true;
+  for (const char* answer : {"code", "wrong_state", "codeAndError"}) {
+    SCOPED_TRACE(answer);
+    const bool ownState = std::string(answer) != "wrong_state";
+    if (!first) restart();
+    first = false;
     start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
                { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
           std::string(
               R"("autoLogin": false, "timing": { "signInMs": 1500 }, "partner": { "authCode": "partner-code-5150")") +
-              (ownState ? "" : R"(, "authorizationAnswer": "wrong_state")") + " }");
+              R"(, "authorizationAnswer": ")" + answer + R"(" })");
     const int attempts = engine_.record().signInAttempts;
     runUntil(3.8);
     EXPECT_TRUE(log_.contains("[SimEngine] the partner's authorisation redirects to"));
@@ -169,6 +172,7 @@ TEST_F(SignInPartnerPageTest, TheSignOnPagesCodeSignsTheRoomInOnlyWithTheRoomsOw
     EXPECT_TRUE(signIn().ssoLoginController()->connectView().isHidden());
     if (ownState) {
       EXPECT_EQ(engine_.record().loginType, 98);
+      EXPECT_EQ(card().errorText(), std::nullopt);
     } else {
       EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
       EXPECT_TRUE(card().hasPendingWebFlow());

@@ -145,14 +145,18 @@ TEST_F(SignInRoadsTest, ThePartnersSignInPageEndsAsThePartnersServiceAnswers) {
 // An account of the person's organisation that signs in by single sign-on: the partner's sign-on page,
 // opened from the partner card, hands the room the account's single sign-on token through its script,
 // and the room signs its own account in with it (sign-in type 101); without a token for the account
-// the page's refusal comes back on the card. The token is never logged.
+// the page's refusal comes back on the card; a sign-on the person cancels there only gives the card
+// back, with no error. The token is never logged.
 TEST_F(SignInRoadsTest, ASingleSignOnAccountsTokenFromTheSignOnPageSignsTheRoomsOwnAccountIn) {
   const std::string clicks = R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
                                    { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])";
-  for (const bool hasToken : {true, false}) {
-    SCOPED_TRACE(hasToken ? "the account has a token" : "the account has none");
+  for (const char* how : {"token", "none", "cancelled"}) {
+    SCOPED_TRACE(how);
+    const bool hasToken = std::string(how) == "token";
+    const bool cancelled = std::string(how) == "cancelled";
     if (!hasToken) restart();
-    start(clicks, std::string(R"("autoLogin": false, "partner": { "authorizationAnswer": "ssoToken" })") +
+    start(clicks, std::string(R"("autoLogin": false, "partner": { "authorizationAnswer": ")") +
+                      (cancelled ? "ssoCancelled" : "ssoToken") + R"(" })" +
                       (hasToken ? R"(, "account": { "ssoToken": "sim-sso-token-5521" })" : ""));
     runUntil(2.9);
     ASSERT_FALSE(hub().isRoomLoggedOn());
@@ -169,8 +173,9 @@ TEST_F(SignInRoadsTest, ASingleSignOnAccountsTokenFromTheSignOnPageSignsTheRooms
       EXPECT_EQ(engine_.record().signInAttempts, attempts);
       EXPECT_FALSE(hub().isRoomLoggedOn());
       EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabZeduzad);
-      EXPECT_EQ(signIn().zeduzadLoginController()->errorText(),
-                std::optional<std::string>("This account does not sign in by single sign-on."));
+      EXPECT_EQ(
+          signIn().zeduzadLoginController()->errorText(),
+          cancelled ? std::nullopt : std::optional<std::string>("This account does not sign in by single sign-on."));
     }
     EXPECT_FALSE(log_.contains("sim-sso-token-5521"));
   }
