@@ -326,6 +326,25 @@ TEST_F(HubLinksTest, ACalendarResultOf5016ShowsTheInvalidAccountSheet) {
                            "[JMRoomMainVideoController showInvalidRoomAccountWarning]"}));
 }
 
+// The same answer coming while the web service is unreachable (the list answered slowly, into an
+// outage) raises no sheet: the account may well be sound.
+TEST_F(HubLinksTest, ACalendarResultOf5016WhileTheServiceIsUnreachableShowsNoSheet) {
+  LogCapture log;
+  auto s = demoScenario();
+  s.calendarFaults.push_back({"list", 5016, false, 1});
+  s.listMs = 30000;
+  s.outages.push_back({15000, 600000});
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return hub().isRoomLoggedOn(); }, 10s));
+  JMRoomMainVideoController* tv = hub().mainVideoController();
+  ASSERT_NE(tv, nullptr);
+  ASSERT_TRUE(
+      advanceUntil([&] { return log.contains("JMCalendarHelper::onListCalendarReady(), result = 5016"); }, 60s));
+  advance(2s);
+  EXPECT_EQ(tv->invalidRoomAccountAlert(), nullptr);
+}
+
 // A phone number a controller asked to call before the meeting is dialled once the conference is ready.
 TEST_F(HubLinksTest, APhoneCallOutAskedBeforeTheMeetingIsDialledWhenTheConferenceIsReady) {
   startSignedIn();
