@@ -752,6 +752,7 @@ void readLists(Reader& r, const Json::Value& root, Scenario& s) {
       r.flag(c, "unnamedDevice", path, contact.unnamedDevice);
       r.flag(c, "room", path, contact.isRoom);
       r.duration(c, "avatar", path, contact.avatarSize, kMaxAvatarSize);
+      r.integer(c, "accountStatus", path, contact.accountStatus);
       if (r.ok() && contact.userId.empty()) r.fail("\"" + path + "userId\" is required");
       s.contacts.push_back(std::move(contact));
     }

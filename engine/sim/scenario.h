@@ -288,6 +288,8 @@ struct ScenarioContact {
   bool unnamedDevice = false;
   bool isRoom = false;
   int32_t avatarSize = 0;
+  // The status of the contact's account as the service gives it (any number; 0 an active account).
+  int32_t accountStatus = 0;
 };
 
 // A contact group of the messenger and its members (messaging ids).

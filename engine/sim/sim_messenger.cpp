@@ -172,6 +172,7 @@ SimDovaBuddy* SimMessenger::addBuddy(const ScenarioContact& contact) {
   buddy->desktop = buddy->presence != kOffline && !contact.mobile && !contact.unnamedDevice;
   buddy->room = contact.isRoom;
   buddy->favorite = contact.favorite;
+  buddy->accountStatus = contact.accountStatus;
   SimDovaBuddy* out = buddy.get();
   buddies_.push_back(std::move(buddy));
   // A picture the contact's address names on this computer is downloaded at once, as the service

@@ -182,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Controllers, BatchedContactUpdatesTest,
 // A contact's presence as the service reports it and as a paired controller hears it: a presence or
 // status the room does not know is heard as offline or as no status; a contact online only on its
 // phone while the service calls it offline is heard online, on its phone; one online on a device the
-// service does not name is heard online on a desktop.
+// service does not name is heard online on a desktop. The status of the contact's account passes as
+// the service gives it.
 struct PresenceCase {
   const char* name;
   const char* device;  // the kind of device the service names for the contact: desktop, mobile or none
@@ -192,6 +193,7 @@ struct PresenceCase {
   int32_t heardStatus;
   bool heardMobile;
   bool heardDesktop;
+  int32_t accountStatus = 0;  // the service's, heard unchanged
 };
 void PrintTo(const PresenceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -217,6 +219,7 @@ TEST_P(ContactPresenceValuesTest, TheControllerHearsThePresenceTheRoomMakesOfIt)
   ana.online = true;
   ana.mobile = std::string(c.device) == "mobile";
   ana.unnamedDevice = std::string(c.device) == "none";
+  ana.accountStatus = c.accountStatus;
   s.contacts = {ana};
   s.events = parsed.events;
   engine_.loadScenario(std::move(s));
@@ -256,10 +259,12 @@ TEST_P(ContactPresenceValuesTest, TheControllerHearsThePresenceTheRoomMakesOfIt)
   EXPECT_EQ(heard->presencestatus(), c.heardStatus);
   EXPECT_EQ(heard->ismobile(), c.heardMobile);
   EXPECT_EQ(heard->isdesktop(), c.heardDesktop);
+  EXPECT_EQ(heard->accountstatus(), c.accountStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presences, ContactPresenceValuesTest,
-                         ::testing::Values(PresenceCase{"KnownValuesPassUnchanged", "desktop", 4, 3, 4, 3, false, true},
+                         ::testing::Values(PresenceCase{"KnownValuesPassUnchanged", "desktop", 4, 3, 4, 3, false, true,
+                                                        2},
                                            PresenceCase{"AnUnknownPresence", "desktop", 7, 0, 0, 0, false, true},
                                            PresenceCase{"ANegativePresence", "desktop", -1, 0, 0, 0, false, true},
                                            PresenceCase{"AnUnknownStatus", "desktop", 2, 9, 2, 0, false, true},
