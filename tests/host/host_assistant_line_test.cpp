@@ -77,10 +77,13 @@ class HostAssistantLineTest : public room::test::DemoRoomHostFixture {
 
   // The room on a registered line through the assistant, with the scenario's far-end `events` after a
   // call from +1 555 0142 at 00:12 that a paired controller answers; the call's id, "" when it failed.
-  // The demo room starts its next booked meeting by itself at 00:40, which ends the call: the far end
-  // plays before.
+  // The demo room's first booking, which it would start by itself 40 s after loading and so end the
+  // call, is moved past the run: on a busy machine the far end's events come late, not the booking.
   std::string answeredCall(const std::vector<Json::Value>& events) {
     const std::string scenario = demoScenarioWith([&](Json::Value& root) {
+      for (Json::Value& booking : root["calendar"]) {
+        if (booking.isMember("startsInSeconds")) booking["startsInSeconds"] = 3600;
+      }
       onARegisteredLineWithACall(root);
       for (const auto& e : events) root["events"].append(e);
     });
