@@ -25,6 +25,11 @@ namespace {
 constexpr int32_t kScheduleType = 2;
 constexpr int32_t kTriggerWeb = 1;
 constexpr int32_t kTriggerEventBoard = 2;
+// A scheduled meeting's event waits for a busy calendar at most this many tries, a second apart, and
+// no more events than this wait at once.
+constexpr platform::Duration kCalendarBusyRetry = std::chrono::seconds(1);
+constexpr int32_t kCalendarBusyTries = 30;
+constexpr size_t kMaxWaitingEvents = 16;
 
 int64_t numberOf(const std::string& text) { return text.empty() ? 0 : std::strtoll(text.c_str(), nullptr, 10); }
 
@@ -83,6 +88,8 @@ void JMMeetingSchedule::cleanup() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   cacheScheduleMeetingInfoList_.clear();
   _lastCalendarActionType = kActionNone;
+  waitingEvents_.clear();
+  writeWaiting_.cancel();
 }
 
 std::shared_ptr<JMGoogleCalendarItemAdapter> JMMeetingSchedule::buildEvent(const std::string& location) const {
@@ -252,6 +259,46 @@ bool JMMeetingSchedule::writeEvent(const std::shared_ptr<JMGoogleCalendarItemAda
   return true;
 }
 
+bool JMMeetingSchedule::waitForTheCalendar(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, int32_t origin) {
+  JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
+  if (!facade || !facade->isCalendarBusy()) return false;
+  if (waitingEvents_.size() >= kMaxWaitingEvents) return false;
+  LOG_INFO_LINE << "-[JMMeetingSchedule writeEvent] the calendar is busy: the event is written once it is free";
+  waitingEvents_.push_back({event, origin, 0});
+  if (!writeWaiting_.active()) {
+    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
+  }
+  return true;
+}
+
+void JMMeetingSchedule::writeWaitingEvent() {
+  if (waitingEvents_.empty()) return;
+  JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
+  WaitingEvent& first = waitingEvents_.front();
+  if (facade && facade->isCalendarBusy() && ++first.tries < kCalendarBusyTries) {
+    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
+    return;
+  }
+  // Free now, or busy for too long: the write goes ahead, and a refusal is the booking's failure.
+  const WaitingEvent waiting = std::move(first);
+  waitingEvents_.pop_front();
+  if (waiting.origin == JM_SCHEDULE_FROM_WEB) {
+    if (!writeEvent(waiting.event, kActionWebEvent)) {
+      host_.onScheduleMeetingResult(kCalendarNotChanged);
+    } else {
+      host_.onScheduleMeetingNumberReady(waiting.event->getMeetingNumber());
+      logScheduleCalendar(waiting.event.get(), kTriggerWeb);
+    }
+  } else if (!writeEvent(waiting.event, kActionEventBoardEvent)) {
+    onHandleScheduleFail(JM_SCHEDULE_FROM_EVNETBOARD);
+  } else {
+    logScheduleCalendar(waiting.event.get(), kTriggerEventBoard);
+  }
+  if (!waitingEvents_.empty()) {
+    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
+  }
+}
+
 void JMMeetingSchedule::onWebScheduleSucc(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event) {
   if (!event) return;
   const std::string number = event->getMeetingNumber();
@@ -260,6 +307,7 @@ void JMMeetingSchedule::onWebScheduleSucc(const std::shared_ptr<JMGoogleCalendar
     onHandleScheduleFail(JM_SCHEDULE_FROM_WEB);
     return;
   }
+  if (waitForTheCalendar(event, JM_SCHEDULE_FROM_WEB)) return;
   if (!writeEvent(event, kActionWebEvent)) {
     host_.onScheduleMeetingResult(kCalendarNotChanged);
     return;
@@ -272,6 +320,7 @@ void JMMeetingSchedule::onEventBoardScheduleSucc(const std::shared_ptr<JMGoogleC
   if (!event) return;
   const std::string number = event->getMeetingNumber();
   LOG_INFO_LINE << "JMMeetingSchedule onEventBoardScheduleMeetingReturn, meeting number = " << number;
+  if (!number.empty() && number != "0" && waitForTheCalendar(event, JM_SCHEDULE_FROM_EVNETBOARD)) return;
   if (number.empty() || number == "0" || !writeEvent(event, kActionEventBoardEvent)) {
     onHandleScheduleFail(JM_SCHEDULE_FROM_EVNETBOARD);
     return;

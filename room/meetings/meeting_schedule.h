@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/foundation/main_queue.h"
 
 class JMGoogleCalendarItemAdapter;
 class JPMeetingItemAdapter;
@@ -103,10 +106,22 @@ class JMMeetingSchedule {
   void onHandleScheduleFail(int32_t origin);
   // Writes an event for the panel or the web; the pending action on success.
   bool writeEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, CalendarAction action);
+  // A scheduled meeting's event that finds the calendar busy with another operation (the list the
+  // room makes for every controller that connects, say) waits for it, rather than leaving the
+  // meeting scheduled without its entry; true when it waits.
+  bool waitForTheCalendar(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, int32_t origin);
+  void writeWaitingEvent();
 
   room::JRMeetingsHost& host_;
   std::vector<JMScheduleRequest> cacheScheduleMeetingInfoList_;
   int32_t _lastCalendarActionType = kActionNone;
+  struct WaitingEvent {
+    std::shared_ptr<JMGoogleCalendarItemAdapter> event;
+    int32_t origin = 0;
+    int32_t tries = 0;
+  };
+  std::deque<WaitingEvent> waitingEvents_;
+  platform::TimerHandle writeWaiting_;
 };
 
 // The schedule delegate (the calendar facade's scheduleDelegate): keeps the duration of an instant

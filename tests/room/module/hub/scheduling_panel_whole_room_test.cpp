@@ -126,6 +126,23 @@ TEST_P(SchedulingPanelTest, TheControllerHearsWhetherItsBookingWasMade) {
   EXPECT_FALSE(calendarHolds(kTitle));
 }
 
+// A booking the controller sends as it connects, while the calendar is still busy with the list the
+// room makes for every controller that connects: the meeting the service scheduled waits for the
+// calendar and gets its entry once the list is done, rather than staying scheduled without one.
+TEST_F(SchedulingPanelTest, ABookingWhileTheCalendarListsIsWrittenOnceTheListIsDone) {
+  engine::sim::Scenario s = room(0);
+  s.listMs = 5000;
+  auto touch = startWithController(std::move(s));
+  ASSERT_NE(touch, nullptr);
+  forget();
+  ASSERT_TRUE(touch->send(booking()));
+  ASSERT_TRUE(advanceUntil([&] { return heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT).has_value(); }, 30s));
+  EXPECT_TRUE(log_.contains("the calendar is busy: the event is written once it is free"));
+  EXPECT_EQ(*heardResult(PT::PT_SCHEDULE_CALENDAR_EVENT), 0);
+  advance(2s);
+  EXPECT_TRUE(calendarHolds(kTitle));
+}
+
 // 3001: the meeting service refuses to schedule; 5016: the calendar refuses the room's account; 5000:
 // the calendar fails for another reason.
 INSTANTIATE_TEST_SUITE_P(
