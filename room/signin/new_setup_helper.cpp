@@ -263,6 +263,10 @@ void JRNewSetupHelper::onControllerConnected() {
   host_.notifyJRCPairedWithoutLogin();
 }
 
+void JRNewSetupHelper::notifyOnConfReady() { LOG_INFO_LINE << "[JRNewSetupHelper notifyOnConfReady]"; }
+
+void JRNewSetupHelper::notifyOnConfLeave() { LOG_INFO_LINE << "[JRNewSetupHelper notifyOnConfLeave]"; }
+
 void JRNewSetupHelper::onControllerDisconnected() {
   if (holdsSignIn() || !isJoinOnlyMode_) return;
   const bool internet = host_.existsAvailableInternetConnection();

@@ -60,8 +60,9 @@ class JRNewSetupHelper final : public room::JRSignOutObserver,
   void onUpdateServerInfoReady();
   void onControllerConnected() override;
   void onControllerDisconnected() override;
-  void notifyOnConfReady() override {}
-  void notifyOnConfLeave() override {}
+  // The conference's start and end change nothing of the setup; each is logged.
+  void notifyOnConfReady() override;
+  void notifyOnConfLeave() override;
 
   bool isJoinOnlyMode() const;
   // This edition never shows the connecting page, so a join-only sign-in is never under way.

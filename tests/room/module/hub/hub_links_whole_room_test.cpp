@@ -186,6 +186,18 @@ TEST_F(HubLinksTest, ConferenceLeaveReachesTheMessagingHelper) {
   EXPECT_TRUE(usageLogHas("kick out by other device"));
 }
 
+// The meeting's start and end reach the new-room setup, which only notes them.
+TEST_F(HubLinksTest, ConferenceReadyAndLeaveReachTheSetup) {
+  LogCapture log;
+  startSignedIn();
+  join();
+  window_.meeting().leaveMeeting(false);
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().running(); }, 10s));
+  advance(1s);
+  EXPECT_TRUE(log.inOrder({"[JMRoomControlHelper notifyOnConfReady]", "[JRNewSetupHelper notifyOnConfReady]",
+                           "[JRNewSetupHelper notifyOnConfLeave]"}));
+}
+
 // A kick-out outside a meeting reaches the main television window, which hands it to its sign-in
 // screen and writes the sign-out to the usage log.
 TEST_F(HubLinksTest, AKickOutReachesTheTelevisionAndTheUsageLog) {
