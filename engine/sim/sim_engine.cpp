@@ -879,8 +879,12 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
 }
 
 int32_t SimEngine::beginStoredTokenSignIn(int32_t failure) {
-  // The automatic sign-in is the engine's own: one that the outage made fail is taken up again below.
-  if (inOutage() && NeedDoAutoLogin()) retryAfterOutage_ = true;
+  // The automatic sign-in is the engine's own: one that the outage made fail is taken up again below,
+  // also when it signed a standing session in again (the room keeps that session meanwhile).
+  if (inOutage() && NeedDoAutoLogin()) {
+    retryAfterOutage_ = true;
+    retryWhileSignedIn_ = record_.signedIn;
+  }
   const bool ok = !record_.storedToken.empty() && record_.storedToken == Kit::CSensitiveString(scenario_.token);
   automaticSignIn_ = NeedDoAutoLogin();
   const int32_t started = beginSignIn(record_.storedLoginType, ok, failure, false);
@@ -892,7 +896,7 @@ void SimEngine::retryAutomaticSignInAfterOutage() {
   if (!retryAfterOutage_ || inOutage()) return;
   retryAfterOutage_ = false;
   // Signed in or signing in meanwhile (the room tried again itself), or signed out: nothing to take up.
-  if (record_.signedIn || record_.signingIn || !NeedDoAutoLogin()) return;
+  if ((record_.signedIn && !retryWhileSignedIn_) || record_.signingIn || !NeedDoAutoLogin()) return;
   LOG_INFO_LINE << "[SimEngine] the service answers again: the automatic sign-in tries again";
   beginStoredTokenSignIn(kWrongCredentials);
 }

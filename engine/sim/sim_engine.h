@@ -625,6 +625,7 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   int32_t beginStoredTokenSignIn(int32_t failure);
   void retryAutomaticSignInAfterOutage();
   bool retryAfterOutage_ = false;
+  bool retryWhileSignedIn_ = false;  // the failed sign-in signed a standing session in again
   platform::Duration startedAt_{};
   size_t nextScripted_ = 0;
   std::vector<ScenarioEvent> scripted_;  // sorted by time

@@ -78,6 +78,25 @@ TEST_F(SignInViewEventsTest, TheMessengersSignInFailingOrReconnectingSignsInAgai
   EXPECT_TRUE(hub().isRoomLoggedOn());
 }
 
+// The messenger's session refused (reason 3) while the service cannot be reached: the sign-in again
+// with the stored token fails for the network, a passing failure; once the service answers again the
+// engine's own automatic sign-in takes it up, and the partner overlay that sign-in put up goes.
+TEST_F(SignInViewEventsTest, ASignInAgainThatAnOutageFailedIsTakenUpWhenTheServiceAnswers) {
+  platform::UserDefaults::standard().set("LastLoginType", platform::Value("voduzo"));
+  start(R"([ { "at": 12, "type": "appEvent", "code": 8, "result": 3 } ])",
+        R"("autoLogin": true, "outages": [ { "fromSeconds": 10, "toSeconds": 20 } ])");
+  runUntil(9);
+  ASSERT_TRUE(hub().isRoomLoggedOn());
+  const int relogins = logCount(kStoredToken);
+  runUntil(13);
+  ASSERT_EQ(logCount(kStoredToken), relogins + 1);
+  EXPECT_TRUE(log_.contains("[JMLoginMainViewController onDovaLoginFailed:], reason = -1"));
+  runUntil(26);
+  EXPECT_TRUE(log_.contains("[SimEngine] the service answers again: the automatic sign-in tries again"));
+  EXPECT_TRUE(hub().isRoomLoggedOn());
+  EXPECT_TRUE(hub().mainVideoController()->hvConnectingView()->isHidden()) << "Please wait... stays";
+}
+
 // The messenger reconnecting in a room that has nothing left to sign in again with (the service
 // revoked the stored token and the partner card holds no credentials): the room signs out to the
 // partner card.
