@@ -112,11 +112,34 @@ void JRRoomUnavailableWarningView::calculateStartPoint() {
   if (dataMgr_ && !dataMgr_->contactPhoneNumber().empty()) {
     blockHeight += appkit::measureText(localized("ROOM_DEVICE_ISSUE_PHONE"), contactTitleAttributes_).height;
   }
-  blockHeight +=
-      42 * scale_ + 6 * appkit::measureText(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_).height;
-  // Centred a little to the left, but never past the display's left edge (a long localized headline).
+  // The list counts as six lines, or as long as it truly is when longer (many issues, or wrapped ones).
+  const double line = appkit::measureText(localized("ROOM_DEVICE_ISSUE_ISSUES_FOUND"), issueAttributes_).height;
+  double listHeight = 0;
+  for (const std::string& text : listedTexts()) {
+    listHeight += appkit::measureText(appkit::AttributedText(text, issueAttributes_),
+                                      std::max(maxTextWidth_ - 49.0 * scale_, 1.0))
+                      .height +
+                  6 * scale_;
+  }
+  blockHeight += 42 * scale_ + std::max(6 * line, line + 6 * scale_ + listHeight);
+  // Centred a little to the left, but never past the display's left edge (a long localized headline);
+  // a block taller than the display starts at its top, so the list runs on as far as it can be read.
   startX_ = std::max((b.width() - blockWidth) / 2 - 20 * scale_, 10.0);
-  startY_ = b.height() - (b.height() - blockHeight) / 2;
+  startY_ = std::min(b.height() - (b.height() - blockHeight) / 2, b.height() - 10 * scale_);
+}
+
+std::vector<std::string> JRRoomUnavailableWarningView::listedTexts() const {
+  std::vector<std::string> texts;
+  if (!dataMgr_) return texts;
+  const auto security = dataMgr_->securityList4Show().value_or(std::vector<JMRoomSecurityWarningWindowItem>{});
+  for (size_t i = 0; i < security.size(); ++i) {
+    if (!security[i].info.empty()) texts.push_back(formatedItem(security[i], i + 1 == security.size()));
+  }
+  const auto issues = dataMgr_->issuesList4Show().value_or(std::vector<JMRoomWarningWindowItem>{});
+  for (size_t i = 0; i < issues.size(); ++i) {
+    if (!issues[i].info.empty()) texts.push_back(formatedIssue(issues[i], i + 1 == issues.size()));
+  }
+  return texts;
 }
 
 void JRRoomUnavailableWarningView::draw(appkit::Canvas& canvas) {
@@ -186,16 +209,7 @@ void JRRoomUnavailableWarningView::draw(appkit::Canvas& canvas) {
     startY_ -= 6 * scale_;
     accessibilityString_ += text + " ";
   };
-  if (dataMgr_) {
-    const auto security = dataMgr_->securityList4Show().value_or(std::vector<JMRoomSecurityWarningWindowItem>{});
-    for (size_t i = 0; i < security.size(); ++i) {
-      if (!security[i].info.empty()) drawIssue(formatedItem(security[i], i + 1 == security.size()));
-    }
-    const auto issues = dataMgr_->issuesList4Show().value_or(std::vector<JMRoomWarningWindowItem>{});
-    for (size_t i = 0; i < issues.size(); ++i) {
-      if (!issues[i].info.empty()) drawIssue(formatedIssue(issues[i], i + 1 == issues.size()));
-    }
-  }
+  for (const std::string& text : listedTexts()) drawIssue(text);
   room::screens::speak(accessibilityString_);
 }
 

@@ -39,6 +39,8 @@ class JRRoomUnavailableWarningView : public appkit::View {
 
  private:
   void calculateStartPoint();
+  // The security warnings, then the issues, as the list shows them.
+  std::vector<std::string> listedTexts() const;
   // The text styles at the scale the display's size asks for.
   void makeAttributes(double scale);
 

@@ -165,6 +165,42 @@ TEST_F(WarningsTest, OnANarrowTelevisionTheUnavailableWarningStaysOnTheDisplay) 
   main.cleanup();
 }
 
+// A long list (a security warning and seven issues, some of two lines) still lies on the display: the
+// block starts higher, up to the display's top, rather than running off its bottom.
+TEST_F(WarningsTest, ALongListOfIssuesStaysOnTheDisplay) {
+  displays(1);
+  JMRoomMainVideoController main(host_);
+  host_.main = &main;
+  main.showVideoWindow();
+  data_.phone = "+1 555 0100";
+  data_.email = "it-help@example.com";
+  JMRoomSecurityWarningWindowItem security;
+  security.info = "Security Warning: Untrusted Server Certificate. Check the computer's certificates.";
+  data_.security = std::vector<JMRoomSecurityWarningWindowItem>{security};
+  std::vector<JMRoomWarningWindowItem> issues;
+  for (int i = 0; i < 7; ++i) {
+    issues.push_back(
+        item("Camera access is disabled on this computer. Contact your administrator to allow the "
+             "room to use its camera " +
+                 std::to_string(i),
+             at(-60)));
+  }
+  data_.issues = issues;
+  JRRoomUnavailableWarningHelper warnings(host_, &data_);
+  warnings.refreshUI();
+  auto canvas = drawn(*warnings.warningControllers()[0]->window());
+  int texts = 0;
+  for (const auto& c : canvas.commands()) {
+    if (c.kind != appkit::DrawKind::Text) continue;
+    ++texts;
+    EXPECT_GE(c.rect.y(), 0) << c.text.plainText();
+    EXPECT_LE(c.rect.maxY(), 1080) << c.text.plainText();
+  }
+  EXPECT_GE(texts, 12);
+  warnings.cleanup();
+  main.cleanup();
+}
+
 TEST_F(WarningsTest, IssueLinesCarryTheirDayAndAnItemsTextIsNeverATemplate) {
   JRRoomUnavailableWarningView view(host_);
   const std::string today = view.formatedIssue(item("Mic", at(-25)), false);
