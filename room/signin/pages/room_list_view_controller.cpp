@@ -142,6 +142,14 @@ void JMRLoginRoomListViewController::adjustItemsLayout() {
     focusSearchField_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] { focusSearchField(); });
   } else {
     searchField_.setHidden(true);
+    // A hidden field is one nobody can clear: a list that fits is shown whole, never narrowed by a
+    // search typed for an earlier, longer one (that would leave nothing to choose and no way back).
+    if (!searchText_.empty()) {
+      searchText_.clear();
+      rebuildListForShow();
+      if (selectedRow_ && *selectedRow_ >= roomListForShow_.size()) selectRow(std::nullopt);
+      tableDidReload();
+    }
   }
   cancelButton_.setCursor(JRImageButton::kPointingHandCursor);
   reloadRows();

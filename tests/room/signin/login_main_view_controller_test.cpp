@@ -843,11 +843,22 @@ TEST_F(LoginMainViewTest, TheRoomPickerSortsSearchesAndChoosesARoom) {
   picker.setSearchText("");
   EXPECT_EQ(picker.roomListForShow().size(), 3u);
   EXPECT_EQ(picker.selectedRow(), 2u);
-  // A new list is filtered by a search text that remains.
+  // A new list too long to fit is filtered by a search text that remains.
   picker.setSearchText("room");
-  picker.onRoomListReady({room("delta", "Room D", "d@x"), room("epsilon", "Other", "e@x")});
-  EXPECT_EQ(picker.roomListForShow().size(), 1u);
+  std::vector<JMPRoomItemInfo> many;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = std::to_string(i);
+    many.push_back(JMPRoomItemInfo{i < 3 ? "Room " + n : "Other " + n, n + "@x", "r" + n});
+  }
+  picker.onRoomListReady(many);
+  ASSERT_FALSE(picker.searchField().isHidden());
+  EXPECT_EQ(picker.roomListForShow().size(), 3u);
   EXPECT_TRUE(picker.isNextEnabled());
+  // One that fits hides the field, which nobody could then clear: it is shown whole, not narrowed.
+  picker.onRoomListReady({room("delta", "Room D", "d@x"), room("epsilon", "Other", "e@x")});
+  EXPECT_TRUE(picker.searchField().isHidden());
+  EXPECT_EQ(picker.searchText(), "");
+  EXPECT_EQ(picker.roomListForShow().size(), 2u);
   // The search field shows only when the rooms do not fit (78 points a row).
   EXPECT_FALSE(picker.showsSearchField(156));
   EXPECT_TRUE(picker.showsSearchField(155));
