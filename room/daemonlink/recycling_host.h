@@ -23,7 +23,8 @@ class JRRecyclingHost {
   virtual bool restartOSByDaemon() = 0;
   virtual void setNeedRestartOS(bool need) = 0;
   // Asks the guard to restart the computer ("Noti_ViroDizazare_Restart_OS"), then quits the room.
-  virtual void postRestartOSNotification() = 0;
+  // Asks the guard to restart the computer; false when the notice could not be sent (no session bus).
+  virtual bool postRestartOSNotification() = 0;
   virtual void terminateApplication() = 0;
   // The meeting the room is in (0 when none), joining one by number, and leaving the current one.
   virtual int64_t activeMeetingId() = 0;

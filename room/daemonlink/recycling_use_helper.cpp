@@ -8,6 +8,8 @@
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
+#include "platform/foundation/notification_center.h"
+#include "room/notifications/conference_notifications.h"
 
 namespace {
 
@@ -246,7 +248,12 @@ void JRRecyclingUseHelper::restartOSAction() {
   }
   LOG_INFO_LINE << "[JRRecyclingUseHelper restartOSAction], through the guard";
   host_.setNeedRestartOS(true);
-  host_.postRestartOSNotification();
+  if (!host_.postRestartOSNotification()) {
+    // The guard cannot be told (no session bus): the room ends as for its own restart, which the guard
+    // carries out, rather than as for good, which would leave the room down with nothing restarted.
+    LOG_WARNING_LINE << "[JRRecyclingUseHelper restartOSAction], the guard cannot be told: the room starts again";
+    platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);
+  }
   host_.terminateApplication();
 }
 

@@ -23,7 +23,10 @@ class FakeRecyclingHost : public JRRecyclingHost {
     return true;
   }
   void setNeedRestartOS(bool need) override { needRestartOS = need; }
-  void postRestartOSNotification() override { ++restartNotifications; }
+  bool postRestartOSNotification() override {
+    ++restartNotifications;
+    return restartNoticeDelivered;
+  }
   void terminateApplication() override { ++terminations; }
   int64_t activeMeetingId() override { return activeMeeting; }
   bool joinMeetingWithNumber(const std::string& number) override {
@@ -76,6 +79,7 @@ class FakeRecyclingHost : public JRRecyclingHost {
   int daemonRestarts = 0;
   bool needRestartOS = false;
   int restartNotifications = 0;
+  bool restartNoticeDelivered = true;  // whether the guard could be told
   int terminations = 0;
   int leaves = 0;
   std::vector<std::string> joined;

@@ -211,10 +211,10 @@ void JMRoomDaemonLinkAssembler::setNeedRestartOS(bool need) {
   if (daemonHelper()) daemonHelper()->setNeedRestartOS(need);
 }
 
-void JMRoomDaemonLinkAssembler::postRestartOSNotification() {
+bool JMRoomDaemonLinkAssembler::postRestartOSNotification() {
   // Named as this room's, so another room's guard in the same session does not take it as its own.
-  platform::DistributedNotificationCenter::defaultCenter().post(kNoti_ViroDizazare_Restart_OS,
-                                                                {{platform::kNotificationPosterPid, ::getpid()}});
+  return platform::DistributedNotificationCenter::defaultCenter().post(
+      kNoti_ViroDizazare_Restart_OS, {{platform::kNotificationPosterPid, ::getpid()}});
 }
 
 void JMRoomDaemonLinkAssembler::terminateApplication() { appkit::Application::shared().terminate(&context_); }

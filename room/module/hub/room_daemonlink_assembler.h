@@ -114,7 +114,7 @@ class JMRoomDaemonLinkAssembler final : public JRSystemInfoHost, public JRSendRe
   bool isInMeeting() override;
   bool restartOSByDaemon() override;
   void setNeedRestartOS(bool need) override;
-  void postRestartOSNotification() override;
+  bool postRestartOSNotification() override;
   void terminateApplication() override;
   int64_t activeMeetingId() override;
   bool joinMeetingWithNumber(const std::string& number) override;

@@ -16,8 +16,10 @@
 
 #include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/daemonlink/recycling_use_helper.h"
+#include "room/notifications/conference_notifications.h"
 #include "tests/support/fake_recycling_host.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
@@ -189,6 +191,23 @@ TEST_F(RecyclingTest, APipeOrFolderInTheDisplayManagersPlaceReadsAsNoAutomaticSi
   ASSERT_EQ(::mkfifo(lightdm.c_str(), 0600), 0);
   std::filesystem::create_directories(root_.path("etc/gdm3/daemon.conf"));
   EXPECT_FALSE(helper().isOSAutoLoginEnabled());
+}
+
+// The guard restarts the computer when the room asks it over the session bus; without a bus to ask
+// it, the room ends as for its own restart (which the guard carries out) rather than as for good.
+TEST_F(RecyclingTest, ARestartTheGuardCannotBeToldOfEndsTheRoomAsItsOwnRestart) {
+  host_.daemonVerified = false;
+  for (const bool delivered : {true, false}) {
+    SCOPED_TRACE(delivered ? "the guard is told" : "no bus");
+    host_.restartNoticeDelivered = delivered;
+    int roomRestarts = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(&roomRestarts, kNoti_RestartViroDizazareApp,
+                                                              [&](const platform::Notification&) { ++roomRestarts; });
+    EXPECT_TRUE(helper().onJRCRestartOS(true, false));
+    platform::NotificationCenter::defaultCenter().removeObserver(&roomRestarts);
+    EXPECT_EQ(roomRestarts, delivered ? 0 : 1);
+  }
+  EXPECT_EQ(host_.terminations, 2);
 }
 
 TEST_F(RecyclingTest, AControllersRestartWithRejoinRejoinsAfterTheNextSignIn) {
