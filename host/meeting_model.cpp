@@ -195,6 +195,9 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
 
   script_ = meeting ? meeting->script : std::vector<engine::sim::ScenarioMeetingStep>{};
   startScript();
+  if (meeting && meeting->reportsNoLimit && !freeTimeoutAt_) {
+    emit(MeetingChange::kFreeTimeLeft, kRoomUserId, kNoTimeLimit);
+  }
   if (recording_) {
     consentShown_ = true;
     emit(MeetingChange::kRecordingConsent, 0, 0, true);

@@ -184,6 +184,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   // A time-limited meeting (its script ends it with "freeTimeout") reports how long it has left
   // when it starts and this often until then, as the meeting service's time limit does.
   static constexpr int64_t kFreeTimeReportSeconds = 10;
+  // The free-time report of a meeting without a time limit.
+  static constexpr int32_t kNoTimeLimit = 65535;
   // How long the conference takes to come back after it dropped (the script's "reconnect").
   static constexpr int64_t kReconnectSeconds = 15;
   // Why the room left (kExit's value); from 1 on, the conference's end reasons when the meeting

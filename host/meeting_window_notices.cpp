@@ -88,8 +88,9 @@ void MeetingWindow::reportWindowNotices(const MeetingEvent& e, JMPRemoteControlM
     case MeetingChange::kExtended:
       return reportExtension(e, notify);
     case MeetingChange::kFreeTimeLeft:
-      // Once per meeting, when it begins: how long it may run, which cannot be extended.
-      if (!std::exchange(expirationReported_, true)) {
+      // Once per meeting, when it begins: how long it may run, which cannot be extended (a meeting
+      // without a limit has nothing to tell).
+      if (e.value != MeetingModel::kNoTimeLimit && !std::exchange(expirationReported_, true)) {
         const int32_t minutes = (e.value + 59) / 60;
         WINDOW_LOG << "the meeting ends by itself in " << minutes << " minutes";
         notify.notifyExpirationReason(std::string(kTimeLimitReason), minutes, false, 0, std::nullopt);

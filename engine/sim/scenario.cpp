@@ -580,6 +580,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
     }
   }
   r.flag(m, "viewOnly", path, meeting.viewOnly);
+  r.flag(m, "reportsNoLimit", path, meeting.reportsNoLimit);
   r.flag(m, "webinar", path, meeting.webinar);
   r.flag(m, "askPassword", path, meeting.askPassword);
   r.text(m, "hostKey", path, meeting.hostKey);

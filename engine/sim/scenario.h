@@ -141,6 +141,9 @@ struct ScenarioMeeting {
   int32_t generatedParticipants = 0;
   std::vector<ScenarioMeetingStep> script{};
   bool viewOnly = false;
+  // The meeting has no time limit, and the window says so as it becomes ready (a free-time report of
+  // 65535), as a service that reports every meeting's limit does.
+  bool reportsNoLimit = false;
   bool webinar = false;
   bool askPassword = false;
   std::string hostKey{};

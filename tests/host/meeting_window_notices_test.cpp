@@ -174,6 +174,16 @@ TEST_F(MeetingWindowNoticesTest, ATimeLimitedMeetingTellsHowLongItRuns) {
   EXPECT_FALSE(expiry[0].confexpiration().reasoninfo().empty());
 }
 
+// A meeting without a time limit says so as it begins (65535): the room takes it as no limit, so no
+// ending banner comes of it.
+TEST_F(MeetingWindowNoticesTest, AMeetingWithoutATimeLimitSaysSoAndNoEndingComesOfIt) {
+  LogCapture log;
+  start("[]", "[]", [](engine::sim::Scenario& s) { s.meetings[0].reportsNoLimit = true; });
+  EXPECT_TRUE(log.contains("[JPComposeCmdHelper notifyFreeMeetingRemainTime], seconds = 65535"));
+  EXPECT_FALSE(log.contains("showFreeMeetingAutoEndRemainTime when last"));
+  EXPECT_TRUE(notifications(heard_, Request::MT_EXPIRATION_INFO).empty());
+}
+
 // The host spotlights the muted room: the controllers are asked to unmute it, until the spotlight
 // moves on to Ann.
 TEST_F(MeetingWindowNoticesTest, TheHostSpotlightingTheMutedRoomAsksItToUnmute) {
