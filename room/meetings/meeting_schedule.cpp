@@ -307,7 +307,9 @@ void JMMeetingSchedule::onWebScheduleSucc(const std::shared_ptr<JMGoogleCalendar
     onHandleScheduleFail(JM_SCHEDULE_FROM_WEB);
     return;
   }
-  if (waitForTheCalendar(event, JM_SCHEDULE_FROM_WEB)) return;
+  if (waitForTheCalendar(event, JM_SCHEDULE_FROM_WEB)) {
+    return;
+  }
   if (!writeEvent(event, kActionWebEvent)) {
     host_.onScheduleMeetingResult(kCalendarNotChanged);
     return;
@@ -320,7 +322,9 @@ void JMMeetingSchedule::onEventBoardScheduleSucc(const std::shared_ptr<JMGoogleC
   if (!event) return;
   const std::string number = event->getMeetingNumber();
   LOG_INFO_LINE << "JMMeetingSchedule onEventBoardScheduleMeetingReturn, meeting number = " << number;
-  if (!number.empty() && number != "0" && waitForTheCalendar(event, JM_SCHEDULE_FROM_EVNETBOARD)) return;
+  if (!number.empty() && number != "0" && waitForTheCalendar(event, JM_SCHEDULE_FROM_EVNETBOARD)) {
+    return;
+  }
   if (number.empty() || number == "0" || !writeEvent(event, kActionEventBoardEvent)) {
     onHandleScheduleFail(JM_SCHEDULE_FROM_EVNETBOARD);
     return;
