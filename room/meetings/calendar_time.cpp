@@ -11,22 +11,25 @@
 #include <string>
 
 #include "platform/foundation/clock.h"
+#include "room/core/util/machine_zone.h"
 
 namespace room::meetings {
 
 namespace {
 
-// The machine's zone is asked for afresh each time: it may change while the room runs.
-std::unique_ptr<icu::TimeZone> roomZone() {
-  const std::string zone = platform::clock().timeZone();
-  return std::unique_ptr<icu::TimeZone>(zone.empty()
-                                            ? icu::TimeZone::detectHostTimeZone()
-                                            : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+double nowMs() {
+  return std::chrono::duration<double, std::milli>(platform::clock().wallNow().time_since_epoch()).count();
 }
 
-std::unique_ptr<icu::Calendar> roomCalendar() {
+// The room's zone for times around `atMs`: the clock's, or the machine's (asked for afresh each time,
+// as it may change while the room runs, and read as the machine's own offset where it is a rule).
+std::unique_ptr<icu::TimeZone> roomZone(double atMs) {
+  return room::util::zoneNamed(platform::clock().timeZone(), atMs);
+}
+
+std::unique_ptr<icu::Calendar> roomCalendar(double atMs) {
   UErrorCode status = U_ZERO_ERROR;
-  auto calendar = std::make_unique<icu::GregorianCalendar>(roomZone().release(), status);
+  auto calendar = std::make_unique<icu::GregorianCalendar>(roomZone(atMs).release(), status);
   if (U_FAILURE(status)) return nullptr;
   return calendar;
 }
@@ -35,7 +38,7 @@ std::unique_ptr<icu::Calendar> roomCalendar() {
 
 LocalTime roomLocalTime(int64_t seconds) {
   LocalTime out;
-  auto calendar = roomCalendar();
+  auto calendar = roomCalendar(static_cast<double>(seconds) * 1000.0);
   if (!calendar) return out;
   UErrorCode status = U_ZERO_ERROR;
   calendar->setTime(static_cast<UDate>(seconds) * 1000.0, status);
@@ -54,7 +57,7 @@ std::optional<int64_t> fromRoomLocalTime(const LocalTime& local) {
       local.second < 0 || local.second > 60) {
     return std::nullopt;
   }
-  auto calendar = roomCalendar();
+  auto calendar = roomCalendar(nowMs());
   if (!calendar) return std::nullopt;
   calendar->clear();
   calendar->set(local.year, local.month - 1, local.day, local.hour, local.minute, std::min(local.second, 59));
@@ -73,7 +76,7 @@ int64_t startOfRoomDay(int64_t seconds) {
 }
 
 int64_t roomZoneOffset(int64_t seconds) {
-  auto zone = roomZone();
+  auto zone = roomZone(static_cast<double>(seconds) * 1000.0);
   if (!zone) return 0;
   int32_t raw = 0;
   int32_t dst = 0;
@@ -86,7 +89,7 @@ std::string formatRoomDateStyle(platform::WallTime date, bool dateOnly) {
   std::unique_ptr<icu::DateFormat> format(dateOnly ? icu::DateFormat::createDateInstance(icu::DateFormat::kLong)
                                                    : icu::DateFormat::createTimeInstance(icu::DateFormat::kLong));
   if (!format) return "";
-  format->adoptTimeZone(roomZone().release());
+  format->adoptTimeZone(roomZone(std::chrono::duration<double, std::milli>(date.time_since_epoch()).count()).release());
   icu::UnicodeString text;
   const double ms = std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
   format->format(ms, text);

@@ -1,5 +1,7 @@
 #include "room/core/util/time_texts.h"
 
+#include "room/core/util/machine_zone.h"
+
 #include <unicode/calendar.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
@@ -28,29 +30,6 @@ UDate toUDate(platform::WallTime t) {
   return static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count());
 }
 
-// The zone named, or with no name the machine's, for times around `at`.
-std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name, UDate at) {
-  if (!name.empty()) {
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
-  }
-  // The machine's zone is asked for afresh: the library's default stays what it was at first use, and
-  // the machine's zone may change while the room runs.
-  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-  // A zone the machine gives as a rule (TZ="AUD+04:28", or one with its summer time) rather than by
-  // name the library does not know: it would write such times as UTC, or without their summer time.
-  // The machine's own offset at that moment, which its clock and logs show, stands in then.
-  const time_t seconds = static_cast<time_t>(at / 1000);
-  struct tm local {};
-  if (!localtime_r(&seconds, &local)) return host;
-  const int32_t machineOffset = static_cast<int32_t>(local.tm_gmtoff) * 1000;
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t raw = 0;
-  int32_t dst = 0;
-  if (host) host->getOffset(at, false, raw, dst, status);
-  if (host && U_SUCCESS(status) && raw + dst == machineOffset) return host;
-  return std::make_unique<icu::SimpleTimeZone>(machineOffset, icu::UnicodeString("Machine"));
-}
-
 platform::WallTime fromUDate(UDate d) { return platform::wallTimeFromMilliseconds(d); }
 
 std::string toUtf8(const icu::UnicodeString& s) {
@@ -73,6 +52,28 @@ constexpr const char* kMachinePattern = "yyyy-MM-dd'T'HH:mm:ssZZZZZ";
 std::string localized(const char* key) { return JPBundleHelper::sharedInstance()->localizedString(key); }
 
 }  // namespace
+
+std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& name, double at) {
+  if (!name.empty()) {
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+  }
+  // The machine's zone is asked for afresh: the library's default stays what it was at first use, and
+  // the machine's zone may change while the room runs.
+  std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+  // A zone the machine gives as a rule (TZ="AUD+04:28", or one with its summer time) rather than by
+  // name the library does not know: it would write such times as UTC, or without their summer time.
+  // The machine's own offset at that moment, which its clock and logs show, stands in then.
+  const time_t seconds = static_cast<time_t>(at / 1000);
+  struct tm local {};
+  if (!localtime_r(&seconds, &local)) return host;
+  const int32_t machineOffset = static_cast<int32_t>(local.tm_gmtoff) * 1000;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t raw = 0;
+  int32_t dst = 0;
+  if (host) host->getOffset(at, false, raw, dst, status);
+  if (host && U_SUCCESS(status) && raw + dst == machineOffset) return host;
+  return std::make_unique<icu::SimpleTimeZone>(machineOffset, icu::UnicodeString("Machine"));
+}
 
 std::string formatDate(platform::WallTime date, const std::string& pattern, const std::string& locale,
                        const std::string& timeZone) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 #include "jovobox_control_records.pb.h"
 #include "room/meetings/calendar_item_from_controller.h"
 #include "room/meetings/calendar_list_data_helper.h"
+#include "room/meetings/calendar_time.h"
 #include "tests/room/meetings/meetings_fixture.h"
 
 namespace {
@@ -296,3 +299,21 @@ TEST(CalendarItemFromControllerTest, TheRecordBecomesAnEvent) {
 }
 
 }  // namespace
+
+// The room's day in a machine zone given as a rule with minutes (UTC-6:13): today starts at the
+// local midnight, so a booking 73 s before it is yesterday's and one 65 s after it today's.
+TEST(RoomDayTest, TodayStartsAtTheLocalMidnightOfAZoneGivenAsARule) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  ::setenv("TZ", "XST6:13", 1);
+  ::tzset();
+  const int64_t localMidnight = 1797379200 + 6 * 3600 + 13 * 60;  // 2026-12-16 00:00 at UTC-6:13
+  EXPECT_EQ(room::meetings::startOfRoomDay(localMidnight + 6), localMidnight);
+  EXPECT_EQ(room::meetings::startOfRoomDay(localMidnight - 73), localMidnight - 86400);
+  if (before) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+}
