@@ -167,20 +167,21 @@ TEST_F(HostSpeakerphoneArrivalsTest, OnlyTheNamedDeviceOpensAndARefusedMuteIsSho
 
   // The microphone stops giving callbacks: the room restarts the device, which this control answers
   // with nothing written. Shown with a later write as the barrier: the room then leaves the meeting
-  // and tells the speakerphone the call ended, and that is the first report it takes after the restart.
+  // and tells the speakerphone the call ended, which it takes after the restart.
   ASSERT_TRUE(waitForLog("[JRExtentionHelper onRestartDevice] result = 1", 40s)) << log();
   ASSERT_TRUE(touch->send(room::test::meetingRequest(pb::MeetingRequestProto::MT_EXIT_MEETING, [](auto& r) {
     r.mutable_exitmeeting()->set_endmeeting(false);
   })));
-  ASSERT_TRUE(waitUntil(
+  // The reopened device may first be given the state it had (the meeting's call state) when the leave
+  // comes as it reopens on a busy machine; the call's end reaches it after that.
+  EXPECT_TRUE(waitUntil(
       [&] {
-        return logFrom("JRAudioExtentionMgr::onRestartDevice(), host = 1")
-                   .find(std::string(kLog) + "desk-speakerphone takes") != std::string::npos;
+        const std::string after = logFrom("JRAudioExtentionMgr::onRestartDevice(), host = 1");
+        const size_t ended = after.find("JRAudioExtentionMgr::setDeviceCallState(), state = 2");
+        return ended != std::string::npos &&
+               after.find(std::string(kLog) + "desk-speakerphone takes", ended) != std::string::npos;
       },
       40s))
-      << log();
-  EXPECT_TRUE(inOrder(logFrom("JRAudioExtentionMgr::onRestartDevice(), host = 1"),
-                      {"JRAudioExtentionMgr::setDeviceCallState(), state = 2", std::string(kLog) + "desk-speakerphone takes"}))
       << log();
 }
 
