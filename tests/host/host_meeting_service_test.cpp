@@ -64,7 +64,8 @@ class HostMeetingServiceTest : public room::test::DemoRoomFixture {
   }
 
   void startPaired(const std::string& scenarioPath) {
-    pid_ = start({"--scenario", scenarioPath, "--run-seconds", "120"});
+    // Long enough for all the meetings of a test on a busy machine; each test ends the host itself.
+    pid_ = start({"--scenario", scenarioPath, "--run-seconds", "600"});
     ASSERT_GT(pid_, 0);
     ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
     touch_ = pairTouchController();

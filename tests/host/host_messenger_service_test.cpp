@@ -62,10 +62,13 @@ TEST_F(HostMessengerServiceTest, TheMessengersSignInStepsAndTheServicesGroupChan
   pid_t pid = start({"--scenario", scenario, "--run-seconds", "60"});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("JMIMMessageSink::Indicate_BuddyGroupsRemoved refresh whole buddy list", 40s)) << log();
+  // The service logs its connection on its own thread, so only what it causes is ordered after it:
+  // the steps reach the main window in their order on the main queue, before the sign-in's result.
+  EXPECT_TRUE(inOrder({"[SimEngine] messenger connected as ", "[JMRoomPTLoginUtilsHelper onLogInIMNotification:]"}))
+      << log();
   EXPECT_TRUE(inOrder({"[JPMainWindowController updateContactTabViewLoading:], Connecting...",
                        "[JPMainWindowController updateContactTabViewLoading:], Checking the account...",
                        "[JPMainWindowController updateContactTabViewLoading:], Setting up the connection...",
-                       "[SimEngine] messenger connected as ",
                        // The chat sign-in's result reaches the room's sign-in helpers.
                        "[JMRoomPTLoginUtilsHelper onLogInIMNotification:], result = 0",
                        // A contact going offline reaches the room's application as well as its messenger.
