@@ -265,10 +265,12 @@ bool JMMeetingSchedule::waitForTheCalendar(const std::shared_ptr<JMGoogleCalenda
   if (waitingEvents_.size() >= kMaxWaitingEvents) return false;
   LOG_INFO_LINE << "-[JMMeetingSchedule writeEvent] the calendar is busy: the event is written once it is free";
   waitingEvents_.push_back({event, origin, 0});
-  if (!writeWaiting_.active()) {
-    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
-  }
+  if (!writeWaiting_.active()) retryWaitingEvent();
   return true;
+}
+
+void JMMeetingSchedule::retryWaitingEvent() {
+  writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
 }
 
 void JMMeetingSchedule::writeWaitingEvent() {
@@ -276,27 +278,31 @@ void JMMeetingSchedule::writeWaitingEvent() {
   JMCalendarUtilHelper* facade = host_.calendarUtilHelper();
   WaitingEvent& first = waitingEvents_.front();
   if (facade && facade->isCalendarBusy() && ++first.tries < kCalendarBusyTries) {
-    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
+    retryWaitingEvent();
     return;
   }
   // Free now, or busy for too long: the write goes ahead, and a refusal is the booking's failure.
   const WaitingEvent waiting = std::move(first);
   waitingEvents_.pop_front();
-  if (waiting.origin == JM_SCHEDULE_FROM_WEB) {
-    if (!writeEvent(waiting.event, kActionWebEvent)) {
+  writeScheduledEvent(waiting.event, waiting.origin);
+  if (!waitingEvents_.empty()) retryWaitingEvent();
+}
+
+void JMMeetingSchedule::writeScheduledEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, int32_t origin) {
+  if (origin == JM_SCHEDULE_FROM_WEB) {
+    if (!writeEvent(event, kActionWebEvent)) {
       host_.onScheduleMeetingResult(kCalendarNotChanged);
-    } else {
-      host_.onScheduleMeetingNumberReady(waiting.event->getMeetingNumber());
-      logScheduleCalendar(waiting.event.get(), kTriggerWeb);
+      return;
     }
-  } else if (!writeEvent(waiting.event, kActionEventBoardEvent)) {
+    host_.onScheduleMeetingNumberReady(event->getMeetingNumber());
+    logScheduleCalendar(event.get(), kTriggerWeb);
+    return;
+  }
+  if (!writeEvent(event, kActionEventBoardEvent)) {
     onHandleScheduleFail(JM_SCHEDULE_FROM_EVNETBOARD);
-  } else {
-    logScheduleCalendar(waiting.event.get(), kTriggerEventBoard);
+    return;
   }
-  if (!waitingEvents_.empty()) {
-    writeWaiting_ = platform::mainQueue().scheduleAfter(kCalendarBusyRetry, [this] { writeWaitingEvent(); });
-  }
+  logScheduleCalendar(event.get(), kTriggerEventBoard);
 }
 
 void JMMeetingSchedule::onWebScheduleSucc(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event) {
@@ -310,26 +316,21 @@ void JMMeetingSchedule::onWebScheduleSucc(const std::shared_ptr<JMGoogleCalendar
   if (waitForTheCalendar(event, JM_SCHEDULE_FROM_WEB)) {
     return;
   }
-  if (!writeEvent(event, kActionWebEvent)) {
-    host_.onScheduleMeetingResult(kCalendarNotChanged);
-    return;
-  }
-  host_.onScheduleMeetingNumberReady(number);
-  logScheduleCalendar(event.get(), kTriggerWeb);
+  writeScheduledEvent(event, JM_SCHEDULE_FROM_WEB);
 }
 
 void JMMeetingSchedule::onEventBoardScheduleSucc(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event) {
   if (!event) return;
   const std::string number = event->getMeetingNumber();
   LOG_INFO_LINE << "JMMeetingSchedule onEventBoardScheduleMeetingReturn, meeting number = " << number;
-  if (!number.empty() && number != "0" && waitForTheCalendar(event, JM_SCHEDULE_FROM_EVNETBOARD)) {
-    return;
-  }
-  if (number.empty() || number == "0" || !writeEvent(event, kActionEventBoardEvent)) {
+  if (number.empty() || number == "0") {
     onHandleScheduleFail(JM_SCHEDULE_FROM_EVNETBOARD);
     return;
   }
-  logScheduleCalendar(event.get(), kTriggerEventBoard);
+  if (waitForTheCalendar(event, JM_SCHEDULE_FROM_EVNETBOARD)) {
+    return;
+  }
+  writeScheduledEvent(event, JM_SCHEDULE_FROM_EVNETBOARD);
 }
 
 void JMMeetingSchedule::onShareNowScheduleSucc(const JPMeetingItemAdapter* meetingItem) {

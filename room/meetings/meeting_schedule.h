@@ -111,6 +111,9 @@ class JMMeetingSchedule {
   // meeting scheduled without its entry; true when it waits.
   bool waitForTheCalendar(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, int32_t origin);
   void writeWaitingEvent();
+  void retryWaitingEvent();
+  // Writes a booked meeting's calendar entry; a refusal is the booking's failure, told as its origin tells it.
+  void writeScheduledEvent(const std::shared_ptr<JMGoogleCalendarItemAdapter>& event, int32_t origin);
 
   room::JRMeetingsHost& host_;
   std::vector<JMScheduleRequest> cacheScheduleMeetingInfoList_;
