@@ -200,9 +200,13 @@ void JMProcessHelper::cleanup() {
   stopListening();
 }
 
-void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
+void JMProcessHelper::logLaunch(const std::string& name, pid_t pid) {
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, launched " << name << " (pid " << pid << ")";
+}
+
+void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
+  logLaunch(name, pid);
   if (name != guard::kHostProcessName) return;
   adoptTheRoomStartedAgain();
   if (room_.count(pid)) rememberHostArguments(pid);
@@ -256,7 +260,10 @@ void JMProcessHelper::launchViroDizazare() {
   // start: a copy that ends before the watch's next look (it was asked to quit at once) is still seen
   // to end.
   room_.insert(*launched);
+  // It runs as the guard started it, whatever copies come and go beside it meanwhile.
+  copyArguments_[*launched] = hostArguments_;
   apps_.adopt(guard::kHostProcessName, *launched);
+  logLaunch(guard::kHostProcessName, *launched);
 }
 
 void JMProcessHelper::cleanDovaRoomsSavedState() {

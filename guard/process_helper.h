@@ -93,6 +93,8 @@ class JMProcessHelper {
   void quitAfterTheRoomQuitByItself();
   void killProcess(pid_t pid, int signal, const char* operation);
   void rememberHostArguments(pid_t pid);
+  // Every start of an application is logged, the guard's own starts of the room included.
+  void logLaunch(const std::string& name, pid_t pid);
   // The running copies of this guard's room application (those of its room that ended are dropped).
   std::vector<pid_t> roomCopies();
   // Takes a running copy someone else started with the room's root folder as the room's own.

@@ -384,6 +384,34 @@ TEST_F(GuardTest, TheHostIsStartedAgainWithTheArgumentsOfTheCopyThatEnded) {
   EXPECT_EQ(launchArguments_.back(), (Argv{"--scenario", "/rooms/a b.json", ""}));
 }
 
+// A second copy of the room (another controller port, another log folder) comes and goes beside the
+// copy the guard started: when the guard's copy ends, the room comes back as that copy ran, not as the
+// second copy did.
+TEST_F(GuardTest, TheGuardsOwnCopyComesBackWithItsOwnArgumentsAfterASecondCopyEnded) {
+  const Argv room = {"--root", "/rooms/a", "--controller-port", "20020"};
+  const Argv second = {"--root", "/rooms/a", "--controller-port", "20024", "--no-assistant"};
+  launchedCopiesRun_ = true;
+  arguments_[kHostPid] = room;
+  addHost(kHostPid);
+  startHelper();
+  hostEnds();
+  advance(8s);
+  ASSERT_EQ(launchArguments_, (std::vector<Argv>{room}));
+
+  constexpr pid_t kSecondCopy = 400;
+  arguments_[kSecondCopy] = second;
+  addHost(kSecondCopy);
+  advance(1s);  // the watch sees the second copy start
+  hostEnds(kSecondCopy);
+  advance(8s);  // the room still runs: nothing is started
+  ASSERT_EQ(launchArguments_.size(), 1u);
+
+  hostEnds(kFirstLaunchedPid);
+  advance(8s);
+  ASSERT_EQ(launchArguments_.size(), 2u);
+  EXPECT_EQ(launchArguments_.back(), room);
+}
+
 // Two rooms run from one installation by one user (in one session, where the executable, the user
 // and the session cannot tell them apart): the guard keeps to the room that started it. The other
 // room's end starts nothing, its notices are not this guard's, and when its own room quits the guard
