@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/commonkit/ipc_channel.h"
+#include "room/notifications/notification_names.h"
 #include "support/fake_login_manager.h"
 #include "support/host_process.h"
 #include "support/live_input_writer.h"
@@ -393,7 +394,7 @@ TEST_F(HostProcessTest, ARoomBelowALongRootKeepsItsChannelsAndItsInput) {
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(channels).parent_path()));
 }
 
-TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
+TEST(RoomModuleLibraryTest, ExportsItsEntryPointsAndNamesOnlyAndTermModuleAcceptsNull) {
   void* library = ::dlopen(room::test::besideThisProgram(ROOM_MODULE_LIBRARY_NAME).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
   auto term = reinterpret_cast<uint32_t (*)(void*)>(::dlsym(library, "TermModule"));
@@ -409,6 +410,20 @@ TEST(RoomModuleLibraryTest, ExportsOnlyItsEntryPointsAndTermModuleAcceptsNull) {
     EXPECT_NE(::dlsym(library, name), nullptr) << name;
   }
   EXPECT_EQ(::dlsym(library, "_ZN8JPLoader14sharedInstanceEv"), nullptr);  // internals stay hidden
+  // Every notification name and key is the module's exported constant, holding the text that travels.
+  auto exported = [&](const char* name) -> const char* {
+    auto* constant = static_cast<const char* const*>(::dlsym(library, name));
+    return constant ? *constant : nullptr;
+  };
+  for (const auto& block : {room::roomAppNotificationConstants(), room::conferenceNotificationConstants()}) {
+    for (const room::NotificationConstant& c : block) {
+      const char* value = exported(c.constantName);
+      ASSERT_NE(value, nullptr) << c.constantName;
+      EXPECT_STREQ(value, c.value) << c.constantName;
+    }
+  }
+  ASSERT_NE(exported("kViroDizazareHelperApp"), nullptr);
+  EXPECT_STREQ(exported("kViroDizazareHelperApp"), "/ZeduzadRoomsHelper.app");
   *resource = reinterpret_cast<void*>(0x1);
   EXPECT_EQ(term(nullptr), 0xFFFFFFFFu);
   EXPECT_EQ(*resource, nullptr);
