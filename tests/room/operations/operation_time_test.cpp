@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "platform/foundation/clock.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "support/manual_time.h"
@@ -23,12 +28,38 @@ struct OutsideCase {
   const char* zone;
   int64_t at;  // seconds since 1970, UTC
   bool outside;
+  const char* machineZone = nullptr;  // the machine's TZ while the clock leaves the zone to it ("")
+};
+
+// The machine's zone ($TZ) for the life of the object.
+class ScopedMachineZone {
+ public:
+  explicit ScopedMachineZone(const char* zone) {
+    if (const char* before = std::getenv("TZ")) saved_ = before;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~ScopedMachineZone() {
+    if (saved_) {
+      ::setenv("TZ", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+  ScopedMachineZone(const ScopedMachineZone&) = delete;
+  ScopedMachineZone& operator=(const ScopedMachineZone&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
 };
 
 class OperationTimeOutside : public ManualTimeTest, public ::testing::WithParamInterface<OutsideCase> {};
 
 TEST_P(OperationTimeOutside, DecidesFromFeatureDaysAndHours) {
   const OutsideCase& c = GetParam();
+  std::optional<ScopedMachineZone> machine;
+  if (c.machineZone) machine.emplace(c.machineZone);
   clock().setTimeZone(c.zone);
   clock().setWallNow(platform::wallTimeFromSeconds(c.at));
   auto time = JROperationTime::operationTimeWithStart(c.start, c.end, c.options, c.days);
@@ -42,28 +73,38 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"morning", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 8 * 3600, true},
         OutsideCase{"midday", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 12 * 3600, false},
         OutsideCase{"feature off", 9 * kOneHour, 17 * kOneHour, 6, kEveryDay, "UTC", kWednesday + 20 * 3600, false},
-        OutsideCase{"exactly the start", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 9 * 3600, false},
+        OutsideCase{"exactly the start", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 9 * 3600,
+                    false},
         OutsideCase{"exactly the end", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 17 * 3600, false},
-        OutsideCase{"one second after the end", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC", kWednesday + 17 * 3600 + 1,
-                    true},
+        OutsideCase{"one second after the end", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay, "UTC",
+                    kWednesday + 17 * 3600 + 1, true},
         // Wednesday is bit 3: with it clear the whole day is outside.
-        OutsideCase{"day not in service", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay & ~(1 << 3), "UTC", kWednesday + 12 * 3600,
-                    true},
+        OutsideCase{"day not in service", 9 * kOneHour, 17 * kOneHour, 1, kEveryDay & ~(1 << 3), "UTC",
+                    kWednesday + 12 * 3600, true},
         OutsideCase{"only Wednesday", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "UTC", kWednesday + 12 * 3600, false},
         // An end not after the start: never outside, whatever the days say.
         OutsideCase{"end equals start", 9 * kOneHour, 9 * kOneHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"both zero", 0, 0, 7, 0, "UTC", kWednesday + 20 * 3600, false},
         OutsideCase{"end before start", 17 * kOneHour, 9 * kOneHour, 1, 0, "UTC", kWednesday + 20 * 3600, false},
         // The day and the time of day are the room's: 20:00 UTC is Thursday 05:00 in Tokyo.
-        OutsideCase{"Tokyo's Thursday morning", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "Asia/Tokyo", kWednesday + 20 * 3600,
-                    true},
+        OutsideCase{"Tokyo's Thursday morning", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "Asia/Tokyo",
+                    kWednesday + 20 * 3600, true},
         OutsideCase{"Tokyo's Wednesday afternoon", 9 * kOneHour, 17 * kOneHour, 1, 1 << 3, "Asia/Tokyo",
                     kWednesday + 5 * 3600, false},
         // On the day the clocks spring forward, 12:00 in Berlin lies 11 hours after midnight.
         OutsideCase{"spring forward", 11 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay, "Europe/Berlin",
                     kSpringSunday + 10 * 3600, true},
-        OutsideCase{"an ordinary Berlin noon", 11 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay, "Europe/Berlin",
-                    kWednesday + 11 * 3600, false}),
+        OutsideCase{"an ordinary Berlin noon", 11 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay,
+                    "Europe/Berlin", kWednesday + 11 * 3600, false},
+        // The machine's zone given as a rule: 12:00 UTC is 08:00 there, within hours ending at 10:00.
+        OutsideCase{"a machine zone given as a rule", 0, 10 * kOneHour, 1, kEveryDay, "", kWednesday + 12 * 3600, false,
+                    "XST4"},
+        // A rule whose summer time begins that Wednesday at 02:00: at 10:00 local, 9 hours have passed
+        // since midnight, before hours that begin at 09:30; the next day they have begun by then.
+        OutsideCase{"a rule's clock-change day", 9 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay, "",
+                    kWednesday + 12 * 3600, true, "AAA3BBB,M12.3.3/2,M3.1.0"},
+        OutsideCase{"the day after a rule's clock change", 9 * kOneHour + 30 * 60 * 1000, 17 * kOneHour, 1, kEveryDay,
+                    "", kWednesday + 86400 + 12 * 3600, false, "AAA3BBB,M12.3.3/2,M3.1.0"}),
     [](const ::testing::TestParamInfo<OutsideCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -3,22 +3,45 @@
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "platform/commonkit/logging.h"
-#include "room/core/adapters/room_time_zone.h"
+#include "platform/foundation/clock.h"
 
 namespace {
 
 // The weekday (1 Sunday to 7 Saturday) and the milliseconds since local midnight of the instant, in
 // the room's zone; false when the calendar cannot be made.
 bool localDayAndTime(platform::WallTime when, int32_t& weekday, double& millisOfDay) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(room::adapters::roomTimeZoneName()));
-  icu::GregorianCalendar calendar(zone, status);
-  if (U_FAILURE(status)) return false;
   const double ms =
       static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count());
+  const std::string clockZone = platform::clock().timeZone();
+  if (clockZone.empty()) {
+    // The machine's zone, as its clock shows it, also where it is given as a rule (TZ="XST4", with its
+    // summer time), which the zone library does not know and would read as UTC.
+    ::tzset();
+    const time_t seconds = static_cast<time_t>(std::floor(ms / 1000));
+    struct tm local {};
+    if (!::localtime_r(&seconds, &local)) return false;
+    weekday = local.tm_wday + 1;
+    // The elapsed time since the start of the day, so on a day the clocks change the hours move with
+    // them.
+    local.tm_hour = 0;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const time_t midnight = ::mktime(&local);
+    if (midnight == static_cast<time_t>(-1)) return false;
+    millisOfDay = ms - static_cast<double>(midnight) * 1000;
+    return true;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(clockZone));
+  icu::GregorianCalendar calendar(zone, status);
+  if (U_FAILURE(status)) return false;
   calendar.setTime(ms, status);
   weekday = calendar.get(UCAL_DAY_OF_WEEK, status);
   // The elapsed time since the start of the day, so on a day the clocks change the hours move with
