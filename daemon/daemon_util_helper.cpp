@@ -639,8 +639,15 @@ int JRDaemonUtilHelper::installAudioDevice() {
   return result >= 256 ? result / 256 : result;
 }
 
+std::vector<std::string> JRDaemonUtilHelper::autoLoginCommand(std::vector<std::string> args) const {
+  // A daemon kept below a root has the script change the display manager's settings there too, not
+  // the machine's.
+  if (const std::string& root = env_.paths->root(); !root.empty()) args.insert(args.begin(), {"--root", root});
+  return sys::toolCommand("defaults", std::move(args));
+}
+
 int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
-  auto argv = sys::toolCommand("defaults", {"enable", user});
+  auto argv = autoLoginCommand({"enable", user});
   int result = env_.runner->run(argv).status;
   LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: " << sys::describeCommand(argv)
                 << ", result is " << result;
@@ -655,7 +662,7 @@ int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
 }
 
 int JRDaemonUtilHelper::disableAutoLogin() {
-  int result = env_.runner->run(sys::toolCommand("defaults", {"disable"})).status;
+  int result = env_.runner->run(autoLoginCommand({"disable"})).status;
   removeExistFile(resolve("/etc/kcpassword"));
   LOG_INFO_LINE << "[JRDaemonUtilHelper disableAutoLogin], result is " << result;
   return result;

@@ -174,6 +174,8 @@ class JRDaemonUtilHelper {
   int startAsUser(const std::string& operation, const std::string& user, bool login, bool byExecutable,
                   const std::string& appPath);
   std::string resolve(const std::string& macPath) const;
+  // The display manager's automatic-login script with its arguments, below the daemon's root when it has one.
+  std::vector<std::string> autoLoginCommand(std::vector<std::string> args) const;
   std::string recordFolder() const;
   // The query that finds that program of the room: its executable, run by the scope's user, in the
   // scope's session when it is known; nullopt without such a user.

@@ -17,6 +17,7 @@
 #include "platform/system/task_command_runner.h"
 #include "platform/system/update_package.h"
 #include "tests/daemon/daemon_test_fixture.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/child_program.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
@@ -66,7 +67,8 @@ TEST_F(DaemonUtilHelperTest, APasswordIsWrittenInProcessNeverOnACommandLineOrInT
   ASSERT_EQ(util_->enableAutoLoginWithPassword(user_.name, "s3cret-pass"), 0);
   EXPECT_EQ(readAll(kcpassword()), roomd::JRDaemonUtilHelper::encodeKcpassword("s3cret-pass"));
   EXPECT_EQ(modeOf(kcpassword()), 0600u);
-  EXPECT_EQ(runner_.commands(), (std::vector<std::vector<std::string>>{{"zeduzad-autologin", "enable", user_.name}}));
+  EXPECT_EQ(runner_.commands(),
+            (std::vector<std::vector<std::string>>{{"zeduzad-autologin", "--root", root_, "enable", user_.name}}));
   for (const auto& line : capture.texts()) EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 
   // An empty password sets the user and leaves the password file as it was.
@@ -115,7 +117,26 @@ TEST_F(DaemonUtilHelperTest, APasswordFileIsTakenOnlyFromTheRequestingUsersDataF
 
   EXPECT_EQ(util_->disableAutoLogin(), 0);
   EXPECT_FALSE(fs::exists(kcpassword()));
-  EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"zeduzad-autologin", "disable"}));
+  EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"zeduzad-autologin", "--root", root_, "disable"}));
+}
+
+// The shipped script, run by a daemon kept below a root, sets and clears the display manager's
+// automatic login there and never touches the machine's settings.
+TEST_F(DaemonUtilHelperTest, TheAutoLoginScriptOfADaemonBelowARootKeepsToTheRoot) {
+  sys::TaskCommandRunner realRunner(ROOM_TOOLS_DIR);
+  env_.runner = &realRunner;
+  roomd::JRDaemonUtilHelper util(env_);
+  const std::string conf = root_ + "/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf";
+  fs::create_directories(root_ + "/etc/lightdm");
+  const bool machineHadIt = fs::exists("/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf");
+
+  ASSERT_EQ(util.enableAutoLoginWithPassword(user_.name, ""), 0);
+  EXPECT_EQ(readAll(conf), "[Seat:*]\nautologin-user=" + user_.name + "\nautologin-user-timeout=0\n");
+  EXPECT_EQ(fs::exists("/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"), machineHadIt);
+
+  EXPECT_EQ(util.disableAutoLogin(), 0);
+  EXPECT_FALSE(fs::exists(conf));
+  EXPECT_EQ(fs::exists("/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"), machineHadIt);
 }
 
 // The folder is swapped for a link to another folder while the login user is being set: neither
