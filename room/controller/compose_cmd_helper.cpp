@@ -65,8 +65,8 @@ void JPComposeCmdHelper::initComponents() {
   msgComposer_ = std::make_unique<JPMessageComposer>(sendWrapper_, link_);
   ptResponse_ = std::make_unique<JPPTResponseMsgComposer>(link_);
   ptNotify_ = std::make_unique<JPPTNotifyMsgComposer>(link_);
-  confNotify_ = std::make_unique<JPConfNotifyMsgComposer>(link_);
   confResponse_ = std::make_unique<JPConfResponseMsgComposer>(link_);
+  confNotify_ = std::make_unique<JPConfNotifyMsgComposer>(link_);
   resUsageLog_ = std::make_unique<JROsResUsageLog>(link_ ? link_->host().commandRunner() : nullptr,
                                                    JROsResUsageLog::defaultPath());
   auto* bridge = JMUIInterfaceBridge::sharedInstance();
@@ -88,8 +88,8 @@ void JPComposeCmdHelper::cleanup() {
   msgComposer_.reset();
   ptResponse_.reset();
   ptNotify_.reset();
-  confNotify_.reset();
   confResponse_.reset();
+  confNotify_.reset();
   resUsageLog_.reset();
   sendWrapper_ = nullptr;
 }

@@ -257,8 +257,8 @@ class JPComposeCmdHelper final : public JMPRemoteControlPTResponseProtocol,
   std::unique_ptr<JPMessageComposer> msgComposer_;
   std::unique_ptr<JPPTResponseMsgComposer> ptResponse_;
   std::unique_ptr<JPPTNotifyMsgComposer> ptNotify_;
-  std::unique_ptr<JPConfNotifyMsgComposer> confNotify_;
   std::unique_ptr<JPConfResponseMsgComposer> confResponse_;
+  std::unique_ptr<JPConfNotifyMsgComposer> confNotify_;
   std::unique_ptr<JROsResUsageLog> resUsageLog_;
   platform::TimerHandle mediaDeviceCall_;
   platform::TimerHandle allExceptJRCCall_;
