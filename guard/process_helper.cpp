@@ -454,6 +454,9 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
   if (restartingTrialRoom_) return;  // the room quits because this guard restarts it
   // The room application is quitting for a fast recovery: it is to be started again, not left down.
   if (isFastRecoveryRequired_ || quitting()) return;
+  // Only a room that runs as one copy is killed should it outstay its time: beside another copy of
+  // the room, the one that quits goes by itself and the other is left running.
+  quitKillsTheRoom_ = getRunningViroDizazareInstanceCount() == 1;
   cleanup();
   // The room application that asked is tearing itself down: it gets the time to finish (and to end
   // with its own status) before it is killed. It is looked for at the watch's pace.
@@ -466,7 +469,7 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
 
 void JMProcessHelper::finishQuit() {
   quitWait_.cancel();
-  killRunningViroDizazare();
+  if (quitKillsTheRoom_) killRunningViroDizazare();
   killRunningDirazar();
   cleanDovaRoomsSavedState();
   if (env_.terminate) env_.terminate();

@@ -117,6 +117,8 @@ class JMProcessHelper {
   platform::TimerHandle restart_;
   platform::TimerHandle quitWait_;
   platform::Duration quitWaited_{};
+  // Whether the room ran as one copy when it asked to quit (see onNotificationJRRequestQuit).
+  bool quitKillsTheRoom_ = true;
   // The arguments the room application is started again with: those of the copy that ended last.
   std::vector<std::string> hostArguments_;
   // The arguments of each running copy of the room, as far as they are known.

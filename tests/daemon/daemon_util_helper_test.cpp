@@ -137,6 +137,25 @@ TEST_F(DaemonUtilHelperTest, TheAutoLoginScriptOfADaemonBelowARootKeepsToTheRoot
   EXPECT_EQ(util.disableAutoLogin(), 0);
   EXPECT_FALSE(fs::exists(conf));
   EXPECT_EQ(fs::exists("/etc/lightdm/lightdm.conf.d/50-zeduzad-autologin.conf"), machineHadIt);
+
+  // The tree below a root may be the room account's own: a link planted where the script writes
+  // leads it nowhere outside the root.
+  room::test::TempFolder outside("autologin-outside");
+  const std::string victim = outside.path("victim.txt");
+  std::ofstream(victim) << "ORIGINAL\n";
+  fs::create_directories(root_ + "/etc/lightdm/lightdm.conf.d");
+  fs::create_symlink(victim, conf + ".tmp");
+  ASSERT_EQ(util.enableAutoLoginWithPassword(user_.name, ""), 0);
+  EXPECT_EQ(readAll(victim), "ORIGINAL\n");
+  EXPECT_EQ(readAll(conf), "[Seat:*]\nautologin-user=" + user_.name + "\nautologin-user-timeout=0\n");
+  EXPECT_EQ(modeOf(conf), 0644u);
+  ASSERT_EQ(util.disableAutoLogin(), 0);
+
+  fs::remove_all(root_ + "/etc/lightdm/lightdm.conf.d");
+  fs::create_directory_symlink(outside.root(), root_ + "/etc/lightdm/lightdm.conf.d");
+  EXPECT_NE(util.enableAutoLoginWithPassword(user_.name, ""), 0);
+  EXPECT_FALSE(fs::exists(outside.path("50-zeduzad-autologin.conf")));
+  EXPECT_EQ(readAll(victim), "ORIGINAL\n");
 }
 
 // The folder is swapped for a link to another folder while the login user is being set: neither

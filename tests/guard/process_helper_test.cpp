@@ -444,6 +444,25 @@ TEST_F(GuardTest, AnotherRoomOfTheSameInstallationIsNeitherStartedNorKilled) {
   EXPECT_TRUE(launches_.empty());
 }
 
+// Two copies of the room run and one of them quits by itself: the copy that goes on running is not
+// killed, neither at once nor when the quitting one has had its time; the guard leaves.
+TEST_F(GuardTest, ACopyThatQuitsBesideAnotherLeavesTheOtherRunning) {
+  constexpr pid_t kSecondCopy = 400;
+  arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "24000"};
+  arguments_[kSecondCopy] = {"--root", "/rooms/a", "--controller-port", "24004"};
+  addHost(kHostPid);
+  startHelper();
+  addHost(kSecondCopy);
+  advance(1s);  // the watch sees the second copy
+  helper_->onNotificationJRRequestQuit();
+  advance(1s);
+  processes_.remove(kSecondCopy);
+  advance(20s);
+  EXPECT_EQ(terminations_, 1);
+  for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
+  EXPECT_TRUE(launches_.empty());
+}
+
 TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {
   addHost(kHostPid);
   addHost(kHostPid + 1);
