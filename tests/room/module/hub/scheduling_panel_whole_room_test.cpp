@@ -45,6 +45,7 @@ struct PanelCase {
   int32_t heard;
   bool booked;
   bool invalidAccountWarning;
+  bool withoutNumber = false;  // the service schedules with success but gives the meeting no number
 };
 void PrintTo(const PanelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -104,6 +105,7 @@ TEST_P(SchedulingPanelTest, TheControllerHearsWhetherItsBookingWasMade) {
   const PanelCase& c = GetParam();
   engine::sim::Scenario s = room(c.scheduleResult);
   if (c.calendarFault) s.calendarFaults = {*c.calendarFault};
+  s.scheduleWithoutNumber = c.withoutNumber;
   auto touch = startWithController(std::move(s));
   ASSERT_NE(touch, nullptr);
   advance(2s);
@@ -154,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{"TheCalendarRefusesTheAccount", 0,
                                 engine::sim::ScenarioCalendarFault{"insert", 5016, false, 1}, 1, false, true},
                       PanelCase{"TheCalendarFailsTheWrite", 0,
-                                engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false}),
+                                engine::sim::ScenarioCalendarFault{"insert", 5000, false, 1}, 1, false, false},
+                      // A meeting without a number has nothing to join: no entry is written for it.
+                      PanelCase{"TheServiceGivesNoNumber", 0, std::nullopt, 1, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A share-now meeting the meeting service will not schedule: the controller hears that it failed, the
