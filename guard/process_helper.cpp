@@ -329,7 +329,8 @@ void JMProcessHelper::onHelperWillLeave() {
   LOG_INFO_LINE << "[JMProcessHelper onHelperWillLeave]";
   // The room and its receiver belong to the guard that guards the room.
   if (standingDown_) return;
-  killRunningViroDizazare();
+  // A guard that leaves as one of two copies quit leaves the other running.
+  if (quitKillsTheRoom_) killRunningViroDizazare();
   killRunningDirazar();
 }
 
@@ -455,7 +456,7 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
   // The room application is quitting for a fast recovery: it is to be started again, not left down.
   if (isFastRecoveryRequired_ || quitting()) return;
   // Only a room that runs as one copy is killed should it outstay its time: beside another copy of
-  // the room, the one that quits goes by itself and the other is left running.
+  // the room, the one that quits goes by itself and the other is left running, also as the guard ends.
   quitKillsTheRoom_ = getRunningViroDizazareInstanceCount() == 1;
   cleanup();
   // The room application that asked is tearing itself down: it gets the time to finish (and to end

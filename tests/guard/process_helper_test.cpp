@@ -459,6 +459,7 @@ TEST_F(GuardTest, ACopyThatQuitsBesideAnotherLeavesTheOtherRunning) {
   processes_.remove(kSecondCopy);
   advance(20s);
   EXPECT_EQ(terminations_, 1);
+  helper_->onHelperWillLeave();  // the guard application's clean-up as it ends
   for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
   EXPECT_TRUE(launches_.empty());
 }
