@@ -639,6 +639,25 @@ int JRDaemonUtilHelper::installAudioDevice() {
   return result >= 256 ? result / 256 : result;
 }
 
+bool JRDaemonUtilHelper::displayManagerFoldersAreRoots() const {
+  if (env_.paths->root().empty()) return true;
+  // Below a root the tree may be another account's, yet the script runs as root and works by path:
+  // a folder that account could swap for a link between the script's look and its write would send
+  // the write elsewhere. So every folder the script works in, and each above it, must be one only
+  // root can change (a missing one is made by the script inside one that is).
+  for (const char* folder : {"/etc", "/etc/lightdm", "/etc/lightdm/lightdm.conf.d", "/etc/gdm3"}) {
+    const std::string path = resolve(folder);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) continue;
+    if (const sys::FileCheck check = sys::checkTrustedPath(path, sys::FileKind::kFolder, 0); !check) {
+      LOG_ERROR_LINE << "[JRDaemonUtilHelper autoLogin], refused: the display manager's settings below the root lie in "
+                     << platform::printableText(path) << ", which another account may change (" << check.reason << ")";
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string> JRDaemonUtilHelper::autoLoginCommand(std::vector<std::string> args) const {
   // A daemon kept below a root has the script change the display manager's settings there too, not
   // the machine's.
@@ -647,6 +666,7 @@ std::vector<std::string> JRDaemonUtilHelper::autoLoginCommand(std::vector<std::s
 }
 
 int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
+  if (!displayManagerFoldersAreRoots()) return 1;
   auto argv = autoLoginCommand({"enable", user});
   int result = env_.runner->run(argv).status;
   LOG_INFO_LINE << "[JRDaemonUtilHelper enableAutoLogin], write login user, run command: " << sys::describeCommand(argv)
@@ -662,6 +682,7 @@ int JRDaemonUtilHelper::writeAutoLoginUser(const std::string& user) {
 }
 
 int JRDaemonUtilHelper::disableAutoLogin() {
+  if (!displayManagerFoldersAreRoots()) return 1;
   int result = env_.runner->run(autoLoginCommand({"disable"})).status;
   removeExistFile(resolve("/etc/kcpassword"));
   LOG_INFO_LINE << "[JRDaemonUtilHelper disableAutoLogin], result is " << result;

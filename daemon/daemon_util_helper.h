@@ -176,6 +176,8 @@ class JRDaemonUtilHelper {
   std::string resolve(const std::string& macPath) const;
   // The display manager's automatic-login script with its arguments, below the daemon's root when it has one.
   std::vector<std::string> autoLoginCommand(std::vector<std::string> args) const;
+  // Below a root: whether every folder the automatic-login script works in is one only root can change.
+  bool displayManagerFoldersAreRoots() const;
   std::string recordFolder() const;
   // The query that finds that program of the room: its executable, run by the scope's user, in the
   // scope's session when it is known; nullopt without such a user.

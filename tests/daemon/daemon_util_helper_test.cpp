@@ -120,6 +120,25 @@ TEST_F(DaemonUtilHelperTest, APasswordFileIsTakenOnlyFromTheRequestingUsersDataF
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"zeduzad-autologin", "--root", root_, "disable"}));
 }
 
+// Below a root, a display-manager folder another account owns could be swapped for a link while the
+// script works in it: the daemon runs no script there, and removes no password file.
+TEST_F(DaemonUtilHelperTest, AutoLoginBelowARootWhoseFoldersAnotherAccountOwnsIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another account";
+  constexpr uid_t kOther = 65534;
+  fs::create_directories(root_ + "/etc/lightdm/lightdm.conf.d");
+  std::ofstream(kcpassword()) << "ENCODED";
+  ASSERT_EQ(::chown((root_ + "/etc/lightdm").c_str(), kOther, kOther), 0);
+  EXPECT_NE(util_->enableAutoLoginWithPassword(user_.name, "s3cret-pass"), 0);
+  EXPECT_NE(util_->disableAutoLogin(), 0);
+  EXPECT_TRUE(runner_.commandsOf("zeduzad-autologin").empty());
+  EXPECT_EQ(readAll(kcpassword()), "ENCODED");
+
+  // The same folders root's again: both roads run.
+  ASSERT_EQ(::chown((root_ + "/etc/lightdm").c_str(), 0, 0), 0);
+  EXPECT_EQ(util_->disableAutoLogin(), 0);
+  EXPECT_EQ(runner_.commandsOf("zeduzad-autologin").size(), 1u);
+}
+
 // The shipped script, run by a daemon kept below a root, sets and clears the display manager's
 // automatic login there and never touches the machine's settings.
 TEST_F(DaemonUtilHelperTest, TheAutoLoginScriptOfADaemonBelowARootKeepsToTheRoot) {
