@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -248,6 +249,10 @@ void JRDaemonCacheDumpLogHelper::copyMatchingFiles(const std::string& folder,
     if (!wanted(relative)) continue;
     const std::string source = it->path().string();
     const std::string name = it->path().filename().string();
+    if (it->file_size(ec) > kMaxCopiedFile) {
+      LOG_WARNING_LINE << "[JRDaemonCacheDumpLogHelper copyFolder] file path = " << source << " big than 200M";
+      continue;
+    }
     if (copyFileInto(source, owner, tempfd, name)) {
       LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper copyFile ToFolder] Copy SrcFile: " << source
                     << "  To Folder:" << tempFolder_ << "  Succ!";
@@ -376,6 +381,21 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
       LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper zipFolder] format = " << sys::describeCommand(argv);
       LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper zipFolder] return: " << result;
       if (result == 0) made = archive;
+      // An archive over 500 MB comes in pieces (NAME.z01, ... before its last one under NAME): far
+      // over the size a bundle may have, so no piece is kept, and none is left behind.
+      const std::string stem = archive.substr(0, archive.size() - std::string_view(".zip").size());
+      bool split = false;
+      for (int piece = 1; piece < 100; ++piece) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, ".z%02d", piece);
+        if (::unlink((stem + suffix).c_str()) != 0) break;
+        split = true;
+      }
+      if (split) {
+        LOG_WARNING_LINE << "CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M";
+        ::unlink(archive.c_str());
+        made.clear();
+      }
     }
     std::filesystem::remove_all(temp, ec);
     platform::mainQueue().post([token, made, target] {

@@ -41,6 +41,13 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
       // A sparse archive: its size is what counts, and a large one costs no time to make.
       std::ofstream(argv[7]) << "z";
       fs::resize_file(argv[7], archiveSize_);
+      // An archive over a piece's size: the pieces before the last one, NAME.z01 and on.
+      const std::string stem = argv[7].substr(0, argv[7].size() - 4);
+      for (int piece = 1; piece <= splitPieces_; ++piece) {
+        const std::string name = stem + ".z0" + std::to_string(piece);
+        std::ofstream(name) << "p";
+        fs::resize_file(name, 524'288'000);
+      }
       for (size_t i = 8; i < argv.size(); ++i) fs::remove(argv[i]);
     });
   }
@@ -77,6 +84,7 @@ class CacheDumpLogHelperTest : public room::test::DaemonTestFixture {
   std::condition_variable released_;
   bool holdZip_ = false;
   size_t archiveSize_ = 10;
+  int splitPieces_ = 0;
   std::vector<std::vector<std::string>> zipCalls_;
 };
 
@@ -112,6 +120,35 @@ TEST_F(CacheDumpLogHelperTest, AnArchiveOfOneHundredMillionBytesIsNeitherKeptNor
   for (const auto& e : fs::directory_iterator(workFolder())) {
     EXPECT_EQ(e.path().string().find("CacheDumpLog.zip"), std::string::npos) << e.path();
   }
+}
+
+// An archive zip had to split: its last piece alone is small, but the archive is far over what a
+// bundle may hold. No piece is kept, and none is left in the daemon's folder.
+TEST_F(CacheDumpLogHelperTest, AnArchiveInPiecesIsNeitherKeptNorLeft) {
+  splitPieces_ = 2;
+  room::test::LogCapture capture;
+  collect();
+  EXPECT_TRUE(kept().empty());
+  EXPECT_TRUE(capture.contains("CopyZipFileToDumpLogSaveFolder fail for zipFile size more than 100M"));
+  for (const auto& e : fs::directory_iterator(workFolder())) {
+    EXPECT_EQ(e.path().string().find("CacheDumpLog."), std::string::npos) << e.path();
+  }
+}
+
+// A log larger than a bundle may carry is left out, and the log says why.
+TEST_F(CacheDumpLogHelperTest, ALogOverTwoHundredMillionBytesIsLeftOutWithItsReason) {
+  const std::string logs = home_ + std::string(platform::kUserLogFolder).substr(1);
+  const Kit::LogFileSet roomLogs = Kit::CFileName::RoomLogSet();
+  fs::create_directories(logs);
+  std::ofstream(roomLogs.currentFile(logs)) << "log";
+  std::ofstream(roomLogs.oldFile(logs, 1)) << "o";
+  fs::resize_file(roomLogs.oldFile(logs, 1), 200'000'001);
+  room::test::LogCapture capture;
+  collect();
+  auto names = zippedNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), fs::path(roomLogs.currentFile(logs)).filename()), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), fs::path(roomLogs.oldFile(logs, 1)).filename()), names.end());
+  EXPECT_TRUE(capture.contains("file path = " + roomLogs.oldFile(logs, 1) + " big than 200M"));
 }
 
 TEST_F(CacheDumpLogHelperTest, ACrashFolderOfFiveMillionBytesIsEmptied) {
