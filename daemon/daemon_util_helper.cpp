@@ -644,11 +644,12 @@ bool JRDaemonUtilHelper::displayManagerFoldersAreRoots() const {
   // Below a root the tree may be another account's, yet the script runs as root and works by path:
   // a folder that account could swap for a link between the script's look and its write would send
   // the write elsewhere. So every folder the script works in, and each above it, must be one only
-  // root can change (a missing one is made by the script inside one that is).
+  // root can change (a missing one is made by the script inside one that is). ROOT/etc itself must
+  // be there: were it missing, the account could put a link in its place after the look.
   for (const char* folder : {"/etc", "/etc/lightdm", "/etc/lightdm/lightdm.conf.d", "/etc/gdm3"}) {
     const std::string path = resolve(folder);
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) continue;
+    if (std::string_view(folder) != "/etc" && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) continue;
     if (const sys::FileCheck check = sys::checkTrustedPath(path, sys::FileKind::kFolder, 0); !check) {
       LOG_ERROR_LINE << "[JRDaemonUtilHelper autoLogin], refused: the display manager's settings below the root lie in "
                      << platform::printableText(path) << ", which another account may change (" << check.reason << ")";

@@ -137,6 +137,15 @@ TEST_F(DaemonUtilHelperTest, AutoLoginBelowARootWhoseFoldersAnotherAccountOwnsIs
   ASSERT_EQ(::chown((root_ + "/etc/lightdm").c_str(), 0, 0), 0);
   EXPECT_EQ(util_->disableAutoLogin(), 0);
   EXPECT_EQ(runner_.commandsOf("zeduzad-autologin").size(), 1u);
+
+  // A root another account owns, without ROOT/etc: the account could put a link there after any look.
+  fs::remove_all(root_ + "/etc");
+  ASSERT_EQ(::chown(root_.c_str(), kOther, kOther), 0);
+  EXPECT_NE(util_->enableAutoLoginWithPassword(user_.name, "s3cret-pass"), 0);
+  EXPECT_NE(util_->disableAutoLogin(), 0);
+  EXPECT_EQ(runner_.commandsOf("zeduzad-autologin").size(), 1u);
+  EXPECT_FALSE(fs::exists(root_ + "/etc"));
+  ASSERT_EQ(::chown(root_.c_str(), 0, 0), 0);
 }
 
 // The shipped script, run by a daemon kept below a root, sets and clears the display manager's
