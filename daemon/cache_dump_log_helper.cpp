@@ -285,6 +285,26 @@ int JRDaemonCacheDumpLogHelper::openJRCacheDumpLogSaveFolder(const CollectionTar
   return fd;
 }
 
+void JRDaemonCacheDumpLogHelper::removeLeftCollections(const std::string& work) {
+  // What a collection cut short left in the daemon's folder (a daemon stopped while zip ran): its
+  // staging folder, the archive and its pieces, zip's own temporary file. Only one collection runs at
+  // a time, so nothing of this belongs to one under way.
+  if (work.empty()) return;
+  std::error_code ec;
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(work, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool archive = startsWith(name, kBundlePrefix) && name.find("-CacheDumpLog.z") != std::string::npos;
+    const bool staging = startsWith(name, "dovaRoomsCacheDumpTempLog.");
+    const bool zipTemp = name.size() == 8 && startsWith(name, "zi");
+    if (archive || staging || zipTemp) left.push_back(entry.path());
+  }
+  for (const auto& path : left) {
+    std::filesystem::remove_all(path, ec);
+    LOG_INFO_LINE << "[JRDaemonCacheDumpLogHelper] removed what an earlier collection left: " << path.string();
+  }
+}
+
 void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target) {
   LOG_INFO_LINE << "start saveCacheDumpLog, self.userHomeDirectory = " << platform::printableText(target.home)
                 << "; _isSavingCacheDumpLog = " << isSaving_;
@@ -293,6 +313,7 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
 
   // A private folder inside the daemon's root-owned folder, never a fixed name in the shared /tmp.
   const std::string work = workFolder();
+  removeLeftCollections(work);
   std::string temp = work + "/dovaRoomsCacheDumpTempLog.XXXXXX";
   if (work.empty() || !::mkdtemp(temp.data())) {
     LOG_ERROR_LINE << "[JRDaemonCacheDumpLogHelper createFolder]: " << temp << " Failed";

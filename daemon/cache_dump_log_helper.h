@@ -72,6 +72,8 @@ class JRDaemonCacheDumpLogHelper {
   static std::vector<std::string> getSortCacheLogFiles(int folderFd);
 
  private:
+  // Removes what a collection cut short left in the daemon's folder `work`.
+  static void removeLeftCollections(const std::string& work);
   struct Token;
 
   // Copies the files below `folder` whose path relative to it `wanted` takes.

@@ -162,7 +162,7 @@ void JMProcessHelper::initNotifications() {
     if (isForThisRoom(n)) onNotificationRestartOS();
   });
   center_->addObserver(this, guard::kNotiRequestQuit, [this](const auto& n) {
-    if (isForThisRoom(n)) onNotificationJRRequestQuit();
+    if (isForThisRoom(n)) onNotificationJRRequestQuit(platform::notificationPoster(n));
   });
 }
 
@@ -449,7 +449,7 @@ void JMProcessHelper::quitAfterTheRoomQuitByItself() {
   if (env_.terminate) env_.terminate();
 }
 
-void JMProcessHelper::onNotificationJRRequestQuit() {
+void JMProcessHelper::onNotificationJRRequestQuit(pid_t poster) {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationJRRequestQuit], _isFastRecoveryRequired = "
                 << isFastRecoveryRequired_;
   if (restartingTrialRoom_) return;  // the room quits because this guard restarts it
@@ -457,7 +457,10 @@ void JMProcessHelper::onNotificationJRRequestQuit() {
   if (isFastRecoveryRequired_ || quitting()) return;
   // Only a room that runs as one copy is killed should it outstay its time: beside another copy of
   // the room, the one that quits goes by itself and the other is left running, also as the guard ends.
-  quitKillsTheRoom_ = getRunningViroDizazareInstanceCount() == 1;
+  // The one copy still running is left too when it is not the one that asked (the one that did has
+  // ended before the notice was read).
+  const pid_t single = getRunningViroDizazareProcessID();
+  quitKillsTheRoom_ = single > 0 && (poster <= 0 || single == poster);
   cleanup();
   // The room application that asked is tearing itself down: it gets the time to finish (and to end
   // with its own status) before it is killed. It is looked for at the watch's pace.

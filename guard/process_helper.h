@@ -74,7 +74,8 @@ class JMProcessHelper {
   void onNotificationStopGuarding();
   void onNotificationFastRecovery();
   void onNotificationRestartOS();
-  void onNotificationJRRequestQuit();
+  // `poster` is the process that posted the notice (0 when the notice does not say).
+  void onNotificationJRRequestQuit(pid_t poster = 0);
   // The room application told the guard directly (kRoomQuittingSignal) that it is ending in order
   // for good: when it has ended, the guard quits instead of starting it again, unless a fast recovery
   // was announced. This reaches the guard also without a session bus, where the quit notice cannot.
@@ -117,7 +118,7 @@ class JMProcessHelper {
   platform::TimerHandle restart_;
   platform::TimerHandle quitWait_;
   platform::Duration quitWaited_{};
-  // Whether the room ran as one copy when it asked to quit (see onNotificationJRRequestQuit).
+  // Whether the copy that asked to quit was the room's only one (see onNotificationJRRequestQuit).
   bool quitKillsTheRoom_ = true;
   // The arguments the room application is started again with: those of the copy that ended last.
   std::vector<std::string> hostArguments_;

@@ -151,6 +151,24 @@ TEST_F(CacheDumpLogHelperTest, ALogOverTwoHundredMillionBytesIsLeftOutWithItsRea
   EXPECT_TRUE(capture.contains("file path = " + roomLogs.oldFile(logs, 1) + " big than 200M"));
 }
 
+// A daemon stopped while zip made an archive left it, its pieces, zip's temporary file and the
+// staging folder in its folder: the next collection removes them, and keeps the freeze samples.
+TEST_F(CacheDumpLogHelperTest, WhatACollectionCutShortLeftIsRemovedByTheNext) {
+  const std::string work = workFolder();
+  fs::create_directories(work + "/dovaRoomsCacheDumpTempLog.Ab12Cd/sub");
+  for (const char* name : {"JR_2026-12-17-082400-CacheDumpLog.z01", "JR_2026-12-17-082400-CacheDumpLog.zip", "zi3Kq9Lm",
+                           "ViroDizazare_77_x.spindump.txt"}) {
+    std::ofstream(work + "/" + name) << "left";
+  }
+  collect();
+  EXPECT_EQ(kept().size(), 1u);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work)) names.push_back(e.path().filename());
+  EXPECT_TRUE(names.empty()) << ::testing::PrintToString(names);  // the sample went into the bundle
+  auto zipped = zippedNames();
+  EXPECT_NE(std::find(zipped.begin(), zipped.end(), "ViroDizazare_77_x.spindump.txt"), zipped.end());
+}
+
 TEST_F(CacheDumpLogHelperTest, ACrashFolderOfFiveMillionBytesIsEmptied) {
   for (uint64_t size : {uint64_t{4'999'999}, uint64_t{5'000'000}}) {
     SCOPED_TRACE(size);

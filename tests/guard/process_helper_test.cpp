@@ -464,6 +464,25 @@ TEST_F(GuardTest, ACopyThatQuitsBesideAnotherLeavesTheOtherRunning) {
   EXPECT_TRUE(launches_.empty());
 }
 
+// The copy that asked to quit has ended by the time the guard reads its notice: the one copy left
+// did not ask, and is left running as the guard leaves.
+TEST_F(GuardTest, ACopyGoneBeforeItsQuitIsReadLeavesTheOtherRunning) {
+  constexpr pid_t kSecondCopy = 400;
+  arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "24000"};
+  arguments_[kSecondCopy] = {"--root", "/rooms/a", "--controller-port", "24004"};
+  addHost(kHostPid);
+  startHelper();
+  addHost(kSecondCopy);
+  advance(1s);  // the watch sees the second copy
+  processes_.remove(kSecondCopy);
+  helper_->onNotificationJRRequestQuit(kSecondCopy);
+  advance(20s);
+  EXPECT_EQ(terminations_, 1);
+  helper_->onHelperWillLeave();  // the guard application's clean-up as it ends
+  for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
+  EXPECT_TRUE(launches_.empty());
+}
+
 TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {
   addHost(kHostPid);
   addHost(kHostPid + 1);
