@@ -84,6 +84,24 @@ class GuardTest : public room::test::ManualTimeTest {
     advance(guard::GuardEnvironment::kPollInterval);
   }
   Argv kill9(pid_t pid) { return {"kill", "-9", std::to_string(pid)}; }
+  // The room and a second copy of it (same root, another port), both seen by the guard's watch.
+  static constexpr pid_t kSecondCopy = 400;
+  void runTwoCopies() {
+    arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "24000"};
+    arguments_[kSecondCopy] = {"--root", "/rooms/a", "--controller-port", "24004"};
+    addHost(kHostPid);
+    startHelper();
+    addHost(kSecondCopy);
+    advance(1s);  // the watch sees the second copy
+  }
+  // The guard has left, its application's clean-up run as the guard runs it, and the room's own copy
+  // was neither killed nor started again.
+  void expectTheRoomLeftRunningAsTheGuardLeaves() {
+    EXPECT_EQ(terminations_, 1);
+    helper_->onHelperWillLeave();
+    for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
+    EXPECT_TRUE(launches_.empty());
+  }
 
   room::test::TempFolder folder_{"guard"};
   platform::sys::PathResolver paths_;
@@ -398,7 +416,6 @@ TEST_F(GuardTest, TheGuardsOwnCopyComesBackWithItsOwnArgumentsAfterASecondCopyEn
   advance(8s);
   ASSERT_EQ(launchArguments_, (std::vector<Argv>{room}));
 
-  constexpr pid_t kSecondCopy = 400;
   arguments_[kSecondCopy] = second;
   addHost(kSecondCopy);
   advance(1s);  // the watch sees the second copy start
@@ -447,40 +464,22 @@ TEST_F(GuardTest, AnotherRoomOfTheSameInstallationIsNeitherStartedNorKilled) {
 // Two copies of the room run and one of them quits by itself: the copy that goes on running is not
 // killed, neither at once nor when the quitting one has had its time; the guard leaves.
 TEST_F(GuardTest, ACopyThatQuitsBesideAnotherLeavesTheOtherRunning) {
-  constexpr pid_t kSecondCopy = 400;
-  arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "24000"};
-  arguments_[kSecondCopy] = {"--root", "/rooms/a", "--controller-port", "24004"};
-  addHost(kHostPid);
-  startHelper();
-  addHost(kSecondCopy);
-  advance(1s);  // the watch sees the second copy
+  runTwoCopies();
   helper_->onNotificationJRRequestQuit();
   advance(1s);
   processes_.remove(kSecondCopy);
   advance(20s);
-  EXPECT_EQ(terminations_, 1);
-  helper_->onHelperWillLeave();  // the guard application's clean-up as it ends
-  for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
-  EXPECT_TRUE(launches_.empty());
+  expectTheRoomLeftRunningAsTheGuardLeaves();
 }
 
 // The copy that asked to quit has ended by the time the guard reads its notice: the one copy left
 // did not ask, and is left running as the guard leaves.
 TEST_F(GuardTest, ACopyGoneBeforeItsQuitIsReadLeavesTheOtherRunning) {
-  constexpr pid_t kSecondCopy = 400;
-  arguments_[kHostPid] = {"--root", "/rooms/a", "--controller-port", "24000"};
-  arguments_[kSecondCopy] = {"--root", "/rooms/a", "--controller-port", "24004"};
-  addHost(kHostPid);
-  startHelper();
-  addHost(kSecondCopy);
-  advance(1s);  // the watch sees the second copy
+  runTwoCopies();
   processes_.remove(kSecondCopy);
   helper_->onNotificationJRRequestQuit(kSecondCopy);
   advance(20s);
-  EXPECT_EQ(terminations_, 1);
-  helper_->onHelperWillLeave();  // the guard application's clean-up as it ends
-  for (const Argv& command : runner_.commands()) EXPECT_NE(command, kill9(kHostPid));
-  EXPECT_TRUE(launches_.empty());
+  expectTheRoomLeftRunningAsTheGuardLeaves();
 }
 
 TEST_F(GuardTest, StopGuardingIsIgnoredWhileTwoCopiesRun) {

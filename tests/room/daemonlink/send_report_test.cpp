@@ -22,6 +22,7 @@
 #include "tests/support/child_program.h"
 #include "tests/support/fake_send_report_host.h"
 #include "tests/support/real_time_wait.h"
+#include "tests/support/scoped_machine_zone.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/text_file.h"
 
@@ -31,24 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The local time zone is UTC while a test runs, so local times are known.
-class UtcZone {
+class UtcZone : public room::test::ScopedMachineZone {
  public:
-  UtcZone() {
-    if (const char* tz = ::getenv("TZ")) saved_ = tz;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  ~UtcZone() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
+  UtcZone() : ScopedMachineZone("UTC") {}
 };
 
 // 2026-12-13 14:05:09.007 UTC.

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/clock.h"
 #include "room/core/adapters/objects/operation_time.h"
 #include "support/manual_time.h"
+#include "support/scoped_machine_zone.h"
 
 namespace room::test {
 namespace {
@@ -29,29 +28,6 @@ struct OutsideCase {
   int64_t at;  // seconds since 1970, UTC
   bool outside;
   const char* machineZone = nullptr;  // the machine's TZ while the clock leaves the zone to it ("")
-};
-
-// The machine's zone ($TZ) for the life of the object.
-class ScopedMachineZone {
- public:
-  explicit ScopedMachineZone(const char* zone) {
-    if (const char* before = std::getenv("TZ")) saved_ = before;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedMachineZone() {
-    if (saved_) {
-      ::setenv("TZ", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  ScopedMachineZone(const ScopedMachineZone&) = delete;
-  ScopedMachineZone& operator=(const ScopedMachineZone&) = delete;
-
- private:
-  std::optional<std::string> saved_;
 };
 
 class OperationTimeOutside : public ManualTimeTest, public ::testing::WithParamInterface<OutsideCase> {};

@@ -26,6 +26,7 @@
 #include "room/telephony/sip_register.h"
 #include "tests/room/operations/portal_whole_room_fixture.h"
 #include "tests/support/controller_test_client.h"
+#include "tests/support/scoped_machine_zone.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test {
@@ -264,27 +265,13 @@ TEST_F(PortalPhoneWholeRoomTest, AControllerReadsTheCloudLinesNumbersInDisplayFo
 // night) for the life of the object, and puts the process's time zone back afterwards.
 class NightlyWindowClock {
  public:
-  explicit NightlyWindowClock(platform::ManualClock& clock) {
-    const char* zone = ::getenv("TZ");
-    if (zone) savedZone_ = zone;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+  explicit NightlyWindowClock(platform::ManualClock& clock) : zone_("UTC") {
     clock.setTimeZone("UTC");
     clock.setWallNow(platform::WallTime(std::chrono::seconds(1799114400)));
   }
-  ~NightlyWindowClock() {
-    if (savedZone_) {
-      ::setenv("TZ", savedZone_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-  NightlyWindowClock(const NightlyWindowClock&) = delete;
-  NightlyWindowClock& operator=(const NightlyWindowClock&) = delete;
 
  private:
-  std::optional<std::string> savedZone_;
+  room::test::ScopedMachineZone zone_;
 };
 
 // Without any phone settings from the portal, the cloud line registers as the phone starts (the service
