@@ -178,8 +178,10 @@ appkit::TextStyle overlayStyle(double size, const Color& color, double weight = 
 }  // namespace
 
 // A white card in the middle of the meeting: a title, what to do, and the sharing key (laptop) or the
-// room's name (phone) in large type; under the sharing key, the room's own words on its HDMI cable. Texts wrap inside the card; the card grows with them up to the
-// meeting area's height.
+// room's name (phone) in large type. For a laptop the room's own words on its HDMI cable come right under
+// the title: the cable is the way that works here, so a person reads it before the note that sharing
+// from a laptop is not offered. Texts wrap inside the card; the card grows with them up to the meeting
+// area's height.
 void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect& area) const {
   const bool laptop = overlay_->shareInstructions == MeetingOverlay::kLaptopInstructions;
   const double cardW = std::min(area.width() * 0.6, 1100.0);
@@ -195,7 +197,7 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
                                    overlayStyle(unit, Color::rgb255(80, 86, 98)));
   const std::string keyText = laptop ? overlay_->shareKey : overlay_->roomName;
   const appkit::AttributedText key(keyText, overlayStyle(unit * 2.4, Color::rgb255(45, 108, 223), 0.3));
-  // The room's own words on its HDMI cable, under the laptop instructions.
+  // The room's own words on its HDMI cable, first under the laptop card's title.
   const std::string cableText = laptop ? overlay_->hdmiText : std::string();
   const appkit::AttributedText cable(cableText, overlayStyle(unit, Color::rgb255(80, 86, 98)));
   const double titleH = appkit::measureText(title, textW).height;
@@ -211,13 +213,13 @@ void MeetingVideoView::drawShareInstructions(appkit::Canvas& canvas, const Rect&
   double top = card.maxY() - pad;
   canvas.drawText(title, Rect::make(card.x() + pad, top - titleH, textW, titleH));
   top -= titleH + unit;
+  if (!cableText.empty()) {
+    canvas.drawText(cable, Rect::make(card.x() + pad, top - (cableH - unit), textW, cableH - unit));
+    top -= cableH;
+  }
   canvas.drawText(how, Rect::make(card.x() + pad, top - howH, textW, howH));
   top -= howH + unit;
   canvas.drawText(key, Rect::make(card.x() + pad, top - keyH, textW, keyH));
-  if (!cableText.empty()) {
-    top -= keyH + unit;
-    canvas.drawText(cable, Rect::make(card.x() + pad, top - (cableH - unit), textW, cableH - unit));
-  }
   canvas.restore();
 }
 

@@ -418,9 +418,12 @@ TEST_F(MeetingWindowNoticesTest, TheLaptopInstructionsNameTheRoomAsALaptopReache
 
 // The simulated service plays no sharing page: the laptop card on the television says, in a room user's
 // words, that sharing from a laptop is not offered here, and sends nobody to an address where nothing
-// answers.
+// answers. The room's own words on its HDMI cable, the way that works, come before that note.
 TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysSharingFromALaptopIsNotOfferedHere) {
-  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) { s.domain = "https://localhost:56027"; });
+  auto touch = start("[]", "[]", [](engine::sim::Scenario& s) {
+    s.domain = "https://localhost:56027";
+    s.webSettings["jr_share_customized_hdmi_text"] = "Plug in the cable by the window";
+  });
   ASSERT_TRUE(touch->send(meetingRequest(Request::MT_TOGGLE_SHARE_INSTRUCTION, [&](Request& r) {
     r.mutable_toggleshareinstruction()->set_isshowinstruction(true);
     r.mutable_toggleshareinstruction()->set_islaptopinstruction(true);
@@ -432,8 +435,10 @@ TEST_F(MeetingWindowNoticesTest, TheLaptopCardSaysSharingFromALaptopIsNotOffered
     view->draw(canvas);
     for (const auto& t : canvas.texts()) texts.push_back(t);
   }
-  EXPECT_NE(std::find(texts.begin(), texts.end(), host::MeetingOverlay::kNoSharingPage), texts.end())
-      << ::testing::PrintToString(texts);
+  const auto note = std::find(texts.begin(), texts.end(), host::MeetingOverlay::kNoSharingPage);
+  EXPECT_NE(note, texts.end()) << ::testing::PrintToString(texts);
+  const auto cable = std::find(texts.begin(), texts.end(), "Plug in the cable by the window");
+  EXPECT_LT(cable, note) << ::testing::PrintToString(texts);
   for (const auto& t : texts) {
     EXPECT_EQ(t.find("/share"), std::string::npos) << t;
     for (const char* developerWord : {"scenario", "shareReceiver", "event", "simulated"}) {

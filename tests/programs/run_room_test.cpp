@@ -563,5 +563,40 @@ TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
   EXPECT_TRUE(processesOf(host).empty());
 }
 
+// The daemon run-room started dies while the room runs: run-room says so once, in its own words, with
+// whether anything starts the daemon again, and at the stop neither signals that pid again nor prints
+// the shell's notice of a killed job.
+TEST(RunRoomTest, ADaemonThatDiesIsToldOnceInWords) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  if (::geteuid() != 0) GTEST_SKIP() << "run-room starts the daemon only as root";
+  TempFolder folder("room-run-daemon-dies");
+  HeldLoopbackPort daemonPort;
+  daemonPort.release();
+  RunRoomProcess run(preset, folder.path("run-room"),
+                     {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings",
+                      folder.path("settings"), "--controller-port", "0", "--daemon-port",
+                      std::to_string(daemonPort.port()), "--no-assistant", "--input", folder.path("input")},
+                     {{"ROOM_DAEMON_OPTIONS", "--dry-run"}});
+  const std::string runs = "run-room: ZeduzadRoomsDaemon runs (pid ";
+  ASSERT_TRUE(waitInRealTime([&] { return run.said(runs) && run.host() != 0; }, std::chrono::seconds(60)))
+      << run.terminal();
+  const std::string text = run.terminal();
+  const pid_t daemon = std::atoi(text.c_str() + text.find(runs) + runs.size());
+  ASSERT_GT(daemon, 0) << text;
+  ASSERT_EQ(::kill(daemon, SIGKILL), 0);
+  const std::string told = "run-room: ZeduzadRoomsDaemon (pid " + std::to_string(daemon) +
+                           ") ended with status 137; nothing here starts it again";
+  EXPECT_TRUE(waitInRealTime([&] { return run.said(told); }, std::chrono::seconds(30))) << run.terminal();
+
+  ::kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 1) << run.terminal();
+  const std::string terminal = run.terminal();
+  EXPECT_EQ(terminal.find(told, terminal.find(told) + 1), std::string::npos) << terminal;
+  EXPECT_EQ(terminal.find("Killed"), std::string::npos) << terminal;
+  EXPECT_FALSE(run.said("run-room: ZeduzadRoomsDaemon exited 0")) << terminal;
+  EXPECT_FALSE(run.said("ZeduzadRoomsDaemon ended with status")) << terminal;
+}
+
 }  // namespace
 }  // namespace room::test
