@@ -644,6 +644,13 @@ void MeetingWindow::observeConferenceLife() {
   center.removeObserver(this, kNoti_PTAskConfToLeaveBeforeTerm);
   center.removeObserver(this, kNoti_StopPreLoadingConference);
   center.removeObserver(this, kNoti_PTNotifyConferenceProcessID);
+  center.removeObserver(this, kNoti_PTReplyMBConfStatus);
+  // The room's answer to the host's question whether it can join a meeting now (the host asks before
+  // a join a person starts at its windows; a scenario's host notice plays the question).
+  center.addObserver(this, kNoti_PTReplyMBConfStatus, [](const platform::Notification& n) {
+    const bool canJoin = platform::valueFor(n.userInfo, kParam_PTReplyMBConfStatus).asBool();
+    WINDOW_LOG << "the room answers that it " << (canJoin ? "can" : "cannot") << " join a meeting now";
+  });
   // The room tells the conference its process once a meeting runs; the stand-in's conference lives in
   // the host's own process, so it only notes which process the room says it is.
   center.addObserver(this, kNoti_PTNotifyConferenceProcessID, [](const platform::Notification& n) {

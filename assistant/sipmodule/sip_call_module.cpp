@@ -352,11 +352,14 @@ class StandInSipCallApp : public dova_sipcall_app::IDovaSIPCallApp, public dova_
       if (sink_) sink_->onUploadMemLogFile("jSipCallApp-memory.log");
     });
   }
-  int32_t SetAudioConfiguration(bool, bool, bool, bool, bool, const Kit::CString&, const Kit::CString& speakerName,
-                                const Kit::CString&, const Kit::CString& micName, const Kit::CString&,
-                                const Kit::CString&, uint32_t, int32_t) override {
+  // The microphone's processing is logged as it came, so what the line was told can be checked against
+  // what the room's engine holds.
+  int32_t SetAudioConfiguration(bool agc, bool aec, bool ns, bool highPass, bool hrr, const Kit::CString&,
+                                const Kit::CString& speakerName, const Kit::CString&, const Kit::CString& micName,
+                                const Kit::CString&, const Kit::CString&, uint32_t, int32_t) override {
     LOG_INFO_LINE << "[jSipCallApp] audio: speaker " << platform::printableText(speakerName) << ", microphone "
-                  << platform::printableText(micName);
+                  << platform::printableText(micName) << "; AGC " << agc << ", AEC " << aec << ", NS " << ns
+                  << ", high-pass " << highPass << ", HRR " << hrr;
     later([this] {
       if (sink_) sink_->OnDeviceInfoUpdated(kSpeakerDevice, kDeviceReady);
       if (sink_) sink_->OnDeviceInfoUpdated(kMicrophoneDevice, kDeviceReady);

@@ -160,10 +160,21 @@ std::string JRRemoteManagementHelper::currentMeetingNumber() const {
 void JRRemoteManagementHelper::sendResponse(Kind kind, int32_t code, const std::string& message, int32_t errorCode,
                                             const JRRemoteMeetingRequest* meeting) {
   std::optional<std::string>& kept = requestIDFor(kind);
-  if (!kept || kept->empty()) return;
+  if (!kept) return;
   const std::string requestID = *kept;
   kept.reset();
   JPPTAppHelperAdapter* app = appHelper();
+  if (requestID.empty()) {
+    // The portal asked for no answer: the adapter notes the answer it was not asked for and sends
+    // nothing, so the log shows the command was carried out unanswered.
+    if (!app) return;
+    if (kind == Kind::schedule || kind == Kind::cancel) {
+      app->sendRemoteControlResponseRemoteMeetingRequest(requestID, meeting, code, message, errorCode);
+    } else {
+      app->sendRemoteControlResponse(requestID, currentMeetingNumber(), code, message, errorCode);
+    }
+    return;
+  }
   switch (kind) {
     case Kind::join:
     case Kind::invite: {

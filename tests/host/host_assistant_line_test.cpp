@@ -171,6 +171,49 @@ TEST_F(HostAssistantLineTest, TheLinesOwnReportsReachTheHostAndTheHostKeepsTheLi
   EXPECT_TRUE(waitForLine("call session summary {\"calls\":0}")) << log() << assistantLog();
 }
 
+// The line's audio configuration carries the microphone's processing as the room's engine holds it:
+// when the line registers, and again each time a controller changes the processing. The SIP module
+// logs what it was given.
+TEST_F(HostAssistantLineTest, TheLinesAudioCarriesTheMicrophonesProcessingAsTheEngineHoldsIt) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) { onARegisteredLine(root); });
+  pid_ = start({"--scenario", scenario, "--run-seconds", "120"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  touch_ = pairTouchController();
+  ASSERT_NE(touch_, nullptr);
+  auto moduleGot = [&](const std::string& processing) {
+    return waitUntil([&] { return assistantLog().find("; " + processing) != std::string::npos; }, 30s);
+  };
+  // The engine's own state at start: gain control, echo cancellation, noise suppression (mode 4) and
+  // the high-pass filter on, reverberation processing off.
+  EXPECT_TRUE(moduleGot("AGC 1, AEC 1, NS 1, high-pass 1, HRR 0")) << log() << assistantLog();
+
+  const struct {
+    const char* what;
+    pb::MediaDeviceSetting::OperationTypeEnum operation;
+    std::function<void(pb::MediaDeviceSetting&)> fill;
+    const char* processing;  // what the module is given next
+  } cases[] = {
+      {"reverberation processing on", pb::MediaDeviceSetting::HIGH_REVERBERATION_ROOM,
+       [](pb::MediaDeviceSetting& s) { s.set_highreverberationroomon(true); },
+       "AGC 1, AEC 1, NS 1, high-pass 1, HRR 1"},
+      {"noise suppression off", pb::MediaDeviceSetting::DISABLE_SUPPRESS_NOISE,
+       [](pb::MediaDeviceSetting& s) { s.set_issuppressnoisedisable(true); }, "AGC 1, AEC 1, NS 0, high-pass 1, HRR 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Envelope e;
+    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+    auto* setting = e.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+    setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    setting->set_operationtype(c.operation);
+    c.fill(*setting);
+    ASSERT_TRUE(touch_->send(e));
+    EXPECT_TRUE(moduleGot(c.processing)) << log() << assistantLog();
+  }
+}
+
 // The computer sleeps and wakes: the host tells the line, which resumes on the room's address and
 // registers again, and turns the line's audio back on.
 TEST_F(HostAssistantLineTest, AfterTheComputerWakesTheLineResumesAndItsAudioIsOn) {

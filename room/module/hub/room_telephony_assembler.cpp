@@ -286,6 +286,9 @@ std::optional<JRSIPAudioDevices> JMRoomTelephonyAssembler::selectedAudioDevices(
   selected.microphoneName = devices->getSelectedMicrophoneName().value_or("");
   selected.agc = devices->isMicrophoneAGCEnabled();
   selected.aecDisabled = devices->isMicrophoneAECDisabled();
+  selected.ns = devices->isMicrophoneNSEnabled();
+  selected.highPass = devices->isMicrophoneHighPassEnabled();
+  selected.hrr = devices->isMicrophoneHRREnabled();
   return selected;
 }
 

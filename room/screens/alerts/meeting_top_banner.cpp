@@ -371,9 +371,13 @@ std::optional<appkit::Rect> JRMeetingTopBannerHelper::shownFrame() const {
   return topBannerWindow_->window()->frame();
 }
 
+// Asked when the meeting window lays out its video views, not per frame: one line each time.
 float JRMeetingTopBannerHelper::getOffsetBlowTopBannerLeft() const {
-  if (!isShowTopBanner_) return 0.0f;
-  if (getTopBannerShowSliceNumber() <= 1 && !isShowRoomName_) return 0.0f;
-  if (!topBannerWindow_ || !topBannerWindow_->isWindowLoaded()) return 0.0f;
-  return static_cast<float>(topBannerWindow_->window()->frame().height());
+  float offset = 0.0f;
+  if (isShowTopBanner_ && (getTopBannerShowSliceNumber() > 1 || isShowRoomName_) && topBannerWindow_ &&
+      topBannerWindow_->isWindowLoaded()) {
+    offset = static_cast<float>(topBannerWindow_->window()->frame().height());
+  }
+  LOG_INFO_LINE << "[JRMeetingTopBannerHelper getOffsetBlowTopBannerLeft] offset = " << offset;
+  return offset;
 }

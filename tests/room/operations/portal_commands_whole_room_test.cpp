@@ -138,6 +138,33 @@ TEST_F(PortalCommandsWholeRoomTest, ScheduleAndCancelAreAnsweredWithTheCalendars
   EXPECT_EQ(engine_.record().remoteResponses.size(), std::size(cases));
 }
 
+// Commands the portal wants no answer to (no "answer" asked, so no request id) are carried out, and
+// their answers stop at the adapter, which notes each one and sends nothing: a join that starts the
+// meeting, and a schedule the calendar takes.
+TEST_F(PortalCommandsWholeRoomTest, CommandsThePortalWantsNoAnswerToAreCarriedOutAndTheirAnswersNoted) {
+  const int64_t base = (nowSeconds() / 60 + 120) * 60;
+  engine_.loadScenario(withEvents(
+      R"({"at": "00:05", "type": "portalCommand",
+          "request": {"id": "quiet-join", "join": {"meetingNumber": 81234567890}}},)"
+      R"({"at": "00:10", "type": "portalCommand", "request": {"id": "quiet-schedule",
+          "schedule": {"name": "Board review", "startMs": )" +
+      std::to_string(base * 1000) + R"(, "duration": 30}}})"));
+  startRoom();
+  static const std::string kJoinNoted =
+      "-[JPPTAppHelperAdapter sendRemoteControlResponse:meetingNumber:resCode:resMsg:errorCode:] request id is empty";
+  static const std::string kScheduleNoted =
+      "-[JPPTAppHelperAdapter sendRemoteControlResponse:remoteMeetingRequest:resCode:resMsg:errorCode:] request id "
+      "is empty";
+  EXPECT_TRUE(advanceUntil([&] { return log_.contains(kJoinNoted); }, 40s));
+  EXPECT_TRUE(advanceUntil([&] { return log_.contains(kScheduleNoted); }, 40s));
+  EXPECT_TRUE(window_.meeting().running());
+  EXPECT_TRUE(calendarHolds("Board review"));
+  // Each answer was worked out once, and none went to the portal.
+  EXPECT_EQ(log_.count(kJoinNoted), 1);
+  EXPECT_EQ(log_.count(kScheduleNoted), 1);
+  EXPECT_TRUE(engine_.record().remoteResponses.empty());
+}
+
 // The meeting the room is in cannot be cancelled from the portal.
 TEST_F(PortalCommandsWholeRoomTest, CancellingTheMeetingTheRoomIsInIsRefused) {
   const int64_t base = (nowSeconds() / 60 + 60) * 60;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/appkit/application.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/layout_check.h"
 #include "platform/jcommonui/tick_sources.h"
@@ -12,7 +13,6 @@
 #include "room/screens/alerts/meeting_top_banner.h"
 #include "room/screens/alerts/meeting_waiting_view_controller.h"
 #include "room/screens/alerts/user_muted_alert.h"
-#include "platform/appkit/application.h"
 #include "room/screens/overlays/black_screen_window_controller.h"
 #include "room/screens/overlays/conf_notification_bar.h"
 #include "room/screens/overlays/parallel_stripe_view.h"
@@ -20,12 +20,14 @@
 #include "room/screens/screen_texts.h"
 #include "room/screens/screens_test_support.h"
 #include "support/bitmap_areas.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 using appkit::Rect;
 using room::test::AnnouncementRecorder;
 using room::test::FakeScreensHost;
+using room::test::LogCapture;
 
 class MeetingOverlaysTest : public room::test::ScreensTest {
  protected:
@@ -295,6 +297,7 @@ TEST_F(MeetingOverlaysTest, LeavingTheConferenceKeepsTheAlertForAMutedPhoneCall)
 
 TEST_F(MeetingOverlaysTest, TheTopBannerShowsItsPartsDuringANormalMeeting) {
   AnnouncementRecorder recorder;
+  LogCapture log;
   JRMeetingTopBannerHelper banner(host_);
   host_.options.showTopBanner = true;
   host_.options.disableTopBannerSharingCode = true;
@@ -312,6 +315,8 @@ TEST_F(MeetingOverlaysTest, TheTopBannerShowsItsPartsDuringANormalMeeting) {
   EXPECT_FALSE(strip->bannerBg().isHidden());
   EXPECT_EQ(banner.getTopBannerShowSliceNumber(), 2);
   EXPECT_EQ(banner.getOffsetBlowTopBannerLeft(), 60);
+  // The offset the meeting window is given is logged as it is worked out.
+  EXPECT_TRUE(log.contains("[JRMeetingTopBannerHelper getOffsetBlowTopBannerLeft] offset = 60"));
   EXPECT_FALSE(recorder.spoken().empty());
   // Silent mode takes it down, and it comes back after.
   host_.silentMode = true;
@@ -326,6 +331,7 @@ TEST_F(MeetingOverlaysTest, TheTopBannerShowsItsPartsDuringANormalMeeting) {
   EXPECT_FALSE(strip->isShowing());
   EXPECT_TRUE(host_.count("notifyShowTopBanner 0"));
   EXPECT_EQ(banner.getOffsetBlowTopBannerLeft(), 0);
+  EXPECT_TRUE(log.contains("[JRMeetingTopBannerHelper getOffsetBlowTopBannerLeft] offset = 0"));
   banner.notifyOnConfLeave();
   EXPECT_EQ(banner.topBannerWindow(), nullptr);
   banner.cleanup();

@@ -132,6 +132,27 @@ TEST_F(ConferenceLifeTest, TheConferenceHearsTheRoomsProcessOnceAMeetingRuns) {
   EXPECT_EQ(log.count("[ViroDizazare meeting window] the room's process is " + std::to_string(::getpid())), 1);
 }
 
+// The host asks whether the room can join a meeting now, before a meeting and during one: the host
+// hears each answer the room posts, yes while no meeting runs and no while one does.
+TEST_F(ConferenceLifeTest, TheHostHearsTheRoomsAnswerWhetherItCanJoinNow) {
+  engine_.loadScenario(scenario(R"(, "events": [
+      { "at": 10, "type": "hostNotice", "notice": "askConferenceStatus" },
+      { "at": 20, "type": "portalCommand", "request": { "id": "j", "join": { "meetingNumber": 81234567801 } } },
+      { "at": 50, "type": "hostNotice", "notice": "askConferenceStatus" } ])"));
+  LogCapture log;
+  startRoom();
+  static const std::string kCan = "[ViroDizazare meeting window] the room answers that it can join a meeting now";
+  static const std::string kCannot = "[ViroDizazare meeting window] the room answers that it cannot join a meeting now";
+  static const std::string kAsked = "[ViroDizazare] host notice askConferenceStatus";
+  ASSERT_TRUE(advanceUntil([&] { return log.contains(kAsked); }, 15s));
+  EXPECT_EQ(log.count(kCan), 1);
+  EXPECT_EQ(log.count(kCannot), 0);
+  ASSERT_TRUE(advanceUntil([&] { return inMeeting(kFirst); }, 30s)) << "the portal's join did not start";
+  ASSERT_TRUE(advanceUntil([&] { return log.count(kAsked) == 2; }, 30s));
+  EXPECT_EQ(log.count(kCannot), 1);
+  EXPECT_EQ(log.count(kCan), 1);
+}
+
 // A join asked for during a meeting leaves it and joins once the host's fresh conference is ready.
 TEST_F(ConferenceLifeTest, AJoinDuringAMeetingLeavesItAndJoinsWhenAFreshConferenceIsReady) {
   engine_.loadScenario(scenario());
