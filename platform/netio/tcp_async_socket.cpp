@@ -323,6 +323,14 @@ void tcp_async_socket::accept_next() {
   });
 }
 
+bool tcp_async_socket::kernel_still_listening() const {
+  if (!io_->acceptor.is_open()) return false;
+  int listening = 0;
+  socklen_t size = sizeof listening;
+  if (::getsockopt(io_->acceptor.native_handle(), SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0) return false;
+  return listening != 0;
+}
+
 void tcp_async_socket::fail_listening(const std::error_code& error) {
   LOG_ERROR_LINE << "tcp_async_socket::accept(), failed, error = " << error.message();
   phase_ = phase::closed;
@@ -351,6 +359,14 @@ void tcp_async_socket::accept_waiting() {
       // waits a moment and accepts again instead of dying until someone reopens it. The pending
       // connection stays in the backlog meanwhile; the line is written at most once a second.
       if (e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM) {
+        // Without a free descriptor accept4 fails before it looks at the listener at all, so a
+        // listener that was shut down or destroyed meanwhile would be waited on for good: it is asked
+        // itself, and one that no longer listens fails now so that its owner listens again.
+        if (!kernel_still_listening()) {
+          LOG_ERROR_LINE << "tcp_async_socket::accept(), the socket no longer listens, error = " << std::strerror(e);
+          fail_listening(asio::error_code(e, asio::system_category()));
+          return;
+        }
         const platform::Duration now = platform::clock().monotonic();
         if (st->lastAcceptFailureLine == platform::Duration::min() ||
             now - st->lastAcceptFailureLine >= std::chrono::seconds(1)) {
@@ -363,7 +379,15 @@ void tcp_async_socket::accept_waiting() {
           ++st->acceptFailuresHeldBack;
         }
         st->acceptRetryTimer = platform::mainQueue().scheduleAfter(kAcceptRetryDelay, [st] {
-          if (st->owner && st->owner->phase_ == phase::listening) st->owner->accept_next();
+          if (!st->owner || st->owner->phase_ != phase::listening) return;
+          ref_ptr<tcp_async_socket> keep(st->owner);
+          // Lost during the pause: a listener that is gone may never wake the wait again.
+          if (!keep->kernel_still_listening()) {
+            LOG_ERROR_LINE << "tcp_async_socket::accept(), the socket no longer listens";
+            keep->fail_listening(asio::error::not_connected);
+            return;
+          }
+          keep->accept_next();
         });
         return;
       }

@@ -71,6 +71,10 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   void accept_next();
   // Takes the connections waiting in the backlog, up to kAcceptsPerWake, then waits for more.
   void accept_waiting();
+  // Whether the kernel still takes connections on the listening descriptor. Asked without a new
+  // descriptor, so it answers while none is left; a listener shut down or destroyed from outside
+  // answers no.
+  bool kernel_still_listening() const;
   // The listener cannot accept any more: it closes and its sink hears kReasonListenFailed.
   void fail_listening(const std::error_code& error);
   void arm_stall_timer();

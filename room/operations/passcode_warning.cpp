@@ -6,12 +6,11 @@
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/logging.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/delayed_calls.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/utf8.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/operations/operations_host.h"
+#include "room/operations/stored_back_off.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screen_texts.h"
 
@@ -45,15 +44,16 @@ Rect row(double x, double top, double width, double height) {
   return Rect::make(x, kHeight - top - height, width, height);
 }
 
-// The wrong entries in a row and the end of the wait they earned (milliseconds since 1970-01-01 UTC),
-// kept in the room's settings so that starting the room again does not start the count again.
-constexpr const char* kWrongAttemptsKey = "PasscodeWrongAttempts";
-constexpr const char* kBackOffEndKey = "PasscodeBackOffEnd";
-// More wrong entries than this are counted as this many: the wait is at its longest long before.
+// The wrong entries in a row and the end of the wait they earned, kept in the room's settings so that
+// starting the room again does not start the count again. More wrong entries than kMostAttemptsKept
+// are counted as that many: the wait is at its longest long before.
 constexpr int32_t kMostAttemptsKept = 1000;
 
-int64_t wallMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().wallNow().time_since_epoch()).count();
+const room::operations::StoredBackOff& keptBackOff() {
+  static const room::operations::StoredBackOff kept("PasscodeWrongAttempts", "PasscodeBackOffEnd", "JMPPasscodeWarning",
+                                                    "wrong entries", kMostAttemptsKept,
+                                                    std::chrono::seconds(JMPPasscodeWarning::kMaxBackOffSeconds));
+  return kept;
 }
 
 const Color kFieldFrame = Color::white(0.62);
@@ -119,42 +119,18 @@ JMPPasscodeWarning::JMPPasscodeWarning(room::operations::JROperationsHost& host)
   restoreBackOff();
 }
 
-// The settings file is outside input: a value of the wrong kind or out of range reads as no wrong
-// entries and no wait, and a wait is never longer than the longest one (a clock set back, or an edited
-// file, cannot keep the prompt refusing for good).
+// What the settings hold is read safely (see StoredBackOff): a wait never lasts longer than the longest
+// one.
 void JMPPasscodeWarning::restoreBackOff() {
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  const platform::Value attempts = defaults.get(kWrongAttemptsKey);
-  const platform::Value end = defaults.get(kBackOffEndKey);
-  if (attempts.isNumber() && attempts.asDouble() >= 0) {
-    wrongAttempts_ = static_cast<int32_t>(std::min<double>(attempts.asDouble(), kMostAttemptsKept));
-  } else if (!attempts.isNull()) {
-    LOG_WARNING_LINE << "[JMPPasscodeWarning] the stored count of wrong entries does not read as one, taken as none";
-  }
-  if (!end.isNumber()) {
-    if (!end.isNull()) {
-      LOG_WARNING_LINE << "[JMPPasscodeWarning] the stored end of the wait does not read as a time";
-    }
-    return;
-  }
-  const double left = end.asDouble() - static_cast<double>(wallMilliseconds());
-  if (!(left > 0)) return;
-  const auto wait = std::chrono::milliseconds(
-      static_cast<int64_t>(std::min<double>(left, static_cast<double>(kMaxBackOffSeconds) * 1000)));
+  const room::operations::StoredBackOff::Kept kept = keptBackOff().restore();
+  wrongAttempts_ = kept.count;
+  if (kept.wait.count() <= 0) return;
   LOG_INFO_LINE << "[JMPPasscodeWarning] backing off from before the start, wrongAttempts = " << wrongAttempts_
-                << ", milliseconds = " << wait.count();
-  holdOff(wait);
+                << ", milliseconds = " << kept.wait.count();
+  holdOff(kept.wait);
 }
 
-void JMPPasscodeWarning::storeAttempts() {
-  platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  if (wrongAttempts_ == 0) {
-    if (defaults.has(kWrongAttemptsKey)) defaults.remove(kWrongAttemptsKey);
-    if (defaults.has(kBackOffEndKey)) defaults.remove(kBackOffEndKey);
-    return;
-  }
-  defaults.set(kWrongAttemptsKey, platform::Value(static_cast<int64_t>(std::min(wrongAttempts_, kMostAttemptsKept))));
-}
+void JMPPasscodeWarning::storeAttempts() { keptBackOff().storeCount(wrongAttempts_); }
 
 JMPPasscodeWarning::~JMPPasscodeWarning() { platform::DelayedCalls::shared().cancelPrevious(this); }
 
@@ -292,7 +268,7 @@ void JMPPasscodeWarning::startBackOff() {
   const int32_t doublings = std::min(wrongAttempts_ - kFreeAttempts, 16);
   const int64_t seconds = std::min(kFirstBackOffSeconds << doublings, kMaxBackOffSeconds);
   LOG_INFO_LINE << "[JMPPasscodeWarning startBackOff] seconds = " << seconds;
-  platform::UserDefaults::standard().set(kBackOffEndKey, platform::Value(wallMilliseconds() + seconds * 1000));
+  keptBackOff().storeWait(std::chrono::seconds(seconds));
   holdOff(std::chrono::seconds(seconds));
 }
 

@@ -19,6 +19,7 @@
 #include "room/core/adapters/pt_app_interface_adapter.h"
 #include "room/notifications/conference_notifications.h"
 #include "room/operations/remote_management_host.h"
+#include "room/operations/stored_back_off.h"
 #include "room/usage/usage_event_center.h"
 #include "room/usage/usage_tracking_helper.h"
 
@@ -37,6 +38,16 @@ constexpr size_t kMaxPasswordFileBytes = 4096;
 // system's failure delay is spent off the main queue besides.
 constexpr auto kFirstPasswordWait = std::chrono::seconds(2);
 constexpr auto kLongestPasswordWait = std::chrono::seconds(64);
+// The wrong passwords in a row and the end of the wait they earned are kept in the room's settings:
+// starting the room again starts neither again. More than this many count as this many.
+constexpr int32_t kMostWrongPasswordsKept = 1000;
+
+const room::operations::StoredBackOff& keptPasswordBackOff() {
+  static const room::operations::StoredBackOff kept("PortalWrongPasswords", "PortalPasswordCheckWaitEnd",
+                                                    "JRRemoteManagementHelper", "wrong passwords",
+                                                    kMostWrongPasswordsKept, kLongestPasswordWait);
+  return kept;
+}
 
 const char* const kJoinLeftBeforeReady = "conference left before it was ready";
 
@@ -59,6 +70,17 @@ std::string shown(const std::optional<std::string>& text) { return platform::pri
 JRRemoteManagementHelper::JRRemoteManagementHelper(room::operations::JRRemoteManagementHost& host)
     : host_(host), intake_(host, *this) {
   initNotifications();
+  restorePasswordBackOff();
+}
+
+void JRRemoteManagementHelper::restorePasswordBackOff() {
+  const room::operations::StoredBackOff::Kept kept = keptPasswordBackOff().restore();
+  wrongPasswords_ = kept.count;
+  if (kept.wait.count() <= 0) return;
+  nextPasswordCheck_ = platform::clock().monotonic() + kept.wait;
+  LOG_INFO_LINE << "[JRRemoteManagementHelper] " << wrongPasswords_
+                << " wrong passwords in a row from before the start, the next check in "
+                << std::chrono::ceil<std::chrono::seconds>(kept.wait).count() << " s";
 }
 
 JRRemoteManagementHelper::~JRRemoteManagementHelper() { cleanup(); }
@@ -582,11 +604,13 @@ void JRRemoteManagementHelper::onPasswordChecked(bool accepted, const std::strin
                                                  const std::optional<std::string>& passwordFile) {
   checkingPassword_ = false;
   if (!accepted) {
-    ++wrongPasswords_;
+    wrongPasswords_ = std::min(wrongPasswords_ + 1, kMostWrongPasswordsKept);
     auto wait = kFirstPasswordWait;
     for (int i = 1; i < wrongPasswords_ && wait < kLongestPasswordWait; ++i) wait *= 2;
     wait = std::min<std::chrono::seconds>(wait, kLongestPasswordWait);
     nextPasswordCheck_ = platform::clock().monotonic() + wait;
+    keptPasswordBackOff().storeCount(wrongPasswords_);
+    keptPasswordBackOff().storeWait(wait);
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Password not correct! " << wrongPasswords_
                   << " in a row, the next check in " << wait.count() << " s";
     sendResponse(Kind::setAutoLogin, kResultPasswordWrong, "username password not correct");
@@ -595,6 +619,7 @@ void JRRemoteManagementHelper::onPasswordChecked(bool accepted, const std::strin
   }
   wrongPasswords_ = 0;
   nextPasswordCheck_ = {};
+  keptPasswordBackOff().storeCount(0);
   std::optional<std::string> filePath;
   if (passwordFile) {
     const std::optional<std::string> path = getKcpasswordFullPath();

@@ -108,6 +108,8 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   enum class Kind { join, schedule, cancel, invite, setAutoLogin, disableAutoLogin };
 
   void initNotifications();
+  // Reads the wrong passwords in a row and what is left of their wait from before the start.
+  void restorePasswordBackOff();
   void onConfInstanceDidCreated();
   void confFailedNotification(const std::optional<int32_t>& code);
   void confEndedNotification(const std::optional<int32_t>& code);
@@ -165,9 +167,10 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   platform::TimerHandle terminateTimer_;
   std::vector<platform::TimerHandle> restartTimers_;
   // The automatic-login password check: one at a time, off the main queue, and after wrong passwords in
-  // a row not before nextPasswordCheck_ (on the process clock).
+  // a row not before nextPasswordCheck_ (on the process clock). The count and the wait are kept in the
+  // room's settings and read back when the room starts.
   platform::BackgroundJob passwordCheck_;
   bool checkingPassword_ = false;
-  int wrongPasswords_ = 0;
+  int32_t wrongPasswords_ = 0;
   platform::Duration nextPasswordCheck_{};
 };

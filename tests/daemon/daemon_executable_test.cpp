@@ -6,15 +6,24 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "jovoroom_daemon.pb.h"
@@ -46,6 +55,52 @@ std::string currentUser() {
 // The daemon runs in real time in its own process, so it is polled until done() or the limit passes.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
   return room::test::waitInRealTime(done, limit);
+}
+
+// The descriptors `pid` holds open.
+std::set<int> descriptorsOf(pid_t pid) {
+  std::set<int> held;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    held.insert(std::stoi(entry.path().filename().string()));
+  }
+  return held;
+}
+
+// The listening loopback sockets `pid` holds: descriptor -> port.
+std::map<int, uint16_t> listenersOf(pid_t pid) {
+  std::map<std::string, uint16_t> listening;  // socket inode -> port
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const size_t colon = local.find(':');
+    if (state != "0A" || colon == std::string::npos) continue;
+    listening["socket:[" + inode + "]"] = static_cast<uint16_t>(std::stoul(local.substr(colon + 1), nullptr, 16));
+  }
+  std::map<int, uint16_t> held;
+  for (int fd : descriptorsOf(pid)) {
+    std::error_code ec;
+    const auto target = fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), ec);
+    if (auto it = listening.find(target.string()); !ec && it != listening.end()) held[fd] = it->second;
+  }
+  return held;
+}
+
+// Shuts down, from outside, the socket `pid` holds as `fd`, as a tool that destroys sockets would: a
+// listener stops listening, its backlog goes, and the descriptor stays the process's.
+bool shutDownTheirSocket(pid_t pid, int fd) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return false;
+  const int ours = static_cast<int>(::syscall(SYS_pidfd_getfd, process, fd, 0));
+  ::close(process);
+  if (ours < 0) return false;
+  const bool done = ::shutdown(ours, SHUT_RDWR) == 0;
+  ::close(ours);
+  return done;
 }
 
 // Runs the daemon as a child process and waits for its port file.
@@ -391,6 +446,74 @@ TEST_F(DaemonExecutableTest, SigtermDuringARestartWaitEndsTheDaemonAtOnce) {
   EXPECT_LT(Clock::now() - asked, 2s);
   EXPECT_NE(daemon_->log().find("Exit Daemon! ..."), std::string::npos);
   daemon_.reset();
+}
+
+// With no descriptor left to the daemon, a listening socket destroyed from outside is still noticed:
+// accepting then fails for want of a descriptor before the kernel looks at the listener, yet the
+// daemon does not retry that for good. It listens again on a port the system chooses, and when even
+// that cannot be had it ends with 255, so that its service starts it afresh.
+TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemonEndsWith255) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+  struct Case {
+    const char* name;
+    // Whether the lost listener's own descriptor number stays below the limit, so that the new
+    // listener can take it; no other descriptor can be had either way.
+    bool listenersSlotLeft;
+  };
+  for (const Case c : {Case{"no descriptor at all", false}, Case{"the lost listener's descriptor", true}}) {
+    SCOPED_TRACE(c.name);
+    room::test::TempFolder folder("daemon_exe");
+    DaemonProcess daemon(folder.root());
+    const uint16_t port = daemon.waitForPort();
+    ASSERT_NE(port, 0) << daemon.log();
+    int listener = -1;
+    for (const auto& [fd, listening] : listenersOf(daemon.pid())) {
+      if (listening == port) listener = fd;
+    }
+    ASSERT_GE(listener, 0);
+    // Every descriptor number below the limit is taken.
+    const std::set<int> held = descriptorsOf(daemon.pid());
+    int lowestFree = 0;
+    while (held.contains(lowestFree)) ++lowestFree;
+    int limit = std::min(lowestFree, listener);
+    if (c.listenersSlotLeft) {
+      ASSERT_LT(listener, lowestFree) << "a descriptor number below the listener's is free";
+      limit = lowestFree;
+    }
+    rlimit before{};
+    ASSERT_EQ(::prlimit(daemon.pid(), RLIMIT_NOFILE, nullptr, &before), 0) << std::strerror(errno);
+    const rlimit lowered{static_cast<rlim_t>(limit), before.rlim_max};
+    ASSERT_EQ(::prlimit(daemon.pid(), RLIMIT_NOFILE, &lowered, nullptr), 0) << std::strerror(errno);
+    ASSERT_TRUE(shutDownTheirSocket(daemon.pid(), listener)) << std::strerror(errno);
+    if (!c.listenersSlotLeft) {
+      EXPECT_EQ(daemon.waitForExit(10s), 255) << daemon.log();
+      const std::string log = daemon.log();
+      EXPECT_NE(log.find("Too many open files"), std::string::npos) << log;
+      EXPECT_NE(log.find("[JRRemoteListener restartListen]"), std::string::npos) << log;
+      continue;
+    }
+    // The new listener, on a port of the system's choice, while the descriptors are still short.
+    uint16_t again = 0;
+    EXPECT_TRUE(eventually([&] {
+      for (const auto& [fd, listening] : listenersOf(daemon.pid())) {
+        if (listening != port) again = listening;
+      }
+      return again != 0;
+    })) << daemon.log();
+    EXPECT_NE(daemon.log().find("Too many open files"), std::string::npos) << daemon.log();
+    // Once descriptors can be had again, the room's connection there is taken and verified.
+    ASSERT_EQ(::prlimit(daemon.pid(), RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
+    if (again != 0) {
+      room::test::DaemonTestClient client;
+      ASSERT_TRUE(client.connect(again));
+      client.sendInitConnect(currentUser(), ::getpid(), "/not/the/home");
+      const auto answer = client.receive(room::test::realTimeLimit(5s));
+      ASSERT_TRUE(answer.has_value()) << daemon.log();
+      EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_INIT_CONNECT);
+      EXPECT_EQ(answer->jrresponse().commonres().result(), 0);
+    }
+    EXPECT_EQ(daemon.stop(), 0);
+  }
 }
 
 // Nothing of the daemon lives in /tmp any more: a folder there that another user made first, under

@@ -13,8 +13,10 @@
 #include <sstream>
 
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
 #include "room/core/adapters/objects/remote_meeting_request.h"
 #include "room/notifications/conference_notifications.h"
+#include "support/log_capture.h"
 #include "tests/room/operations/remote_management_fixture.h"
 
 namespace room::test {
@@ -28,6 +30,12 @@ class RemoteManagementTest : public RemoteManagementFixture {
     platform::NotificationCenter::defaultCenter().post(kNoti_Conf_Fail, nullptr, {{kNoti_Conf_Param, code}});
   }
   void confUIDidCreate() { platform::NotificationCenter::defaultCenter().post(kNoti_ConferenceUIDidCreate); }
+  // The room starts again: its settings are read anew from their file and a new object made.
+  void restartTheRoom() {
+    helper_.reset();
+    platform::UserDefaults::setStandardPath(platform::UserDefaults::standard().path());
+    helper_ = std::make_unique<JRRemoteManagementHelper>(remote_);
+  }
 
   static std::unique_ptr<JRRemoteMeetingRequest> meeting(const std::string& name, int64_t start, int32_t duration) {
     auto request = std::make_unique<JRRemoteMeetingRequest>();
@@ -340,6 +348,99 @@ TEST_F(RemoteManagementTest, EachWrongPasswordInARowMakesTheNextCheckWaitLonger)
   EXPECT_EQ(guess("wrong").resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
   advance(2s);
   EXPECT_EQ(guess("wrong").resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+}
+
+// The wrong passwords in a row and their wait outlast the room: after four wrong ones the room starts
+// again (a new object reading the settings anew from their file), the wait the fourth earned still
+// holds, and the next wrong password counts as the fifth in a row and waits the fifth wait.
+TEST_F(RemoteManagementTest, TheWrongPasswordsInARowAndTheirWaitOutlastARestartOfTheRoom) {
+  LogCapture log;
+  auto checks = [&] {
+    return std::count(remote_.calls.begin(), remote_.calls.end(), std::string("machinePasswordCheck room"));
+  };
+  int n = 0;
+  auto guess = [&](const char* password) {
+    const std::string id = "r-" + std::to_string(++n);
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString(password), nullptr, id);
+    EXPECT_TRUE(settlePasswordCheck());
+    return answerCount(id) == 1 ? answerFor(id).resultCode : 0;
+  };
+  for (int wait : {2, 4, 8}) {
+    EXPECT_EQ(guess("wrong"), JRRemoteManagementHelper::kResultPasswordWrong);
+    advance(std::chrono::seconds(wait));
+  }
+  EXPECT_EQ(guess("wrong"), JRRemoteManagementHelper::kResultPasswordWrong);
+  EXPECT_TRUE(log.contains("Password not correct! 4 in a row, the next check in 16 s"));
+  advance(10s);
+  restartTheRoom();
+  const auto checked = checks();
+  EXPECT_EQ(guess("wrong"), JRRemoteManagementHelper::kResultBusy);
+  EXPECT_EQ(checks(), checked) << "the wait of the fourth still holds";
+  EXPECT_TRUE(log.contains("4 wrong passwords in a row, the next check in 6 s"));
+  advance(6s);
+  EXPECT_EQ(guess("wrong"), JRRemoteManagementHelper::kResultPasswordWrong);
+  EXPECT_EQ(checks(), checked + 1);
+  EXPECT_TRUE(log.contains("Password not correct! 5 in a row, the next check in 32 s"));
+  // That wait outlasts a start too; a right password after it clears what was kept.
+  restartTheRoom();
+  advance(32s - 100ms);
+  EXPECT_EQ(guess("right"), JRRemoteManagementHelper::kResultBusy);
+  advance(100ms);
+  guess("right");
+  EXPECT_TRUE(remote_.called("enableAutoLoginByDaemon room"));
+  restartTheRoom();
+  EXPECT_EQ(guess("wrong"), JRRemoteManagementHelper::kResultPasswordWrong);
+  EXPECT_TRUE(log.contains("Password not correct! 1 in a row, the next check in 2 s"));
+}
+
+// What the settings hold is read safely: a value of the wrong kind or out of range reads as no wrong
+// passwords and no wait, and a kept wait never lasts longer than the longest one, whatever the file
+// says or however far the clock was set back.
+TEST_F(RemoteManagementTest, TheKeptWrongPasswordsAndWaitAreReadSafely) {
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(clock().wallNow().time_since_epoch()).count();
+  struct Case {
+    std::string settings;        // the file's text
+    int64_t waitSeconds;         // 0: a guess is checked at once
+    const char* afterAWrongOne;  // what the next wrong password logs
+  };
+  const Case cases[] = {
+      {R"({"PortalWrongPasswords": 3, "PortalPasswordCheckWaitEnd": )" + std::to_string(now + 7000) + "}", 7,
+       "4 in a row, the next check in 16 s"},
+      {R"({"PortalWrongPasswords": 1e300, "PortalPasswordCheckWaitEnd": 1e300})", 64,
+       "1000 in a row, the next check in 64 s"},
+      {R"({"PortalWrongPasswords": 2, "PortalPasswordCheckWaitEnd": )" + std::to_string(now + 86'400'000) + "}", 64,
+       "3 in a row, the next check in 8 s"},
+      {R"({"PortalWrongPasswords": "many", "PortalPasswordCheckWaitEnd": "soon"})", 0,
+       "1 in a row, the next check in 2 s"},
+      {R"({"PortalWrongPasswords": -3, "PortalPasswordCheckWaitEnd": -5})", 0, "1 in a row, the next check in 2 s"},
+      {R"({"PortalWrongPasswords": [3], "PortalPasswordCheckWaitEnd": {"at": 1}})", 0,
+       "1 in a row, the next check in 2 s"},
+      {R"({"PortalWrongPasswords": 5, "PortalPasswordCheckWaitEnd": )" + std::to_string(now - 1000) + "}", 0,
+       "6 in a row, the next check in 64 s"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    LogCapture log;
+    std::ofstream(platform::UserDefaults::standard().path(), std::ios::trunc) << c.settings;
+    restartTheRoom();
+    const std::string early = "s-" + std::to_string(++n);
+    if (c.waitSeconds > 0) {
+      advance(std::chrono::seconds(c.waitSeconds) - 100ms);
+      helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("wrong"), nullptr, early);
+      ASSERT_TRUE(settlePasswordCheck());
+      EXPECT_EQ(answerFor(early).resultCode, JRRemoteManagementHelper::kResultBusy);
+      advance(100ms);
+    }
+    const std::string id = "s-" + std::to_string(++n);
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("wrong"), nullptr, id);
+    ASSERT_TRUE(settlePasswordCheck());
+    EXPECT_EQ(answerFor(id).resultCode, JRRemoteManagementHelper::kResultPasswordWrong);
+    EXPECT_TRUE(log.contains(c.afterAWrongOne));
+    // The next case starts from the file alone.
+    advance(64s);
+  }
 }
 
 // The system's check runs on a thread of its own, one at a time: while it is under way the room goes on,
