@@ -283,6 +283,13 @@ struct FS_DownloadFromFileServerParams_s {
   int32_t addJAK = 0;
 };
 
+// The results OnDownloadDigitalSignage reports: the content arrived whole, the download failed, or the
+// engine did not start it because what it may pull for signage in the hour is taken (nothing was
+// fetched and nothing is wrong with the content: it may be asked for again later).
+constexpr uint32_t kSignageDownloadDone = 0;
+constexpr uint32_t kSignageDownloadFailed = 1;
+constexpr uint32_t kSignageDownloadHourSpent = 2;
+
 // The answer to a pairing-code request. The token lets the room's controllers pair before sign-in.
 struct JRSetup_QueryParingCodeRequest {
   Kit::CString requestId;

@@ -1360,9 +1360,17 @@ bool SimEngine::DownloadFromFileServer(Kit::CString& requestId,
   request.caFile = scenario_.serviceCAFile;
   request.maxBytes = scenario_.signageMaxBytes;
   request.bytesPerHour = scenario_.signageBytesPerHour;
-  if (const std::string refused = signageDownloads_->start(request); !refused.empty()) {
+  bool hourSpent = false;
+  if (const std::string refused = signageDownloads_->start(request, &hourSpent); !refused.empty()) {
     LOG_WARNING_LINE << "[SimEngine] signage download of " << params.url << " refused: " << refused;
-    return false;
+    if (!hourSpent) return false;
+    // Nothing is wrong with the content: the room hears that the hour is spent, as a download's end
+    // of its own kind, and may ask again later.
+    requestId = request.id;
+    schedule(0, [id = request.id, url = request.url](IMXPTAppSink& sink) {
+      sink.OnDownloadDigitalSignage(id, url, "", MX_webservice::kSignageDownloadHourSpent);
+    });
+    return true;
   }
   requestId = request.id;
   record_.downloads.push_back(requestId);

@@ -63,7 +63,8 @@ std::string SimSignageDownloads::extensionFor(const std::string& firstBytes, con
   return "dat";
 }
 
-std::string SimSignageDownloads::start(Request request) {
+std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
+  if (hourSpent) *hourSpent = false;
   if (const std::string why = platform::http::refuseAddress(request.url, request.serviceAddress); !why.empty())
     return why;
   if (const std::string why = refuseLocalPath(request.localPath); !why.empty()) return "the local path is " + why;
@@ -77,6 +78,7 @@ std::string SimSignageDownloads::start(Request request) {
   if (request.bytesPerHour > 0) {
     reservation = std::min(reservation, request.bytesPerHour);
     if (spent_ + reserved_ + reservation > request.bytesPerHour) {
+      if (hourSpent) *hourSpent = true;
       const auto left = std::chrono::duration_cast<std::chrono::seconds>(*hourStart_ + kHour - now).count();
       return "the hour's " + std::to_string(request.bytesPerHour) + " bytes of signage content are taken (" +
              std::to_string(spent_) + " pulled, " + std::to_string(reserved_) + " held by running downloads); " +

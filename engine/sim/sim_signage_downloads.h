@@ -14,11 +14,13 @@
 // bytes of an hour (Request::bytesPerHour, counted from the first download of the hour) hold what
 // every download of it took in, failed, cancelled or whole. Each download reserves its cap from what
 // the hour has left when it starts and gives back what it did not use when it ends; one that finds no
-// whole cap left is refused (the room counts that as a failure and waits before it asks again), so no
-// download is ever cut short by the budget and the hour never pulls more than its bytes.
+// whole cap left is refused for the hour (the engine reports that as its own result, which the room
+// takes as "not now" rather than as a fault of the content), so no download is ever cut short by the
+// budget and the hour never pulls more than its bytes.
 //
 //   SimSignageDownloads downloads([](const SimSignageDownloads::Finished& f) { ... });  // main queue
-//   std::string why = downloads.start(request);   // "" when it runs
+//   bool hourSpent = false;
+//   std::string why = downloads.start(request, &hourSpent);   // "" when it runs
 //   downloads.cancel(request.id);                 // the worker stops; nothing is reported
 
 #include <atomic>
@@ -61,7 +63,8 @@ class SimSignageDownloads {
   SimSignageDownloads& operator=(const SimSignageDownloads&) = delete;
 
   // Starts the download; "" when it runs, else why it was refused (nothing is reported then).
-  std::string start(Request request);
+  // `hourSpent` tells whether the refusal was for want of the hour's bytes alone.
+  std::string start(Request request, bool* hourSpent = nullptr);
   void cancel(const std::string& id);
   void cancelAll();
   size_t running() const { return jobs_.size(); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/api/engine_records.h"
 #include "platform/commonkit/logging.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_host.h"
@@ -57,7 +58,7 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
     }
     return true;
   }
-  if (running_.size() < limits_.downloadsAtOnce) {
+  if (running_.size() < limits_.downloadsAtOnce && !waitsForTheHour()) {
     start(url);
     return true;
   }
@@ -68,7 +69,7 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
 
 bool JRDigitalSignageContentDownloader::roomForFailedBefore() const {
   if (!queue_.empty()) return false;
-  // One place stays for content that never failed (unless there is only one).
+  // One place stays for content that has not had its turn (unless there is only one).
   const size_t places = std::max<size_t>(limits_.downloadsAtOnce, 2) - 1;
   const auto held = std::count_if(running_.begin(), running_.end(), [](const Running& r) { return r.failedBefore; });
   return static_cast<size_t>(held) < places;
@@ -84,7 +85,8 @@ bool JRDigitalSignageContentDownloader::start(const std::string& url) {
     failed(url, folder.empty() ? "there is no cache folder" : "the engine refused the download");
     return false;
   }
-  Running running{url, requestID, {}, platform::clock().monotonic(), failedBefore(url)};
+  const platform::Duration now = platform::clock().monotonic();
+  Running running{url, requestID, {}, now, failedBefore(url), {{now, 0}}};
   // A download that never ends (a body that comes just fast enough for ever) would hold its place for
   // good.
   running.deadline = platform::mainQueue().scheduleAfter(limits_.longestDownload, [this, requestID] {
@@ -97,7 +99,7 @@ bool JRDigitalSignageContentDownloader::start(const std::string& url) {
 }
 
 void JRDigitalSignageContentDownloader::startQueued() {
-  while (running_.size() < limits_.downloadsAtOnce) {
+  while (running_.size() < limits_.downloadsAtOnce && !waitsForTheHour()) {
     std::deque<std::string>* from = !queue_.empty()                                 ? &queue_
                                     : !retryQueue_.empty() && roomForFailedBefore() ? &retryQueue_
                                                                                     : nullptr;
@@ -135,21 +137,66 @@ void JRDigitalSignageContentDownloader::armRateCheck() {
 void JRDigitalSignageContentDownloader::checkRates() {
   const platform::Duration now = platform::clock().monotonic();
   std::vector<std::pair<std::string, std::string>> slow;  // request, why
-  for (const auto& running : running_) {
-    const platform::Duration ran = now - running.startedAt;
-    if (ran < limits_.rateGrace) continue;
+  for (auto& running : running_) {
     const std::optional<uint64_t> bytes = partialBytes(running.url);
     // In place already: the engine's report is on its way.
     if (!bytes) continue;
-    const double seconds = std::chrono::duration<double>(ran).count();
+    running.weighed.emplace_back(now, *bytes);
+    // The span weighed reaches back to the newest weighing at least rateGrace old.
+    while (running.weighed.size() >= 2 && running.weighed[1].first <= now - limits_.rateGrace) {
+      running.weighed.pop_front();
+    }
+    if (now - running.startedAt < limits_.rateGrace) continue;
+    const auto& [since, then] = running.weighed.front();
+    const double seconds = std::chrono::duration<double>(now - since).count();
+    const uint64_t brought = *bytes >= then ? *bytes - then : 0;
     const uint64_t least = static_cast<uint64_t>(static_cast<double>(limits_.leastBytesPerSecond) * seconds);
-    if (*bytes >= least) continue;
-    slow.emplace_back(running.requestID, "it brought " + std::to_string(*bytes) + " bytes in " +
-                                             std::to_string(wholeSeconds(ran)) + " s, less than " +
+    if (brought >= least) continue;
+    slow.emplace_back(running.requestID, "it brought " + std::to_string(brought) + " bytes in the last " +
+                                             std::to_string(wholeSeconds(now - since)) + " s (" +
+                                             std::to_string(*bytes) + " in all), less than " +
                                              std::to_string(limits_.leastBytesPerSecond) + " bytes a second");
   }
   for (const auto& [requestID, why] : slow) cut(requestID, why);
-  if (!slow.empty()) startQueued();
+  makeRoomForNewContent();
+  startQueued();
+}
+
+void JRDigitalSignageContentDownloader::makeRoomForNewContent() {
+  // Only content that has not had its turn is made room for, only while every place is taken, and not
+  // while the engine would not start it.
+  if (queue_.empty() || running_.size() < limits_.downloadsAtOnce || waitsForTheHour()) return;
+  const platform::Duration now = platform::clock().monotonic();
+  const size_t places = std::max<size_t>(limits_.downloadsAtOnce, 2) - 1;
+  for (;;) {
+    const Running* youngest = nullptr;
+    size_t longOnes = 0;
+    for (const auto& running : running_) {
+      if (now - running.startedAt < limits_.longRunning) continue;
+      ++longOnes;
+      if (!youngest || running.startedAt > youngest->startedAt) youngest = &running;
+    }
+    if (longOnes <= places || !youngest) return;
+    giveUpPlace(youngest->requestID, "it ran " + std::to_string(wholeSeconds(now - youngest->startedAt)) + " s and " +
+                                         std::to_string(queue_.size()) + " items that have not had their turn wait");
+  }
+}
+
+void JRDigitalSignageContentDownloader::giveUpPlace(const std::string& requestID, const std::string& why) {
+  auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
+  if (it == running_.end()) return;
+  const std::string url = it->url;
+  host_.cancelDownloadDigitalSignage(requestID);
+  running_.erase(it);
+  // It had its turn: it queues behind what has not had one, without a wait (a failure's count stays).
+  Failure& failure = failures_[url];
+  failure.retryAt = platform::Duration::zero();
+  if (!queuedURLs_.contains(url)) {
+    retryQueue_.push_back(url);
+    queuedURLs_.insert(url);
+  }
+  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << url << " gives its place up (" << why
+                << "); it is asked for again after them";
 }
 
 std::optional<uint64_t> JRDigitalSignageContentDownloader::partialBytes(const std::string& url) const {
@@ -176,6 +223,10 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   if (it == running_.end()) return;
   running_.erase(it);
   armRateCheck();
+  if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadHourSpent) {
+    waitForTheHour(url);
+    return;
+  }
   if (result != 0) {
     failed(url, "the engine reported result " + std::to_string(result));
   } else {
@@ -194,6 +245,29 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
     }
   }
   startQueued();
+}
+
+void JRDigitalSignageContentDownloader::waitForTheHour(const std::string& url) {
+  // Back to the head of its queue, behind those the same pause put back before it: it has not had its
+  // turn, or keeps the one it had.
+  const bool hadOne = failedBefore(url);
+  std::deque<std::string>& queue = hadOne ? retryQueue_ : queue_;
+  size_t& putBack = hadOne ? putBackRetried_ : putBackNew_;
+  if (!waitsForTheHour()) putBackNew_ = putBackRetried_ = 0;
+  if (queuedURLs_.insert(url).second) {
+    putBack = std::min(putBack, queue.size());
+    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(putBack), url);
+    ++putBack;
+  }
+  if (waitsForTheHour()) return;
+  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine's signage bytes of the hour are spent: "
+                << queue_.size() + retryQueue_.size() << " items wait, tried again in "
+                << wholeSeconds(limits_.hourSpentWait) << " s";
+  hourSpentTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] {
+    startQueued();
+    // What the queue lost meanwhile (a meeting cancels it) is asked for again by the pass.
+    if (retryHandler_) retryHandler_();
+  });
 }
 
 void JRDigitalSignageContentDownloader::failed(const std::string& url, const std::string& why) {
@@ -265,6 +339,7 @@ void JRDigitalSignageContentDownloader::cleanup() {
   queuedURLs_.clear();
   failures_.clear();
   retryTimer_.cancel();
+  hourSpentTimer_.cancel();
 }
 
 std::vector<std::string> JRDigitalSignageContentDownloader::downloadingURLs() const {

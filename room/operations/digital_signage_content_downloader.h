@@ -7,21 +7,28 @@
 // What a playlist makes the room fetch is bounded, whatever the portal's lists hold:
 // - a few downloads run at once (each is a connection, a thread and a partial file in the engine); the
 //   rest wait in a queue and start as others end;
-// - content that never failed goes first: it waits ahead of content that failed before, and content
-//   that failed before starts only while nothing that never failed waits, in all but one of the places,
-//   so a few items that keep failing never hold every place while new content waits;
-// - a download must average at least Limits::leastBytesPerSecond over its whole life once
-//   Limits::rateGrace has passed (weighed by its partial file every Limits::rateCheckEvery), else it is
-//   cancelled: a body that trickles frees its place within the grace;
+// - content that has not had its turn goes first: it waits ahead of content that had one (it failed,
+//   or gave its place up, below), and content that had its turn starts only while nothing that has
+//   not had one waits, in all but one of the places, so a few items that keep failing never hold
+//   every place while new content waits;
+// - a download running longer than Limits::longRunning is a long one: while content that has not had
+//   its turn waits, long downloads hold all but one of the places, and the youngest long one beyond
+//   that gives its place up (it is asked for again after that content, without a wait), so new
+//   content starts within about a minute whatever rate the others keep;
+// - a download must bring at least Limits::leastBytesPerSecond over each span of Limits::rateGrace
+//   (weighed by its partial file every Limits::rateCheckEvery), else it is cancelled: a body that
+//   trickles, or that comes in a burst and then trickles, frees its place within about the span;
 // - the cache holds at most Limits::cacheBytes in all: a download that takes it past the bound is not
 //   kept, and while it is full nothing more is asked for (said once);
 // - a download that failed (the engine refused it, reported a failure, fell below the rate floor, or
 //   outlived Limits::longestDownload and was cancelled) is not asked for again before a wait that
 //   doubles with each failure in a row, from a minute up to hours, until the playlist changes
-//   (forgetFailures: the waits end, the content still queues behind content that never failed). When
-//   a wait ends, the manager's download pass runs again (setRetryHandler).
-// What the engine pulls in all, whatever is asked of it, is its own bound (an hour's bytes).
-//
+//   (forgetFailures: the waits end, the content still queues behind content that never had its turn).
+//   When a wait ends, the manager's download pass runs again (setRetryHandler);
+// - the engine's own bound (what it pulls in an hour) is no fault of the content: a download it did
+//   not start for that goes back to its place in the queue, and nothing starts for
+//   Limits::hourSpentWait, after which the queue is tried again in its order (one refusal a try, not
+//   one an item).
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
 //   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
@@ -58,11 +65,16 @@ class JRDigitalSignageContentDownloader {
     uint64_t cacheBytes = 2ull << 30;
     // A download still running after this long is cancelled and counts as failed.
     platform::Duration longestDownload = std::chrono::hours(1);
-    // The least a download must average, in bytes a second from its start, once the grace has passed;
-    // below it the download is cancelled and counts as failed. 4 KiB/s fetches a picture of 100 KB in
-    // the grace and a clip of 14 MB within the hour.
+    // The least a download must bring, in bytes a second over each span of rateGrace once the first
+    // has passed; below it the download is cancelled and counts as failed. 4 KiB/s fetches a picture of
+    // 100 KB in the grace and a clip of 14 MB within the hour.
     uint64_t leastBytesPerSecond = 4096;
     platform::Duration rateGrace = std::chrono::seconds(30);
+    // A download running longer than this gives its place up to content that has not had its turn,
+    // when long downloads would otherwise hold every place.
+    platform::Duration longRunning = std::chrono::minutes(1);
+    // Nothing starts for this long after the engine said its hour's bytes are spent.
+    platform::Duration hourSpentWait = std::chrono::minutes(1);
     // How often the running downloads are weighed against the floor.
     platform::Duration rateCheckEvery = std::chrono::seconds(5);
     // The wait after a failure, twice as long after each further failure in a row, up to the longest.
@@ -89,7 +101,8 @@ class JRDigitalSignageContentDownloader {
   bool downloadFileWithURL(const std::string& url, const std::string& contentID);
   void onDownloadDigitalSignage(const std::string& url, const std::string& requestID, int32_t result);
   void cancelDownloadDigitalSignage(const std::string& requestID);
-  // Cancels what runs and empties the queue; the failures and their waits stay.
+  // Cancels what runs and empties the queue; the failures and their waits stay, and so does a pause
+  // for the engine's hour.
   void cancelAllDownloadTask();
   // A changed playlist: every URL is tried afresh, without a wait; what failed before still queues
   // behind what never failed.
@@ -112,6 +125,10 @@ class JRDigitalSignageContentDownloader {
   std::vector<std::string> downloadingURLs() const;
   // Whether the URL waits after a failure now.
   bool isWaitingAfterFailure(const std::string& url) const;
+  // Whether the URL had its turn: it failed, or gave its place up (waiting or not).
+  bool hadItsTurn(const std::string& url) const { return failures_.contains(url); }
+  // Whether nothing starts now because the engine's hour is spent.
+  bool waitsForTheHour() const { return hourSpentTimer_.active(); }
 
  private:
   struct Running {
@@ -120,7 +137,12 @@ class JRDigitalSignageContentDownloader {
     platform::TimerHandle deadline;
     platform::Duration startedAt{};
     bool failedBefore = false;
+    // What its partial file held at each weighing (when, bytes), from its start on, back to the
+    // newest one at least rateGrace old.
+    std::deque<std::pair<platform::Duration, uint64_t>> weighed;
   };
+  // Content that had its turn: after a failure (inARow > 0) it waits until retryAt; content that gave
+  // its place up has no wait.
   struct Failure {
     int inARow = 0;
     platform::Duration retryAt{};
@@ -137,6 +159,13 @@ class JRDigitalSignageContentDownloader {
   void cut(const std::string& requestID, const std::string& why);
   void armRateCheck();
   void checkRates();
+  // Long downloads beyond all but one place give theirs up while content that has not had its turn
+  // waits.
+  void makeRoomForNewContent();
+  // Takes a running download off the engine: it had its turn, and queues again without a wait.
+  void giveUpPlace(const std::string& requestID, const std::string& why);
+  // The engine did not start the URL for want of the hour's bytes: back to its queue, and a pause.
+  void waitForTheHour(const std::string& url);
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
   std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);
@@ -159,6 +188,11 @@ class JRDigitalSignageContentDownloader {
   platform::TimerHandle rateTimer_;
   // Starts what failed before once the pass that asked for it is over.
   platform::TimerHandle afterPass_;
+  // Runs while nothing may start because the engine's hour is spent.
+  platform::TimerHandle hourSpentTimer_;
+  // How many items the pause put back at the head of each queue, in the order they had.
+  size_t putBackNew_ = 0;
+  size_t putBackRetried_ = 0;
   std::function<void()> retryHandler_;
   uint64_t cacheBytes_ = 0;
   bool saidFull_ = false;

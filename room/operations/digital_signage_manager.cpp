@@ -217,9 +217,25 @@ JRDigitalSignageManager::OptionSet JRDigitalSignageManager::getDigitalSignageOpt
   const auto settings = host_.digitalSignageOptionSettings();
   const auto playlist = host_.digitalSignageOptionPlaylist();
   const auto schedules = host_.digitalSignageOptionSchedulelist();
-  SIGNAGE_LOG("getDigitalSignageOption") << " settings = " << settings.value_or("(null)")
-                                         << ", playlist = " << playlist.value_or("(null)")
-                                         << ", schedules = " << schedules.value_or("(null)");
+  // Each text is written when it differs from what the last reading wrote; else its length only.
+  bool anyChanged = false;
+  auto shown = [&anyChanged](const std::optional<std::string>& text, LoggedText& logged) {
+    const std::string value = text.value_or("(null)");
+    const LoggedText now{value.size(), std::hash<std::string>{}(value), true};
+    if (logged.logged && logged.length == now.length && logged.hash == now.hash) {
+      return "(unchanged, " + std::to_string(now.length) + " bytes)";
+    }
+    logged = now;
+    anyChanged = true;
+    return value;
+  };
+  const std::string settingsShown = shown(settings, loggedSettings_);
+  const std::string playlistShown = shown(playlist, loggedPlaylist_);
+  const std::string schedulesShown = shown(schedules, loggedSchedules_);
+  if (!quiet_ || anyChanged) {
+    SIGNAGE_LOG("getDigitalSignageOption")
+        << " settings = " << settingsShown << ", playlist = " << playlistShown << ", schedules = " << schedulesShown;
+  }
   OptionSet options;
   if (settings) sig::parseSettings(*settings, options);
   if (playlist) takePlaylistText(*playlist, options);
@@ -266,20 +282,26 @@ JRDigitalSignageManager::PlayList JRDigitalSignageManager::updatePlayList(const 
         result = entry.playList;
         bestPriority = entry.priority;
         bestCreate = created;
-        SIGNAGE_LOG("updatePlayList:") << " schedule type = " << entry.type << " startdate = " << entry.startDate
-                                       << ", enddate = " << entry.endDate << ", nowdate = " << now
-                                       << ", priority = " << entry.priority << ", createdate = " << entry.createTime;
+        if (!quiet_) {
+          SIGNAGE_LOG("updatePlayList:") << " schedule type = " << entry.type << " startdate = " << entry.startDate
+                                         << ", enddate = " << entry.endDate << ", nowdate = " << now
+                                         << ", priority = " << entry.priority << ", createdate = " << entry.createTime;
+        }
       }
     }
   }
   if (!matched && result.empty() && options.playList) result = *options.playList;
-  SIGNAGE_LOG("updatePlayList:") << " schedulePlaylist count = " << result.size();
+  if (!quiet_) {
+    SIGNAGE_LOG("updatePlayList:") << " schedulePlaylist count = " << result.size();
+  }
   return result;
 }
 
 void JRDigitalSignageManager::applyOptions(const OptionSet& options) {
   const PlayList chosen = updatePlayList(options);
-  SIGNAGE_LOG("onUserOptionUpdated:") << " playlist count:" << chosen.size();
+  if (!quiet_) {
+    SIGNAGE_LOG("onUserOptionUpdated:") << " playlist count:" << chosen.size();
+  }
   const bool outside = host_.isOutOfScheduledOperationTime();
   configEnabled(options.enabled && !outside, options.screenSets, options.playRandomly, options.delayToStart,
                 options.stopBeforeMeeting, options.playMute, chosen);
@@ -378,32 +400,35 @@ bool samePlayList(const JRDigitalSignageManager::PlayList& a, const JRDigitalSig
 void JRDigitalSignageManager::configEnabled(bool enabled, const platform::Dictionary& screenSets, bool playRandomly,
                                             double delayToStart, double stopBeforeMeeting, bool playMute,
                                             const PlayList& playList) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                " enabled = %d, screenSets = %zu, playRandomly = %d, delayToStart = %f, stopBeforeMeeting = %f, "
-                "playMute = %d, playList = %zu",
-                enabled, screenSets.size(), playRandomly, delayToStart, stopBeforeMeeting, playMute, playList.size());
-  SIGNAGE_LOG("configEnabled:screenSets:playRandomly:delayToStart:stopBeforeMeeting:playMute:playList:") << line;
+  const auto valid = validScreenSet(screenSets);
+  const bool enabledChanged = enabled_ != enabled;
+  const bool settingChanged = enabledChanged || playRandomly_ != playRandomly || isMutedPlayListByUser_ != playMute ||
+                              !sameScreenSet(currentScreenSet_, valid);
+  const bool playListChanged = !samePlayList(playList_, playList);
+  const bool delaysChanged =
+      delayToStart_ != (delayToStart > 0 ? delayToStart : kDefaultDelayToStart) ||
+      stopBeforeMeeting_ != (stopBeforeMeeting > 0 ? stopBeforeMeeting : kDefaultStopBeforeMeeting);
+  // An evaluation that changes nothing (a clock set) does not repeat the settings.
+  if (!quiet_ || settingChanged || playListChanged || delaysChanged) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  " enabled = %d, screenSets = %zu, playRandomly = %d, delayToStart = %f, stopBeforeMeeting = %f, "
+                  "playMute = %d, playList = %zu",
+                  enabled, screenSets.size(), playRandomly, delayToStart, stopBeforeMeeting, playMute, playList.size());
+    SIGNAGE_LOG("configEnabled:screenSets:playRandomly:delayToStart:stopBeforeMeeting:playMute:playList:") << line;
+    SIGNAGE_LOG("configEnabled:") << ", settingChanged=" << settingChanged;
+    SIGNAGE_LOG("configEnabled:") << ", playListChanged=" << playListChanged;
+  }
   delayToStart_ = delayToStart > 0 ? delayToStart : kDefaultDelayToStart;
   stopBeforeMeeting_ = stopBeforeMeeting > 0 ? stopBeforeMeeting : kDefaultStopBeforeMeeting;
   screenSets_ = screenSets;
-  const auto valid = validScreenSet(screenSets);
-
-  bool settingChanged = false;
-  if (enabled_ != enabled) {
+  if (enabledChanged) {
     if (enabled) {
       player_->enableApp();
     } else {
       player_->diableApp();
     }
-    settingChanged = true;
-  } else {
-    settingChanged = playRandomly_ != playRandomly || isMutedPlayListByUser_ != playMute ||
-                     !sameScreenSet(currentScreenSet_, valid);
   }
-  SIGNAGE_LOG("configEnabled:") << ", settingChanged=" << settingChanged;
-  const bool playListChanged = !samePlayList(playList_, playList);
-  SIGNAGE_LOG("configEnabled:") << ", playListChanged=" << playListChanged;
 
   if (settingChanged) {
     enabled_ = enabled;
@@ -455,6 +480,8 @@ void JRDigitalSignageManager::calculateTotalDuration() {
 
 void JRDigitalSignageManager::onDovaBoxLoginFinshed() {
   SIGNAGE_LOG("onDovaBoxLoginFinshed");
+  // A sign-in writes the option texts whole, whatever an earlier one wrote.
+  loggedSettings_ = loggedPlaylist_ = loggedSchedules_ = LoggedText{};
   const OptionSet options = getDigitalSignageOption();
   // A start also leaves in the cache only what a list names: content of lists the room plays no more
   // would otherwise stay until the weekly clean-up.
@@ -527,6 +554,8 @@ void JRDigitalSignageManager::cleanup() {
   stop();
   unregisterTimer();
   stopScheduleTimer();
+  clockSetTimer_.cancel();
+  clockSetsHeard_ = 0;
   platform::DelayedCalls::shared().cancelPrevious(this);
   if (downloader_) {
     downloader_->cancelAllDownloadTask();
@@ -715,17 +744,14 @@ void JRDigitalSignageManager::registerTimer() {
   timerRegistered_ = true;
   JRSecondBasedTimerHelper::sharedInstance()->addSink(this);
   // A set clock or a new time zone may move a meeting's margins or the operation hours: check at once.
-  auto& center = platform::NotificationCenter::defaultCenter();
-  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
-    center.addObserver(&timerRegistered_, name, [this](const platform::Notification&) { checkTimerFired(); });
-  }
+  observeClockChanges();
 }
 
 void JRDigitalSignageManager::unregisterTimer() {
   if (!timerRegistered_) return;
   timerRegistered_ = false;
   JRSecondBasedTimerHelper::sharedInstance()->removeSink(this);
-  platform::NotificationCenter::defaultCenter().removeObserver(&timerRegistered_);
+  observeClockChanges();
 }
 
 void JRDigitalSignageManager::startScheduleTimer() {
@@ -733,14 +759,53 @@ void JRDigitalSignageManager::startScheduleTimer() {
   armScheduleTimer();
   // A set clock or a new time zone runs the hourly evaluation at once (a schedule may have begun or
   // ended), and the timer is aimed at the next full hour of the new wall clock.
+  scheduleTimerOn_ = true;
+  observeClockChanges();
+}
+
+void JRDigitalSignageManager::observeClockChanges() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
-    center.addObserver(&scheduleTimer_, name, [this](const platform::Notification&) {
-      SIGNAGE_LOG("onSystemClockChanged");
-      armScheduleTimer();
-      onScheduleListUpdatedTimer();
-    });
+  const bool wanted = timerRegistered_ || scheduleTimerOn_;
+  if (wanted == observingClock_) return;
+  observingClock_ = wanted;
+  if (!wanted) {
+    center.removeObserver(&observingClock_);
+    return;
   }
+  // One observer for the 1 s check and the schedules: one notice is one set.
+  for (const char* name : {platform::kSystemClockDidChangeNotification, platform::kSystemTimeZoneDidChangeNotification}) {
+    center.addObserver(&observingClock_, name, [this](const platform::Notification&) { onSystemClockChanged(); });
+  }
+}
+
+void JRDigitalSignageManager::onSystemClockChanged() {
+  ++clockSetsHeard_;
+  if (clockSetTimer_.active()) return;
+  const platform::Duration now = platform::clock().monotonic();
+  const platform::Duration due =
+      lastClockSetEvaluation_ ? *lastClockSetEvaluation_ + std::chrono::seconds(1) : platform::Duration::min();
+  if (now >= due) {
+    evaluateClockChange();
+    return;
+  }
+  // The notices of one set (the clock's and the zone's) and every set until the second is over make
+  // one evaluation.
+  clockSetTimer_ = platform::mainQueue().scheduleAfter(due - now, [this] { evaluateClockChange(); });
+}
+
+void JRDigitalSignageManager::evaluateClockChange() {
+  lastClockSetEvaluation_ = platform::clock().monotonic();
+  const int64_t heard = clockSetsHeard_;
+  clockSetsHeard_ = 0;
+  if (!timerRegistered_ && !scheduleTimerOn_) return;
+  SIGNAGE_LOG("onSystemClockChanged") << " " << heard << (heard == 1 ? " notice" : " notices");
+  if (scheduleTimerOn_) {
+    armScheduleTimer();
+    quiet_ = true;
+    onScheduleListUpdatedTimer();
+    quiet_ = false;
+  }
+  if (timerRegistered_) checkTimerFired();
 }
 
 void JRDigitalSignageManager::armScheduleTimer() {
@@ -753,13 +818,16 @@ void JRDigitalSignageManager::armScheduleTimer() {
 
 void JRDigitalSignageManager::stopScheduleTimer() {
   scheduleTimer_.cancel();
-  platform::NotificationCenter::defaultCenter().removeObserver(&scheduleTimer_);
+  scheduleTimerOn_ = false;
+  observeClockChanges();
 }
 
 void JRDigitalSignageManager::onScheduleListUpdatedTimer() {
   OptionSet options = getDigitalSignageOption();
   const auto now = host_.roomLocalClock(wallSeconds());
-  SIGNAGE_LOG("onScheduleListUpdatedTimer") << " weekday = " << now.weekday;
+  if (!quiet_) {
+    SIGNAGE_LOG("onScheduleListUpdatedTimer") << " weekday = " << now.weekday;
+  }
   if (now.weekday == 1 && now.hour == 2) {
     const PlayList all = getAllListContents(options);
     if (everyListKnown(options)) deleteUnusedFiles(all);

@@ -105,7 +105,8 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   void onTimerFired(int64_t tick) override;
   int64_t checkTimeIntervalInSeconds() override { return 1; }
 
-  // The option set read from the web options (also what the hourly evaluation reads).
+  // The option set read from the web options (also what the hourly evaluation reads). Each text is
+  // logged when it differs from what the last reading logged (a sign-in logs them whole again).
   OptionSet getDigitalSignageOption();
   // The playlist in force for the option set now.
   PlayList updatePlayList(const OptionSet& options) const;
@@ -157,6 +158,12 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   void armScheduleTimer();
   void stopScheduleTimer();
   void onScheduleListUpdatedTimer();
+  // A set clock or a new time zone, from either observer: evaluated at most once a second, however
+  // often the system sets its clock (a time daemon may step it several times a second for minutes).
+  void onSystemClockChanged();
+  void evaluateClockChange();
+  // Observes the clock and zone notices while the 1 s check or the schedule timer runs.
+  void observeClockChanges();
   OptionSet currentOptionSet() const;
   // A playlist text into the option set: "" clears the default playlist, a text that is not a JSON
   // array is refused (logged) and the default playlist stays in force.
@@ -182,6 +189,22 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   double totalDuration_ = 0;
   bool isPreviewing_ = false;
   platform::TimerHandle scheduleTimer_;
+  bool scheduleTimerOn_ = false;
+  // The clock sets heard and not yet evaluated, and what they are for.
+  platform::TimerHandle clockSetTimer_;
+  std::optional<platform::Duration> lastClockSetEvaluation_;
+  int64_t clockSetsHeard_ = 0;
+  bool observingClock_ = false;
+  // An evaluation that repeats what the last one logged says only what changed (a clock set).
+  bool quiet_ = false;
+  // What the last reading of the options logged of each text (its length and hash), so an unchanged
+  // text (a playlist may be kilobytes) is not written again.
+  struct LoggedText {
+    size_t length = 0;
+    size_t hash = 0;
+    bool logged = false;
+  };
+  LoggedText loggedSettings_, loggedPlaylist_, loggedSchedules_;
   // Work posted to the main queue runs only while the manager exists.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -123,6 +123,32 @@ TEST_F(SimSignageDownloadTest, AFailedDownloadIsReportedAndLeavesNothing) {
   }
 }
 
+// What the hour may pull is taken by the first download (its cap is the whole hour): the next is not
+// fetched but reported under its own id with the result that says the hour is spent, so the room can
+// tell it from a fault of the content. Once the hour has passed, the same content is fetched.
+TEST_F(SimSignageDownloadTest, ADownloadBeyondTheHoursBytesIsReportedAsTheHourSpent) {
+  scenario_.signageMaxBytes = 1 << 20;
+  scenario_.signageBytesPerHour = 1 << 20;
+  engine_.loadScenario(scenario_);
+  signIn();
+  const std::string first = download(server_->url("/signage/welcome"), cache_ + "/a");
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(reportOf(first));
+  const std::string refused = download(server_->url("/signage/welcome"), cache_ + "/b");
+  ASSERT_FALSE(refused.empty());
+  EXPECT_TRUE(engine_.record().downloads.empty()) << "nothing runs for it";
+  const auto report = reportOf(refused);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(*report, "download " + refused + " " + std::to_string(MX_webservice::kSignageDownloadHourSpent) + " ");
+  EXPECT_EQ(server_->requests().size(), 1u);
+  EXPECT_FALSE(fs::exists(cache_ + "/b.png"));
+  run(3600s);
+  const std::string later = download(server_->url("/signage/welcome"), cache_ + "/b");
+  const auto fetched = reportOf(later);
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(*fetched, "download " + later + " 0 " + cache_ + "/b.png");
+}
+
 TEST_F(SimSignageDownloadTest, ACancelledDownloadReportsNothingAndLeavesNothing) {
   const std::string id = download(server_->url("/slow/welcome"), cache_ + "/a");
   ASSERT_FALSE(id.empty());

@@ -10,6 +10,12 @@ Paths with a special first segment:
   /slow/NAME        serves NAME one byte at a time (a download that can be stopped part way)
   /trickle/NAME     serves NAME at 2.5 bytes a second (one byte every 0.4 s)
   /endless/NAME     serves NAME over and over without a length, until the client goes away
+  /metered/LENGTH/BURST/RATE/NAME
+                    declares a body of LENGTH bytes (NAME's bytes first, then filler) and sends it on
+                    the test's clock: BURST bytes at once, then RATE bytes a second of the seconds
+                    FOLDER/clock (a number the test writes) moved on since the request came. Once a
+                    body has sent all it may, it writes "CLOCK SENT" to FOLDER/pace/NAME-N (the Nth
+                    request of NAME), so the test can wait for it before it moves its clock again.
 Every request is appended to FOLDER/requests.log as "METHOD PATH", followed by " dsJak=VALUE" when
 the request carries that header. Every body's bytes that reached the connection (until the client
 went away) are appended to FOLDER/sent.log as "PATH BYTES" once the body ends.
@@ -20,9 +26,20 @@ import os
 import socket
 import ssl
 import sys
+import threading
 import time
 
 folder, cert, key = sys.argv[1], sys.argv[2], sys.argv[3]
+metered_counts = {}
+metered_lock = threading.Lock()
+
+
+def test_clock():
+    try:
+        with open(os.path.join(folder, "clock")) as f:
+            return float(f.read().strip() or "0")
+    except (OSError, ValueError):
+        return 0.0
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -90,6 +107,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
         finally:
             self.note_sent(sent)
 
+    def send_metered(self, length, burst, rate, name):
+        path = os.path.join(folder, "files", os.path.basename(name))
+        head = b""
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                head = f.read()
+        with metered_lock:
+            n = metered_counts.get(name, 0) + 1
+            metered_counts[name] = n
+        pace_folder = os.path.join(folder, "pace")
+        os.makedirs(pace_folder, exist_ok=True)
+        pace = os.path.join(pace_folder, f"{os.path.basename(name)}-{n}")
+        self.send_response(200)
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        start = test_clock()
+        sent = 0
+        told = None
+        try:
+            while sent < length:
+                now = test_clock()
+                allowed = min(length, burst + int(rate * max(0.0, now - start)))
+                if allowed > sent:
+                    count = min(allowed - sent, 65536)
+                    chunk = head[sent:sent + count]
+                    chunk += b"m" * (count - len(chunk))
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+                    sent += count
+                    continue
+                if told != (now, sent):
+                    told = (now, sent)
+                    with open(pace + ".tmp", "w") as f:
+                        f.write(f"{now} {sent}\n")
+                    os.replace(pace + ".tmp", pace)
+                time.sleep(0.01)
+        except OSError:
+            self.close_connection = True
+        finally:
+            self.note_sent(sent)
+
     def do_GET(self):
         self.note()
         parts = self.path.split("/")
@@ -106,6 +164,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_file(parts[-1], slow=True, pause=0.4)
         elif first == "endless":
             self.send_endless(parts[-1])
+        elif first == "metered" and len(parts) == 6:
+            self.send_metered(int(parts[2]), int(parts[3]), float(parts[4]), parts[-1])
         else:
             self.send_file(parts[-1])
 

@@ -9,6 +9,7 @@
 //   writeFile(server.files() + "/pkg.deb", bytes);
 //   std::string url = server.url("/pkg.deb");             // https://localhost:PORT/pkg.deb
 //   server.requests();                                     // "GET /pkg.deb" ... in order
+//   server.setClock(65);                                   // the clock /metered/ bodies keep pace with
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +19,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/files.h"
@@ -61,6 +66,24 @@ class LocalHttpsServer {
   std::vector<std::string> requests() const { return logLines(folder_ + "/requests.log"); }
   std::string uploads() const { return folder_ + "/uploads"; }
   // The body bytes the server handed to its connections, for the bodies that have ended.
+  // The clock, in seconds, that the bodies of /metered/ addresses keep pace with (the test's own).
+  void setClock(double seconds) const {
+    const std::string path = folder_ + "/clock";
+    {
+      std::ofstream out(path + ".tmp");
+      out << std::to_string(seconds) << "\n";
+    }
+    std::filesystem::rename(path + ".tmp", path);
+  }
+  // Where the `request`th body (from 1) of the /metered/ file `name` stands once it has sent all it may:
+  // the clock it last read and the bytes it sent in all; nullopt before it has.
+  std::optional<std::pair<double, uint64_t>> pace(const std::string& name, int request) const {
+    const auto text = platform::readSmallFile(folder_ + "/pace/" + name + "-" + std::to_string(request), 256);
+    double clock = 0;
+    unsigned long long sent = 0;
+    if (!text || std::sscanf(text->c_str(), "%lf %llu", &clock, &sent) != 2) return std::nullopt;
+    return std::make_pair(clock, static_cast<uint64_t>(sent));
+  }
   uint64_t bytesSent() const {
     uint64_t total = 0;
     const auto text = platform::readSmallFile(folder_ + "/sent.log", 1 << 20).value_or("");

@@ -3,7 +3,9 @@
 // engine's signage-token notice reaches it, and the weekly refresh keeps in the content cache only
 // what a list names. Each test fails when the amendment's handler, the hub's forwarding or the
 // signage manager's own step is cut. The room's downloads beside its service: content that trickles
-// holds no place for long, and an hour pulls a bounded number of bytes whatever fails.
+// holds no place for long, content that keeps just above the rate floor leaves a place for content
+// that has not had its turn, an hour pulls a bounded number of bytes whatever fails, and pictures
+// behind items too large for the engine play from the next hour on.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -294,6 +297,42 @@ class SignageDownloadsWholeRoomTest : public PortalSignageWholeRoomTest {
         realTimeLimit(std::chrono::seconds(10)));
   }
   platform::Duration now() { return clock().monotonic(); }
+  static double secondsOf(platform::Duration d) { return std::chrono::duration<double>(d).count(); }
+  size_t requestsNaming(const std::string& name) {
+    size_t n = 0;
+    for (const auto& line : server_->requests()) n += line.find("/" + name) != std::string::npos;
+    return n;
+  }
+  // The partial file of a download under way; nullopt when there is none.
+  static std::optional<uint64_t> partialBytes(const std::string& url) {
+    std::error_code ec;
+    const auto bytes =
+        std::filesystem::file_size(JRDigitalSignageContentCache::getDigitalSignageDirPath() + "/" +
+                                       JRDigitalSignageContentCache::getCacheNameOfURL(url) + ".jmdownload",
+                                   ec);
+    return ec ? std::nullopt : std::optional<uint64_t>(bytes);
+  }
+  // Tells the service's metered bodies the test's clock, and lets every one under way send what it may by
+  // now and the engine write it, before the clock moves on; then the other transfers end as in settle.
+  void keepPace(const std::vector<std::string>& metered) {
+    const double clockNow = secondsOf(now());
+    server_->setClock(clockNow);
+    ASSERT_TRUE(waitInRealTime(
+        [&] {
+          const auto running = downloader().downloadingURLs();
+          for (const auto& url : metered) {
+            if (std::find(running.begin(), running.end(), url) == running.end()) continue;
+            const std::string name = url.substr(url.rfind('/') + 1);
+            const auto pace = server_->pace(name, static_cast<int>(requestsNaming(name)));
+            if (!pace || std::fabs(pace->first - clockNow) > 1e-3) return false;
+            const auto written = partialBytes(url);
+            if (written && *written < pace->second) return false;
+          }
+          return true;
+        },
+        std::chrono::seconds(10)));
+    settle("metered");
+  }
 
   std::optional<LocalHttpsServer> server_;
 };
@@ -383,13 +422,12 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
   engine_.loadScenario(s);
   startRoom();
 
-  // The first pass: every item asked for once, fetched or refused.
+  // The first pass: what the hour allows fetched (and failed at the cap), then the engine's refusal for
+  // the hour, after which nothing starts for a while.
   ASSERT_TRUE(advanceUntil(
       [&] {
         settle();
-        return signage() && std::all_of(large.begin(), large.end(), [&](const std::string& url) {
-                 return downloader().isWaitingAfterFailure(url);
-               });
+        return signage() && downloader().waitsForTheHour() && downloader().downloadingURLs().empty();
       },
       60s, 200ms));
   const size_t firstPass = requestsFor("endless");
@@ -399,7 +437,8 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
   EXPECT_LE(firstPass, kHour / kCap);
   EXPECT_LE(firstPassBytes, kHour + kHour / kCap * kSlack);
 
-  // The items are tried again after 1, 2, 4 ... minutes; within the hour nothing more is pulled.
+  // The items are tried again every minute (those that failed after 1, 2, 4 ... minutes); within the
+  // hour nothing more is pulled.
   const platform::Duration start = now();
   advanceUntil(
       [&] {
@@ -418,6 +457,138 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
         return requestsFor("endless") > firstPass;
       },
       40min, 5s));
+}
+
+// Three items that the service sends as declared bodies of 100 MB, and five ordinary pictures of 110 KB
+// behind them in the playlist. The service paces the three on the test's clock: steadily 5% above the
+// room's rate floor, or a burst of 15 MB and then a byte a second. Either way the pictures are asked
+// for and arrive within two minutes: a body just above the floor gives its place up after a minute
+// (the two others keep theirs, and it is taken up again once the pictures are in), a burst that
+// trickles falls below the floor within about half a minute.
+struct MeteredCase {
+  const char* name;
+  uint64_t burst;
+  double bytesPerSecond;
+  bool aboveTheFloor;
+  // By when the pictures have arrived, in seconds after the items were asked for.
+  double arrivedWithin;
+};
+void PrintTo(const MeteredCase& c, std::ostream* out) { *out << c.name; }
+
+class SignagePlacesWholeRoomTest : public SignageDownloadsWholeRoomTest,
+                                   public ::testing::WithParamInterface<MeteredCase> {};
+
+TEST_P(SignagePlacesWholeRoomTest, ContentThatHasNotHadItsTurnStartsWithinTwoMinutes) {
+  const MeteredCase c = GetParam();
+  char road[96];
+  std::snprintf(road, sizeof road, "metered/100000000/%llu/%.0f", static_cast<unsigned long long>(c.burst),
+                c.bytesPerSecond);
+  std::vector<std::string> metered, pictures;
+  for (int i = 1; i <= 3; ++i) metered.push_back(picture("big-" + std::to_string(i) + ".jpg", 64, road));
+  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 110000));
+  std::vector<std::string> list = metered;
+  list.insert(list.end(), pictures.begin(), pictures.end());
+  server_->setClock(secondsOf(now()));
+  engine_.loadScenario(serviceScenario("", list));
+  startRoom();
+
+  ASSERT_TRUE(advanceUntil([&] { return signage() && downloader().downloadingURLs() == metered; }, 30s, 200ms));
+  const platform::Duration asked = now();
+  auto allCached = [&] {
+    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
+  };
+  std::optional<platform::Duration> allAsked;
+  // One second at a time: the room weighs the downloads on the same clock the service paces them on.
+  while (now() - asked < 150s && !allCached()) {
+    keepPace(metered);
+    if (!allAsked && requestsFor("signage") >= pictures.size()) allAsked = now() - asked;
+    advance(1s);
+  }
+  keepPace(metered);
+  const double arrived = secondsOf(now() - asked);
+  std::cout << "[ figures  ] " << c.name << ": 5 pictures of 110 KB behind 3 items of 100 MB were all asked for "
+            << (allAsked ? secondsOf(*allAsked) : -1) << " s and had arrived " << arrived
+            << " s after the items were asked for\n";
+  ASSERT_TRUE(allCached()) << requestsFor("signage") << " of the pictures were asked for";
+  EXPECT_LE(arrived, c.arrivedWithin);
+
+  if (c.aboveTheFloor) {
+    // Two of the three never stopped; the one that gave its place up is taken up again, without a wait.
+    size_t stillFirst = 0;
+    for (const auto& url : metered) stillFirst += requestsNaming(url.substr(url.rfind('/') + 1)) == 1;
+    EXPECT_EQ(stillFirst, 2u);
+    const platform::Duration done = now();
+    while (now() - done < 10s && downloader().downloadingURLs().size() < 3) {
+      keepPace(metered);
+      advance(1s);
+    }
+    EXPECT_EQ(downloader().downloadingURLs().size(), 3u);
+    for (const auto& url : metered) EXPECT_FALSE(downloader().isWaitingAfterFailure(url)) << url;
+  } else {
+    for (const auto& url : metered) EXPECT_TRUE(downloader().isWaitingAfterFailure(url)) << url;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SignagePlacesWholeRoomTest,
+                         // A minute's run, then a weighing and the pictures' turns; the floor's span of
+                         // 30 s after the burst, then the same.
+                         ::testing::Values(MeteredCase{"4300 bytes a second", 0, 4300, true, 90},
+                                           MeteredCase{"15 MB then a byte a second", 15000000, 1, false, 50}),
+                         [](const ::testing::TestParamInfo<MeteredCase>& info) {
+                           return info.param.aboveTheFloor ? std::string("JustAboveTheFloor")
+                                                           : std::string("BurstThenTrickle");
+                         });
+
+// Four items whose service sends a body without end, beside the engine's cap of 1 MiB and an hour of
+// 4 MiB, stand first in the playlist; five ordinary pictures of 110 KB stand behind them. The four spend
+// the hour's bytes at once. The engine's refusals of the pictures for the hour are no failure of
+// theirs: they are asked for again, ahead of the four, and arrive at the latest a minute or two into
+// the next hour, before any of the four is fetched again.
+TEST_F(SignageDownloadsWholeRoomTest, PicturesBehindItemsTooLargeForTheEnginePlayFromTheNextHourOn) {
+  constexpr uint64_t kCap = 1 << 20;
+  std::vector<std::string> large, pictures;
+  for (int i = 1; i <= 4; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 110000));
+  std::vector<std::string> list = large;
+  list.insert(list.end(), pictures.begin(), pictures.end());
+  engine::sim::Scenario s = serviceScenario("", list);
+  s.signageMaxBytes = kCap;
+  s.signageBytesPerHour = 4 * kCap;
+  engine_.loadScenario(s);
+  startRoom();
+  ASSERT_TRUE(advanceUntil([&] { return signage() && !downloader().downloadingURLs().empty(); }, 30s, 200ms));
+  const platform::Duration first = now();
+  auto cachedCount = [&] {
+    return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
+  };
+  long inTheFirstHour = -1;
+  int pictureFailures = 0;
+  while (cachedCount() < 5 && now() - first < 70min) {
+    settle();
+    for (const auto& url : pictures) pictureFailures += downloader().isWaitingAfterFailure(url);
+    if (inTheFirstHour < 0 && now() - first >= 59min) inTheFirstHour = cachedCount();
+    advance(5s);
+  }
+  settle();
+  const double arrived = secondsOf(now() - first);
+  std::cout << "[ figures  ] beside 4 items too large for the engine: " << inTheFirstHour
+            << " of 5 pictures within the first hour, all 5 " << arrived / 60 << " min after the first download; "
+            << requestsFor("endless") << " fetches of the large items by then\n";
+  EXPECT_EQ(pictureFailures, 0) << "a refusal for the hour counted as a picture's failure";
+  ASSERT_EQ(cachedCount(), 5);
+  EXPECT_LE(arrived, 62 * 60);
+  // The large items (fetched once each in the first hour) were not asked for again before the last
+  // picture was: the engine's own lines tell the order it started its fetches in (the service's log
+  // tells only the order their connections came up in).
+  const auto lines = log_.texts();
+  size_t lastPicture = 0, fifthLarge = lines.size(), largeSeen = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("[SimEngine] signage download download-", 0) != 0) continue;
+    if (lines[i].find(" of https://") == std::string::npos) continue;
+    if (lines[i].find("/signage/pic-") != std::string::npos) lastPicture = i;
+    if (lines[i].find("/endless/") != std::string::npos && ++largeSeen == 5) fifthLarge = i;
+  }
+  EXPECT_LT(lastPicture, fifthLarge);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include "platform/foundation/notification_center.h"
@@ -291,6 +292,50 @@ TEST_F(SignageManagerTest, ASetClockOrANewTimeZoneReevaluatesTheSchedulesAtOnceA
   EXPECT_TRUE(manager_->scheduleList().empty());
   manager_->onDovaBoxLogoutFinshed();
   EXPECT_EQ(platform::NotificationCenter::defaultCenter().observerCount(platform::kSystemClockDidChangeNotification), 0u);
+}
+
+// A time daemon may step the machine's clock several times a second for minutes: the sets heard within a
+// second make one evaluation, the option texts are written again only when they changed, and an
+// evaluation that changes nothing does not repeat the settings. A set that does change something
+// still takes effect within the second.
+TEST_F(SignageManagerTest, AClockSetOftenIsEvaluatedAtMostOnceASecondAndLogsOnlyWhatChanged) {
+  signIn();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  LogCapture capture;
+  auto logBytes = [&] {
+    size_t bytes = 0;
+    for (const auto& text : capture.texts()) bytes += text.size();
+    return bytes;
+  };
+  // Ten seconds of sets, ten a second, the zone changing now and then.
+  for (int set = 0; set < 100; ++set) {
+    center.post(set % 7 == 3 ? platform::kSystemTimeZoneDidChangeNotification
+                             : platform::kSystemClockDidChangeNotification);
+    seconds(0.1);
+  }
+  seconds(1);
+  const int evaluations = capture.count("onSystemClockChanged");
+  EXPECT_GE(evaluations, 10);
+  EXPECT_LE(evaluations, 11);
+  EXPECT_EQ(capture.count("playlist = ["), 0) << "the unchanged playlist was written again";
+  EXPECT_EQ(capture.count("settings = {"), 0);
+  EXPECT_EQ(capture.count("configEnabled"), 0);
+  std::cout << "[ figures  ] 100 clock sets in 10 s: " << evaluations << " evaluations, " << logBytes()
+            << " bytes of log\n";
+  EXPECT_LT(logBytes(), 3000u);
+
+  // The portal's list changes meanwhile (it is read at the next evaluation): the next set writes the new
+  // text once, and the list is in force within the second.
+  capture.clear();
+  host_.playlist = R"([{"contentId":"img-9","contentUrl":"https://cdn.example.com/z.png","type":0,"duration":15}])";
+  for (int set = 0; set < 10; ++set) {
+    center.post(platform::kSystemClockDidChangeNotification);
+    seconds(0.1);
+  }
+  seconds(1);
+  EXPECT_EQ(capture.count("playlist = ["), 1);
+  ASSERT_EQ(manager_->playList().size(), 1u);
+  EXPECT_EQ(manager_->playList()[0].contentID(), "img-9");
 }
 
 // A playlist text that is not a JSON array is no playlist: playback stops and nothing plays until a
