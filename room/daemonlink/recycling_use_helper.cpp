@@ -249,11 +249,13 @@ void JRRecyclingUseHelper::restartOSAction() {
   LOG_INFO_LINE << "[JRRecyclingUseHelper restartOSAction], through the guard";
   host_.setNeedRestartOS(true);
   if (!host_.postRestartOSNotification()) {
-    // The guard cannot be told (no session bus): the room ends as for its own restart, which the guard
-    // carries out, rather than as for good, which would leave the room down with nothing restarted.
+    // The guard cannot be told (no session bus): it carries the room's own restart out instead.
     LOG_WARNING_LINE << "[JRRecyclingUseHelper restartOSAction], the guard cannot be told: the room starts again";
-    platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);
   }
+  // Either way the room comes back (with the computer, or started again by the guard), so it ends as for
+  // its own restart, not for good: whoever watches the room application (the guard, scripts/run-room)
+  // is not told it has quit, and does not stop the room's companions or the copy the guard starts.
+  platform::NotificationCenter::defaultCenter().post(kNoti_RestartViroDizazareApp);
   host_.terminateApplication();
 }
 

@@ -598,5 +598,56 @@ TEST(RunRoomTest, ADaemonThatDiesIsToldOnceInWords) {
   EXPECT_FALSE(run.said("ZeduzadRoomsDaemon ended with status")) << terminal;
 }
 
+// The web portal asks for a restart of the computer while no daemon watches the room (its port taken):
+// the guard of a room below a root of its own ends the room's programs and starts the room application
+// again instead. The room application that ended in order for that restart did not end for good: run-room
+// keeps the room, the copy the guard started included, running until it is itself stopped.
+TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  TempFolder folder("room-run-restart");
+  ReservedPort daemonPort;  // bound, not listening: a daemon (run-room as root) cannot take it
+  // Automatic sign-in to the computer, which a restart needs, below the room's root.
+  fs::create_directories(folder.path("root/etc/lightdm"));
+  std::ofstream(folder.path("root/etc/lightdm/lightdm.conf")) << "[Seat:*]\nautologin-user=guest\n";
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  Json::Value scenario;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  scenario["calendar"] = Json::Value(Json::arrayValue);
+  Json::Value restart;
+  restart["at"] = 15;
+  restart["type"] = "portalCommand";
+  restart["request"]["restartOS"] = true;
+  scenario["events"] = Json::Value(Json::arrayValue);
+  scenario["events"].append(restart);
+  const std::string scenarioPath = folder.path("scenario.json");
+  std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+
+  RunRoomProcess run(
+      preset, folder.path("run-room"),
+      {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings", folder.path("settings"),
+       "--controller-port", "0", "--daemon-port", std::to_string(daemonPort.port()), "--no-assistant", "--scenario",
+       scenarioPath, "--input", folder.path("input")},
+      {{"ROOM_RUN_ROOM_RESTART_WAIT", "120"}});
+  ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
+  const pid_t first = run.host();
+  auto guardLog = [&] { return readTextFile(folder.path("logs/ZeduzadRoomsHelper.log")); };
+  // The guard starts the room application again once the first has ended.
+  ASSERT_TRUE(waitInRealTime(
+      [&] { return guardLog().find("the room application starts again") != std::string::npos && !runs(first); },
+      std::chrono::seconds(120)))
+      << run.terminal() << guardLog();
+  ASSERT_TRUE(
+      waitInRealTime([&] { return run.said("started again by the guard or the daemon"); }, std::chrono::seconds(60)))
+      << run.terminal() << guardLog();
+  EXPECT_FALSE(run.said("stopping the room")) << run.terminal();
+  EXPECT_TRUE(runs(run.pid())) << run.terminal();
+
+  ::kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal();
+  EXPECT_TRUE(run.said("ViroDizazare (started again after it ended) stopped")) << run.terminal();
+}
+
 }  // namespace
 }  // namespace room::test

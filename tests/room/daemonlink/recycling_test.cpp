@@ -193,9 +193,11 @@ TEST_F(RecyclingTest, APipeOrFolderInTheDisplayManagersPlaceReadsAsNoAutomaticSi
   EXPECT_FALSE(helper().isOSAutoLoginEnabled());
 }
 
-// The guard restarts the computer when the room asks it over the session bus; without a bus to ask
-// it, the room ends as for its own restart (which the guard carries out) rather than as for good.
-TEST_F(RecyclingTest, ARestartTheGuardCannotBeToldOfEndsTheRoomAsItsOwnRestart) {
+// The guard restarts the computer when the room asks it over the session bus (below a root, the room
+// application); without a bus to ask it, it carries the room's own restart out. Either way the room comes
+// back, so it ends as for its own restart, never as for good (which would have whoever watches the room
+// application stop its companions and the copy the guard starts).
+TEST_F(RecyclingTest, ARestartThroughTheGuardEndsTheRoomAsItsOwnRestart) {
   host_.daemonVerified = false;
   for (const bool delivered : {true, false}) {
     SCOPED_TRACE(delivered ? "the guard is told" : "no bus");
@@ -205,7 +207,7 @@ TEST_F(RecyclingTest, ARestartTheGuardCannotBeToldOfEndsTheRoomAsItsOwnRestart) 
                                                               [&](const platform::Notification&) { ++roomRestarts; });
     EXPECT_TRUE(helper().onJRCRestartOS(true, false));
     platform::NotificationCenter::defaultCenter().removeObserver(&roomRestarts);
-    EXPECT_EQ(roomRestarts, delivered ? 0 : 1);
+    EXPECT_EQ(roomRestarts, 1);
   }
   EXPECT_EQ(host_.terminations, 2);
 }
