@@ -42,6 +42,7 @@
 #include "host/person_input.h"
 #include "host/quit_handshake.h"
 #include "host/scenario_hid.h"
+#include "host/screen_saver_service.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/display.h"
 #include "platform/appkit/image.h"
@@ -457,6 +458,9 @@ int main(int argc, char** argv) {
   host::followDefaultBrowser(engine);
   // What the room shows in the file manager, the host's stand-in logs.
   host::standInForFileViewer();
+  // The room holds display sleep off through the desktop's screen-saver service; where the session
+  // has none (a bus of run-room's own, a bare desktop), the host plays it.
+  auto screenSaverService = host::ScreenSaverService::startWhereMissing();
 
   const std::string modulePath = options->modulePath.empty()
                                      ? platform::Workspace::privateFrameworksPath() + "/libRoomPanelUI.so"
@@ -630,6 +634,8 @@ int main(int argc, char** argv) {
   engine.setDesktopFollower(nullptr);
   host::stopFollowingDefaultBrowser();
   host::stopStandingInForFileViewer();
+  // After the room's end, which releases its hold.
+  screenSaverService.reset();
   engine.unpublish(*service);
   meetingWindow.unregisterFromBridge();
   KitMQ_SetService(nullptr);

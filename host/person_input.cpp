@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/sim/sim_engine.h"
+#include "host/host_notices.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/events.h"
 #include "platform/appkit/menu.h"
@@ -268,6 +269,9 @@ bool deliverKeys(const engine::sim::ScenarioEvent& event) {
     // What was open took the key before any field: the list that closes on Escape.
     INPUT_LOG << "keys " << what << ": " << (delivery.window.empty() ? "" : "window \"" + delivery.window + "\", ")
               << "taken by \"" << delivery.takenBy << "\"";
+  } else if (delivery.view.empty() && delivery.acted) {
+    // No field took them, and the key window answered them itself (Escape closing it).
+    INPUT_LOG << "keys " << what << ": window \"" << delivery.window << "\", answered by the window";
   } else if (delivery.view.empty()) {
     INPUT_LOG << "keys " << what << ": no field takes keys"
               << (delivery.window.empty() ? "" : " in window \"" + delivery.window + "\"");
@@ -332,6 +336,12 @@ bool deliverMenu(const engine::sim::ScenarioEvent& event) {
 }  // namespace
 
 bool deliverPersonEvent(const engine::sim::ScenarioEvent& event) {
+  if (event.type == "hostNotice" && event.notice == "dockClick") {
+    // The click on the application's icon in the dock: the way back to a hidden room, as the host
+    // hands it on (the application becomes the active one and the room reopens its windows).
+    INPUT_LOG << "click on the application's icon in the dock";
+    return postHostNotice(event);
+  }
   if (event.type == "pointer") return deliverPointer(event);
   if (event.type == "keys") return deliverKeys(event);
   if (event.type == "menu") return deliverMenu(event);

@@ -28,8 +28,9 @@ class SimEngine;
 
 namespace host {
 
-// Carries one "pointer", "keys" or "menu" event out; false (logged) when it cannot be: a display, a
-// view or a menu item that is not there, a disabled item, or another kind of event.
+// Carries one "pointer", "keys" or "menu" event, or the dock icon's click ("hostNotice" "dockClick"), out;
+// false (logged) when it cannot be: a display, a view or a menu item that is not there, a disabled
+// item, or another kind of event.
 bool deliverPersonEvent(const engine::sim::ScenarioEvent& event);
 
 // Has the engine's scenario "pointer", "keys" and "menu" events delivered, each in a turn of the
@@ -42,7 +43,7 @@ std::string describePointer();
 
 // The live input: a Unix stream socket of the user's own (mode 0600, in a folder of the user's that
 // no one else may write to) from which the host reads one event a line, each a JSON object as a
-// scenario's "pointer", "keys" or "menu" event without "at":
+// scenario's "pointer", "keys" or "menu" event, or its "hostNotice" "dockClick", without "at":
 //   {"type": "pointer", "action": "click", "view": "exitViroDizazare"}
 // Each writer connects on its own, and its lines are read by themselves: a line it leaves unfinished
 // when it closes is refused and never joins another writer's text. Only peers of the same user are

@@ -1787,8 +1787,16 @@ bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* 
     return false;
   }
   const Json::Value& type = event["type"];
-  if (!type.isString() || (type.asString() != "pointer" && type.asString() != "keys" && type.asString() != "menu")) {
-    if (error) *error = "\"type\" must be \"pointer\", \"keys\" or \"menu\"";
+  const bool dock = type.isString() && type.asString() == "hostNotice";
+  if (!type.isString() ||
+      (type.asString() != "pointer" && type.asString() != "keys" && type.asString() != "menu" && !dock)) {
+    if (error) *error = "\"type\" must be \"pointer\", \"keys\", \"menu\" or \"hostNotice\"";
+    return false;
+  }
+  // Of the host's notices a person gives one: the click on the application's icon in the dock. The
+  // others come from the host's own windows and the system.
+  if (dock && !(event["notice"].isString() && event["notice"].asString() == "dockClick")) {
+    if (error) *error = "a person's \"hostNotice\" is \"dockClick\", the click on the dock icon";
     return false;
   }
   // Read as the only event of a scenario, at once.

@@ -1188,9 +1188,10 @@ struct Scenario {
 // unchanged.
 bool parseScenario(const std::string& json, Scenario& out, std::string* error);
 
-// One event of a person at the room's displays ("pointer", "keys" or "menu"), as a JSON object read
+// One event of a person at the room's displays ("pointer", "keys" or "menu", or the click on the
+// application's icon in the dock: "hostNotice" with "notice" "dockClick"), as a JSON object read
 // like a scenario's event without its "at" (the host's live input). False with a message for
-// anything else.
+// anything else, the host's other notices among it.
 bool parsePersonEvent(const std::string& json, ScenarioEvent& out, std::string* error);
 
 // "mm:ss", "hh:mm:ss" or a number of seconds, as milliseconds; no value when unreadable.

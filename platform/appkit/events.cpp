@@ -248,6 +248,11 @@ PersonInput::Delivery PersonInput::press(Point at, Aim aim) {
         window->makeKeyAndOrderFront();
       }
     }
+    // A window with a title bar is one a person works in: a click anywhere in it, on a control or
+    // not, brings it to the front as the key window, so the keys typed next go to it.
+    if (exists(window) && window->hasTitleBar() && window->isVisible() && !window->isKeyWindow()) {
+      window->makeKeyAndOrderFront();
+    }
   }
   heldPress() = HeldPress{window, pressed, delivery};
   return delivery;

@@ -5,9 +5,76 @@
 #include <cstdio>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/controls.h"
 #include "platform/appkit/image.h"
+#include "platform/appkit/text.h"
 
 namespace appkit {
+
+// The bar across the top of a window a person opens: the close button at its left, the window's
+// title in its middle, a hairline below, as the desktop draws a window's frame.
+class TitleBar final : public View {
+ public:
+  static constexpr double kCloseSize = 14;
+  static constexpr double kCloseInset = 9;
+
+  TitleBar(Window& window, std::function<void()> onClose) : View("titleBar"), window_(window), close_("closeButton") {
+    close_.setAction([&window, onClose = std::move(onClose)](Button&) {
+      if (onClose) {
+        onClose();
+      } else {
+        window.close();
+      }
+    });
+    addSubview(&close_);
+  }
+
+  // Spans the window's top; the close button stands at its left, in the middle of its height.
+  void layOut(const Size& window) {
+    setFrame(Rect::make(0, std::max(0.0, window.height - Window::kTitleBarHeight), window.width,
+                        std::min(window.height, Window::kTitleBarHeight)));
+    close_.setFrame(Rect::make(kCloseInset, (frame().height() - kCloseSize) / 2, kCloseSize, kCloseSize));
+  }
+
+  Button& closeButton() { return close_; }
+
+  // The dump says whose bar it is.
+  std::string textDescription() const override { return "\"" + window_.title() + "\""; }
+
+  void draw(Canvas& canvas) override {
+    const Rect b = bounds();
+    canvas.fillRect(b, Color::white(0.91));
+    canvas.strokeLine({0, 0.5}, {b.width(), 0.5}, Color::white(0.72));
+    TextStyle style;
+    style.font = Font::boldSystem(13);
+    style.color = Color::white(0.25);
+    style.alignment = TextAlignment::Center;
+    style.lineBreak = LineBreak::TruncateTail;
+    // Centred on the window, clear of the close button on either side.
+    const double side = kCloseInset * 2 + kCloseSize;
+    const AttributedText title(window_.title(), style);
+    const double height = measureText(title).height;
+    canvas.drawText(title, Rect::make(side, (b.height() - height) / 2, std::max(0.0, b.width() - 2 * side), height));
+  }
+
+ private:
+  // The close button of the desktop: a red disc with its cross.
+  class CloseButton final : public Button {
+   public:
+    using Button::Button;
+    void draw(Canvas& canvas) override {
+      const Rect b = bounds().insetBy(0.5, 0.5);
+      canvas.fillPath(Path::oval(b), isHighlighted() ? Color::rgb(0.75, 0.23, 0.2) : Color::rgb(0.99, 0.37, 0.34));
+      canvas.strokePath(Path::oval(b), Color::rgb(0.87, 0.27, 0.24), 1);
+      const double in = b.width() * 0.3;
+      canvas.strokeLine({b.x() + in, b.y() + in}, {b.maxX() - in, b.maxY() - in}, Color::rgb(0.35, 0.05, 0.04), 1.2);
+      canvas.strokeLine({b.x() + in, b.maxY() - in}, {b.maxX() - in, b.y() + in}, Color::rgb(0.35, 0.05, 0.04), 1.2);
+    }
+  };
+
+  Window& window_;
+  CloseButton close_;
+};
 
 namespace {
 
@@ -38,7 +105,24 @@ Window::~Window() {
 void Window::setFrame(const Rect& frame) {
   frame_ = frame;
   content_.setFrame(Rect{{0, 0}, frame.size});
+  if (titleBar_) titleBar_->layOut(frame.size);
 }
+
+void Window::setTitle(std::string title) { title_ = std::move(title); }
+
+void Window::setTitleBar(std::function<void()> onClose) {
+  titleBar_ = std::make_unique<TitleBar>(*this, std::move(onClose));
+  // In front of whatever the window shows, so the bar is never drawn over.
+  content_.addSubview(titleBar_.get());
+  titleBar_->layOut(frame_.size);
+}
+
+Rect Window::contentLayoutRect() const {
+  if (!titleBar_) return Rect{{0, 0}, frame_.size};
+  return Rect::make(0, 0, frame_.width(), std::max(0.0, frame_.height() - kTitleBarHeight));
+}
+
+Button* Window::closeButton() { return titleBar_ ? &titleBar_->closeButton() : nullptr; }
 
 bool Window::isKeyWindow() const { return list().key == this; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 
 namespace appkit {
 
+class Button;
 class Canvas;
 class Image;
+class TitleBar;
 
 // A headless window: a title, a frame in screen coordinates, a level (higher floats above lower),
 // visibility, alpha, the key-window mark and a content view filling the frame. Every window that
@@ -30,7 +33,7 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
   const Rect& frame() const { return frame_; }
   // Moves and resizes the window; the content view follows.
   void setFrame(const Rect& frame);
@@ -81,6 +84,19 @@ class Window {
   void setCancelOperationHandler(std::function<void()> handler) { cancelOperation_ = std::move(handler); }
   bool cancelOperation();
 
+  // ---- The title bar of a window a person opens and closes, as desktop windows have it ----
+  static constexpr double kTitleBarHeight = 28;
+  // Gives the window a title bar across the top of its frame: the window's title in its middle and a
+  // close button ("closeButton") at its left, which calls onClose (the window's close() when none is
+  // given). A click anywhere in a window with a title bar makes it the key window, so the keys a
+  // person types next go to it. What the window shows goes below the bar (contentLayoutRect()).
+  void setTitleBar(std::function<void()> onClose = {});
+  bool hasTitleBar() const { return titleBar_ != nullptr; }
+  // The part of the content view the window's own views may use: all of it, less the title bar.
+  Rect contentLayoutRect() const;
+  // The title bar's close button, or null without a title bar.
+  Button* closeButton();
+
   // The window and its visible view tree as indented text, one line per item, ending in a newline.
   std::string describe() const;
 
@@ -113,6 +129,8 @@ class Window {
   std::function<void()> cancelOperation_;
   uint64_t orderedFront_ = 0;  // when it was last ordered front; later is nearer the front
   View content_;
+  // After the content view: it leaves the content view before that goes.
+  std::unique_ptr<TitleBar> titleBar_;
 };
 
 }  // namespace appkit

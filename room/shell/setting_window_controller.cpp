@@ -549,8 +549,8 @@ void JPSettingWindowController::buildPages() {
 }
 
 std::unique_ptr<appkit::Window> JPSettingWindowController::loadWindow() {
-  auto window =
-      std::make_unique<appkit::Window>("SettingWindow", Rect::make(0, 0, kWidth, tabHeight("audio") + kToolbarHeight));
+  auto window = std::make_unique<appkit::Window>(
+      "SettingWindow", Rect::make(0, 0, kWidth, tabHeight("audio") + kToolbarHeight + appkit::Window::kTitleBarHeight));
   appkit::View& content = window->contentView();
   content.addSubview(&toolbar_);
   content.addSubview(&tabView_);
@@ -561,6 +561,10 @@ void JPSettingWindowController::windowDidLoad() {
   window()->setLevel(kWindowLevel);
   // Another application brought to the front takes the person's attention: the window steps aside.
   window()->setHidesOnDeactivate(true);
+  // A window a person opens, a person closes: its title bar's close button, or Escape once a click
+  // has made it the key window.
+  window()->setTitleBar([this] { windowWillClose(); });
+  window()->setCancelOperationHandler([this] { windowWillClose(); });
   speakerIndicator_->awakeFromNib();
   // Each picture fills its view, stretched on either axis as the view is.
   for (auto [icon, image] : {std::pair{&micIcon_, "settingMicphone"}, std::pair{&speakerIcon_, "settingAudio"}}) {
@@ -748,7 +752,8 @@ void JPSettingWindowController::resizeWindowToTab(const std::string& identifier)
 }
 
 void JPSettingWindowController::layoutWindow() {
-  const appkit::Size size = window()->frame().size;
+  // Below the title bar.
+  const appkit::Size size = window()->contentLayoutRect().size;
   const double tabHeightNow = std::max(0.0, size.height - kToolbarHeight);
   tabView_.setFrame(Rect::make(0, 0, size.width, tabHeightNow));
   toolbar_.setFrame(Rect::make(0, tabHeightNow, size.width, kToolbarHeight));
@@ -1248,6 +1253,14 @@ void JPSettingWindowController::turnOffMedia() {
 void JPSettingWindowController::closeSettingsWindow() {
   LOG_INFO_LINE << "[JPSettingWindowController closeSettingsWindow]";
   if (isWindowLoaded()) turnOffMedia();
+  volumeTimer_.cancel();
+  folderChooser_.orderOut();
+  close();
+}
+
+void JPSettingWindowController::windowWillClose() {
+  LOG_INFO_LINE << "[JPSettingWindowController windowWillClose:]";
+  turnOffMedia();
   volumeTimer_.cancel();
   folderChooser_.orderOut();
   close();

@@ -208,6 +208,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   void rebuildToolbar();
   void layoutWindow();
   void resizeWindowToTab(const std::string& identifier);
+  // A person closes the window (its close button, or Escape): media off, the volume timer stopped.
+  void windowWillClose();
   void refreshTab(const std::string& identifier);
   void refreshRecordTab();
   void refreshAccountTab();

@@ -198,9 +198,16 @@ TEST(ScenarioTest, ReadsAPersonsPointerAndKeysAndTheRoomsOffered) {
   engine::sim::ScenarioEvent e;
   ASSERT_TRUE(engine::sim::parsePersonEvent(R"({"type": "keys", "key": "delete"})", e, &error)) << error;
   EXPECT_EQ(e.key, "delete");
+  // Of the host's notices, a person gives the click on the dock icon.
+  ASSERT_TRUE(engine::sim::parsePersonEvent(R"({"type": "hostNotice", "notice": "dockClick"})", e, &error)) << error;
+  EXPECT_EQ(e.type, "hostNotice");
+  EXPECT_EQ(e.notice, "dockClick");
   for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
            {"[1]", "an event is one JSON object"},
-           {R"({"type": "signOut"})", "\"type\" must be \"pointer\", \"keys\" or \"menu\""},
+           {R"({"type": "signOut"})", "\"type\" must be \"pointer\", \"keys\", \"menu\" or \"hostNotice\""},
+           {R"({"type": "hostNotice", "notice": "forceQuit"})",
+            "a person's \"hostNotice\" is \"dockClick\", the click on the dock icon"},
+           {R"({"type": "hostNotice"})", "a person's \"hostNotice\" is \"dockClick\", the click on the dock icon"},
            {R"({"type": "pointer", "action": "click"})", "\"\" needs either \"x\" and \"y\" or \"view\""},
            // One object a line and nothing after it.
            {R"({"type": "keys", "key": "delete"} x)", "an event is one JSON object"},

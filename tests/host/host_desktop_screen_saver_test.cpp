@@ -107,4 +107,61 @@ TEST_F(HostDesktopScreenSaverTest, TheDesktopsScreenSaverReachesTheControllerAnd
   EXPECT_EQ(wait(pid, 30s), 0);
 }
 
+// A session bus without the desktop's screen-saver service (a bus the room's start made itself, or a
+// desktop that offers none): the host plays the service, so the room's hold against display sleep is
+// taken while a meeting runs and released once the room has left it, with nothing else to keep the
+// displays awake (no signage, no call).
+TEST_F(HostDesktopScreenSaverTest, WithoutTheDesktopsServiceTheRoomHoldsDisplaySleepThroughAMeeting) {
+  room::test::PrivateSessionBus bus;
+  ASSERT_FALSE(bus.address().empty());
+  const std::string scenario = folder_ + "/desktop.json";
+  std::ofstream(scenario) << kDesktopScenario;
+  pid_t pid =
+      start({"--scenario", scenario, "--run-seconds", "120"}, nullptr, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  EXPECT_EQ(log().find("[ViroDizazare screen saver] display sleep held"), std::string::npos)
+      << "an idle room without signage lets the displays sleep: " << log();
+
+  const auto heardStatus = [&](pb::PTMeetingStatus::PTCallStatus status) {
+    return heard_
+        .waitFor(
+            *touch,
+            [status](const Envelope& e) {
+              return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+                     e.ptnotification().eventtype() == pb::PTRequestProto::PT_CALL_STATUS &&
+                     e.ptnotification().meetingstatus().status().meetingstatus() == status;
+            },
+            30s)
+        .has_value();
+  };
+  Envelope start;
+  start.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  start.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_START_PMI);
+  start.mutable_ptrequest()->mutable_startpmi()->set_duration(30);
+  ASSERT_TRUE(touch->send(start));
+  ASSERT_TRUE(heardStatus(pb::PTMeetingStatus::IN_MEETING)) << log();
+  ASSERT_TRUE(
+      waitForLog("[ViroDizazare screen saver] display sleep held for ViroDizazare (Describe Activity Type)", 30s))
+      << log();
+
+  heard_.from = heard_.heard.size();
+  Envelope leave;
+  leave.set_messagetype(pb::ViroDizazareMessage::MEETING_REQUEST);
+  leave.mutable_meetingrequest()->set_meetingevent(pb::MeetingRequestProto::MT_EXIT_MEETING);
+  leave.mutable_meetingrequest()->mutable_exitmeeting()->set_endmeeting(false);
+  ASSERT_TRUE(touch->send(leave));
+  ASSERT_TRUE(heardStatus(pb::PTMeetingStatus::NOT_IN_MEETING)) << log();
+  ASSERT_TRUE(waitForLog("[ViroDizazare screen saver] display sleep released by ViroDizazare", 30s)) << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare screen saver] the session bus has no screen-saver service",
+                       "[ViroDizazare screen saver] display sleep held for ViroDizazare",
+                       "-[JRScreenSaverHelper enableScreenSaver] isMeetingInProgress:0, isInSipCall:0",
+                       "[ViroDizazare screen saver] display sleep released by ViroDizazare, cookie 1, 0 held"}));
+  EXPECT_EQ(log().find("-[JRScreenSaverHelper disableScreenSaver] failed"), std::string::npos) << log();
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid, 30s), 0);
+}
+
 }  // namespace

@@ -156,6 +156,50 @@ TEST_F(HostPersonInputTest, TheLiveInputTakesAPersonsClicksAndKeys) {
       << log();
 }
 
+// The windows a person opens and puts away, through the live input of the running room. The settings
+// window that the meeting window's settings button opens stands with a title bar whose close button
+// closes it. The menu's "Hide Dova" takes every window off the displays, so a click there goes to
+// another application; a click on the application's icon in the dock brings them back, and the next
+// click reaches the television again.
+TEST_F(HostPersonInputTest, ThePersonClosesTheSettingsWindowAndComesBackFromHide) {
+  const std::string input = folder_ + "/input";
+  // The demo room without its calendar (no meeting starts over the windows) or its events.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    Json::Value open;
+    open["at"] = 2;
+    open["type"] = "hostNotice";
+    open["notice"] = "openSettings";
+    open["value"] = 1;
+    root["events"] = Json::Value(Json::arrayValue);
+    root["events"].append(open);
+  });
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JPSettingWindowController showSettings]", 30s)) << log();
+
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "closeButton"}), 0);
+  ASSERT_TRUE(waitForLog("[JPSettingWindowController windowWillClose:]", 30s)) << log();
+  // The click's line follows what it did.
+  EXPECT_TRUE(inOrder({"[JPSettingWindowController windowWillClose:]", "[ViroDizazare input] click on \"closeButton\"",
+                       "view \"closeButton\", acted"}));
+
+  EXPECT_EQ(roomInput({"--input", input, "menu", "Hide Dova"}), 0);
+  ASSERT_TRUE(waitForLog("[NSApplication hide:], windows = ", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "click", "960", "540"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on display 1 at {960, 540}: another application", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "dock-click"}), 0);
+  ASSERT_TRUE(waitForLog("[NSApplication unhide:], windows = ", 30s)) << log();
+  EXPECT_EQ(roomInput({"--input", input, "click", "960", "540"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on display 1 at {960, 540}: window \"Main television\"", 30s))
+      << log();
+  EXPECT_TRUE(inOrder({"[ViroDizazare input] click on the application's icon in the dock", "[NSApplication unhide:]",
+                       "[ViroDizazare] host notice dockClick"}));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 // A controller pairs with a new room before sign-in (join-only mode: the meeting list and the pairing
 // code on the television, and the partner's "Sign In" button in the middle). A person clicks that
 // button through the live input: the sign-in card comes up over the put-away list, and the bottom

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,10 +21,14 @@
 #include "host/person_input.h"
 #include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/display.h"
 #include "platform/appkit/events.h"
+#include "platform/appkit/layout_check.h"
+#include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
 #include "platform/commonkit/application_context.h"
 #include "platform/commonkit/property_store.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/user_defaults.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/module/loader.h"
@@ -457,6 +462,95 @@ TEST_F(SettingsWindowClicksTest, TheGeneralTabOfAGoogleSignInStoresEachBoxClicke
   EXPECT_TRUE(log_.inOrder({"[JPPTUtilHelper setEnableMuteOnEntry4MicAndSpeaker], general settings = ",
                             "[JPPTUtilHelper setEnableMuteOnEntry4MicAndSpeaker], general settings = 0"}));
 }
+
+// ---- A person's way out of the window ----
+
+struct SettingsDisplay {
+  const char* name;
+  double width, height, scale;
+};
+
+void PrintTo(const SettingsDisplay& d, std::ostream* os) { *os << d.name; }
+
+class SettingsWindowTitleBarTest : public SettingsWindowClicksTest,
+                                   public ::testing::WithParamInterface<SettingsDisplay> {};
+
+// A window a person opens, a person closes. The settings window stands with a title bar across its top
+// (its title in the middle, a close button at the left), the toolbar below it, all of it on the
+// display and nothing drawn over anything else. A click anywhere in it (here on the bar) makes it the
+// key window, so the Escape typed next reaches it rather than the television, and closes it; opened
+// again on the video tab, its close button closes it. Each close turns the window's media off. Drawn on
+// a 1280 x 800, a 1920 x 1080 and a 3840 x 2160 (scale 2) display; the pictures are kept in the test's
+// output folder, settings-window/<display>.png.
+TEST_P(SettingsWindowTitleBarTest, APersonClosesItByItsCloseButtonOrByEscapeOnceAClickMadeItKey) {
+  const SettingsDisplay& d = GetParam();
+  struct ResetDisplays {
+    ~ResetDisplays() { appkit::Screen::resetToDefault(); }
+  } resetDisplays;
+  appkit::Screen::setScreenModes({{appkit::Rect::make(0, 0, d.width, d.height), d.scale}});
+  start(R"([ { "at": 3, "type": "hostNotice", "notice": "openSettings", "value": 1 },
+             { "at": 4, "type": "pointer", "action": "click", "view": "titleBar" },
+             { "at": 5, "type": "keys", "key": "escape" },
+             { "at": 6, "type": "hostNotice", "notice": "openSettings", "value": 2 },
+             { "at": 7, "type": "pointer", "action": "click", "view": "closeButton" } ])");
+  runUntil(3.5);
+  JPSettingWindowController* controller = settings();
+  ASSERT_NE(controller, nullptr);
+  appkit::Window& window = *controller->window();
+  ASSERT_TRUE(window.isVisible());
+  ASSERT_TRUE(engine_.audio().micTestRunning()) << "the audio tab tests the microphone";
+
+  // Laid out: the bar at the window's top, the close button in it, the toolbar under it, the window on
+  // the display; and drawn without a text over another or cut off.
+  appkit::View* bar = window.contentView().findViewNamed("titleBar");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(window.closeButton(), nullptr);
+  const appkit::Rect barFrame = bar->convertRectToRoot(bar->bounds());
+  const appkit::Rect close = window.closeButton()->convertRectToRoot(window.closeButton()->bounds());
+  appkit::View* toolbar = window.contentView().findViewNamed("toolbar");
+  ASSERT_NE(toolbar, nullptr);
+  const appkit::Rect toolbarFrame = toolbar->convertRectToRoot(toolbar->bounds());
+  EXPECT_EQ(barFrame.maxY(), window.frame().height());
+  EXPECT_EQ(barFrame.width(), window.frame().width());
+  EXPECT_EQ(barFrame.intersection(close), close) << "the close button stands in the bar";
+  EXPECT_LE(toolbarFrame.maxY(), barFrame.y()) << "the toolbar stands under the bar";
+  const appkit::Rect screen = appkit::Screen::screens().at(0).frame();
+  EXPECT_EQ(screen.intersection(window.frame()), window.frame()) << appkit::toString(window.frame());
+  std::string problems;
+  for (const std::string& p : appkit::checkWindow(window)) problems += p + "\n";
+  EXPECT_EQ(problems, "");
+  const auto to = std::filesystem::current_path() / "settings-window";
+  std::filesystem::create_directories(to);
+  platform::writeFileAtomically((to / (std::string(d.name) + ".png")).string(),
+                                appkit::renderScreen(appkit::Screen::screens().at(0)).pngData(), 0644);
+
+  runUntil(4.5);
+  EXPECT_TRUE(log_.contains("click on \"titleBar\" on display "));
+  EXPECT_TRUE(window.isKeyWindow()) << "a click on the window makes it the key window";
+  runUntil(5.5);
+  EXPECT_TRUE(log_.contains("keys escape: window \"Audio\", answered by the window"));
+  EXPECT_FALSE(window.isVisible()) << "Escape closes the key settings window";
+  EXPECT_TRUE(log_.contains("[JPSettingWindowController windowWillClose:]"));
+  EXPECT_FALSE(engine_.audio().micTestRunning()) << "closed, the window tests no microphone";
+  EXPECT_FALSE(controller->isTimerRunning());
+
+  runUntil(6.5);
+  ASSERT_TRUE(window.isVisible());
+  ASSERT_EQ(controller->selectedIdentifier(), "video");
+  ASSERT_TRUE(controller->isPreviewing());
+  runUntil(7.5);
+  EXPECT_TRUE(clicked("closeButton"));
+  EXPECT_FALSE(window.isVisible()) << "its close button closes the window";
+  EXPECT_FALSE(controller->isPreviewing()) << "closed, the window shows no camera";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, SettingsWindowTitleBarTest,
+                         ::testing::Values(SettingsDisplay{"1280x800", 1280, 800, 1},
+                                           SettingsDisplay{"1920x1080", 1920, 1080, 1},
+                                           SettingsDisplay{"3840x2160", 1920, 1080, 2}),
+                         [](const ::testing::TestParamInfo<SettingsDisplay>& info) {
+                           return "at" + std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace room::test
