@@ -1,5 +1,6 @@
 #include "room/operations/display_util_helper.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/appkit/screen.h"
@@ -47,6 +48,10 @@ using room::operations::systemScreenCount;
 bool didDisplayUnplugged() { return JRScreensUpdateHelper::sharedHelper()->didDisplayUnplugged(); }
 
 using room::operations::seconds;
+
+// The extra television windows the room keeps on `count` used displays: one on each display but the
+// main television's, none without a display.
+int32_t auxWindowsFor(int32_t count) { return std::max(count, 1) - 1; }
 
 }  // namespace
 
@@ -101,7 +106,7 @@ void JMPDisplayUtilHelper::onDisplayReconfiguration(int displayNumber, uint32_t 
   }
   LOG_INFO_LINE << "JMPDisplayUtilHelper screen count = " << systemScreenCount();
   if (needChangeWindowForScreenChanged(flags)) {
-    changeWindow2FitScreenChange(systemScreenCount(), true);
+    changeWindow2FitScreenChange(roomScreenCount(), true);
   } else {
     if (initialDisplayCount_ != 1) {
       updateInitalMultipleScreensChange(flags);
@@ -131,6 +136,10 @@ bool JMPDisplayUtilHelper::needChangeWindowForScreenChanged(uint32_t flags) cons
   return isReadyForDisplayConfigChange() && screenCountReallyChanged(flags);
 }
 
+// `count` is the number of displays the room uses (at most three), never the system's own count: a
+// display beyond the third has no window, so counting it would make a later unplug take the window of
+// a display still in use. The windows go by how many each count needs, so a room that had lost all
+// its displays and gets several back at once has a window on each again.
 void JMPDisplayUtilHelper::changeWindow2FitScreenChange(int32_t count, bool needDelay) {
   const bool unplugged = didDisplayUnplugged();
   LOG_INFO_LINE << "[JMPDisplayUtilHelper changeWindow2FitScreenChange], count = " << count
@@ -138,12 +147,10 @@ void JMPDisplayUtilHelper::changeWindow2FitScreenChange(int32_t count, bool need
   if (count == initialDisplayCount_ && displayUnplugged_ == unplugged) return;
   delayToReportDisplayUnplugged();
   host_.displayScreenChangedOnPT();
-  const int32_t before = initialDisplayCount_;
-  if (before > count && before != 1) {
-    for (int32_t i = 0; i < before - count; ++i) host_.deleteAuxVideoController();
-  } else if (before < count && before != 0) {
-    for (int32_t i = 0; i < count - before; ++i) host_.addAuxVideoController();
-  }
+  const int32_t before = auxWindowsFor(initialDisplayCount_);
+  const int32_t after = auxWindowsFor(count);
+  for (int32_t i = after; i < before; ++i) host_.deleteAuxVideoController();
+  for (int32_t i = before; i < after; ++i) host_.addAuxVideoController();
   initialDisplayCount_ = count;
   displayUnplugged_ = unplugged;
   if (needDelay) {
@@ -203,7 +210,7 @@ void JMPDisplayUtilHelper::checkChangeWindowAfterMeetingOrSipCall() {
   const bool changed = roomScreenCount() != initialDisplayCount_ || displayUnplugged_ != didDisplayUnplugged();
   LOG_INFO_LINE << "[JMPDisplayUtilHelper checkChangeWindowAfterMeetingOrSipCall], changed = " << changed;
   if (changed && !host_.hasAutoReconnectingMeetingInProgress()) {
-    changeWindow2FitScreenChange(systemScreenCount(), false);
+    changeWindow2FitScreenChange(roomScreenCount(), false);
     host_.onScreenConfigurationChanged();
   } else {
     updateScreensMirrorState();
