@@ -123,6 +123,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   identifyGuests_ = meeting && meeting->identifyGuests;
   thirdPartyAudio_ = meeting ? meeting->thirdPartyAudio : std::string();
   hostUserType_ = meeting ? meeting->hostUserType : std::nullopt;
+  calloutType_ = meeting ? meeting->calloutType : 2;
   locked_ = meeting && meeting->locked;
   muteOnEntry_ = meeting && meeting->muteOnEntry;
   waitingRoomOnEntry_ = false;
@@ -648,6 +649,11 @@ bool MeetingModel::selfSharePinnedOverReceivedShare() const {
          });
 }
 
+bool MeetingModel::isShareConnecting() const {
+  return shareSources_.empty() &&
+         std::any_of(participants_.begin(), participants_.end(), [](const auto& p) { return p.shareConnecting; });
+}
+
 bool MeetingModel::isReceivingShare() const {
   return std::any_of(shareSources_.begin(), shareSources_.end(), [](int32_t id) { return id != kRoomUserId; });
 }
@@ -656,6 +662,8 @@ void MeetingModel::setUserSharing(int32_t userId, bool sharing) {
   MeetingParticipant* p = find(userId);
   if (!p) return;
   const bool was = p->isSharing;
+  // A share being set up either runs now or is given up.
+  p->shareConnecting = false;
   if (sharing && !was && !multiShare_) {
     // One share at a time: a new share takes over from the others.
     for (int32_t other : std::vector<int32_t>(shareSources_)) setUserSharing(other, false);
@@ -1105,6 +1113,11 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id, 0, id == kRoomUserId);
   }
   if (a == "startShare" || a == "stopShare") return setUserSharing(id, a == "startShare");
+  if (a == "connectShare") {
+    // The share is being set up: nothing shows yet, and only the room's snapshot tells it.
+    if (!p->isSharing) p->shareConnecting = true;
+    return;
+  }
   if (a == "pauseShare" || a == "resumeShare") {
     // Only a running share pauses or resumes.
     if (!p->isSharing || p->sharePaused == (a == "pauseShare")) return;

@@ -61,6 +61,7 @@ struct MeetingParticipant {
   bool isInSilentMode = false;  // waits in the waiting room
   bool isSharing = false;
   bool sharePaused = false;  // the participant's share is paused (its picture stands still)
+  bool shareConnecting = false;  // the participant's share is being set up and shows nothing yet
   // Answers the room's request to steer its camera when the script says (else agrees at once).
   bool answersCameraControl = false;
   // Passed to the room as the meeting reports them.
@@ -340,6 +341,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool identifiesGuests() const { return identifyGuests_; }
   const std::string& thirdPartyAudio() const { return thirdPartyAudio_; }
   std::optional<int32_t> hostUserType() const { return hostUserType_; }
+  int32_t calloutType() const { return calloutType_; }
+  // Someone's share is being set up and nobody's runs yet.
+  bool isShareConnecting() const;
   bool isLocked() const { return locked_; }
   bool isMuteOnEntry() const { return muteOnEntry_; }
   bool isWaitingRoomOnEntry() const { return waitingRoomOnEntry_; }
@@ -461,6 +465,7 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool identifyGuests_ = false;
   std::string thirdPartyAudio_;
   std::optional<int32_t> hostUserType_;
+  int32_t calloutType_ = 2;
   bool locked_ = false;
   bool muteOnEntry_ = false;
   bool joinAudioMuted_ = false;

@@ -495,6 +495,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
                                                  "startVideo",
                                                  "stopVideo",
                                                  "startShare",
+                                                 "connectShare",
                                                  "stopShare",
                                                  "startRecording",
                                                  "stopRecording",
@@ -606,6 +607,10 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "identifyGuests", path, meeting.identifyGuests);
   r.text(m, "thirdPartyAudio", path, meeting.thirdPartyAudio);
   r.optionalInteger(m, "hostUserType", path, meeting.hostUserType);
+  r.integer(m, "calloutType", path, meeting.calloutType);
+  if (r.ok() && (meeting.calloutType < 0 || meeting.calloutType > 2)) {
+    return r.fail("\"" + path + "calloutType\" must be 0, 1 or 2");
+  }
   if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
     const std::string p = path + "joinFailure.";
     ScenarioMeeting::JoinFailure f;
@@ -873,6 +878,10 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       r.flag(c, "framing", path, camera.framing);
       r.flag(c, "oldFirmware", path, camera.oldFirmware);
       r.flag(c, "captureCard", path, camera.captureCard);
+      r.optionalInteger(c, "storedSpeed", path, camera.storedSpeed);
+      if (r.ok() && camera.storedSpeed && (*camera.storedSpeed < 0 || *camera.storedSpeed > 100)) {
+        r.fail("\"" + path + "storedSpeed\" must be from 0 to 100");
+      }
       if (r.ok() && camera.id.empty()) r.fail("\"" + path + "id\" is required");
       s.video.cameras.push_back(std::move(camera));
     });

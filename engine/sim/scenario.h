@@ -192,6 +192,9 @@ struct ScenarioMeeting {
   // The kind of account of the meeting's host as the meeting window reports it (absent: 1, a basic
   // one, while the room is the host, else none).
   std::optional<int32_t> hostUserType{};
+  // Which telephone call-outs the meeting allows, as the meeting window reports it: 0 none, 1 United
+  // States numbers only, 2 international (the default).
+  int32_t calloutType = 2;
 };
 
 // One event of the room's calendar.
@@ -370,6 +373,9 @@ struct ScenarioCamera {
   bool framing = false;      // supports intelligent framing
   bool oldFirmware = false;  // its intelligent framing leaves no presets
   bool captureCard = false;  // a video capture card (an HDMI input) rather than a camera
+  // The pan and tilt speed the meeting window holds for this camera until someone sets one (0 to
+  // 100; 0 is a camera whose speed was never stored). Absent: the window's common default.
+  std::optional<int32_t> storedSpeed{};
 };
 
 // The room's video: its cameras (the first is selected at start) and whether the computer can
