@@ -416,7 +416,7 @@ bool MeetingModel::raiseHand(int32_t userId, bool raise) {
   // The room raises or lowers its own hand; of the others' hands a host or co-host may only lower.
   if (!p || p->isInSilentMode || (userId != kRoomUserId && (raise || !canModerate()))) return false;
   p->isRaiseHand = raise;
-  p->raiseHandTimeStamp = raise ? static_cast<uint64_t>(wallSeconds()) : 0;
+  p->raiseHandTimeStamp = raise ? p->raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds())) : 0;
   userChanged(*p, kActionUpdated);
   return true;
 }
@@ -972,6 +972,9 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   // With the waiting room on entry, everyone who joins but the host and co-hosts waits there first.
   p.isInSilentMode = s.waitingRoom || (announce && waitingRoomOnEntry_ && !p.isHost && !p.isCoHost);
   p.isRaiseHand = s.raisedHand;
+  p.raisedHandAt = s.raisedHandAt;
+  if (p.isRaiseHand) p.raiseHandTimeStamp = s.raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds()));
+  p.noVideoState = s.noVideoState;
   p.answersCameraControl = s.answersCameraControl;
   p.canRecord = p.isHost;
   participants_.push_back(p);
@@ -1013,6 +1016,19 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   const int32_t id = step.userId == 0 ? kRoomUserId : step.userId;
   LOG_INFO_LINE << "[ViroDizazare meeting] script: " << a << " " << id;
   if (a == "join") return addParticipant(step.participant, true);
+  if (a == "userChanges") {
+    // The meeting's own batch, as it gives it: it may name nobody, or actions the room does not know.
+    reportedBatch_ = step.userChanges;
+    return emit(MeetingChange::kBatchUserChanged);
+  }
+  if (a == "userChange") {
+    // One change as the meeting gives it, whatever its action; a participant the meeting no longer
+    // lists is named by id alone.
+    const MeetingParticipant* who = find(id);
+    MeetingEvent event{MeetingChange::kUserChanged, id, step.userAction, 0, false, false, who ? who->userName : ""};
+    if (listener_) listener_(event);
+    return;
+  }
   if (a == "end") return endByService(kExitEndedByHost);
   if (a == "joinBeforeHostTimeout") return endByService(kExitJoinBeforeHostTimeout);
   if (a == "freeTimeout") return endByService(kExitFreeTimeout);
@@ -1087,7 +1103,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   }
   if (a == "raiseHand" || a == "lowerHand") {
     p->isRaiseHand = a == "raiseHand";
-    p->raiseHandTimeStamp = p->isRaiseHand ? static_cast<uint64_t>(wallSeconds()) : 0;
+    p->raiseHandTimeStamp = p->isRaiseHand ? p->raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds())) : 0;
     return userChanged(*p, kActionUpdated);
   }
   if (a == "spotlight") {

@@ -61,7 +61,7 @@ JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
   u.isRecording = p.isRecording;
   u.isLocalRecordingEnabled = p.localRecordingEnabled;
   u.audioStatus = {p.audioType, p.isMuted};
-  u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
+  if (!p.noVideoState) u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
   u.isVideoCanMutebyHost = p.isSending;
   u.isVideoCanUnMutebyHost = p.hasVideoSource && !p.isSending;
   u.isRaiseHand = p.isRaiseHand;
@@ -910,6 +910,11 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyMuteUserVideo(e.userId);
     case MeetingChange::kUserChanged:
       return notify->notifyUserChanged(e.userId, e.userName, e.value);
+    case MeetingChange::kBatchUserChanged: {
+      std::vector<JMPUserChange> changes;
+      for (const auto& c : model_.reportedBatch()) changes.push_back(JMPUserChange{c.userId, c.action});
+      return notify->notifyBatchUserChanged(changes);
+    }
     case MeetingChange::kHostChanged:
       return notify->notifyHostChanged(e.userId);
     case MeetingChange::kLock:

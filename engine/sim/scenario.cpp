@@ -451,6 +451,8 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "videoReceived", path, out.videoReceived);
   r.flag(p, "supportsWaitingRoom", path, out.supportsWaitingRoom);
   r.flag(p, "noAudio", path, out.noAudio);
+  r.flag(p, "noVideoState", path, out.noVideoState);
+  r.optionalInteger(p, "raisedHandAt", path, out.raisedHandAt);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
@@ -510,7 +512,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
                                                  "extend",
                                                  "requestCameraControl",
                                                  "giveUpCameraControl",
-                                                 "answerCameraControl"};
+                                                 "answerCameraControl",
+                                                 "userChange",
+                                                 "userChanges"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
@@ -560,6 +564,25 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
           int32_t type = 0;
           r.integer(e, "tipType", p + ".", type);
           step.tipType = type;
+        }
+      }
+      if (r.ok() && step.action == "userChange") {
+        if (!e.isMember("userAction")) return r.fail("\"" + p + ".userAction\" is required");
+        r.integer(e, "userAction", p + ".", step.userAction);
+      }
+      if (r.ok() && step.action == "userChanges") {
+        if (!e.isMember("changes")) return r.fail("\"" + p + ".changes\" is required");
+        r.objects(e, "changes", p + ".", [&](const Json::Value& c, const std::string& changePath) {
+          ScenarioMeetingStep::UserChange change;
+          if (!c.isMember("userId") || !c.isMember("action")) {
+            return r.fail("\"" + changePath + "userId\" and \"" + changePath + "action\" are required");
+          }
+          r.integer(c, "userId", changePath, change.userId);
+          r.integer(c, "action", changePath, change.action);
+          if (r.ok()) step.userChanges.push_back(change);
+        });
+        if (r.ok() && step.userChanges.size() > 1000) {
+          return r.fail("\"" + p + ".changes\" must have at most 1000 entries");
         }
       }
       if (r.ok() && step.action == "screenLayout") {

@@ -1,12 +1,15 @@
 // Values the host's meeting window reports only in some meetings, in the whole room: the real hub on
 // the simulated engine with the host's meeting window, on the manual clock, and a verified controller
 // on loopback. The scenario makes the window report them as a meeting service would: a share that is
-// still being set up, a camera whose speed was never stored, and a meeting that calls out to United
-// States numbers only. The controller hears each as the room passes it on.
+// still being set up, a camera whose speed was never stored, a meeting that calls out to United
+// States numbers only, participant changes the room does not know or a batch of none, a raised hand
+// stamped past 2^63 and a participant without a video state. The controller hears each as the room
+// passes it on.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,6 +79,37 @@ class MeetingWindowRareValuesTest : public ControllerInRoomFixture {
         },
         5s);
     return infos;
+  }
+
+  // The participant list the controller gets, or nullopt without an answer.
+  std::optional<pb::MeetingParticipants> participantList() {
+    forget();
+    if (!controller_->send(meetingRequest(MeetingEvent::MT_LIST_PARTICIPANTS, [](MeetingEvent& r) {
+          r.mutable_listmeetingparticipant()->set_usercount(20);
+        }))) {
+      return std::nullopt;
+    }
+    std::optional<pb::MeetingParticipants> list;
+    advanceUntil(
+        [&] {
+          hear();
+          for (const auto& e : heard_) {
+            if (e.has_meetingresponse() && e.meetingresponse().meetingevent() == MeetingEvent::MT_LIST_PARTICIPANTS) {
+              list = e.meetingresponse().listmeetingparticipant().list();
+            }
+          }
+          return list.has_value();
+        },
+        5s);
+    return list;
+  }
+
+  // The item of `userId` in the list, or nullopt.
+  static std::optional<pb::MeetingUserItem> itemOf(const pb::MeetingParticipants& list, int32_t userId) {
+    for (const auto& item : list.meetinguser()) {
+      if (item.userid() == userId) return item;
+    }
+    return std::nullopt;
   }
 };
 
@@ -171,6 +205,114 @@ TEST_F(MeetingWindowRareValuesTest, TheMeetingsCallOutKindReachesTheController) 
     ASSERT_TRUE(infos->meetinginfo().has_supportedcallouttype());
     EXPECT_EQ(infos->meetinginfo().supportedcallouttype(), c.heard);
   }
+}
+
+// The meeting reports participant changes as it gives them: a batch naming nobody still reaches the
+// controller as an empty batch, and an action the room does not know leaves the change's action unset,
+// in the batch form (a controller with the dynamic participant list) and in the single form.
+TEST_F(MeetingWindowRareValuesTest, ParticipantChangesReachTheControllerAsTheMeetingGaveThem) {
+  struct Case {
+    const char* step;
+    bool dynamicList;
+    std::function<void(const pb::MeetingNotificationProto&)> check;
+  };
+  const Case cases[] = {
+      {R"({"atSeconds": 20, "action": "userChanges", "changes": []})", true,
+       [](const pb::MeetingNotificationProto& n) {
+         ASSERT_TRUE(n.has_onbatchuserchanged());
+         EXPECT_EQ(n.onbatchuserchanged().userchange_size(), 0);
+       }},
+      {R"({"atSeconds": 20, "action": "userChanges",
+           "changes": [{"userId": 501, "action": 7}, {"userId": 501, "action": 2}]})",
+       true,
+       [](const pb::MeetingNotificationProto& n) {
+         ASSERT_EQ(n.onbatchuserchanged().userchange_size(), 2);
+         const pb::MeetingUserChange& unknown = n.onbatchuserchanged().userchange(0);
+         EXPECT_FALSE(unknown.has_useraction());
+         EXPECT_EQ(unknown.meetinguserinfo().userid(), 501);
+         EXPECT_EQ(unknown.meetinguserinfo().username(), "Ann");
+         EXPECT_EQ(n.onbatchuserchanged().userchange(1).useraction(), pb::OnUserChangedNOT::USER_INFO_UPDATED);
+       }},
+      {R"({"atSeconds": 20, "action": "userChange", "userId": 501, "userAction": 7})", false,
+       [](const pb::MeetingNotificationProto& n) {
+         ASSERT_TRUE(n.has_onuserchanged());
+         EXPECT_EQ(n.onuserchanged().userid(), 501);
+         EXPECT_EQ(n.onuserchanged().username(), "Ann");
+         EXPECT_FALSE(n.onuserchanged().has_useraction());
+         EXPECT_FALSE(n.onuserchanged().has_meetinguserinfo());
+       }},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    if (!std::exchange(first, false)) {
+      TearDown();
+      SetUp();
+    }
+    const bool dynamicList = c.dynamicList;
+    featureChange_ = [dynamicList](pb::ControllerFeatureListInfo& f) {
+      f.set_dynamicmeetingparticipantlist(dynamicList);
+    };
+    auto touch = startWithController(
+        weeklyAs(std::string(R"("participants": [{"id": 501, "name": "Ann"}], "script": [)") + c.step + "]"));
+    ASSERT_TRUE(touch);
+    ASSERT_TRUE(joinByController());
+    forget();
+    // Every case runs, whatever the one before found.
+    const bool heard = advanceUntil([&] { return !notificationsOf(MeetingEvent::MT_ON_USER_CHANGED).empty(); }, 60s);
+    EXPECT_TRUE(heard) << "the meeting's change never reached the controller";
+    if (heard) c.check(notificationsOf(MeetingEvent::MT_ON_USER_CHANGED).front());
+  }
+}
+
+constexpr int32_t kAnn = 501;
+constexpr int32_t kBob = 502;
+// Ann's hand was raised before the room came in, Bob raises his later: the meeting stamps both past
+// 2^63. Bob's client tells no video state.
+constexpr const char* kHandsAndVideo = R"("participants": [
+      {"id": 501, "name": "Ann", "raisedHand": true, "raisedHandAt": 9223372036854775813},
+      {"id": 502, "name": "Bob", "noVideoState": true, "raisedHandAt": 18446744073709551615}],
+    "script": [{"atSeconds": 5, "action": "raiseHand", "userId": 502}])";
+
+// A raised hand's time is carried unchanged as an unsigned 64-bit number, also past 2^63.
+TEST_F(MeetingWindowRareValuesTest, ARaisedHandsTimePast2To63IsCarriedUnchanged) {
+  auto touch = startWithController(weeklyAs(kHandsAndVideo));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        const auto* bob = window_.meeting().participant(kBob);
+        return bob && bob->isRaiseHand;
+      },
+      30s));
+  const auto list = participantList();
+  ASSERT_TRUE(list);
+  const auto ann = itemOf(*list, kAnn);
+  const auto bob = itemOf(*list, kBob);
+  ASSERT_TRUE(ann && bob);
+  EXPECT_TRUE(ann->handstatus().israisehand());
+  EXPECT_EQ(ann->handstatus().timestamp(), 9223372036854775813ULL);
+  EXPECT_TRUE(bob->handstatus().israisehand());
+  EXPECT_EQ(bob->handstatus().timestamp(), 18446744073709551615ULL);
+}
+
+// A participant the meeting gives no video state: the item's video state reads all false and its
+// camera-control record stays empty, while a participant with video has every camera-control field.
+TEST_F(MeetingWindowRareValuesTest, AParticipantWithoutAVideoStateHasAnEmptyCameraControlRecord) {
+  auto touch = startWithController(weeklyAs(kHandsAndVideo));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(joinByController());
+  const auto list = participantList();
+  ASSERT_TRUE(list);
+  const auto ann = itemOf(*list, kAnn);
+  const auto bob = itemOf(*list, kBob);
+  ASSERT_TRUE(ann && bob);
+  EXPECT_TRUE(ann->has_cameracontrolstatus() && ann->cameracontrolstatus().has_amicontrolling());
+  ASSERT_TRUE(bob->has_videostatus());
+  EXPECT_FALSE(bob->videostatus().issending());
+  EXPECT_FALSE(bob->videostatus().hassource());
+  ASSERT_TRUE(bob->has_cameracontrolstatus());
+  EXPECT_EQ(bob->cameracontrolstatus().ByteSizeLong(), 0u);
 }
 
 }  // namespace
