@@ -123,6 +123,7 @@ void MeetingModel::begin(const engine::sim::ScenarioMeeting* meeting, int64_t nu
   identifyGuests_ = meeting && meeting->identifyGuests;
   thirdPartyAudio_ = meeting ? meeting->thirdPartyAudio : std::string();
   hostUserType_ = meeting ? meeting->hostUserType : std::nullopt;
+  calloutType_ = meeting ? meeting->calloutType : 2;
   locked_ = meeting && meeting->locked;
   muteOnEntry_ = meeting && meeting->muteOnEntry;
   waitingRoomOnEntry_ = false;
@@ -415,7 +416,7 @@ bool MeetingModel::raiseHand(int32_t userId, bool raise) {
   // The room raises or lowers its own hand; of the others' hands a host or co-host may only lower.
   if (!p || p->isInSilentMode || (userId != kRoomUserId && (raise || !canModerate()))) return false;
   p->isRaiseHand = raise;
-  p->raiseHandTimeStamp = raise ? static_cast<uint64_t>(wallSeconds()) : 0;
+  p->raiseHandTimeStamp = raise ? p->raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds())) : 0;
   userChanged(*p, kActionUpdated);
   return true;
 }
@@ -648,6 +649,11 @@ bool MeetingModel::selfSharePinnedOverReceivedShare() const {
          });
 }
 
+bool MeetingModel::isShareConnecting() const {
+  return shareSources_.empty() &&
+         std::any_of(participants_.begin(), participants_.end(), [](const auto& p) { return p.shareConnecting; });
+}
+
 bool MeetingModel::isReceivingShare() const {
   return std::any_of(shareSources_.begin(), shareSources_.end(), [](int32_t id) { return id != kRoomUserId; });
 }
@@ -656,6 +662,8 @@ void MeetingModel::setUserSharing(int32_t userId, bool sharing) {
   MeetingParticipant* p = find(userId);
   if (!p) return;
   const bool was = p->isSharing;
+  // A share being set up either runs now or is given up.
+  p->shareConnecting = false;
   if (sharing && !was && !multiShare_) {
     // One share at a time: a new share takes over from the others.
     for (int32_t other : std::vector<int32_t>(shareSources_)) setUserSharing(other, false);
@@ -964,6 +972,9 @@ void MeetingModel::addParticipant(const engine::sim::ScenarioParticipant& s, boo
   // With the waiting room on entry, everyone who joins but the host and co-hosts waits there first.
   p.isInSilentMode = s.waitingRoom || (announce && waitingRoomOnEntry_ && !p.isHost && !p.isCoHost);
   p.isRaiseHand = s.raisedHand;
+  p.raisedHandAt = s.raisedHandAt;
+  if (p.isRaiseHand) p.raiseHandTimeStamp = s.raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds()));
+  p.noVideoState = s.noVideoState;
   p.answersCameraControl = s.answersCameraControl;
   p.canRecord = p.isHost;
   participants_.push_back(p);
@@ -1005,6 +1016,19 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   const int32_t id = step.userId == 0 ? kRoomUserId : step.userId;
   LOG_INFO_LINE << "[ViroDizazare meeting] script: " << a << " " << id;
   if (a == "join") return addParticipant(step.participant, true);
+  if (a == "userChanges") {
+    // The meeting's own batch, as it gives it: it may name nobody, or actions the room does not know.
+    reportedBatch_ = step.userChanges;
+    return emit(MeetingChange::kBatchUserChanged);
+  }
+  if (a == "userChange") {
+    // One change as the meeting gives it, whatever its action; a participant the meeting no longer
+    // lists is named by id alone.
+    const MeetingParticipant* who = find(id);
+    MeetingEvent event{MeetingChange::kUserChanged, id, step.userAction, 0, false, false, who ? who->userName : ""};
+    if (listener_) listener_(event);
+    return;
+  }
   if (a == "end") return endByService(kExitEndedByHost);
   if (a == "joinBeforeHostTimeout") return endByService(kExitJoinBeforeHostTimeout);
   if (a == "freeTimeout") return endByService(kExitFreeTimeout);
@@ -1079,7 +1103,7 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
   }
   if (a == "raiseHand" || a == "lowerHand") {
     p->isRaiseHand = a == "raiseHand";
-    p->raiseHandTimeStamp = p->isRaiseHand ? static_cast<uint64_t>(wallSeconds()) : 0;
+    p->raiseHandTimeStamp = p->isRaiseHand ? p->raisedHandAt.value_or(static_cast<uint64_t>(wallSeconds())) : 0;
     return userChanged(*p, kActionUpdated);
   }
   if (a == "spotlight") {
@@ -1105,6 +1129,11 @@ void MeetingModel::runStep(const engine::sim::ScenarioMeetingStep& step) {
     return emit(id == kRoomUserId ? MeetingChange::kMyVideo : MeetingChange::kUserVideo, id, 0, id == kRoomUserId);
   }
   if (a == "startShare" || a == "stopShare") return setUserSharing(id, a == "startShare");
+  if (a == "connectShare") {
+    // The share is being set up: nothing shows yet, and only the room's snapshot tells it.
+    if (!p->isSharing) p->shareConnecting = true;
+    return;
+  }
   if (a == "pauseShare" || a == "resumeShare") {
     // Only a running share pauses or resumes.
     if (!p->isSharing || p->sharePaused == (a == "pauseShare")) return;

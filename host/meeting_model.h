@@ -61,6 +61,11 @@ struct MeetingParticipant {
   bool isInSilentMode = false;  // waits in the waiting room
   bool isSharing = false;
   bool sharePaused = false;  // the participant's share is paused (its picture stands still)
+  bool shareConnecting = false;  // the participant's share is being set up and shows nothing yet
+  // The meeting tells no video state for the participant.
+  bool noVideoState = false;
+  // The time the meeting gives for a raised hand (else the wall clock's seconds).
+  std::optional<uint64_t> raisedHandAt;
   // Answers the room's request to steer its camera when the script says (else agrees at once).
   bool answersCameraControl = false;
   // Passed to the room as the meeting reports them.
@@ -111,6 +116,7 @@ enum class MeetingChange {
   kUserAudio,         // userId's audio
   kUserVideo,         // userId's video
   kUserChanged,       // userId; value: 0 joined, 1 left, 2 details changed, 3 host changed
+  kBatchUserChanged,  // the meeting's batch of participant changes (reportedBatch())
   kHostChanged,       // userId: the new host
   kLock,              // flag: locked
   kAllowRecording,    // userId
@@ -148,7 +154,7 @@ enum class MeetingChange {
   kHighCpu,         // the computer is overloaded
   kFreeTimeLeft,    // value: the seconds a time-limited meeting has left
   kReconnecting,    // flag: the conference dropped and reconnects by itself; false: it is back
-  kWindowTip,         // the window pops up a tip of its own (windowTip())
+  kWindowTip,       // the window pops up a tip of its own (windowTip())
   kRecordingError,  // value: the conference's error code
   kAllowRaiseHand,  // flag: attendees may raise their hands
   kExtended,        // the service extended the meeting; flag: it did, value: the meeting's minutes now
@@ -175,6 +181,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
     std::optional<std::string> typeText;  // a type that is no number
   };
   const WindowTip& windowTip() const { return windowTip_; }
+  // The last batch of participant changes the meeting reported, as it gave it.
+  const std::vector<engine::sim::ScenarioMeetingStep::UserChange>& reportedBatch() const { return reportedBatch_; }
   using Listener = std::function<void(const MeetingEvent&)>;
   // The room's own participant id in every meeting.
   static constexpr int32_t kRoomUserId = 16778240;
@@ -340,6 +348,9 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool identifiesGuests() const { return identifyGuests_; }
   const std::string& thirdPartyAudio() const { return thirdPartyAudio_; }
   std::optional<int32_t> hostUserType() const { return hostUserType_; }
+  int32_t calloutType() const { return calloutType_; }
+  // Someone's share is being set up and nobody's runs yet.
+  bool isShareConnecting() const;
   bool isLocked() const { return locked_; }
   bool isMuteOnEntry() const { return muteOnEntry_; }
   bool isWaitingRoomOnEntry() const { return waitingRoomOnEntry_; }
@@ -461,6 +472,8 @@ class MeetingModel final : public engine::sim::SimConferenceMeeting {
   bool identifyGuests_ = false;
   std::string thirdPartyAudio_;
   std::optional<int32_t> hostUserType_;
+  int32_t calloutType_ = 2;
+  std::vector<engine::sim::ScenarioMeetingStep::UserChange> reportedBatch_;
   bool locked_ = false;
   bool muteOnEntry_ = false;
   bool joinAudioMuted_ = false;

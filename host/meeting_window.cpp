@@ -61,7 +61,7 @@ JMPMeetingUser toBridgeUser(const MeetingParticipant& p) {
   u.isRecording = p.isRecording;
   u.isLocalRecordingEnabled = p.localRecordingEnabled;
   u.audioStatus = {p.audioType, p.isMuted};
-  u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
+  if (!p.noVideoState) u.videoStatus = JMPVideoStatus{p.hasVideoSource, p.isSending, p.isReceiving};
   u.isVideoCanMutebyHost = p.isSending;
   u.isVideoCanUnMutebyHost = p.hasVideoSource && !p.isSending;
   u.isRaiseHand = p.isRaiseHand;
@@ -910,6 +910,11 @@ void MeetingWindow::report(const MeetingEvent& e) {
       return notify->notifyMuteUserVideo(e.userId);
     case MeetingChange::kUserChanged:
       return notify->notifyUserChanged(e.userId, e.userName, e.value);
+    case MeetingChange::kBatchUserChanged: {
+      std::vector<JMPUserChange> changes;
+      for (const auto& c : model_.reportedBatch()) changes.push_back(JMPUserChange{c.userId, c.action});
+      return notify->notifyBatchUserChanged(changes);
+    }
     case MeetingChange::kHostChanged:
       return notify->notifyHostChanged(e.userId);
     case MeetingChange::kLock:
@@ -1197,10 +1202,23 @@ bool MeetingWindow::onRequestControlCamera(int32_t controlCode, int32_t, int32_t
   return model_.controlCamera(controlCode, userId);
 }
 
-bool MeetingWindow::onRequestSetCameraMovingSpeed(int32_t speedPercentage, const std::string&) {
+bool MeetingWindow::onRequestSetCameraMovingSpeed(int32_t speedPercentage, const std::string& deviceId) {
   if (!model_.running() || speedPercentage < 1 || speedPercentage > 100) return false;
   cameraSpeed_ = speedPercentage;
+  cameraSpeeds_[deviceId.empty() ? currentCamera_ : deviceId] = speedPercentage;
   return true;
+}
+
+int32_t MeetingWindow::getStoredCamMovingSpeedPercentage(const std::optional<std::string>& deviceId) {
+  const std::string id = deviceId.value_or(currentCamera_);
+  if (auto set = cameraSpeeds_.find(id); set != cameraSpeeds_.end()) return set->second;
+  // A camera nobody set a speed for reads what the window holds for it, which may be none (0).
+  if (engine_) {
+    for (const auto& camera : engine_->scenario().video.cameras) {
+      if (camera.id == id && camera.storedSpeed) return *camera.storedSpeed;
+    }
+  }
+  return cameraSpeed_;
 }
 
 bool MeetingWindow::onRemoteRequestSwitchCameraForVideoWithDeviceID(const std::string& deviceId,
@@ -1423,7 +1441,8 @@ std::optional<Kit::CSensitiveString> MeetingWindow::getRawMeetingPassword() {
 
 int32_t MeetingWindow::getSharingStatus() {
   if (model_.amISharing()) return 2;
-  return model_.isReceivingShare() ? 3 : 0;
+  if (model_.isReceivingShare()) return 3;
+  return model_.isShareConnecting() ? 1 : 0;
 }
 
 std::vector<JMPScreenPinStatus> MeetingWindow::getMeetingScreenStatusForPin() {

@@ -380,7 +380,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   // The scenario's call-in numbers in the service's form (without "+", the toll-free one marked
   // "(toll-free)"); call-out goes anywhere.
   std::vector<JMPCountryInfo> getCallInCountryList() override;
-  int32_t getCalloutType() override { return model_.running() ? kCalloutInternational : 0; }
+  int32_t getCalloutType() override { return model_.running() ? model_.calloutType() : 0; }
   std::optional<Kit::CSensitiveString> getRawMeetingPassword() override;
   bool isSupportSilentMode() override { return model_.running(); }
   bool isSupportWaitingRoom() override { return model_.running(); }
@@ -420,7 +420,7 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   std::optional<std::string> getSharingCameraID() override;
   bool canControlMyCamera(const std::optional<std::string>&) override { return model_.running(); }
   bool isCamraSupportSetMovingSpeed(const std::optional<std::string>&) override { return model_.running(); }
-  int32_t getStoredCamMovingSpeedPercentage(const std::optional<std::string>&) override { return cameraSpeed_; }
+  int32_t getStoredCamMovingSpeedPercentage(const std::optional<std::string>& deviceId) override;
   bool isRemoteCameraControllingByMe(int32_t userId) override {
     return userId != 0 && model_.controlledCameraUserId() == userId;
   }
@@ -442,7 +442,6 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   static constexpr int32_t kLaptopShareMeeting = 1;
   static constexpr int32_t kPSTNMeeting = 3;
   static constexpr int32_t kParticipantId = 1001;
-  static constexpr int32_t kCalloutInternational = 2;
   // The kinds of a device at the screen-share receiver (as the kinds of its share).
   static constexpr int32_t kReceiverDirect = 1;
   static constexpr int32_t kReceiverMirroring = 2;
@@ -539,6 +538,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   int32_t reportedShareInstruction_ = 0;
   int32_t meetingType_ = 0;
   int32_t cameraSpeed_ = 50;
+  // The speeds set for each camera by its device id (the selected one for an empty id).
+  std::map<std::string, int32_t> cameraSpeeds_;
   std::string currentCamera_;
   bool hideSelfVideo_ = false;
   bool optimizeVideoSharing_ = false;

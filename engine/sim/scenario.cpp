@@ -451,6 +451,8 @@ void readParticipant(Reader& r, const Json::Value& p, const std::string& path, S
   r.flag(p, "videoReceived", path, out.videoReceived);
   r.flag(p, "supportsWaitingRoom", path, out.supportsWaitingRoom);
   r.flag(p, "noAudio", path, out.noAudio);
+  r.flag(p, "noVideoState", path, out.noVideoState);
+  r.optionalInteger(p, "raisedHandAt", path, out.raisedHandAt);
   if (r.ok() && out.userId < 0) r.fail("\"" + path + "id\" must not be negative");
 }
 
@@ -495,6 +497,7 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
                                                  "startVideo",
                                                  "stopVideo",
                                                  "startShare",
+                                                 "connectShare",
                                                  "stopShare",
                                                  "startRecording",
                                                  "stopRecording",
@@ -509,7 +512,9 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
                                                  "extend",
                                                  "requestCameraControl",
                                                  "giveUpCameraControl",
-                                                 "answerCameraControl"};
+                                                 "answerCameraControl",
+                                                 "userChange",
+                                                 "userChanges"};
   // The meeting service's own ends of the meeting for the room, besides the host's "end".
   static const std::set<std::string> kServiceEnds = {"joinBeforeHostTimeout", "freeTimeout", "startedAnotherMeeting",
                                                      "noAttendeeTimeout"};
@@ -561,6 +566,25 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
           step.tipType = type;
         }
       }
+      if (r.ok() && step.action == "userChange") {
+        if (!e.isMember("userAction")) return r.fail("\"" + p + ".userAction\" is required");
+        r.integer(e, "userAction", p + ".", step.userAction);
+      }
+      if (r.ok() && step.action == "userChanges") {
+        if (!e.isMember("changes")) return r.fail("\"" + p + ".changes\" is required");
+        r.objects(e, "changes", p + ".", [&](const Json::Value& c, const std::string& changePath) {
+          ScenarioMeetingStep::UserChange change;
+          if (!c.isMember("userId") || !c.isMember("action")) {
+            return r.fail("\"" + changePath + "userId\" and \"" + changePath + "action\" are required");
+          }
+          r.integer(c, "userId", changePath, change.userId);
+          r.integer(c, "action", changePath, change.action);
+          if (r.ok()) step.userChanges.push_back(change);
+        });
+        if (r.ok() && step.userChanges.size() > 1000) {
+          return r.fail("\"" + p + ".changes\" must have at most 1000 entries");
+        }
+      }
       if (r.ok() && step.action == "screenLayout") {
         r.integer(e, "screen", p + ".", step.screen);
         r.optionalInteger(e, "layout", p + ".", step.layout);
@@ -606,6 +630,10 @@ void readMeetingWindow(Reader& r, const Json::Value& m, const std::string& path,
   r.flag(m, "identifyGuests", path, meeting.identifyGuests);
   r.text(m, "thirdPartyAudio", path, meeting.thirdPartyAudio);
   r.optionalInteger(m, "hostUserType", path, meeting.hostUserType);
+  r.integer(m, "calloutType", path, meeting.calloutType);
+  if (r.ok() && (meeting.calloutType < 0 || meeting.calloutType > 2)) {
+    return r.fail("\"" + path + "calloutType\" must be 0, 1 or 2");
+  }
   if (const Json::Value* failure = r.object(m, "joinFailure", path)) {
     const std::string p = path + "joinFailure.";
     ScenarioMeeting::JoinFailure f;
@@ -873,6 +901,10 @@ void readMedia(Reader& r, const Json::Value& root, Scenario& s) {
       r.flag(c, "framing", path, camera.framing);
       r.flag(c, "oldFirmware", path, camera.oldFirmware);
       r.flag(c, "captureCard", path, camera.captureCard);
+      r.optionalInteger(c, "storedSpeed", path, camera.storedSpeed);
+      if (r.ok() && camera.storedSpeed && (*camera.storedSpeed < 0 || *camera.storedSpeed > 100)) {
+        r.fail("\"" + path + "storedSpeed\" must be from 0 to 100");
+      }
       if (r.ok() && camera.id.empty()) r.fail("\"" + path + "id\" is required");
       s.video.cameras.push_back(std::move(camera));
     });

@@ -46,20 +46,25 @@ struct ScenarioParticipant {
   bool videoReceived = true;
   bool supportsWaitingRoom = true;
   bool noAudio = false;
+  // The meeting reports no video state for the participant at all (a client that tells none).
+  bool noVideoState = false;
+  // The time the meeting gives for the participant's raised hand whenever it is raised, passed on
+  // as the service gives it (any unsigned 64-bit number); absent: the wall clock's seconds then.
+  std::optional<uint64_t> raisedHandAt{};
 };
 
 // One step of a meeting's script, at a time counted from when the conference is ready. Actions:
 // "join" (the participant), "leave", "chat" (text from userId, to whom chatTo says), "raiseHand",
 // "lowerHand", "mute", "unmute", "startVideo", "stopVideo", "startShare", "stopShare",
-// "startRecording", "stopRecording", "enterWaitingRoom", "admit" (from the waiting room),
-// "makeHost", "askToUnmute" (the host asks the room to unmute), "end" (the host ends the meeting).
-// userId 0 (or absent) means the room itself. The meeting service ends the meeting for the room,
-// reporting why, on "end", on "leave" of the room (the host removed it), on "joinBeforeHostTimeout"
-// (the time to join before the host ran out) and on "freeTimeout" (the free meeting time ran out).
-// The conference window's own warnings: "networkWarning" (the room's connection is poor; level as
-// the conference rates it) and "highCpu" (the computer is overloaded); "reconnect": the room's
-// conference drops and reconnects by itself, back a few seconds later; "recordingError" (the
-// meeting's recording failed, level: the conference's error code); "allowRaiseHand" and
+// "connectShare" (a share the meeting still sets up), "userChange" and "userChanges" (participant
+// changes as the meeting gives them, one or a batch), "startRecording", "stopRecording", "enterWaitingRoom", "admit"
+// (from the waiting room), "makeHost", "askToUnmute" (the host asks the room to unmute), "end" (the host ends the
+// meeting). userId 0 (or absent) means the room itself. The meeting service ends the meeting for the room, reporting
+// why, on "end", on "leave" of the room (the host removed it), on "joinBeforeHostTimeout" (the time to join before the
+// host ran out) and on "freeTimeout" (the free meeting time ran out). The conference window's own warnings:
+// "networkWarning" (the room's connection is poor; level as the conference rates it) and "highCpu" (the computer is
+// overloaded); "reconnect": the room's conference drops and reconnects by itself, back a few seconds later;
+// "recordingError" (the meeting's recording failed, level: the conference's error code); "allowRaiseHand" and
 // "forbidRaiseHand" (the host lets attendees raise their hands, or no longer). Far-end camera
 // control, by the participant userId: "requestCameraControl" (asks to steer the room's camera),
 // "giveUpCameraControl" (lets the room's camera go, or withdraws the request) and
@@ -101,6 +106,15 @@ struct ScenarioMeetingStep {
   std::string senderJid{};
   std::string receiverJid{};
   bool withoutMessageId = false;
+  // For "userChanges": the participant changes the meeting reports as one batch, in its order, each
+  // with its action number as the meeting gives it (also one the room does not know); an empty list
+  // is a batch without changes. For "userChange": the action number of one single change of userId.
+  struct UserChange {
+    int32_t userId = 0;
+    int32_t action = 0;
+  };
+  std::vector<UserChange> userChanges{};
+  int32_t userAction = 0;
 };
 
 // Whom a meeting script's "chat" goes to, in the meeting window's numbering of message kinds (0 to
@@ -192,6 +206,9 @@ struct ScenarioMeeting {
   // The kind of account of the meeting's host as the meeting window reports it (absent: 1, a basic
   // one, while the room is the host, else none).
   std::optional<int32_t> hostUserType{};
+  // Which telephone call-outs the meeting allows, as the meeting window reports it: 0 none, 1 United
+  // States numbers only, 2 international (the default).
+  int32_t calloutType = 2;
 };
 
 // One event of the room's calendar.
@@ -370,6 +387,9 @@ struct ScenarioCamera {
   bool framing = false;      // supports intelligent framing
   bool oldFirmware = false;  // its intelligent framing leaves no presets
   bool captureCard = false;  // a video capture card (an HDMI input) rather than a camera
+  // The pan and tilt speed the meeting window holds for this camera until someone sets one (0 to
+  // 100; 0 is a camera whose speed was never stored). Absent: the window's common default.
+  std::optional<int32_t> storedSpeed{};
 };
 
 // The room's video: its cameras (the first is selected at start) and whether the computer can
