@@ -27,7 +27,8 @@
 //
 // 5. (alone, "sources" as the first argument) A verified touch controller that moves from one address
 //    to the next: it connects from each of SOURCES addresses in turn (127.0.2.1 onwards), verifies and
-//    sends warning-producing requests for a second, then closes and goes on from the next address, for
+//    sends warning-producing requests (usage reports with SOURCES_REQUEST=usage in the environment) for
+//    a second, then closes and goes on from the next address, for
 //    SECONDS: the log's bytes a second over the whole run and over its last minute (goal: at most
 //    10,000), and whether the controller still verifies at the end. A scheduling panel at 127.0.3.1,
 //    verified before, sends a usage report every 3 s meanwhile: how many of them reach the log (goal:
@@ -481,6 +482,12 @@ void requestLoops(room::test::InProcessRoom& room, const std::vector<uint8_t>& v
       {"battery level out of range", batteryOutOfRange},
       // A controller that reconnects every 20 s and loops its requests on each connection.
       {"reconnecting, 585 bad keys", usageReportWithBadKeys(585), 20},
+      // A usage report the room hands on, each one a record of the usage service.
+      {"usage tracking, a tap", ptRequest(R::PT_USAGE_TRACKING,
+                                          [](R& r) {
+                                            r.mutable_usagetracking()->set_logtype(1);
+                                            r.mutable_usagetracking()->set_eventtype("tap");
+                                          })},
   };
   std::printf("a verified controller looping over one request kind, %.0f s each (room log at INFO):\n", seconds);
   // LOOP_KIND=N runs only the N-th kind (from 0), so kinds can be measured side by side in separate runs.
@@ -518,6 +525,11 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& pa
     r.mutable_usagetracking()->set_logtype(1);
     r.mutable_usagetracking()->set_eventtype("tap");
   }));
+  // SOURCES_REQUEST=usage: the controller loops usage reports, each of which the usage service records,
+  // instead of warnings.
+  const char* request = std::getenv("SOURCES_REQUEST");
+  const bool loopsUsage = request && std::string_view(request) == "usage";
+  const std::vector<uint8_t>& looped = loopsUsage ? usage : warns;
   Client panel(room.port(), 0x7f000301u);
   panel.send(panelVerifyFrame);
   panel.receive();
@@ -543,7 +555,7 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& pa
     ++connections;
     const double until = std::min(seconds, elapsed() + 1.0);
     while (elapsed() < until) {
-      holder.send(warns);
+      holder.send(looped);
       ++sent;
       holder.drainFor(std::chrono::milliseconds(2));
       panel.drain();
@@ -574,15 +586,15 @@ void manySources(room::test::InProcessRoom& room, const std::vector<uint8_t>& pa
                answer.ptresponse().commonres().result() == 0;
   }
   const double minute = wall - minuteStart;
-  std::printf("a verified touch controller from %d addresses in turn, a second of warnings from each, %.1f s:\n",
-              sources, wall);
+  std::printf("a verified touch controller from %d addresses in turn, a second of %s from each, %.1f s:\n", sources,
+              loopsUsage ? "usage reports" : "warnings", wall);
   std::printf("  %llu connections, %.0f requests/s; room log %.0f bytes/s over the run, %.0f over the last %.0f s "
               "(goal <= 10000); a controller verifies afterwards: %s\n",
               static_cast<unsigned long long>(connections), static_cast<double>(sent) / wall,
               static_cast<double>(after - before) / wall, static_cast<double>(after - minuteBefore) / minute, minute,
               verifies ? "yes" : "no");
-  std::printf("  a scheduling panel's usage reports meanwhile: %zu of %d in the log (goal: all)\n", reportsLogged,
-              reports);
+  std::printf("  a scheduling panel's usage reports meanwhile: %zu of %d in the log (goal: all%s)\n", reportsLogged,
+              reports, loopsUsage ? "; the controller's own reports counted too" : "");
   printLogBreakdown(minuteBefore, after, minute, "second");
 }
 

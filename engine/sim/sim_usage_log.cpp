@@ -42,9 +42,8 @@ bool SimUsageLog::LogUsageTracking(const Kit::CString& location, const Kit::CStr
   SimUsageEvent received{location, event, subEvent, tags};
   ++received_;
   if (writesToLog_) {
-    // The record of what the service was handed: written whatever the log budget of the party whose
-    // request led to it holds, since reading the log is how the service's record is seen.
-    const logging::UnbudgetedScope unbudgeted;
+    // Within the budget of the party whose request led to it, as every line its work sets off; the
+    // room keeps the records it must not lose apart (logging::KeptRecordScope).
     LOG_INFO_LINE << describe(received);
   }
   events_.push_back(std::move(received));

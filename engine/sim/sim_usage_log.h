@@ -25,8 +25,10 @@ struct SimUsageEvent {
 };
 
 // The simulated engine's usage log. It keeps every event the room hands over, in arrival order, for
-// tests and the host stand-in to read, and writes each one to the process log as one info line,
-// outside every log budget (logging::UnbudgetedScope), so no controller's spent share drops it:
+// tests and the host stand-in to read, and writes each one to the process log as one info line, within
+// the budget of whoever handed it over: the line a controller's request sets off counts against that
+// controller's share of the log like the request's other lines, and a record the room must not lose
+// comes inside the room's logging::KeptRecordScope, which finds it a share of its own:
 //
 //   [SimEngine usage] loc="In Meeting" event="Screen Share" sub="Airplay Start" tags={11:"8123", 106:"JRC"}
 //

@@ -218,11 +218,14 @@ void jLogIPCServer::endPeerLocked() {
 }
 
 bool jLogIPCServer::openFileLocked() {
-  fd_ = ::open(filePath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd_ < 0) return false;
-  fileSize_ = ::lseek(fd_, 0, SEEK_END);
-  if (fileSize_ < 0) fileSize_ = 0;
-  return true;
+  // Opened as every log is: whatever else stands in a peer's log's place is replaced, and said.
+  logging::OpenedLogFile opened = logging::OpenLogFile(filePath_, 0600);
+  fd_ = opened.fd;
+  fileSize_ = opened.size;
+  if (!opened.replaced.empty()) {
+    LOG_WARNING_LINE << "[jLogIPCServer] " << opened.replaced;
+  }
+  return fd_ >= 0;
 }
 
 void jLogIPCServer::closeFileLocked() {

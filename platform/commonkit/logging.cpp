@@ -405,48 +405,18 @@ bool isOwnLogFile(int fd, struct stat& st) {
   return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
-// Opens the log through descriptors that follow no link: the folder must be a folder (not a link to
-// one) and the file this process's own. Whoever else may write in the folder could otherwise put a
-// link where the file goes, or make the file first, and have this process append to what they chose;
-// what stands there instead of its own file (a link, another account's file, a second name of some
-// other file) is removed and the file made anew, and s.openNote says so.
+// Opens the log as OpenLogFile does (no untrusted link on its way, the file this process's own); what
+// stood in the file's place instead is said by s.openNote once the new file is open.
 bool openFileLocked(LogState& s) {
-  const std::filesystem::path path = s.filePath;
-  const std::string name = path.filename().string();
-  const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (folder < 0) {
-    std::fprintf(stderr, "the log folder %s cannot be opened as a folder (%s): lines go to standard error only\n",
-                 path.parent_path().c_str(), std::strerror(errno));
+  OpenedLogFile opened = OpenLogFile(s.filePath, s.access.fileMode);
+  if (opened.fd < 0) {
+    std::fprintf(stderr, "the log file %s cannot be opened (%s): lines go to standard error only\n", s.filePath.c_str(),
+                 opened.refused.c_str());
     return false;
   }
-  // Non-blocking, so a pipe put in the file's place cannot hold the open up.
-  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  struct stat st {};
-  int fd = ::openat(folder, name.c_str(), kAppend | O_CREAT, s.access.fileMode);
-  if (!isOwnLogFile(fd, st)) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    struct stat found {};
-    if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(found.st_mode) &&
-        ::unlinkat(folder, name.c_str(), 0) == 0) {
-      s.openNote = "the log file " + s.filePath + " was not this program's own (" +
-                   (S_ISLNK(found.st_mode) ? "a link" : "owner " + std::to_string(found.st_uid)) +
-                   "): it was removed and made anew";
-      fd = ::openat(folder, name.c_str(), kAppend | O_CREAT | O_EXCL, s.access.fileMode);
-    }
-    if (!isOwnLogFile(fd, st)) {
-      if (fd >= 0) ::close(fd);
-      ::close(folder);
-      std::fprintf(stderr,
-                   "the log file %s is not this program's own and cannot be made anew: lines go to "
-                   "standard error only\n",
-                   s.filePath.c_str());
-      return false;
-    }
-  }
-  ::close(folder);
-  s.fileSize = static_cast<int64_t>(st.st_size);
-  s.fd.store(fd, std::memory_order_relaxed);
+  s.openNote = std::move(opened.replaced);
+  s.fileSize = opened.size;
+  s.fd.store(opened.fd, std::memory_order_relaxed);
   return true;
 }
 
@@ -590,6 +560,153 @@ void RemoveLogSink(LogSink* sink) {
   std::erase(state().sinks, sink);
 }
 
+namespace {
+
+// Whether a file or folder belongs to this account or root.
+bool ownersOwn(const struct stat& st) { return st.st_uid == 0 || st.st_uid == ::geteuid(); }
+
+// Whether a link found in the folder `holder` may be followed: no account but this one or root could
+// have put it there or could put another in its place.
+bool trustedLink(const struct stat& link, const struct stat& holder) {
+  if (!ownersOwn(link) || !ownersOwn(holder)) return false;
+  return (holder.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (holder.st_mode & S_ISVTX) != 0;
+}
+
+// What stands in a log file's place when it is not this process's own file, for the warning; "" when
+// it is.
+std::string foreignKind(const struct stat& st) {
+  const std::string owner =
+      st.st_uid == ::geteuid() ? std::string() : ", owner " + std::to_string(static_cast<unsigned long>(st.st_uid));
+  if (S_ISLNK(st.st_mode)) return "a link" + owner;
+  if (S_ISFIFO(st.st_mode)) return "a FIFO" + owner;
+  if (S_ISSOCK(st.st_mode)) return "a socket" + owner;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device" + owner;
+  if (S_ISDIR(st.st_mode)) return "a folder" + owner;
+  if (!S_ISREG(st.st_mode)) return "no regular file" + owner;
+  if (st.st_nlink > 1) {
+    return "a hard link, one of " + std::to_string(static_cast<unsigned long>(st.st_nlink)) + " names of a file" +
+           owner;
+  }
+  if (!owner.empty()) return "another account's file" + owner;
+  return {};
+}
+
+}  // namespace
+
+int OpenLogFolder(const std::string& folder, bool makeFolders, std::string* why) {
+  constexpr int kFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  const bool absolute = !folder.empty() && folder.front() == '/';
+  int fd = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::string(absolute ? "/" : ".") + ": " + std::strerror(errno);
+    return -1;
+  }
+  std::string walked = absolute ? "" : ".";
+  for (size_t at = 0; at <= folder.size();) {
+    size_t end = folder.find('/', at);
+    if (end == std::string::npos) end = folder.size();
+    const std::string name = folder.substr(at, end - at);
+    at = end + 1;
+    if (name.empty() || name == ".") continue;
+    walked += "/" + name;
+    int next = ::openat(fd, name.c_str(), kFolder);
+    if (next < 0 && errno == ENOENT && makeFolders && (::mkdirat(fd, name.c_str(), 0777) == 0 || errno == EEXIST)) {
+      next = ::openat(fd, name.c_str(), kFolder);
+    }
+    int error = errno;
+    if (next < 0 && (error == ELOOP || error == ENOTDIR)) {
+      struct stat link {
+      }, holder{};
+      if (::fstatat(fd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+        // The log folder itself is never a link: its files and its mode would land where the link leads.
+        const bool last = folder.find_first_not_of('/', at > folder.size() ? folder.size() : at) == std::string::npos;
+        if (last || ::fstat(fd, &holder) != 0 || !trustedLink(link, holder)) {
+          *why = walked + " is a link" +
+                 (last ? std::string()
+                  : ownersOwn(link)
+                      ? std::string(" in a folder another account may write")
+                      : " of another account (owner " + std::to_string(static_cast<unsigned long>(link.st_uid)) + ")") +
+                 ": not followed";
+          ::close(fd);
+          return -1;
+        }
+        // A link of this account's or root's own, where no one else could have put it.
+        next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+        error = errno;
+      }
+    }
+    if (next < 0) {
+      *why = walked + ": " + std::strerror(error);
+      ::close(fd);
+      return -1;
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+OpenedLogFile OpenLogFile(const std::string& path, unsigned mode, bool makeFolders) {
+  OpenedLogFile out;
+  const std::filesystem::path place(path);
+  const std::string name = place.filename().string();
+  const std::string parent = place.parent_path().empty() ? std::string(".") : place.parent_path().string();
+  if (name.empty() || name == "." || name == "..") {
+    out.refused = path + " names no file";
+    return out;
+  }
+  std::string why;
+  const int folder = OpenLogFolder(parent, makeFolders, &why);
+  if (folder < 0) {
+    out.refused = "its folder cannot be opened as a folder: " + why;
+    return out;
+  }
+  // Non-blocking and without a terminal, so nothing put in the file's place can hold the open up or
+  // take the process over; and only a regular file is ever opened, whatever the look found.
+  constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat found {
+  }, st{};
+  std::string what;
+  if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) what = foreignKind(found);
+  int fd = -1;
+  if (what.empty()) {
+    fd = ::openat(folder, name.c_str(), kAppend | O_CREAT, mode);
+    if (fd < 0 && errno != ELOOP && errno != ENXIO) {
+      out.refused = std::strerror(errno);
+    } else if (fd < 0 || !isOwnLogFile(fd, st)) {
+      // Something else took the place between the look and the open: look again.
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+      what = ::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0 ? foreignKind(found) : "";
+      if (what.empty()) out.refused = "it changed while it was opened";
+    }
+  }
+  if (fd < 0 && !what.empty()) {
+    if (S_ISDIR(found.st_mode)) {
+      out.refused = "a folder stands in its place";
+    } else if (::unlinkat(folder, name.c_str(), 0) != 0) {
+      out.refused = "it is not this program's own (" + what + ") and cannot be removed: " + std::strerror(errno);
+    } else {
+      fd = ::openat(folder, name.c_str(), kAppend | O_CREAT | O_EXCL, mode);
+      if (fd >= 0 && !isOwnLogFile(fd, st)) {
+        ::close(fd);
+        fd = -1;
+      }
+      if (fd >= 0) {
+        out.replaced =
+            "the log file " + path + " was not this program's own (" + what + "): it was removed and made anew";
+      } else {
+        out.refused = "it was not this program's own (" + what + ") and cannot be made anew";
+      }
+    }
+  }
+  ::close(folder);
+  if (fd < 0) return out;
+  out.fd = fd;
+  out.size = static_cast<int64_t>(st.st_size);
+  return out;
+}
+
 bool InitProcessLog(const std::string& folder, const std::string& name, bool foreground, LogRotation rotation,
                     LogAccess access) {
   auto& s = state();
@@ -598,11 +715,11 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
   s.foreground.store(foreground);
   closeFileLocked(s);
   installHooksLocked(s);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  // The folder's mode is set only on the folder itself and only when it is this process's own: a
-  // link in its place leads elsewhere, and a folder of another account is not ours to open up.
-  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+  // The folder is made as OpenLogFile reaches it, through no link another account could have put on its
+  // way. Its mode is set only when it is this process's own: a folder of another account is not ours
+  // to open up.
+  std::string why;
+  if (const int fd = OpenLogFolder(folder, true, &why); fd >= 0) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != access.folderMode) {
       ::fchmod(fd, access.folderMode);
@@ -618,7 +735,11 @@ bool InitProcessLog(const std::string& folder, const std::string& name, bool for
     s.filePath.clear();
     return false;
   }
-  writeOpenNoteLocked(s);
+  // A warning, written at once as every warning is.
+  if (!s.openNote.empty()) {
+    writeOpenNoteLocked(s);
+    flushLocked(s);
+  }
   return true;
 }
 
@@ -882,6 +1003,15 @@ void LogAccount::charge(uint64_t bytes) {
   if (total_) total_->charge(bytes);
 }
 
+bool LogAccount::admits(int severity) {
+  if (share_) {
+    if (quiet_ && severity < LOG_WARNING) return false;
+    if (total_ && total_->spent()) return false;
+    return share_->admits(severity);
+  }
+  return !spent();
+}
+
 LogAccount::LeftOut LogAccount::takeLeftOut() {
   if (share_) return share_->takeLeftOut();
   return std::exchange(leftOut_, LeftOut{});
@@ -903,13 +1033,30 @@ ChargeScope::~ChargeScope() {
 
 std::shared_ptr<LogAccount> CurrentLogAccount() { return currentAccount; }
 
-UnbudgetedScope::UnbudgetedScope() : account_(std::move(currentAccount)), quiet_(quietThread) {
-  currentAccount.reset();
-  currentAccountRaw = nullptr;
-  quietThread = false;
+KeptRecordScope::KeptRecordScope(std::shared_ptr<LogAccount> records, int severity) {
+  if (!records) return;
+  const bool partyAdmits =
+      !(quietThread && severity < LOG_WARNING) && (!currentAccountRaw || currentAccountRaw->admits(severity));
+  if (!partyAdmits) {
+    // The record goes on the records' share: the party's own stays as it is, charged nothing.
+    switched_ = true;
+    account_ = std::move(currentAccount);
+    quiet_ = quietThread;
+    currentAccount = records;
+    currentAccountRaw = currentAccount.get();
+    quietThread = false;
+  }
+  // Records left out earlier are said once the records' share has room again, against that share.
+  if (records->spent()) return;
+  const LogAccount::LeftOut left = records->takeLeftOut();
+  if (left.lines == 0) return;
+  const ChargeScope charge(records);
+  KIT_LOG(left.warnings > 0 ? LOG_WARNING : LOG_INFO)
+      << left.lines << " records not logged: their own share of the log was spent";
 }
 
-UnbudgetedScope::~UnbudgetedScope() {
+KeptRecordScope::~KeptRecordScope() {
+  if (!switched_) return;
   currentAccount = std::move(account_);
   currentAccountRaw = currentAccount.get();
   quietThread = quiet_;

@@ -71,9 +71,11 @@ struct LogAccess {
 
 // Sends every line to <folder>/<name>.log (created with `access`'s modes), and to standard error as
 // well when foreground is true. Returns false when the file cannot be opened (standard error still works).
-// Nothing is followed through a link: a folder that is a link takes no file and no mode, the folder's
-// mode is set only when it is the process's own, and a link or another account's file in the log's
-// place is removed and the log made anew (said in its first lines), never appended to.
+// The folder and the file are reached as OpenLogFile reaches them: a log folder that is a link, or a
+// link on its way that another account could have put there, takes no file and no mode; the folder's
+// mode is set only when it is the process's own; and whatever else stands in the log's place (a link,
+// a hard link, a FIFO, another account's file) is removed and the log made anew (said, with what was
+// found, in its first lines), never appended to.
 //
 // Lines are cheap: each is formatted with the process id read once and a date and time prefix
 // remade once a second, and appended to a buffer in memory. The buffer is written in one call at
@@ -112,6 +114,37 @@ class LogOutputDiverter {
 void SetLogOutputDiverter(LogOutputDiverter* diverter);
 // Writes to the file whatever the diverter hands back now; CloseProcessLog does it too.
 void WriteReclaimedLines();
+
+// A log file opened for appending (OpenLogFile).
+struct OpenedLogFile {
+  int fd = -1;       // -1 when no file could be opened
+  int64_t size = 0;  // the file's size as opened
+  // What stood in the file's place and was replaced, for a warning in the log ("the log file P was not
+  // this program's own (a FIFO): it was removed and made anew"); "" when the place held this program's
+  // own file or nothing.
+  std::string replaced;
+  // Why no file was opened, when fd is -1.
+  std::string refused;
+};
+// The one way every log file of the system is opened (the process log, the files the log service writes
+// for other programs, the troubleshooting log), so that whoever else may write in the folders on its way
+// cannot have this process append to what they chose:
+// - the folder is reached one folder at a time from the root (or from the working folder, for a
+//   relative path), following no link that anyone but this account or root could have put there: a link
+//   above the log folder is followed only when it and the folder holding it belong to this account or
+//   root and no one else may write that folder (a folder that only a sticky bit guards, such as /tmp, is
+//   fine for a link of this account's or root's own); the log folder itself is never a link. Folders
+//   that are missing are made when `makeFolders` is set;
+// - in the folder, the file must be a regular file of this account with no other name. Anything else
+//   in its place (a link, a second name of some other file, a FIFO, a socket or device, another
+//   account's file) is removed, never opened for writing, and the file made anew; `replaced` says what
+//   was found. A folder in its place is left alone and no file is opened.
+// `mode` is the new file's mode.
+OpenedLogFile OpenLogFile(const std::string& path, unsigned mode, bool makeFolders = false);
+// Opens `folder` for reading as OpenLogFile reaches it (no untrusted link on its way); -1, with *why
+// set, when it cannot. Folders that are missing are made (with mode 0777 less the umask) when
+// `makeFolders` is set.
+int OpenLogFolder(const std::string& folder, bool makeFolders, std::string* why);
 
 // Keeps one or more old copies of a log file: when `path` has reached `limit` bytes it becomes
 // oldPaths[0] and each older copy moves one place down (the last one is dropped). Lines for the log
@@ -289,6 +322,9 @@ class LogAccount {
 
   // Whether a line of `severity` is to be left out now; counts it when it is.
   bool leaveOut(int severity);
+  // Whether a line of `severity` would be written now (the same answer as leaveOut's, negated), without
+  // counting it.
+  bool admits(int severity);
   void charge(uint64_t bytes);
   // Whether the account is spent now (or the total it draws on).
   bool spent();
@@ -343,20 +379,27 @@ class ChargeScope {
 // the main queue (posted, or delayed once) carry it by themselves.
 std::shared_ptr<LogAccount> CurrentLogAccount();
 
-// While it lives, the lines the thread writes are outside every budget: no account is current and no
-// QuietScope is quiet, so they are neither left out nor charged, whichever party's work set them off.
-// Only for records the log must hold however much that party has written, one line each (a usage
-// record); everything else stays within the budgets.
-class UnbudgetedScope {
+// A record the log must keep however much the party whose work set it off has written (the usage
+// record of a meeting a controller joined or lost): while the scope lives, a line of `severity` that the
+// thread's budget would leave out (a spent share, a quiet view, a quiet scope) is written against
+// `records` instead, a share of the log kept for such records alone, which the party's other lines
+// never spend. While the party's share has room the line is charged to it as any other, so a party that
+// sets such records off in a loop spends its own share first, and then only what `records` earns. Past
+// `records` too the line is left out and counted there; the first record of the scope's kind once it has
+// room again says how many were ("N records not logged: their own share of the log was spent"). So
+// nothing a party does takes more of the log than its share and the records' bounded share together.
+// One line a scope; a null `records` changes nothing.
+class KeptRecordScope {
  public:
-  UnbudgetedScope();
-  ~UnbudgetedScope();
-  UnbudgetedScope(const UnbudgetedScope&) = delete;
-  UnbudgetedScope& operator=(const UnbudgetedScope&) = delete;
+  explicit KeptRecordScope(std::shared_ptr<LogAccount> records, int severity = LOG_INFO);
+  ~KeptRecordScope();
+  KeptRecordScope(const KeptRecordScope&) = delete;
+  KeptRecordScope& operator=(const KeptRecordScope&) = delete;
 
  private:
   std::shared_ptr<LogAccount> account_;
-  bool quiet_;
+  bool quiet_ = false;
+  bool switched_ = false;
 };
 // Whether a line of `severity` is left out now: below WARNING inside a quiet QuietScope, at any level
 // past the current account.

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/commonkit/file_name.h"
@@ -22,6 +23,9 @@ struct State {
   std::string path;
   int64_t size = 0;
   int minRank = 2;  // W
+  // What the last open found in the file's place instead of the file, for a warning once the lock is
+  // let go (a line of the process log may come back here through the log service).
+  std::string replaced;
 };
 
 State& state() {
@@ -85,12 +89,22 @@ void readSettings(State& s, const std::string& path) {
   }
 }
 
+// Opened as every log is (logging::OpenLogFile): whatever else stands in its place is replaced, and
+// said.
 bool openLocked(State& s) {
-  s.fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (s.fd < 0) return false;
-  s.size = ::lseek(s.fd, 0, SEEK_END);
-  if (s.size < 0) s.size = 0;
-  return true;
+  logging::OpenedLogFile opened = logging::OpenLogFile(s.path, 0600);
+  s.fd = opened.fd;
+  s.size = opened.size;
+  if (!opened.replaced.empty()) s.replaced = std::move(opened.replaced);
+  return s.fd >= 0;
+}
+
+// Says what the last open replaced, outside the lock.
+void warnReplaced(State& s, std::unique_lock<std::mutex>& lock) {
+  if (s.replaced.empty()) return;
+  const std::string replaced = std::exchange(s.replaced, std::string());
+  lock.unlock();
+  LOG_WARNING_LINE << "[troubleshoot] " << replaced;
 }
 
 void writeLocked(State& s, const std::string& text) {
@@ -118,20 +132,22 @@ void writeLocked(State& s, const std::string& text) {
 
 bool InitWithConfig(const std::string& configName, const std::string& folder) {
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   if (s.fd >= 0) ::close(s.fd);
   s.fd = -1;
   s.minRank = 2;
   s.folder = folder.empty() ? Kit::CFileName::GetLogParentPath() : folder;
   if (!configName.empty() && configName.find('/') == std::string::npos) readSettings(s, s.folder + "/" + configName);
   s.path = s.folder + "/" + kFilePrefix + ".log";
-  return openLocked(s);
+  const bool opened = openLocked(s);
+  warnReplaced(s, lock);
+  return opened;
 }
 
 int FeedLogLine(const char* file, const char* data, size_t length) {
   if (!data || length == 0) return 0;
   State& s = state();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
   if (s.fd < 0) return 0;
   const std::string name = baseName(file);
   std::string kept;
@@ -150,6 +166,7 @@ int FeedLogLine(const char* file, const char* data, size_t length) {
     ++lines;
   }
   writeLocked(s, kept);
+  warnReplaced(s, lock);
   return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -17,17 +18,24 @@
 
 namespace {
 
-// Writes text to the file, appending or replacing it; false on any failure.
+// Writes text to the file, appending or replacing it; false on any failure. The file is opened as every
+// log is (logging::OpenLogFile): whatever else stands in its place (a link, a hard link, a FIFO, another
+// account's file) is replaced, and said, never written through.
 bool writeFile(const std::string& path, const std::string& text, bool append) {
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  const int fd = ::open(path.c_str(), flags, 0600);
-  if (fd < 0) return false;
+  logging::OpenedLogFile opened = logging::OpenLogFile(path, 0600, true);
+  if (!opened.replaced.empty()) {
+    LOG_WARNING_LINE << "updateOsResUsageFile " << opened.replaced;
+  }
+  const int fd = opened.fd;
+  if (fd < 0) {
+    LOG_WARNING_LINE << "updateOsResUsageFile cannot open " << path << ": " << opened.refused;
+    return false;
+  }
+  bool ok = append || ::ftruncate(fd, 0) == 0;
   size_t done = 0;
-  bool ok = true;
-  while (done < text.size()) {
+  while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ok = false;
       break;

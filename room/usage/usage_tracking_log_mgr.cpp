@@ -29,7 +29,31 @@ Kit::CString deliveredValue(MX_webservice::DovaLogTagName tag, const Kit::CStrin
   return value;
 }
 
+// The events that record the room's own course rather than what a party looked at or reported: a
+// meeting started, joined, left or dropped, the room signed in or out. Their records are kept apart
+// from the budget of the party that set them off.
+bool isKept(DovaRoomsLogEvent event) {
+  switch (event) {
+    case JRLogEvent_LogIn:
+    case JRLogEvent_StartMeeting:
+    case JRLogEvent_JoinMeeting:
+    case JRLogEvent_ExitMeeting:
+    case JRLogEvent_StartThirdPartyMeeting:
+    case JRLogEvent_DovaRoomsLogin:
+    case JRLogEvent_DovaRoomsLogout:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+CUsageTrackingLogMgr::CUsageTrackingLogMgr(IUsageTrackingWriter* writer)
+    : writer_(writer),
+      keptRecords_(std::make_shared<logging::LogAccount>(kKeptRecordsBurstBytes, kKeptRecordsBytesPerSecond)) {}
+
+CUsageTrackingLogMgr::~CUsageTrackingLogMgr() { writer_ = nullptr; }
 
 void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, DovaRoomsLogEvent event,
                                      DovaRoomsLogSubevent subevent, DovaRoomsLogActionSource source) {
@@ -37,7 +61,7 @@ void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, DovaRoomsLog
   const char* eventText = out_jr_log_event_str(event);
   const char* subeventText = out_jr_log_subevent_str(subevent);
   send(location, textOr(eventText), eventText != nullptr, textOr(subeventText), subeventText != nullptr, nullptr,
-       source);
+       source, isKept(event));
 }
 
 void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, DovaRoomsLogEvent event,
@@ -46,7 +70,8 @@ void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, DovaRoomsLog
   if (!writer_) return;
   const char* eventText = out_jr_log_event_str(event);
   const char* subeventText = out_jr_log_subevent_str(subevent);
-  send(location, textOr(eventText), eventText != nullptr, textOr(subeventText), subeventText != nullptr, &tags, source);
+  send(location, textOr(eventText), eventText != nullptr, textOr(subeventText), subeventText != nullptr, &tags, source,
+       isKept(event));
 }
 
 void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, const Kit::CString& event,
@@ -64,7 +89,7 @@ void CUsageTrackingLogMgr::sendEvent(DovaRoomsLogLocation location, const Kit::C
 
 void CUsageTrackingLogMgr::send(DovaRoomsLogLocation location, const Kit::CString& event, bool eventInTable,
                                 const Kit::CString& subevent, bool subeventInTable, const DovaLogTagMap* tags,
-                                DovaRoomsLogActionSource source) {
+                                DovaRoomsLogActionSource source, bool kept) {
   const char* locationText = out_jr_log_loc_str(location);
   const Kit::CString locationValue = textOr(locationText);
 
@@ -92,6 +117,7 @@ void CUsageTrackingLogMgr::send(DovaRoomsLogLocation location, const Kit::CStrin
   }
   USAGE_LOG_LINE << "UT||=================================== ";
 
+  const logging::KeptRecordScope keep(kept ? keptRecords_ : nullptr);
   writer_->sendUsageLog(locationValue, event, subevent, outgoing);
 }
 

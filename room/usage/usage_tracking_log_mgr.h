@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "room/usage/usage_tracking_api.h"
+
+namespace logging {
+class LogAccount;
+}
 
 namespace room {
 
@@ -25,11 +30,22 @@ namespace room {
 //
 // One thing is never sent as given: a host key (tag 33) is replaced by "******" before it is logged
 // or handed on, whoever builds the event.
+//
+// What the usage log writes for an event counts against the log budget of whoever set the event off,
+// a controller's share among them, like the rest of its work: a controller that loops over a request
+// whose event is recorded (a usage report of its own, a meeting list) fills no more of the log than its
+// share. The records of the room's own course (a meeting started, joined, left or dropped, the room
+// signed in or out) are kept: when the budget of the party that set one off is spent they go on a share
+// of the log kept for them alone (kKeptRecordsBurstBytes at once, kKeptRecordsBytesPerSecond after
+// that), which no other line spends, and records left out past that share are counted and said.
 class CUsageTrackingLogMgr : public IUsageTrackingAPI {
  public:
+  static constexpr uint64_t kKeptRecordsBurstBytes = 32 * 1024;
+  static constexpr uint64_t kKeptRecordsBytesPerSecond = 128;
+
   // The writer is not owned; null makes every send do nothing.
-  explicit CUsageTrackingLogMgr(IUsageTrackingWriter* writer) : writer_(writer) {}
-  ~CUsageTrackingLogMgr() override { writer_ = nullptr; }
+  explicit CUsageTrackingLogMgr(IUsageTrackingWriter* writer);
+  ~CUsageTrackingLogMgr() override;
   CUsageTrackingLogMgr(const CUsageTrackingLogMgr&) = delete;
   CUsageTrackingLogMgr& operator=(const CUsageTrackingLogMgr&) = delete;
 
@@ -254,9 +270,11 @@ class CUsageTrackingLogMgr : public IUsageTrackingAPI {
 
  private:
   void send(DovaRoomsLogLocation location, const Kit::CString& event, bool eventInTable, const Kit::CString& subevent,
-            bool subeventInTable, const DovaLogTagMap* tags, DovaRoomsLogActionSource source);
+            bool subeventInTable, const DovaLogTagMap* tags, DovaRoomsLogActionSource source, bool kept = false);
 
   IUsageTrackingWriter* writer_;
+  // The share of the log the kept records fall back on.
+  std::shared_ptr<logging::LogAccount> keptRecords_;
 };
 
 }  // namespace room

@@ -5,6 +5,8 @@
 #include "platform/commonkit/log_ipc.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -333,6 +335,145 @@ TEST_F(LogServiceTest, APeersTextIsEscapedAndWhatItMayNotWriteIsRefused) {
     logging::CloseProcessLog();
     std::filesystem::remove(folder_.path("own/ZeduzadRoomsAssistant.log"));
     ASSERT_TRUE(logging::InitProcessLog(folder_.path("own"), Kit::CFileName::AssistantLogSet(), false));
+  }
+}
+
+// What may stand in a log file's place before a log opens it, planted with real files; `target` is a
+// file of the test's that must stay as it is. Answers what the warning names, "" when the case cannot be
+// made here (another account's file needs root).
+std::string plant(const std::string& kind, const std::string& place, const std::string& target) {
+  std::filesystem::remove(place);
+  writeTextFile(target, "target\n");
+  if (kind == "link") {
+    std::filesystem::create_symlink(target, place);
+    return "(a link)";
+  }
+  if (kind == "hard link") {
+    std::filesystem::create_hard_link(target, place);
+    return "(a hard link, one of 2 names of a file)";
+  }
+  if (kind == "FIFO") {
+    EXPECT_EQ(::mkfifo(place.c_str(), 0600), 0);
+    return "(a FIFO)";
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) return "";
+  writeTextFile(place, "planted\n");
+  EXPECT_EQ(::chown(place.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  return "(another account's file, owner " + std::to_string(nobody->pw_uid) + ")";
+}
+
+// Every log (the process log, a file the log service writes for another program, the troubleshooting
+// log) is opened through one check: whatever stands in its place (a link, a hard link, a FIFO, another
+// account's file) is removed, never written through, the log made anew, and a warning says what was
+// found.
+TEST_F(LogServiceTest, EveryLogReplacesWhatStandsInItsPlaceAndSaysWhatItFound) {
+  const std::string target = folder_.path("target.txt");
+  for (const char* kind : {"link", "hard link", "FIFO", "another account's file"}) {
+    SCOPED_TRACE(kind);
+    // The process log, opened again.
+    {
+      const std::string place = folder_.path("own/ZeduzadRoomsAssistant.log");
+      logging::CloseProcessLog();
+      const std::string found = plant(kind, place, target);
+      if (found.empty()) continue;
+      ASSERT_TRUE(logging::InitProcessLog(folder_.path("own"), Kit::CFileName::AssistantLogSet(), false));
+      EXPECT_NE(own().find("the log file " + place + " was not this program's own " + found +
+                           ": it was removed and made anew"),
+                std::string::npos)
+          << own();
+      EXPECT_EQ(readTextFile(target), "target\n");
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(place)));
+    }
+    // A file the log service writes for a program that greets it.
+    {
+      const std::string place = folder_.path("served/ZeduzadRoomsAssistant.log");
+      const std::string found = plant(kind, place, target);
+      startServer();
+      RawPeer peer;
+      mvx_ipc::CIPCChannelThread channel(mvx_ipc::kLogServiceChannelName, mvx_ipc::ChannelMode::kClient, &peer,
+                                         mvx_ipc::IPCType::kUnixSocket);
+      ASSERT_TRUE(channel.Start());
+      CMXMBMessage_LogService_Hello hello;
+      hello.AppName() = "peer";
+      hello.LogGroup() = mvx_ipc::kLogGroupAssistant;
+      ASSERT_NE(channel.SendMessage(hello.MakeMsg()), 0);
+      CMXMBMessage_LogService_Lines lines;
+      lines.Sequence() = 1;
+      lines.Lines() = "a served line\n";
+      ASSERT_NE(channel.SendMessage(lines.MakeMsg()), 0);
+      ASSERT_TRUE(room::test::waitInRealTime(
+          [&] {
+            server_->threadProc();
+            return peer.acks.load() > 0;
+          },
+          10000ms));
+      channel.Stop();
+      server_.reset();
+      EXPECT_NE(own().find("[jLogIPCServer] the log file " + place + " was not this program's own " + found),
+                std::string::npos)
+          << own();
+      EXPECT_EQ(served(), "a served line\n");
+      EXPECT_EQ(readTextFile(target), "target\n");
+    }
+    // The troubleshooting log.
+    {
+      const std::string place = folder_.path("served/ZeduzadRoomsTroubleshoot.log");
+      const std::string found = plant(kind, place, target);
+      ASSERT_TRUE(jtroubleshoot::InitWithConfig("", folder_.path("served")));
+      const std::string block = "2026-12-15 00:34:42.943 4510 W main.cpp:61 a warning line\n";
+      EXPECT_EQ(jtroubleshoot::FeedLogLine("a.log", block.data(), block.size()), 1);
+      jtroubleshoot::UninitAll();
+      logging::FlushProcessLog();
+      EXPECT_NE(own().find("[troubleshoot] the log file " + place + " was not this program's own " + found),
+                std::string::npos)
+          << own();
+      EXPECT_EQ(readTextFile(place), "a.log: " + block);
+      EXPECT_EQ(readTextFile(target), "target\n");
+    }
+  }
+}
+
+// A link on the way to a log folder is followed only where no other account could have put it: a link
+// of another account's, or one in a folder that others may write, leaves every log unopened and nothing
+// made where it leads; the same link of this account's own, in a folder of its own, is followed.
+TEST(LogPlace, ALinkAboveTheLogFolderIsFollowedOnlyWhereNoOtherAccountCouldHavePutIt) {
+  const passwd* nobody = ::getpwnam("nobody");
+  struct Case {
+    const char* name;
+    unsigned holderMode;
+    bool strangersLink;
+    bool followed;
+  } cases[] = {
+      {"a link of this account's, in a folder of its own", 0700, false, true},
+      {"a link in a folder others may write", 0777, false, false},
+      {"a link of another account's", 0755, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.strangersLink && (::geteuid() != 0 || !nobody)) continue;
+    room::test::TempFolder folder("log-place");
+    // holder/above -> elsewhere; the logs go to holder/above/logs.
+    const std::string holder = folder.path("holder");
+    const std::string elsewhere = folder.path("elsewhere");
+    std::filesystem::create_directories(holder);
+    std::filesystem::create_directories(elsewhere + "/logs");
+    ASSERT_EQ(::chmod(holder.c_str(), c.holderMode), 0);
+    std::filesystem::create_directory_symlink(elsewhere, holder + "/above");
+    if (c.strangersLink) ASSERT_EQ(::lchown((holder + "/above").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::string logs = holder + "/above/logs";
+
+    const logging::OpenedLogFile opened = logging::OpenLogFile(logs + "/direct.log", 0600);
+    EXPECT_EQ(opened.fd >= 0, c.followed) << opened.refused;
+    if (opened.fd >= 0) ::close(opened.fd);
+    if (!c.followed) EXPECT_NE(opened.refused.find(holder + "/above is a link"), std::string::npos) << opened.refused;
+    EXPECT_EQ(jtroubleshoot::InitWithConfig("", logs), c.followed);
+    jtroubleshoot::UninitAll();
+    EXPECT_EQ(logging::InitProcessLog(logs, "process", false), c.followed);
+    logging::CloseProcessLog();
+    for (const char* name : {"direct.log", "ZeduzadRoomsTroubleshoot.log", "process.log"}) {
+      EXPECT_EQ(std::filesystem::exists(elsewhere + "/logs/" + name), c.followed) << name;
+    }
   }
 }
 

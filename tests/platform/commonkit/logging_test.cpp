@@ -299,42 +299,67 @@ TEST(LoggingTest, AnAccountChargesEveryLevelAndTheWorkItLeavesOnTheMainQueue) {
   platform::mainQueue().reset();
 }
 
-// A line written in an UnbudgetedScope reaches the log whatever the thread's budget holds (a spent
-// share, a quiet view of a full one, a quiet scope) and costs that share nothing; once the scope ends
-// the budget holds again.
-TEST(LoggingTest, AnUnbudgetedLineIsWrittenWhateverTheThreadsBudgetAndCostsItNothing) {
+// A kept record is charged to the share of the party that set it off while that has room; past it (a
+// spent share, a quiet view, a quiet scope) it goes on the records' own share, which the party's other
+// lines never spend; past that too it is left out and counted, and the first kept record once the
+// records' share has room again says how many were. Around the record the party's budget holds as before.
+TEST(LoggingTest, AKeptRecordFallsBackOnASharedBoundedShareOfItsOwn) {
   platform::ManualClock clock;
   platform::setClock(&clock);
   room::test::LogCapture capture;
   struct Case {
     const char* name;
-    std::shared_ptr<logging::LogAccount> share;  // 1,000 bytes
+    std::shared_ptr<logging::LogAccount> share;  // 1,000 bytes, a byte back a second
+    bool spent;
     bool viewedQuietly;
     bool quietThread;
+    bool onRecords;  // whether the record goes on the records' share
   } cases[] = {
-      {"a spent share", std::make_shared<logging::LogAccount>(1000, 1), false, false},
-      {"a quiet view of a full share", std::make_shared<logging::LogAccount>(1000, 1), true, false},
-      {"a quiet scope", nullptr, false, true},
+      {"a share with room", std::make_shared<logging::LogAccount>(1000, 1), false, false, false, false},
+      {"a spent share", std::make_shared<logging::LogAccount>(1000, 1), true, false, false, true},
+      {"a quiet view of a share with room", std::make_shared<logging::LogAccount>(1000, 1), false, true, false, true},
+      {"a quiet scope", nullptr, false, false, true, true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.share && !c.viewedQuietly) c.share->charge(5000);
+    capture.clear();
+    // About 100 bytes a record, its prefix counted: room for some 30 records.
+    auto records = std::make_shared<logging::LogAccount>(3000, 10);
+    if (c.share && c.spent) c.share->charge(5000);
     const logging::ChargeScope charge(c.viewedQuietly ? logging::LogAccount::QuietBelowWarning(c.share) : c.share);
     const logging::QuietScope quiet(c.quietThread);
     LOG_INFO_LINE << "budgeted before";
     {
-      const logging::UnbudgetedScope unbudgeted;
+      const logging::KeptRecordScope keep(records);
       LOG_INFO_LINE << "the record of " << c.name;
     }
     LOG_INFO_LINE << "budgeted after";
     EXPECT_TRUE(capture.contains(std::string("the record of ") + c.name));
-    EXPECT_FALSE(capture.contains("budgeted"));
-    if (c.share && c.viewedQuietly) {
-      EXPECT_TRUE(c.share->full()) << "the unbudgeted line was charged";
+    EXPECT_EQ(capture.contains("budgeted"), c.share && !c.spent && !c.viewedQuietly);
+    EXPECT_EQ(records->full(), !c.onRecords) << "the records' share pays for the record only past the party's";
+    if (c.share && c.spent) EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "only the budgeted lines are counted";
+    if (c.share && !c.spent && !c.viewedQuietly) EXPECT_FALSE(c.share->full()) << "the record was charged";
+    if (!c.onRecords) continue;
+    // A party that sets kept records off in a loop has them written only while the records' share has room.
+    int written = 0;
+    for (int i = 0; i < 200; ++i) {
+      const logging::KeptRecordScope keep(records);
+      LOG_INFO_LINE << "a looped record " << i << " of " << c.name;
     }
-    if (c.share && !c.viewedQuietly) {
-      EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "the budgeted lines are counted";
+    written = capture.count("a looped record ");
+    EXPECT_GE(written, 20);
+    EXPECT_LE(written, 40);
+    EXPECT_EQ(capture.count("records not logged"), 0);
+    // Once it has earned enough back, the next record says how many were left out, then comes itself.
+    clock.advance(std::chrono::seconds(60));
+    {
+      const logging::KeptRecordScope keep(records);
+      LOG_INFO_LINE << "the record after a minute";
     }
+    EXPECT_TRUE(capture.contains(std::to_string(200 - written) + " records not logged: their own share of the log "
+                                                                 "was spent"))
+        << written;
+    EXPECT_TRUE(capture.contains("the record after a minute"));
   }
   platform::setClock(nullptr);
 }

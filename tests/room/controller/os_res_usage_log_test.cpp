@@ -10,11 +10,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
 #include "platform/foundation/main_queue.h"
 #include "platform/system/recording_command_runner.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace room::test {
@@ -91,14 +93,32 @@ TEST_F(OsResUsageLogTest, FromItsLimitTheProcessTableReplacesTheFile) {
   EXPECT_EQ(text, JROsResUsageLog::trimProcessTable(processTable(), JROsResUsageLog::kProcessesPerRound));
 }
 
-TEST_F(OsResUsageLogTest, ASymbolicLinkInItsPlaceIsNotFollowed) {
-  const std::string target = folder_.path("elsewhere.txt");
-  { std::ofstream(target) << "keep"; }
-  const std::string path = folder_.path("log.txt");
-  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-  JROsResUsageLog log(&runner_, path);
-  EXPECT_EQ(record(log, "123"), false);
-  EXPECT_EQ(readAll(target), "keep");
+// The file is opened as every log is: a link, a second name of another file or a FIFO in its place is
+// removed, never written through (nor waited on), the record written into a file of its own, and a
+// warning says what was found.
+TEST_F(OsResUsageLogTest, WhatStandsInItsPlaceIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    std::function<int(const std::string& target, const std::string& path)> plant;
+  } cases[] = {
+      {"a link", [](const auto& target, const auto& path) { return ::symlink(target.c_str(), path.c_str()); }},
+      {"a hard link", [](const auto& target, const auto& path) { return ::link(target.c_str(), path.c_str()); }},
+      {"a FIFO", [](const auto&, const auto& path) { return ::mkfifo(path.c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = folder_.path("elsewhere.txt");
+    { std::ofstream(target) << "keep"; }
+    const std::string path = folder_.path("log.txt");
+    ::unlink(path.c_str());
+    ASSERT_EQ(c.plant(target, path), 0);
+    LogCapture capture;
+    JROsResUsageLog log(&runner_, path);
+    EXPECT_EQ(record(log, "123"), true);
+    EXPECT_EQ(readAll(target), "keep");
+    EXPECT_NE(readAll(path).find("Meeting ID : 123"), std::string::npos);
+    EXPECT_TRUE(capture.contains("the log file " + path + " was not this program's own (" + c.name));
+  }
 }
 
 TEST_F(OsResUsageLogTest, TheToolRunsOffTheCallersThreadAndARequestWhileBusyIsSkipped) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/commonkit/logging.h"
 #include "room/controller/control_data_sink.h"
 #include "room/controller/controller_log_accounts.h"
@@ -80,6 +82,35 @@ class ReconnectLogBudgetTest : public ControllerLinkFixture {
     uint64_t bytes = 0;
     for (size_t i = from; i < records.size(); ++i) bytes += records[i].text.size() + 64;
     return bytes;
+  }
+
+  // A second's batch of requests whose every one the usage service records (a usage report of the
+  // controller's own, a meeting list the room refreshes), on `controller`, then the clock a second on;
+  // true when every request was answered.
+  bool recordedSecond(ControllerTestClient& controller) {
+    constexpr int kEach = 25;
+    const auto usage = ptRequest(pb::PTRequestProto::PT_USAGE_TRACKING, [](auto& r) {
+      r.mutable_usagetracking()->set_logtype(1);
+      r.mutable_usagetracking()->set_eventtype("tap");
+      r.mutable_usagetracking()->set_extjson(R"({"11":"81234567000","106":"JRC"})");
+    });
+    const auto list = ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](auto& r) { r.mutable_listmeeting(); });
+    const size_t from = controller.history().size();
+    for (int i = 0; i < kEach; ++i) {
+      if (!controller.send(usage) || !controller.send(list)) return false;
+    }
+    const bool answered = runUntil([&] {
+      controller.poll();
+      return answersTo(controller, pb::PTRequestProto::PT_USAGE_TRACKING, from) == kEach &&
+             answersTo(controller, pb::PTRequestProto::PT_LIST_MEETING, from) == kEach;
+    });
+    advance(1s);
+    return answered;
+  }
+
+  // The log's growth a second over the records from `from` on, `seconds` long, as the accounts count it.
+  static double growthPerSecond(const std::vector<logging::LogRecord>& records, size_t from, int seconds) {
+    return static_cast<double>(bytesFrom(records, from)) / seconds;
   }
 
   // A controller information report with a battery level out of range: a warning a request.
@@ -344,6 +375,95 @@ TEST_F(ReconnectLogBudgetTest, AHolderAcrossAddressesLeavesAnotherKindsShareAlon
   constexpr uint64_t kSlack = 48 * 1024;
   EXPECT_LE(bytesFrom(capture.records(), lastStart),
             kLastSeconds * JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlack);
+}
+
+// One verified controller that loops over requests the usage service records: every record it sets off
+// counts against its share like its other lines, so once its burst is spent the log grows at the share's
+// rate (every request is still answered and the service still handed each record); and the record of a
+// meeting it then joins and loses is still written, on the share kept for such records.
+TEST_F(ReconnectLogBudgetTest, AControllerLoopingRecordedRequestsGrowsTheLogAtItsShareAndItsJoinIsStillRecorded) {
+  constexpr int64_t kFull = 85550004005;
+  auto scenario = signedInScenario();
+  engine::sim::ScenarioMeeting full;
+  full.number = kFull;
+  full.topic = "Full";
+  full.joinFailure = engine::sim::ScenarioMeeting::JoinFailure{9, 7, 100};
+  scenario.meetings.push_back(full);
+  startRoom(scenario);
+  auto touch = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  ASSERT_TRUE(settleRoomInProcess({touch.get()}));
+  // Its burst spent first, on warnings.
+  ASSERT_TRUE(loop(*touch, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, 2000, 0ms));
+  LogCapture capture;
+  const uint64_t handedBefore = engine_.usageLog().received();
+  constexpr int kSeconds = 120;
+  constexpr int kLastSeconds = 60;
+  size_t lastStart = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == kSeconds - kLastSeconds) lastStart = capture.records().size();
+    ASSERT_TRUE(recordedSecond(*touch)) << second;
+  }
+  EXPECT_GE(engine_.usageLog().received() - handedBefore, uint64_t{kSeconds} * 25);
+  EXPECT_GT(capture.count("[SimEngine usage] loc="), 0);
+  const double growth = growthPerSecond(capture.records(), lastStart, kLastSeconds);
+  std::printf("one controller looping recorded requests: the log grows %.0f bytes a second\n", growth);
+  // The share's rate, the room's own lines besides, and the last line that took the share past its end.
+  constexpr double kSlackASecond = 256;
+  EXPECT_LE(growth, JPControlDataSinkMgr::kLogBytesPerSecond + kSlackASecond);
+
+  // Its share spent again (warnings of its own are left out), the controller joins a meeting the service
+  // refuses: the record of the dropped meeting is written all the same.
+  constexpr int kWarnings = 1500;
+  ASSERT_TRUE(loop(*touch, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, kWarnings, 0ms));
+  ASSERT_LT(capture.count("battery level out of range"), kWarnings);
+  const uint64_t before = engine_.usageLog().received();
+  ASSERT_TRUE(touch->send(ptRequest(pb::PTRequestProto::PT_JOIN_MEETING, [](auto& r) {
+    r.mutable_joinmeeting()->set_meetingnumber(std::to_string(kFull));
+  })));
+  auto dropped = [&] {
+    for (const auto& e : engine_.usageLog().events()) {
+      if (e.subEvent == "Dropped" && e.tag(12) == "9") return true;
+    }
+    return false;
+  };
+  for (int i = 0; i < 300 && !dropped(); ++i) {
+    touch->poll();
+    advance(100ms);
+  }
+  ASSERT_TRUE(dropped()) << "the service was never handed the dropped meeting";
+  EXPECT_GT(engine_.usageLog().received(), before);
+  EXPECT_EQ(capture.count("[SimEngine usage] loc=\"In Meeting\" event=\"Exit Meeting\" sub=\"Dropped\" tags={11:\"\", "
+                          "12:\"9\"}"),
+            1);
+}
+
+// Seventy addresses in turn, a verified touch controller at each for a second, looping over requests
+// the usage service records: all of them together stay within the controllers' total share, so past
+// its burst the log grows at the total's rate.
+TEST_F(ReconnectLogBudgetTest, SeventyAddressesLoopingRecordedRequestsGrowTheLogAtTheTotalShare) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kAddresses = 70;
+  constexpr int kSeconds = 140;
+  constexpr int kLastSeconds = 60;
+  size_t lastStart = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == kSeconds - kLastSeconds) lastStart = capture.records().size();
+    {
+      auto holder = connectController("127.0.2." + std::to_string(1 + second % kAddresses));
+      ASSERT_TRUE(verify(*holder, kRoomToken, 1)) << second;
+      ASSERT_TRUE(recordedSecond(*holder)) << second;
+    }
+    ASSERT_TRUE(runUntil([&] { return !registry()->pendingConnection() && !registry()->hasControllerConnected(); }));
+  }
+  EXPECT_GT(capture.count("[SimEngine usage] loc="), 0);
+  const double growth = growthPerSecond(capture.records(), lastStart, kLastSeconds);
+  std::printf("seventy addresses looping recorded requests: the log grows %.0f bytes a second\n", growth);
+  // The connections' own lines (their connect, verify and close, within the listener's budget: about
+  // 450 bytes each) besides the total's rate.
+  constexpr double kSlackASecond = 800;
+  EXPECT_LE(growth, JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlackASecond);
 }
 
 // The book of shares is bounded, yet an address whose share is spent finds it spent when it comes back,
