@@ -1670,6 +1670,7 @@ void readEvents(Reader& r, const Json::Value& root, Scenario& s) {
     r.optionalText(e, "roomPasscode", path, event.roomPasscode);
     r.integer(e, "code", path, event.code);
     r.integer(e, "result", path, event.result);
+    r.flag(e, "forced", path, event.forced);
     // An IPC event without content: 0 and 7 carry one (conferenceInvite and webJoin send those).
     if (r.ok() && event.type == "ipcEvent" && !e.isMember("code")) r.fail("\"" + path + "code\" is required");
     if (r.ok() && event.type == "ipcEvent" && (event.code < 1 || event.code > 10000 || event.code == 7)) {

@@ -788,6 +788,9 @@ struct ScenarioEvent {
   bool encrypted = true;
   // sharingCode: the code a device types to present directly to the room, as the service renews it
   std::string newSharingCode{};
+  // messengerKickOut: the service signs the room's messenger out by itself (a forced sign-out)
+  // instead of another sign-in of the account taking the session over
+  bool forced = false;
   // cecServiceStopped: the CEC service stops by itself (crashes); when willRestart it starts again
   // restartAfterMs later, reporting that it started as after any start
   bool willRestart = true;

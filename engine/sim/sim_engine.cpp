@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "engine/api/pt_app_sink.h"
@@ -26,6 +27,7 @@
 #include "engine/sim/sim_video.h"
 #include "engine/sim/sim_web_service.h"
 #include "platform/appkit/application.h"
+#include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -592,7 +594,7 @@ void SimEngine::applyScriptedEvent(const ScenarioEvent& event) {
       LOG_INFO_LINE << "[SimEngine] the messenger is offline: the call action from " << event.from << " is dropped";
     }
   } else if (event.type == "messengerKickOut") {
-    messenger_->kickOut();
+    messenger_->kickOut(event.forced);
   } else if (event.type == "messengerDisconnect") {
     messenger_->disconnect(event.code != 0 ? event.code : SimMessenger::kDisconnected);
   } else if (event.type == "messengerReconnect") {
@@ -1214,8 +1216,83 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
 
 // --- Web-service reports ---
 
+namespace {
+
+// A peer's text as the service's log shows it: quoted, escaped and cut short.
+std::string quotedField(const Kit::CString& text) {
+  std::string out = "\"";
+  // Backslashes are escaped already, so an escaped quote cannot be mistaken for the closing one.
+  for (const char c : platform::printableText(text, 64)) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// What one update of room information carries, for the service's log: the parts it fills, lists by
+// their length and at most a few people counts, so the line stays short whatever the room sends.
+std::string describeRoomInfos(const MX_webservice::JRInfos& infos) {
+  std::ostringstream out;
+  const char* separator = "";
+  const auto part = [&]() -> std::ostringstream& {
+    out << separator;
+    separator = ", ";
+    return out;
+  };
+  if (infos.has_screenCount) part() << "screens " << infos.screenCount;
+  if (infos.has_devices) {
+    part() << "devices " << infos.microphones.size() << " microphones, " << infos.speakers.size() << " speakers, "
+           << infos.cameras.size() << " cameras";
+  }
+  if (infos.has_micVolume) part() << "microphone volume " << infos.micVolume;
+  if (infos.has_speakerVolume) part() << "speaker volume " << infos.speakerVolume;
+  if (infos.has_sip) part() << "SIP settings";
+  if (!infos.changedBits.empty()) part() << infos.changedBits.size() << " changed options";
+  constexpr size_t kShownCounts = 4;
+  for (size_t i = 0; i < infos.peopleCounts.size() && i < kShownCounts; ++i) {
+    part() << "meeting " << quotedField(infos.peopleCounts[i].meetingId) << " face count "
+           << infos.peopleCounts[i].count;
+  }
+  if (infos.peopleCounts.size() > kShownCounts) part() << (infos.peopleCounts.size() - kShownCounts) << " more counts";
+  if (infos.has_roomProfile) part() << "selected profile " << quotedField(infos.roomProfile);
+  const std::string text = out.str();
+  return text.empty() ? "other settings" : text;
+}
+
+// The room's or an automation controller's device record, for the service's log: who it is, what it
+// runs and the machine's main inventory values.
+std::string describeDeviceInfo(int32_t kind, const MX_webservice::JRDeviceInfo_s& info) {
+  std::ostringstream out;
+  out << "kind " << kind;
+  const auto text = [&](bool has, const char* name, const Kit::CString& value) {
+    if (has) out << ", " << name << " " << quotedField(value);
+  };
+  text(info.has_deviceID, "device", info.deviceID);
+  text(info.has_deviceName, "name", info.deviceName);
+  text(info.has_os, "os", info.os);
+  text(info.has_osVersion, "os version", info.osVersion);
+  text(info.has_appVersion, "app version", info.appVersion);
+  text(info.has_appDisplayVersion, "app display version", info.appDisplayVersion);
+  if (info.has_appType) out << ", app type " << info.appType;
+  text(info.has_device_model, "model", info.device_model);
+  text(info.has_cpu_info, "cpu", info.cpu_info);
+  if (info.has_cpu_cores) out << ", cores " << info.cpu_cores;
+  if (info.has_total_memory_GB) out << ", memory " << info.total_memory_GB << " GB";
+  if (info.has_total_disk_GB) out << ", disk " << info.total_disk_GB << " GB";
+  if (info.has_used_disk_GB) out << " (" << info.used_disk_GB << " GB used)";
+  if (info.has_network_type) out << ", network " << info.network_type;
+  text(info.has_serial_number, "serial number", info.serial_number);
+  text(info.has_computer_name, "computer name", info.computer_name);
+  return out.str();
+}
+
+}  // namespace
+
 bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
   record_.roomInfos.push_back(infos);
+  // What the portal now holds of the room, for a person checking a running room.
+  LOG_INFO_LINE << "[SimEngine] the portal received the room's information: " << describeRoomInfos(infos)
+                << (record_.signedIn ? "" : " (not signed in: not taken)");
   // Which profile the portal now shows as the room's selected one, for a person checking the room.
   if (infos.has_roomProfile) {
     LOG_INFO_LINE << "[SimEngine] the portal is told the room's selected profile: \"" << infos.roomProfile << "\""
@@ -1239,8 +1316,9 @@ bool SimEngine::UpdateRoomInfos(const MX_webservice::JRInfos& infos) {
   return record_.signedIn;
 }
 
-void SimEngine::SendDeviceInfo(int32_t, const MX_webservice::JRDeviceInfo_s& info) {
+void SimEngine::SendDeviceInfo(int32_t kind, const MX_webservice::JRDeviceInfo_s& info) {
   record_.deviceInfos.push_back(info);
+  LOG_INFO_LINE << "[SimEngine] the portal received device information: " << describeDeviceInfo(kind, info);
 }
 
 bool SimEngine::NotifyWebPrivacyAccepted() {

@@ -106,6 +106,7 @@ void SimMessenger::reset(const Scenario& scenario) {
   // The room's own sink stays registered across scenarios, as with a real messenger.
   connected_ = false;
   streamConflict_ = false;
+  forceSignout_ = false;
   ++connection_;
   avatars_.clear();
   buddies_.clear();
@@ -329,6 +330,7 @@ void SimMessenger::beginConnecting() {
     if (attempt != connection_) return;  // signed out, kicked out or connecting again meanwhile
     connected_ = true;
     streamConflict_ = false;
+    forceSignout_ = false;
     myself_.presence = kOnline;
     LOG_INFO_LINE << "[SimEngine] messenger connected as " << myself_.jid;
     engine_.reportMessengerSignedIn();
@@ -376,13 +378,15 @@ void SimMessenger::signedOut() {
   myself_.presence = kOffline;
 }
 
-void SimMessenger::kickOut() {
+void SimMessenger::kickOut(bool forced) {
   if (!connected_) return;
   ++connection_;
   connected_ = false;
-  streamConflict_ = true;
+  streamConflict_ = !forced;
+  forceSignout_ = forced;
   myself_.presence = kOffline;
-  LOG_INFO_LINE << "[SimEngine] messenger kicked out by another sign-in";
+  LOG_INFO_LINE << (forced ? "[SimEngine] messenger signed out by the service (forced sign-out)"
+                           : "[SimEngine] messenger kicked out by another sign-in");
   report(0, [](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(kStreamConflict); });
 }
 
@@ -440,6 +444,7 @@ void SimMessenger::disconnect(int32_t result) {
   ++connection_;
   connected_ = false;
   streamConflict_ = false;
+  forceSignout_ = false;
   myself_.presence = kOffline;
   LOG_INFO_LINE << "[SimEngine] messenger lost its connection, result " << result;
   report(0, [result](ns_dova_messager::IDovaMessengerUI& ui) { ui.On_ConnectReturn(result); });

@@ -168,7 +168,9 @@ class SimBuddyList : public IDovaBuddyList {
 // messenger.connectMs later, On_ConnectReturn(0), DataReady and the contact list, and messenger.rosterMs
 // after that the roster-ready application event (10). Signing out
 // disconnects it silently. A kick-out (another sign-in of the account) drops the connection with a
-// stream conflict (On_ConnectReturn(kStreamConflict)); a lost connection (the server or the network
+// stream conflict (On_ConnectReturn(kStreamConflict)); a forced sign-out (the service ends this
+// sign-in by itself, no other sign-in taking it over) drops it with the same stream error, marked as
+// forced and without a conflict; a lost connection (the server or the network
 // went away) reports On_ConnectReturn(kDisconnected), and a connection the service ends with an error
 // of its own reports that error, the stream staying without conflict; a reconnect begins connecting again. Every
 // callback reaches the UI sink from inside the engine's idle processing; with no sink set it is
@@ -190,7 +192,8 @@ class SimMessenger : public IDovaMessenger {
   // A contact's presence changes; false, logged, for an unknown contact. An empty id names no contact:
   // while connected the messenger passes it on as it came (Indicate_BuddyPresenceChanged with it).
   bool changePresence(const std::string& jid, int32_t presence, int32_t presenceStatus);
-  void kickOut();
+  // Another sign-in takes the session over; forced: the service signs this one out by itself instead.
+  void kickOut(bool forced = false);
   // The connection ends with that connection result: kDisconnected when it was lost by itself, or
   // the service's error (1 a stream error that is no conflict, any other code what the service said).
   void disconnect(int32_t result = kDisconnected);
@@ -268,7 +271,7 @@ class SimMessenger : public IDovaMessenger {
   void SetUISink(ns_dova_messager::IDovaMessengerUI* sink) override;
   bool IsConnectionGood() override { return connected_; }
   bool IsStreamConflict() override { return streamConflict_; }
-  bool IsForceSignout() override { return false; }
+  bool IsForceSignout() override { return forceSignout_; }
   IDovaBuddy* GetMyself() override { return &myself_; }
   int32_t GetMyPresence() override { return myself_.presence; }
   int32_t GetMyPresenceStatus() override { return myself_.presenceStatus; }
@@ -363,6 +366,7 @@ class SimMessenger : public IDovaMessenger {
   int registrations_ = 0;
   bool connected_ = false;
   bool streamConflict_ = false;
+  bool forceSignout_ = false;
   uint64_t connection_ = 0;  // a newer connection attempt makes an older one's outcome stale
   SimAvatarFolder avatars_{kMessengerAvatarsFolder};
   SimDovaBuddy myself_;

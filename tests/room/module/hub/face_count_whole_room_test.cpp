@@ -85,6 +85,9 @@ TEST_P(FaceCountWholeRoomTest, TheFacesOfAMeetingAreCountedOnceTheRoomStandsIdle
   if (c.counted) {
     EXPECT_FALSE(countedMeetingId().empty());
     EXPECT_TRUE(log.contains("[JRFaceCountHelper unRegisterTimer]")) << "no images are left to count";
+    // The service's log shows what the portal received: the meeting and its count.
+    EXPECT_TRUE(log.contains("[SimEngine] the portal received the room's information: meeting \"" + countedMeetingId() +
+                             "\" face count " + std::to_string(*c.counted)));
   }
 }
 

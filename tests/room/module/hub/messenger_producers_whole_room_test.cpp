@@ -2,12 +2,14 @@
 // real hub on the simulated engine, the host's meeting window, the shell's main window and a verified
 // controller on loopback, on the manual clock. A presence report and a call naming no contact, a
 // contact's call action other than a withdrawal, messages the service held while the messenger was
-// offline, and contact groups that list the room's own account.
+// offline, contact groups that list the room's own account, and the service ending the messenger's
+// session (another sign-in taking it over, or a forced sign-out).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,39 @@ TEST_F(HeldMessagesTest, AMessageSentWhileOfflineArrivesOnReconnectionReceivedWh
   EXPECT_EQ(log_.count("message = Sent while away"), 1) << "delivered once";
   EXPECT_EQ(engine_.messenger().heldMessages(), 0u);
 }
+
+// ---- The service ending the messenger's session ----
+
+struct SessionEndCase {
+  const char* name;
+  const char* event;
+  const char* logged;  // what the room reads of the stream error
+  bool signsOut;
+};
+void PrintTo(const SessionEndCase& c, std::ostream* os) { *os << c.name; }
+
+class SessionEndTest : public MessengerProducersFixture, public ::testing::WithParamInterface<SessionEndCase> {};
+
+// The service ends the room's messenger session with a stream error. Another sign-in of the account
+// taking the session over is a conflict: the room hangs up, declines and signs out. A forced sign-out
+// by the service itself is only noted in the room's log; the room stays signed in.
+TEST_P(SessionEndTest, TheRoomReadsTheStreamErrorAndSignsOutOnlyOnAConflict) {
+  const SessionEndCase& c = GetParam();
+  auto touch = startWithController(withContacts(std::string("[") + c.event + "]"));
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(advanceUntil([&] { return log_.contains("[JMIMUIHelper onIMConnStreamError]"); }, 60s));
+  EXPECT_TRUE(log_.contains(std::string("[JMIMUIHelper onIMConnStreamError] ") + c.logged));
+  EXPECT_EQ(advanceUntil([&] { return !engine_.record().signedIn; }, 10s), c.signsOut);
+  EXPECT_EQ(log_.contains("[JMIMUIHelper onIMKickOutByOtherLogin]"), c.signsOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SessionEndTest,
+    ::testing::Values(SessionEndCase{"AnotherSignIn", R"({"at": 30, "type": "messengerKickOut"})",
+                                     "isStreamConflict = 1; isForceSignOut = 0", true},
+                      SessionEndCase{"ForcedByTheService", R"({"at": 30, "type": "messengerKickOut", "forced": true})",
+                                     "isStreamConflict = 0; isForceSignOut = 1", false}),
+    [](const ::testing::TestParamInfo<SessionEndCase>& info) { return std::string(info.param.name); });
 
 // ---- Contact groups with the room itself ----
 

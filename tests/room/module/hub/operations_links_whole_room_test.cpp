@@ -24,6 +24,7 @@
 #include "room/module/whole_room_fixture.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/overlays/room_unavailable_warning.h"
+#include "support/log_capture.h"
 #include "tests/room/daemonlink/scripted_daemon_peer.h"
 
 namespace room::test {
@@ -163,6 +164,40 @@ TEST_F(OperationsLinksTest, SignInSendsTheHealthBatchAndTheInventory) {
   EXPECT_EQ(hub().systemInfoHelper()->getJRHardwareModal(), inventory.device_model);
   EXPECT_EQ(inventory.memory_bank, 2);
   EXPECT_EQ(hub().systemInfoHelper()->getMemoryBankCount(), inventory.memory_bank);
+}
+
+// The service logs each device record the portal receives, so a person checking a running room sees
+// what the portal holds: the room's name, its model and processor facts; a quote in the machine's
+// text is escaped and a text as long as this model's is cut short.
+TEST_F(OperationsLinksTest, ThePortalsDeviceRecordIsLoggedAsTheServiceReceivesIt) {
+  const auto put = [](const std::string& absolute, const std::string& text) {
+    const std::filesystem::path file = platform::sys::PathResolver::shared().machineRoot() + absolute;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  put("/proc/cpuinfo",
+      "processor\t: 0\nmodel name\t: Example \"CPU\" @ 2.30GHz\nphysical id\t: 0\ncore id\t: 0\n\n"
+      "processor\t: 1\nmodel name\t: Example \"CPU\" @ 2.30GHz\nphysical id\t: 0\ncore id\t: 1\n");
+  put("/sys/class/dmi/id/sys_vendor", "Example Maker\n");
+  put("/sys/class/dmi/id/product_name", std::string(300, 'M') + "\n");
+  LogCapture log;
+  engine::sim::Scenario s;
+  s.autoLogin = true;
+  const size_t inventories = engine_.record().deviceInfos.size();
+  startSignedIn(s);
+  ASSERT_TRUE(advanceUntil([&] { return engine_.record().deviceInfos.size() > inventories; }, 10s));
+  std::string line;
+  for (const std::string& text : log.texts()) {
+    if (text.find("[SimEngine] the portal received device information: ") != std::string::npos) line = text;
+  }
+  ASSERT_FALSE(line.empty()) << "no line for the record the portal received";
+  EXPECT_NE(line.find(R"(name "Mac Room")"), std::string::npos) << line;
+  EXPECT_NE(line.find(R"(cpu "Example \"CPU\"", cores 2)"), std::string::npos) << line;
+  // The model is the maker and the product: what the line shows of it stops well short of its length.
+  const size_t model = line.find(R"(model "Example Maker MMMM)");
+  ASSERT_NE(model, std::string::npos) << line;
+  EXPECT_EQ(line.find(std::string(100, 'M')), std::string::npos) << line;
+  EXPECT_LT(line.size(), 1000u) << line;
 }
 
 // A room with a root of its own (a trial room) keeps its files below it but runs on this machine: its
