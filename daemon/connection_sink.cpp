@@ -8,6 +8,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/netio/socket_ctx.h"
 #include "platform/system/process_lookup.h"
+#include "platform/system/room_guard_lock.h"
 #include "platform/system/socket_owner.h"
 #include "proto/converter/stream_converter.h"
 
@@ -56,6 +57,13 @@ std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
       executables.push_back(platform::sys::processExecutable(pid));
     }
     return executables;
+  };
+  identity.roots = [inode] {
+    std::vector<std::string> roots;
+    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+      roots.push_back(platform::sys::roomRootOf(platform::sys::processArguments(pid)));
+    }
+    return roots;
   };
   identity.sessions = [inode] {
     std::vector<pid_t> sessions;

@@ -20,6 +20,7 @@
 #include "platform/system/path_resolver.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
+#include "platform/system/room_guard_lock.h"
 #include "platform/system/tool_table.h"
 #include "platform/system/update_package.h"
 #include "platform/system/user_accounts.h"
@@ -182,13 +183,27 @@ bool JRDaemonUtilHelper::moveExistFile(const std::string& source, const std::str
   return !ec;
 }
 
-pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID(uid_t uid) {
+pid_t JRDaemonUtilHelper::getRunningDovaRoomProcessID(uid_t uid, const std::optional<std::string>& root) {
   sys::ProcessQuery query;
   query.executable = roomApplicationExecutable();
   query.uid = uid;
-  pid_t pid = env_.processes->findFirst(query);
+  pid_t pid = 0;
+  size_t others = 0;
+  for (pid_t candidate : env_.processes->find(query)) {
+    // The room's root decides which room a copy is, whatever else its options say.
+    if (root && sys::roomRootOf(env_.processes->arguments(candidate)) != *root) {
+      ++others;
+      continue;
+    }
+    pid = candidate;
+    break;
+  }
   LOG_INFO_LINE << "[JRDaemonUtilHelper getRunningProcessID], processName = " << env_.settings.appName
                 << ", uid = " << uid << ", pid = " << pid;
+  if (others > 0) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper getRunningProcessID], " << others << " copies of other rooms (not with root "
+                  << platform::printableText(root->empty() ? std::string("(none)") : *root) << ") are not counted";
+  }
   return pid;
 }
 
@@ -393,7 +408,7 @@ int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
 }
 
 void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
-                                              std::optional<pid_t> session) {
+                                              std::optional<pid_t> session, std::optional<std::string> root) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << platform::printableText(user)
                 << ", appPath is " << platform::printableText(appPath);
   // Without the user or a session every start is refused; trying would only keep the sequence
@@ -412,15 +427,16 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
   if (isStartSequenceRunning()) {
     LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], a new break replaces the start under way";
   }
-  startSequence_ = std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath, session);
+  startSequence_ =
+      std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath, session, std::move(root));
   startSequence_->start();
 }
 
 void JRDaemonUtilHelper::startJrAfterUpdate(const std::string& user, const std::string& appPath,
-                                            std::optional<pid_t> session) {
+                                            std::optional<pid_t> session, std::optional<std::string> root) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrAfterUpdate], the installer has ended, the room application is "
                    "started again";
-  startJrOnlyIfCrashed(user, appPath, session);
+  startJrOnlyIfCrashed(user, appPath, session, std::move(root));
 }
 
 bool JRDaemonUtilHelper::isStartSequenceRunning() const { return startSequence_ && startSequence_->running(); }

@@ -32,10 +32,12 @@ class JrStartSequence;
 
 // Whose processes a kill reaches: the room's user and, when known, the POSIX session the room
 // application runs in (the verified connection's), so that a second room run from the same
-// installation by the same user is left alone.
+// installation by the same user is left alone. `root` is the verified room application's --root
+// ("" for a room without one), when known: only copies with that root are that room's.
 struct RoomScope {
   std::string user;
   std::optional<pid_t> session;
+  std::optional<std::string> root = std::nullopt;
 };
 
 // The daemon's log folder and files are root's and readable by one group besides: the room
@@ -78,8 +80,10 @@ class JRDaemonUtilHelper {
   bool removeExistFile(const std::string& path);
   bool moveExistFile(const std::string& source, const std::string& destination);
 
-  // Processes. The room application of `uid` (by its executable), or 0.
-  pid_t getRunningDovaRoomProcessID(uid_t uid);
+  // Processes. The room application of `uid` (by its executable), or 0. With `root` only a copy
+  // run with that --root ("" for none) counts: another room started from the same installation
+  // with a root of its own is not this room.
+  pid_t getRunningDovaRoomProcessID(uid_t uid, const std::optional<std::string>& root = std::nullopt);
   // The executable of one of the room's programs: the file of that name in the room application's
   // folder (Contents/MacOS), where the package installs the application and its companions.
   std::string roomProgram(const std::string& name) const;
@@ -109,13 +113,16 @@ class JRDaemonUtilHelper {
   int startJrWithCurrentLoginUser();
   // The guarded start after a break (pauses and retries for up to half an hour, on timers). One
   // sequence runs at a time; a new one replaces the one under way.
-  // `session` is the one the room application ran in (its log assistant is asked to flush).
+  // `session` is the one the room application ran in (its log assistant is asked to flush), `root`
+  // its --root when known: only copies of that room count as the room still or again running.
   void startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
-                            std::optional<pid_t> session = std::nullopt);
+                            std::optional<pid_t> session = std::nullopt,
+                            std::optional<std::string> root = std::nullopt);
   bool isStartSequenceRunning() const;
   // The start once an update's installer has ended: the room application stopped for the update
   // comes back whether its connection broke or it had quit in order first. The guarded start above.
-  void startJrAfterUpdate(const std::string& user, const std::string& appPath, std::optional<pid_t> session);
+  void startJrAfterUpdate(const std::string& user, const std::string& appPath, std::optional<pid_t> session,
+                          std::optional<std::string> root = std::nullopt);
   int startProcessWithSU(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusA(const std::string& user, const std::string& appPath);
   int startProcessWithSUPlusBar(const std::string& user, const std::string& appPath);

@@ -93,6 +93,26 @@ void JRMsgHandler::refuseVerification(const std::string& why) {
   LOG_WARNING_LINE << "[JRMsgHandler initConnection], refused: " << why;
 }
 
+std::optional<std::string> JRMsgHandler::peerRoot(const PeerIdentity& peer) const {
+  const std::vector<std::string> executables = peer.executables ? peer.executables() : std::vector<std::string>{};
+  const std::vector<std::string> roots = peer.roots ? peer.roots() : std::vector<std::string>{};
+  const std::string expected = services_.util->roomApplicationExecutable();
+  // Only the room application's own arguments tell its room; a tool speaking for root tells none,
+  // and then every copy of the room application counts, as with one room per machine.
+  const bool roomApplication =
+      !executables.empty() && executables.size() == roots.size() &&
+      std::all_of(executables.begin(), executables.end(), [&](const std::string& e) { return e == expected; }) &&
+      std::adjacent_find(roots.begin(), roots.end(), std::not_equal_to<>()) == roots.end();
+  if (!roomApplication) {
+    LOG_INFO_LINE << "[JRMsgHandler initConnection], the peer's room is unknown: every copy of the room application "
+                     "counts as the room";
+    return std::nullopt;
+  }
+  LOG_INFO_LINE << "[JRMsgHandler initConnection], the room application runs with root "
+                << printableText(roots.front().empty() ? std::string("(none)") : roots.front());
+  return roots.front();
+}
+
 bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   if (loginUser.empty()) {
     refuseVerification("empty user name");
@@ -120,6 +140,7 @@ bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   if (peer->uid != 0 && !authorise(*account, *peer)) return false;
   peerIsRoot_ = peer->uid == 0;
   roomSession_ = peerSession(*peer);
+  roomRoot_ = peerRoot(*peer);
   auto room = services_.util->roomAccount();
   systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
   // The room's account packs the daemon's logs into its problem reports.
@@ -178,6 +199,7 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   userHomeDirectory_.clear();
   account_.reset();
   roomSession_.reset();
+  roomRoot_.reset();
   peerIsRoot_ = false;
   systemWide_ = false;
   const bool wasVerified = verified_;
@@ -246,7 +268,7 @@ void JRMsgHandler::updateJR(const std::string& pkgPath) {
   util->killJr(scope, [util, staged, scope, app = appPath_] {
     util->after(1s, [util, staged, scope, app] {
       util->installDovaRoomsWithPkgPath(staged);
-      util->after(1s, [util, scope, app] { util->startJrAfterUpdate(scope.user, app, scope.session); });
+      util->after(1s, [util, scope, app] { util->startJrAfterUpdate(scope.user, app, scope.session, scope.root); });
     });
   });
 }
@@ -352,7 +374,7 @@ void JRMsgHandler::startJrIfCrashed() {
     JRDaemonCacheDumpLogHelper* collector = killJRType_ == kNone ? services_.collector : nullptr;
     const CollectionTarget target = collectionTarget();
     util->after(interval < 60 ? 12s : 6s, [util, collector, target, scope = roomScope(), app = appPath_] {
-      util->startJrOnlyIfCrashed(scope.user, app, scope.session);
+      util->startJrOnlyIfCrashed(scope.user, app, scope.session, scope.root);
       if (collector) collector->saveCacheDumpLog(target);
     });
   }

@@ -49,6 +49,9 @@ struct PeerIdentity {
   // The POSIX sessions of those processes: the room application's session, which its companions
   // share, is what the daemon's kills for this connection are limited to.
   std::function<std::vector<pid_t>()> sessions;
+  // The --root each of those processes was started with ("" for none; platform::sys::roomRootOf),
+  // in the order of `executables`: which of the rooms run from the installation the peer is.
+  std::function<std::vector<std::string>()> roots;
 };
 
 // Answers who the peer is, or nullopt when it cannot be found.
@@ -99,7 +102,8 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   CollectionTarget collectionTarget() const;
   // Whose processes this connection's kills reach: its user's, in the verified room application's
   // session when the kernel told which one that is.
-  RoomScope roomScope() const { return {loginUser_, roomSession_}; }
+  // Of the copies of the room application, only those with the verified room's --root are its.
+  RoomScope roomScope() const { return {loginUser_, roomSession_, roomRoot_}; }
 
  private:
   JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerSource peer);
@@ -112,6 +116,9 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   void refuseVerification(const std::string& why);
   // The one session of the processes holding the peer's socket, or nullopt.
   static std::optional<pid_t> peerSession(const PeerIdentity& peer);
+  // The one --root of the room application holding the peer's socket, or nullopt when another
+  // program holds it too or the holders differ.
+  std::optional<std::string> peerRoot(const PeerIdentity& peer) const;
   static double uptimeSeconds();
 
   IJRConnectAction* connectAction_;
@@ -125,6 +132,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   std::string userHomeDirectory_;
   std::optional<platform::sys::UserAccount> account_;  // the verified account
   std::optional<pid_t> roomSession_;                   // the session of the process holding the peer's socket
+  std::optional<std::string> roomRoot_;                // that room application's --root ("" for none)
   bool verified_ = false;
   bool peerIsRoot_ = false;  // the verified connection's peer socket belongs to root
   bool systemWide_ = false;  // the verified account is root or the room's account

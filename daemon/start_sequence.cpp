@@ -22,10 +22,15 @@ constexpr int kWays = 4;
 }  // namespace
 
 JrStartSequence::JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
-                                 std::optional<pid_t> session)
-    : util_(util), user_(std::move(user)), uid_(uid), appPath_(std::move(appPath)), session_(session) {}
+                                 std::optional<pid_t> session, std::optional<std::string> root)
+    : util_(util),
+      user_(std::move(user)),
+      uid_(uid),
+      appPath_(std::move(appPath)),
+      session_(session),
+      root_(std::move(root)) {}
 
-bool JrStartSequence::applicationRuns() const { return util_->getRunningDovaRoomProcessID(uid_) != 0; }
+bool JrStartSequence::applicationRuns() const { return util_->getRunningDovaRoomProcessID(uid_, root_) != 0; }
 
 bool JrStartSequence::hasSession() const { return util_->environment().accounts->hasSession(uid_); }
 

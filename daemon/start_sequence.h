@@ -23,9 +23,10 @@ class JRDaemonUtilHelper;
 
 class JrStartSequence {
  public:
-  // `session` is the session the room application ran in, whose log assistant is asked to flush.
+  // `session` is the session the room application ran in, whose log assistant is asked to flush;
+  // `root` its --root when known, so that only copies of this room count as running.
   JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
-                  std::optional<pid_t> session = std::nullopt);
+                  std::optional<pid_t> session = std::nullopt, std::optional<std::string> root = std::nullopt);
   JrStartSequence(const JrStartSequence&) = delete;
   JrStartSequence& operator=(const JrStartSequence&) = delete;
 
@@ -50,6 +51,7 @@ class JrStartSequence {
   uid_t uid_;
   std::string appPath_;
   std::optional<pid_t> session_;
+  std::optional<std::string> root_;
   bool running_ = false;
   int64_t step_ = 1;   // the second series' pause, in seconds
   int64_t total_ = 0;  // what the second series has added up

@@ -187,6 +187,8 @@ std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRo
   return holders;
 }
 
+std::vector<std::string> ProcProcessLookup::arguments(pid_t pid) const { return processArguments(pid, procRoot_); }
+
 std::vector<pid_t> ProcProcessLookup::find(const ProcessQuery& query) const {
   std::vector<pid_t> ids;
   if (query.name.empty() && query.executable.empty()) return ids;

@@ -59,6 +59,9 @@ class ProcessLookup {
     auto ids = find(query);
     return ids.empty() ? 0 : ids.front();
   }
+  // The arguments the process was started with, without the program itself (processArguments
+  // below); empty when it is gone.
+  virtual std::vector<std::string> arguments(pid_t pid) const = 0;
 };
 
 // Reads /proc.
@@ -66,6 +69,7 @@ class ProcProcessLookup final : public ProcessLookup {
  public:
   explicit ProcProcessLookup(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
   std::vector<pid_t> find(const ProcessQuery& query) const override;
+  std::vector<std::string> arguments(pid_t pid) const override;
 
  private:
   std::string procRoot_;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include <thread>
 
 #include "jovoroom_daemon.pb.h"
+#include "platform/netio/pkg_framing.h"
 #include "platform/system/daemon_paths.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/daemon_test_client.h"
@@ -414,6 +416,102 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
             std::string::npos)
       << daemon_->log();
   for (pid_t pid : {application, anotherUsers, sameNameOnly}) room::test::stopProgram(pid);
+}
+
+// A copy of the room application that runs with `--root root` until the test closes `*keep` (its
+// standing input): the shell copied as the room's executable, so that /proc shows the room's
+// program with the room's arguments. With `port` it first connects to the daemon there and sends
+// `frame` itself, so that it alone holds the connection the daemon verifies.
+pid_t startRoomCopy(const std::string& program, const std::string& root, int* keep, uint16_t port = 0,
+                    const std::vector<uint8_t>& frame = {}) {
+  std::string script;
+  if (port != 0) {
+    std::string bytes;
+    for (uint8_t b : frame) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", b);
+      bytes += octal;
+    }
+    script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) + " && printf '" + bytes + "' >&3 && ";
+  }
+  script += "read -r line";
+  int input[2];
+  if (::pipe(input) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::close(input[0]);
+    ::close(input[1]);
+    std::vector<std::string> args = {program, "-c", script, "ViroDizazare", "--root", root};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(101);
+  }
+  ::close(input[0]);
+  *keep = input[1];
+  return pid;
+}
+
+// Two rooms run side by side from one installation, each with a root of its own; the daemon serves
+// the first. When the first room's application breaks, the second room's copy is not taken for it:
+// the daemon finds none of its room running and starts its room again.
+TEST_F(DaemonExecutableTest, AnotherRoomsCopyIsNotTakenForTheBrokenRoomsOwn) {
+  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string program = macos + "/ViroDizazare";
+  fs::create_directories(macos);
+  fs::copy_file("/bin/bash", program);
+  // Root has a session, so the daemon starts a room for it.
+  fs::create_directories(root_ + "/run/user/0");
+  startDaemon();
+
+  pb::DovaRoomDeamonMessage init;
+  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
+  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
+  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
+  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  const auto payload = room::test::serializeDaemonEnvelope(init);
+  const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
+
+  int keepOther = -1;
+  int keepServed = -1;
+  const pid_t other = startRoomCopy(program, root_ + "/room2", &keepOther);
+  const pid_t served = startRoomCopy(program, root_ + "/room1", &keepServed, port_, frame);
+  ASSERT_GT(other, 0);
+  ASSERT_GT(served, 0);
+  ASSERT_TRUE(daemon_->waitForLog("[JRMsgHandler initConnection], the room application runs in session"))
+      << daemon_->log();
+  ASSERT_EQ(fs::read_symlink("/proc/" + std::to_string(other) + "/exe"), program);
+  // The daemon knows its room by the verified room application's root.
+  EXPECT_TRUE(
+      daemon_->waitForLog("[JRMsgHandler initConnection], the room application runs with root " + root_ + "/room1\n"))
+      << daemon_->log();
+
+  // The served room breaks; the other room runs on.
+  room::test::stopProgram(served);
+  ::close(keepServed);
+  ASSERT_TRUE(eventually([&] { return daemon_->log().find("startJrOnlyIfCrashed], ") != std::string::npos; }, 30s))
+      << daemon_->log();
+  EXPECT_TRUE(eventually(
+      [&] {
+        return daemon_->log().find("[JRDaemonUtilHelper startJrOnlyIfCrashed], no running JR") != std::string::npos;
+      },
+      5s))
+      << daemon_->log();
+  EXPECT_EQ(daemon_->log().find("processName = ViroDizazare, uid = 0, pid = " + std::to_string(other) + "\n"),
+            std::string::npos)
+      << "the other room's copy was taken for the broken room's\n"
+      << daemon_->log();
+  // Its start follows: the log assistant's 3 s, then the first pause.
+  EXPECT_TRUE(eventually(
+      [&] {
+        return daemon_->log().find("[JRDaemonUtilHelper startProcessWithSU], startJr command is") != std::string::npos;
+      },
+      20s))
+      << daemon_->log();
+  room::test::stopProgram(other);
+  ::close(keepOther);
 }
 
 // An unverified peer's refused requests add a bounded amount to the log, however many it sends.

@@ -392,6 +392,39 @@ TEST_F(DaemonUtilHelperTest, AProcessThatOnlyHasTheNameDoesNotHoldTheStartBack) 
   EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{startCommand(defaultApp())});
 }
 
+// Rooms run side by side from one installation differ by their --root: the room that broke counts
+// only a copy with its own root as still (or again) running, never another room's copy.
+TEST_F(DaemonUtilHelperTest, OnlyACopyWithTheRoomsOwnRootHoldsTheStartBack) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> root;  // the broken room's, as its verified connection told it
+    std::vector<std::string> copy;    // the arguments of the copy that runs
+    bool counted;
+  };
+  const std::vector<Case> cases = {
+      {"another room's root", "/srv/room1", {"--root", "/srv/room2"}, false},
+      {"a room without a root beside a root room", "/srv/room1", {"--log-dir", "/tmp/l"}, false},
+      {"a root room beside the room without one", "", {"--root", "/srv/room2"}, false},
+      {"the same root, other options", "/srv/room1", {"--log-dir", "/x", "--root", "/srv/room1/"}, true},
+      {"no root, other options", "", {"--controller-port", "19091"}, true},
+      {"the room is not known", std::nullopt, {"--root", "/srv/room2"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::test::LogCapture capture;
+    runner_.clear();
+    processes_.clear();
+    processes_.add({650, "ViroDizazare", appExecutable(), user_.uid, 0, 0, c.copy});
+    EXPECT_EQ(util_->getRunningDovaRoomProcessID(user_.uid, c.root), c.counted ? 650 : 0);
+    util_->startJrOnlyIfCrashed(user_.name, "", std::nullopt, c.root);
+    EXPECT_EQ(capture.contains("[JRDaemonUtilHelper startJrOnlyIfCrashed], no running JR"), !c.counted);
+    advance(62s);
+    EXPECT_EQ(capture.contains("Found running jr, return directly"), c.counted);
+    EXPECT_EQ(runner_.commandsOf("runuser").empty(), c.counted);
+    advance(3600s);  // whatever is left of the sequence ends
+  }
+}
+
 TEST_F(DaemonUtilHelperTest, WithoutASessionOrAUserNothingIsTriedAndNothingWaits) {
   struct Case {
     const char* name;

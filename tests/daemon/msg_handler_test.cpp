@@ -43,6 +43,7 @@ class MsgHandlerTest : public room::test::DaemonServicesTest {
           roomd::PeerIdentity peer;
           peer.uid = *peerUid_;
           peer.executables = [this] { return peerExecutables_; };
+          peer.roots = [this] { return peerRoots_; };
           return peer;
         });
   }
@@ -67,6 +68,7 @@ class MsgHandlerTest : public room::test::DaemonServicesTest {
   room::test::FakeConnectAction action_;
   std::optional<uid_t> peerUid_;
   std::vector<std::string> peerExecutables_;
+  std::vector<std::string> peerRoots_ = {""};
   std::shared_ptr<roomd::JRMsgHandler> handler_;
 };
 
@@ -79,6 +81,34 @@ TEST_F(MsgHandlerTest, AVerifiedInitIsAnsweredWithTheTenBytesOfResultZero) {
   EXPECT_EQ(handler_->userHomeDirectory(), user_.home);
   EXPECT_EQ(handler_->collectionTarget().home, user_.home);
   EXPECT_TRUE(guarder_->needCheckHealth());
+}
+
+// The verified room application's --root names the room the connection's kills and starts are for;
+// only the room application's own arguments tell it.
+TEST_F(MsgHandlerTest, TheRoomsRootIsTheVerifiedRoomApplicationsOwn) {
+  struct Case {
+    const char* name;
+    uid_t peer;
+    std::vector<std::string> executables;
+    std::vector<std::string> roots;
+    std::optional<std::string> root;
+  };
+  const std::vector<Case> cases = {
+      {"a room without a root", user_.uid, {appExecutable()}, {""}, ""},
+      {"a room with a root", user_.uid, {appExecutable(), appExecutable()}, {"/srv/room1", "/srv/room1"}, "/srv/room1"},
+      {"root's room application", 0, {appExecutable()}, {"/srv/room2"}, "/srv/room2"},
+      {"a tool speaking for root", 0, {"/usr/bin/python3"}, {""}, std::nullopt},
+      {"two roots behind one socket", 0, {appExecutable(), appExecutable()}, {"/srv/room1", ""}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peerUid_ = c.peer;
+    peerExecutables_ = c.executables;
+    peerRoots_ = c.roots;
+    handler_->initConnection(user_.name, "", 77, user_.home);
+    ASSERT_TRUE(handler_->isVerified());
+    EXPECT_EQ(handler_->roomScope().root, c.root);
+  }
 }
 
 struct RefusalCase {

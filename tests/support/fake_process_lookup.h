@@ -8,6 +8,7 @@
 //   processes.add({4242, "ViroDizazare", appExecutable, user.uid});   // the room application
 //   processes.add({4243, "ViroDizazare", "/home/eve/ViroDizazare", eveUid});   // only its name
 //   processes.add({4244, "ZeduzadRoomsHelper", guardExecutable, user.uid, /*session=*/4242, /*parent=*/4242});
+//   processes.add({4245, "ViroDizazare", appExecutable, user.uid, 0, 0, {"--root", "/srv/room2"}});
 //   processes.remove(4242);
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct FakeProcess {
   uid_t uid = 0;
   pid_t session = 0;
   pid_t parent = 0;
+  std::vector<std::string> arguments = {};  // without the program itself
 };
 
 class FakeProcessLookup final : public platform::sys::ProcessLookup {
@@ -44,6 +46,13 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
     }
     std::sort(ids.begin(), ids.end());
     return ids;
+  }
+  std::vector<std::string> arguments(pid_t pid) const override {
+    std::lock_guard lock(mutex_);
+    for (const auto& p : processes_) {
+      if (p.pid == pid) return p.arguments;
+    }
+    return {};
   }
   void add(FakeProcess process) {
     std::lock_guard lock(mutex_);
