@@ -539,8 +539,12 @@ void JRDigitalSignageManager::onOperationTimeEndTime() {
 void JRDigitalSignageManager::notifyOnConfReady() { downloader_->cancelAllDownloadTask(); }
 
 void JRDigitalSignageManager::onStandaloneAppLaunched() {
-  SIGNAGE_LOG("onStandaloneAppLaunched");
-  needReplayManually_ = true;
+  // A player whose channel was up before its ready report came through may already have the list
+  // (the check that started playback ran in between): playing it again would take its pictures off
+  // the displays and draw them anew, seconds on a busy computer. One without the list is given it.
+  const bool hasList = isRunning() && player_->playerHasList();
+  SIGNAGE_LOG("onStandaloneAppLaunched") << (hasList ? " the player already plays the list" : "");
+  needReplayManually_ = !hasList;
   downloadContentInBackgroundIfNeeded();
 }
 

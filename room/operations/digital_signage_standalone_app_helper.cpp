@@ -102,6 +102,7 @@ void JRDigitalSignageStandaloneAppHelper::stopGuarding() {
   platform::DelayedCalls::shared().cancelPrevious(this, "onAppTaskStopped");
   guarding_ = false;
   appRunning_ = false;
+  playerHasList_ = false;
 }
 
 void JRDigitalSignageStandaloneAppHelper::taskTerminated() {
@@ -168,13 +169,14 @@ void JRDigitalSignageStandaloneAppHelper::playWithList(const std::vector<JRDigit
   }
   PLAYER_LOG("playWithList:uiConfig:") << " count = " << items.size();
   if (items.empty() || uiConfig.empty()) return;
-  if (appRunning_) send({{"cmd", "p"}, {"pl", std::move(items)}, {"ui", uiConfig}});
+  if (appRunning_) playerHasList_ = send({{"cmd", "p"}, {"pl", std::move(items)}, {"ui", uiConfig}});
   launchApp();
   platform::DelayedCalls::shared().cancelPrevious(this, "killAppOnLongTimeIdle");
 }
 
 void JRDigitalSignageStandaloneAppHelper::stopPlaying() {
   PLAYER_LOG("stopPlaying");
+  playerHasList_ = false;
   if (appRunning_) send({{"cmd", "s"}});
   // A player that has played keeps the pages of its list, paused, for the next start of signage (the
   // end of a meeting, a person leaving the displays): it is not ended for idleness, or that start would

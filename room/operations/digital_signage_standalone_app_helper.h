@@ -13,7 +13,8 @@
 //   relaunch.
 // - Commands: play ("p" with the valid items and the interface settings), stop ("s") and the room
 //   information ("i": room name, sharing code, signage token). A play command while the player does
-//   not run only starts it; the list follows when the player reports that it is ready.
+//   not run only starts it; the list follows when the player reports that it is ready. A list that
+//   went out over the player's channel before its ready report came through is not sent again.
 //
 // Everything runs on the main thread.
 
@@ -53,6 +54,9 @@ class JRDigitalSignageStandaloneAppHelper {
   void forceKillApp();
   void relaunchApp();
   bool isAppRunning() const { return appRunning_; }
+  // The running player was sent the list it plays now: its channel was up before its ready report
+  // reached the room, and a play command went out and no stop after it.
+  bool playerHasList() const { return playerHasList_; }
   void playWithList(const std::vector<JRDigitalSignageContentItem>& list, const platform::Dictionary& uiConfig);
   void stopPlaying();
   void updateInfo();
@@ -75,6 +79,7 @@ class JRDigitalSignageStandaloneAppHelper {
   bool appRunning_ = false;
   bool guarding_ = false;
   bool enabled_ = false;
+  bool playerHasList_ = false;
   int32_t appCrashCount_ = 0;
   platform::TimerHandle relaunchTimer_;
 };

@@ -47,6 +47,10 @@ class FakeSignagePlayerLink : public JRDigitalSignagePlayerLink {
     return true;
   }
 
+  // The player's channel is up; its ready report is still on its way to the room.
+  void connect() {
+    if (running) connected = true;
+  }
   // The player connected and is ready.
   void reportLaunched() {
     connected = true;

@@ -127,6 +127,43 @@ TEST_F(SignageManagerTest, PlaysTheListOnceTheRoomHasBeenIdleLongerThanTheStartD
   EXPECT_NE(std::find(host_.calls.begin(), host_.calls.end(), "disableScreenSaver"), host_.calls.end());
 }
 
+// The check that starts playback may run between the player's channel coming up and its ready
+// report: the list goes out then, and the ready report does not make the room stop and play it again
+// (which would take the signage off the displays until the player drew it anew). A player that was
+// stopped before its report, or never got the list, is given it.
+TEST_F(SignageManagerTest, APlayerThatGotTheListBeforeItsReadyReportKeepsPlayingIt) {
+  struct Case {
+    const char* name;
+    bool stopBeforeReport;
+    std::vector<std::string> expected;  // the commands, from the list sent on
+  };
+  for (const Case& c : {Case{"list before report", false, {"p", "i", "i"}},
+                        Case{"stopped before report", true, {"p", "i", "s", "i", "p", "i"}}}) {
+    SCOPED_TRACE(c.name);
+    signIn();
+    ASSERT_EQ(player_.launches.size(), 1u);
+    player_.connect();
+    host_.idleSeconds = 11;
+    seconds(1);
+    ASSERT_TRUE(manager_->isPlaying());
+    ASSERT_FALSE(player_.sent.empty());
+    ASSERT_EQ(platform::valueFor(player_.sent[0], "cmd").asString(), "p");
+    if (c.stopBeforeReport) {
+      host_.idle = false;
+      seconds(1);
+      ASSERT_FALSE(manager_->isPlaying());
+      host_.idle = true;
+    }
+    player_.reportLaunched();
+    seconds(3);
+    EXPECT_TRUE(manager_->isPlaying());
+    EXPECT_EQ(player_.commands(), c.expected);
+    manager_->cleanup();
+    manager_.reset();
+    player_ = FakeSignagePlayerLink{};
+  }
+}
+
 TEST_F(SignageManagerTest, EveryTestOfThePlayDecisionStopsPlayback) {
   const std::vector<std::pair<const char*, std::function<void(FakeSignageHost&)>>> cases = {
       {"room in use", [](FakeSignageHost& h) { h.idle = false; }},
