@@ -34,9 +34,12 @@
 #                   process-wide state behind can change a later case's result, and a failing suite
 #                   names its failing cases only in its output. ROOM_CTEST_SUITE_TIMEOUT bounds a
 #                   suite's run (seconds; 900, and 2700 in a sanitizer's build).
-#   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0). The room's
-#                   libraries keep the preset's level; test code runs little, and the optimiser's
-#                   cost grows faster than a unit's size.
+#   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0), and of the
+#                   simulated engine's (engine_sim), which only tests and the host stand-in run. The
+#                   room's libraries keep the preset's level; test code runs little, and the optimiser's
+#                   cost grows faster than a unit's size: clang's -Og is its -O1, and the engine's first
+#                   unit (the scenario reader, one function of a few thousand lines among them) took
+#                   97 CPU-seconds at -Og and 34 at -O0, the longest unit of a cold build.
 #   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (0, GCC's
 #                   own choice). A larger heap saves GCC's collections but touches more fresh memory,
 #                   and on this tree it costs more than it saves: with 1024 a library unit took 8% more
@@ -87,6 +90,13 @@ function(room_test_build_settings target)
   if(ROOM_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROOM_TEST_UNITY_BATCH})
   endif()
+  if(ROOM_TEST_OPTIMIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
+  endif()
+endfunction()
+
+# What the simulated engine gets: its own code at the test programs' optimisation in debug builds.
+function(room_stand_in_build_settings target)
   if(ROOM_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
   endif()

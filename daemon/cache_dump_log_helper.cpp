@@ -407,8 +407,8 @@ void JRDaemonCacheDumpLogHelper::saveCacheDumpLog(const CollectionTarget& target
       const std::string stem = archive.substr(0, archive.size() - std::string_view(".zip").size());
       bool split = false;
       for (int piece = 1; piece < 100; ++piece) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, ".z%02d", piece);
+        // Two digits, as zip numbers its pieces (.z01 .. .z99).
+        const std::string suffix = (piece < 10 ? ".z0" : ".z") + std::to_string(piece);
         if (::unlink((stem + suffix).c_str()) != 0) break;
         split = true;
       }

@@ -191,6 +191,9 @@ struct JRSignageWebPage::Running {
   std::mutex lock;  // the page's sound outputs, added on the engine's thread
   std::vector<GstElement*> volumes;
   bool muted = false;
+  // The page that runs it, until the page ends it aside (read and written on the main queue only):
+  // work the fetch posts back finds the page through it, never through a page that may be gone.
+  const JRSignageWebPage* page = nullptr;
   // The fetch of a service page, when the player fetches it.
   platform::http::BackgroundJob fetch;
   std::string fetchedFile;
@@ -273,6 +276,7 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   document_.clear();
   running_ = std::make_shared<Running>();
   running_->muted = muted_;
+  running_->page = this;
   if (!load.fetchFirst) {
     startEngine("");
     if (!failure_.empty() && reason) *reason = failure_;
@@ -300,8 +304,10 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
       [this, weak, url, file, rules](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
         const auto result = platform::http::fetchToFile(url, file, rules, stop, nullptr);
         post([this, weak, result, file] {
+          // A page ended (or gone) since hands its engine to a thread that ends it: the engine may
+          // still be there, its page not.
           auto running = weak.lock();
-          if (!running || running != running_) return;
+          if (!running || running->page != this || running != running_) return;
           if (!result.ok) {
             fail("the page could not be fetched (" + result.errorDomain + ": " + result.errorReason + ")");
             return;
@@ -378,6 +384,7 @@ namespace {
 // destroys what they use would run on freed memory.
 void endInBackground(std::shared_ptr<JRSignageWebPage::Running> running) {
   if (!running) return;
+  running->page = nullptr;
   PageEndings& endings = pageEndings();
   {
     std::lock_guard<std::mutex> hold(endings.lock);
@@ -461,6 +468,7 @@ void JRSignageWebPage::pump() {
       auto silent = std::move(running_);
       running_ = std::make_shared<Running>();
       running_->muted = muted_;
+      running_->page = this;
       startEngine(document_);
       endInBackground(std::move(silent));
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
 
@@ -27,6 +28,8 @@ struct SystemClockWatch::State {
 };
 
 namespace {
+
+constexpr const char* kMachineZoneFile = "/etc/localtime";
 
 // A timer set far ahead on the real-time clock, cancelled by the kernel when that clock is set.
 bool armClockTimer(int fd) {
@@ -47,8 +50,15 @@ SystemClockWatch::~SystemClockWatch() { stop(); }
 bool SystemClockWatch::start(const std::string& zoneFile) {
   stop();
   state_ = std::make_shared<State>(mainQueue().io());
+  // A clock of the process's own (a test's manual clock) moves only when its owner moves it: the
+  // machine's clock being set, or the machine's zone changing, is none of its business. Every other
+  // clock reads the machine's (the host's adds only the time a scenario lets pass).
+  const Clock& processClock = clock();
+  const bool watchClock = dynamic_cast<const ManualClock*>(&processClock) == nullptr;
+  const bool watchZone = !zoneFile.empty() || (watchClock && processClock.timeZone().empty());
+  if (!watchClock && !watchZone) return true;  // nothing to watch is no failure
   bool watching = false;
-  const int timer = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  const int timer = watchClock ? ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC) : -1;
   if (timer >= 0 && armClockTimer(timer)) {
     state_->clockTimer.assign(timer);
     waitForClock(state_);
@@ -56,9 +66,11 @@ bool SystemClockWatch::start(const std::string& zoneFile) {
   } else if (timer >= 0) {
     ::close(timer);
   }
-  const size_t slash = zoneFile.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : zoneFile.substr(0, slash);
-  state_->zoneName = slash == std::string::npos ? zoneFile : zoneFile.substr(slash + 1);
+  if (!watchZone) return watching;
+  const std::string zonePath = zoneFile.empty() ? std::string(kMachineZoneFile) : zoneFile;
+  const size_t slash = zonePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : zonePath.substr(0, slash);
+  state_->zoneName = slash == std::string::npos ? zonePath : zonePath.substr(slash + 1);
   const int notify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (notify >= 0 && ::inotify_add_watch(notify, folder.c_str(),
                                          IN_CLOSE_WRITE | IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_ATTRIB) >= 0) {

@@ -346,7 +346,20 @@ TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
   ASSERT_TRUE(other.send("}\n" + click + "} and more\n"));
   other.close();
   EXPECT_EQ(roomInput({"--input", input, "move", "300", "400", "2"}), 0);
-  ASSERT_TRUE(waitForLog("[ViroDizazare input] move on display 2 at {300, 400}: ", 30s)) << log();
+  const std::string lastMove = "[ViroDizazare input] move on display 2 at {300, 400}: ";
+  ASSERT_TRUE(waitForLog(lastMove, 30s)) << log();
+  // The signed-in room hides the pointer once it has stood still a while, whenever that falls on a
+  // loaded machine: the window dump is read once the mouse watcher has reported the pause after the
+  // last move, when what it draws no longer changes.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const std::string text = log();
+        const size_t moved = text.find(lastMove);
+        return moved != std::string::npos &&
+               text.find("[JMPMouseMoveEvnentHelper onMousePaused]", moved) != std::string::npos;
+      },
+      30s))
+      << log();
   EXPECT_TRUE(inOrder({"[ViroDizazare input] line refused: its writer ended before the line's end",
                        "[ViroDizazare input] move on display 2 at {100, 200}: ",
                        "[ViroDizazare input] line refused: an event is one JSON object",
@@ -355,7 +368,8 @@ TEST_F(HostPersonInputTest, EachWriterOfTheLiveInputIsReadByItself) {
   EXPECT_EQ(log().find("[ViroDizazare input] click on \"exitViroDizazare\""), std::string::npos) << log();
 
   const std::string windows = dumpWindows(pid);
-  EXPECT_NE(windows.find("Pointer on display 2 at {300, 400} shown\n"), std::string::npos) << windows;
+  EXPECT_NE(windows.find("Pointer on display 2 at {300, 400} hidden until the mouse moves\n"), std::string::npos)
+      << windows;
   ::kill(pid, SIGTERM);
   EXPECT_EQ(wait(pid), 0);
 }

@@ -37,6 +37,7 @@
 #include "tests/host/signin_roads_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/local_https_server.h"
+#include "tests/support/machine_clock_waits.h"
 
 namespace room::test {
 namespace {
@@ -306,8 +307,9 @@ TEST_F(SignInLastRoadsTest, InJoinOnlyModeTheSharingCodeTheServiceHoldsGoodWinsO
   EXPECT_EQ(code.tip().text(), room::screens::localized("share_laptop_direct_presentation_passcode"));
 }
 
-// The machine's clock is set, then its time zone changes, while signage is on: the room hears each as
-// it hears the system's clock watch, and signage evaluates its schedules again at once.
+// The scenario's machine has its clock set, then its time zone changed, while signage is on: the room
+// hears each as it hears the system's clock watch, and signage evaluates its schedules again at once.
+// The room runs on the test's clock, so the real machine's clock and zone reach it in no other way.
 TEST_F(SignInLastRoadsTest, TheMachinesClockSetOrZoneChangedReachesTheRoomsSignage) {
   start(R"([ { "at": 5, "type": "clockSet" }, { "at": 6, "type": "timeZoneChanged" } ])",
         R"("autoLogin": true, "webSettings": {
@@ -319,6 +321,10 @@ TEST_F(SignInLastRoadsTest, TheMachinesClockSetOrZoneChangedReachesTheRoomsSigna
   ASSERT_NE(hub().digitalSignageManager(), nullptr);
   EXPECT_TRUE(hub().digitalSignageManager()->timerRegistered()) << "signage is on and checks its margins";
   EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 0);
+  // The room hears only its own clock: a set of the machine's clock meanwhile is not the scenario's.
+  const MachineClockWaits waits = machineClockWaits();
+  EXPECT_EQ(waits.clockSetTimers, 0) << "the room waits on a set of the machine's clock";
+  EXPECT_EQ(waits.zoneFolderWatches, 0) << "the room watches the machine's zone file";
   runUntil(5.5);
   EXPECT_EQ(logCount("-[JRDigitalSignageManager onSystemClockChanged]"), 1) << "the clock set";
   runUntil(6.5);

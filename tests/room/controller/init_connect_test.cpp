@@ -122,8 +122,11 @@ TEST_F(InitConnectTest, TheRoomInfoSaysWhetherTheEngineAnswersInvitationsByItsel
   const auto received = initialise(*touch, kRoomToken, 1);
   ASSERT_FALSE(received.empty());
   ASSERT_TRUE(isInitAnswer(received.front()));
-  const auto& info = received.front().envelope()->ptresponse().initconnect().ptinitinfos().roominfo();
-  EXPECT_TRUE(info.isautoanswerenabled());
+  // The decoded message is held here: a reference into the optional envelope() returns would
+  // outlive it.
+  const auto envelope = received.front().envelope();
+  ASSERT_TRUE(envelope.has_value());
+  EXPECT_TRUE(envelope->ptresponse().initconnect().ptinitinfos().roominfo().isautoanswerenabled());
 }
 
 // The room only logs the e-mail of the account signed in on the controller, as the controller sent

@@ -222,9 +222,15 @@ TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConn
   LogCapture capture;
   // Fewer requests than are logged in full in a minute, each answered by the engine later.
   constexpr int kRequests = JPControlDataSinkMgr::kRequestsLoggedPerMinute / 2;
+  // The share earns by the room's clock, the test's: its readings say how much time the share had.
+  const platform::Duration started = platform::clock().monotonic();
+  platform::Duration halfwayAt{};
   size_t halfway = 0;
   for (int i = 0; i < kRequests; ++i) {
-    if (i == kRequests / 2) halfway = capture.records().size();
+    if (i == kRequests / 2) {
+      halfway = capture.records().size();
+      halfwayAt = platform::clock().monotonic();
+    }
     ASSERT_TRUE(panel->send(listMeetings));
     ASSERT_TRUE(runUntil([&] {
       panel->poll();
@@ -232,20 +238,31 @@ TEST_F(ReconnectLogBudgetTest, TheLinesALoopingRequestSetsOffCountAgainstItsConn
     })) << i;
     advance(1s);  // the engine answers, and the room takes its answer in
   }
+  const platform::Duration endedAt = platform::clock().monotonic();
   const auto records = capture.records();
-  auto bytesBelowWarning = [&](size_t from) {
+  auto bytesBelowWarning = [&](size_t from, size_t to) {
     uint64_t bytes = 0;
-    for (size_t i = from; i < records.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
       if (records[i].severity < logging::LOG_WARNING) bytes += records[i].text.size() + 64;
     }
     return bytes;
   };
+  auto earnedIn = [](platform::Duration d) {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(d).count()) *
+           JPControlDataSinkMgr::kLogBytesPerSecond;
+  };
   // The first requests spend the connection's burst; from then on what the requests set off writes at the
   // account's rate (a request's lines may pass what is left by their own size), the room's other work little.
+  // The second half may also write what the first left of the burst and of what it earned: however the
+  // lines of the requests around the middle fall on either side of it (the engine's thread writes its own
+  // when it runs), the halves together keep to the share.
   constexpr uint64_t kSlack = 32 * 1024;
-  EXPECT_LE(bytesBelowWarning(0),
-            JPControlDataSinkMgr::kLogBurstBytes + kRequests * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
-  EXPECT_LE(bytesBelowWarning(halfway), kRequests / 2 * JPControlDataSinkMgr::kLogBytesPerSecond + kSlack);
+  const uint64_t firstHalf = bytesBelowWarning(0, halfway);
+  const uint64_t firstAllowed = JPControlDataSinkMgr::kLogBurstBytes + earnedIn(halfwayAt - started);
+  EXPECT_LE(bytesBelowWarning(0, records.size()),
+            JPControlDataSinkMgr::kLogBurstBytes + earnedIn(endedAt - started) + kSlack);
+  EXPECT_LE(bytesBelowWarning(halfway, records.size()),
+            (firstAllowed > firstHalf ? firstAllowed - firstHalf : 0) + earnedIn(endedAt - halfwayAt) + kSlack);
   EXPECT_EQ(answers(), kRequests);
   advance(60s);
   ASSERT_TRUE(panel->send(listMeetings));
