@@ -15,6 +15,7 @@
 #include "host/meeting_model.h"
 #include "platform/appkit/screen.h"
 #include "tests/host/meeting_test_scenarios.h"
+#include "tests/host/meeting_window_values_fixture.h"
 #include "tests/room/module/hub/controller_in_room_fixture.h"
 
 namespace room::test::meeting_window_values {
@@ -23,40 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 
-constexpr int64_t kWeekly = 81234567890;
-
-class MeetingWindowValuesTest : public ControllerInRoomFixture {
+class MeetingWindowValuesTest : public MeetingWindowValuesFixture {
  protected:
-  void TearDown() override {
-    ControllerInRoomFixture::TearDown();
-    appkit::Screen::resetToDefault();
-  }
-  // The signed-in room with the weekly meeting as `meeting` (a JSON object's keys) sets it up, and the
-  // scenario events `events` (a JSON list's items).
-  static engine::sim::Scenario weeklyAs(const std::string& meeting, const std::string& events = "") {
-    engine::sim::Scenario parsed;
-    std::string error;
-    EXPECT_TRUE(engine::sim::parseScenario(
-        R"({"meetings": [{"number": 81234567890, )" + meeting + R"(}], "events": [)" + events + "]}", parsed, &error))
-        << error;
-    engine::sim::Scenario s = signedInWithMeeting(kWeekly);
-    if (!parsed.meetings.empty()) {
-      parsed.meetings[0].topic = s.meetings[0].topic;
-      s.meetings[0] = std::move(parsed.meetings[0]);
-    }
-    s.events = std::move(parsed.events);
-    return s;
-  }
-
-  // The controller has the room join the weekly meeting; true once it runs.
-  bool joinByController() {
-    if (askRoom(PtEvent::PT_JOIN_MEETING,
-                [](PtEvent& r) { r.mutable_joinmeeting()->set_meetingnumber("81234567890"); }) != 0) {
-      return false;
-    }
-    return advanceUntil([&] { return hear(), window_.meeting().running() && hub().isMeetingInProgress(); }, 30s);
-  }
-
   // The controller pins the share source to the display: the room's answer.
   auto pinShare(pb::MeetingScreen display, int32_t source) {
     return ask(MeetingEvent::MT_PIN_SHARE_SOURCE_ON_SCREEN, [&](MeetingEvent& r) {
@@ -75,29 +44,6 @@ class MeetingWindowValuesTest : public ControllerInRoomFixture {
       if (screen.screenindex() == display) return screen;
     }
     return std::nullopt;
-  }
-
-  // The participant list the controller gets, or nullopt without an answer.
-  std::optional<pb::MeetingParticipants> participantList() {
-    forget();
-    if (!controller_->send(meetingRequest(MeetingEvent::MT_LIST_PARTICIPANTS, [](MeetingEvent& r) {
-          r.mutable_listmeetingparticipant()->set_usercount(20);
-        }))) {
-      return std::nullopt;
-    }
-    std::optional<pb::MeetingParticipants> list;
-    advanceUntil(
-        [&] {
-          hear();
-          for (const auto& e : heard_) {
-            if (e.has_meetingresponse() && e.meetingresponse().meetingevent() == MeetingEvent::MT_LIST_PARTICIPANTS) {
-              list = e.meetingresponse().listmeetingparticipant().list();
-            }
-          }
-          return list.has_value();
-        },
-        5s);
-    return list;
   }
 };
 
