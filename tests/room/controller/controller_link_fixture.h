@@ -58,6 +58,16 @@ class ControllerLinkFixture : public HubFixture {
     s.encryptionIV = kWebIV;
     return s;
   }
+  // The signed-in room with a meeting `number` whose join the service refuses: the meeting is full.
+  static engine::sim::Scenario signedInWithAFullMeeting(int64_t number) {
+    auto s = signedInScenario();
+    engine::sim::ScenarioMeeting full;
+    full.number = number;
+    full.topic = "Full";
+    full.joinFailure = engine::sim::ScenarioMeeting::JoinFailure{9, 7, 100};
+    s.meetings.push_back(full);
+    return s;
+  }
   // A room that does not sign in and hands out a pairing code with kPairingToken.
   static engine::sim::Scenario pairingScenario() {
     engine::sim::Scenario s;

@@ -400,13 +400,7 @@ TEST_F(ReconnectLogBudgetTest, AHolderAcrossAddressesLeavesAnotherKindsShareAlon
 // meeting it then joins and loses is still written, on the share kept for such records.
 TEST_F(ReconnectLogBudgetTest, AControllerLoopingRecordedRequestsGrowsTheLogAtItsShareAndItsJoinIsStillRecorded) {
   constexpr int64_t kFull = 85550004005;
-  auto scenario = signedInScenario();
-  engine::sim::ScenarioMeeting full;
-  full.number = kFull;
-  full.topic = "Full";
-  full.joinFailure = engine::sim::ScenarioMeeting::JoinFailure{9, 7, 100};
-  scenario.meetings.push_back(full);
-  startRoom(scenario);
+  startRoom(signedInWithAFullMeeting(kFull));
   auto touch = connectController("127.0.0.2");
   ASSERT_TRUE(verify(*touch, kRoomToken, 1));
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));

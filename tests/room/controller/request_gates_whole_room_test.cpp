@@ -81,13 +81,7 @@ TEST_F(RequestGatesTest, AVerifiedControllerPastItsLoggedCountIsServedAndTheCoun
 // (the meeting is full) still leaves the service's record of the dropped meeting in the log.
 TEST_F(RequestGatesTest, AControllerPastItsLoggedCountStillLeavesTheUsageRecordOfItsJoin) {
   constexpr int64_t kFull = 85550004005;
-  auto scenario = signedInScenario();
-  engine::sim::ScenarioMeeting full;
-  full.number = kFull;
-  full.topic = "Full";
-  full.joinFailure = engine::sim::ScenarioMeeting::JoinFailure{9, 7, 100};
-  scenario.meetings.push_back(full);
-  startRoom(scenario);
+  startRoom(signedInWithAFullMeeting(kFull));
   auto touch = verifiedController();
   ASSERT_TRUE(settleRoomInProcess({touch.get()}));
   touch->drain();
