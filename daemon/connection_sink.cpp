@@ -65,6 +65,13 @@ std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
     }
     return roots;
   };
+  identity.arguments = [inode] {
+    std::vector<std::vector<std::string>> arguments;
+    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+      arguments.push_back(platform::sys::processArguments(pid));
+    }
+    return arguments;
+  };
   identity.sessions = [inode] {
     std::vector<pid_t> sessions;
     for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {

@@ -347,7 +347,8 @@ std::string JRDaemonUtilHelper::userDataFolder(const std::string& home) const {
 }
 
 int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::string& user, bool login,
-                                    bool byExecutable, const std::string& appPath) {
+                                    bool byExecutable, const std::string& appPath,
+                                    const std::vector<std::string>& arguments) {
   auto account = env_.accounts->byName(user);
   if (!account) {
     LOG_ERROR_LINE << "[JRDaemonUtilHelper " << operation << "], refused: no such user "
@@ -368,6 +369,9 @@ int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::str
   } else {
     openArgs.push_back(app);
   }
+  // After the application everything goes to it unchanged, each its own argument: runuser and the
+  // open script hand on the vector as it is, with no shell to split or expand it.
+  openArgs.insert(openArgs.end(), arguments.begin(), arguments.end());
   std::vector<std::string> args = {"-u", account->name, "--"};
   args.insert(args.end(), openArgs.begin(), openArgs.end());
   auto argv = sys::toolCommand("su", std::move(args));
@@ -377,20 +381,24 @@ int JRDaemonUtilHelper::startAsUser(const std::string& operation, const std::str
   return result;
 }
 
-int JRDaemonUtilHelper::startProcessWithSU(const std::string& user, const std::string& appPath) {
-  return startAsUser("startProcessWithSU", user, false, false, appPath);
+int JRDaemonUtilHelper::startProcessWithSU(const std::string& user, const std::string& appPath,
+                                           const std::vector<std::string>& arguments) {
+  return startAsUser("startProcessWithSU", user, false, false, appPath, arguments);
 }
 
-int JRDaemonUtilHelper::startProcessWithSUPlusA(const std::string& user, const std::string& appPath) {
-  return startAsUser("startProcessWithSUPlusA", user, false, true, appPath);
+int JRDaemonUtilHelper::startProcessWithSUPlusA(const std::string& user, const std::string& appPath,
+                                                const std::vector<std::string>& arguments) {
+  return startAsUser("startProcessWithSUPlusA", user, false, true, appPath, arguments);
 }
 
-int JRDaemonUtilHelper::startProcessWithSUPlusBar(const std::string& user, const std::string& appPath) {
-  return startAsUser("startProcessWithSUPlusBar", user, true, false, appPath);
+int JRDaemonUtilHelper::startProcessWithSUPlusBar(const std::string& user, const std::string& appPath,
+                                                  const std::vector<std::string>& arguments) {
+  return startAsUser("startProcessWithSUPlusBar", user, true, false, appPath, arguments);
 }
 
-int JRDaemonUtilHelper::startProcessWithSUPlusBarPlusA(const std::string& user, const std::string& appPath) {
-  return startAsUser("startProcessWithSUPlusBarPlusA", user, true, true, appPath);
+int JRDaemonUtilHelper::startProcessWithSUPlusBarPlusA(const std::string& user, const std::string& appPath,
+                                                       const std::vector<std::string>& arguments) {
+  return startAsUser("startProcessWithSUPlusBarPlusA", user, true, true, appPath, arguments);
 }
 
 int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
@@ -408,9 +416,17 @@ int JRDaemonUtilHelper::startJrWithCurrentLoginUser() {
 }
 
 void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
-                                              std::optional<pid_t> session, std::optional<std::string> root) {
+                                              std::optional<pid_t> session, std::optional<std::string> root,
+                                              std::optional<std::vector<std::string>> arguments) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], User is " << platform::printableText(user)
                 << ", appPath is " << platform::printableText(appPath);
+  if (arguments) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], the room application is started with the "
+                  << arguments->size() << " arguments it ran with";
+  } else {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], the room application's command line is unknown, "
+                     "it is started with none";
+  }
   // Without the user or a session every start is refused; trying would only keep the sequence
   // waiting for half an hour.
   auto account = env_.accounts->byName(user);
@@ -427,16 +443,17 @@ void JRDaemonUtilHelper::startJrOnlyIfCrashed(const std::string& user, const std
   if (isStartSequenceRunning()) {
     LOG_INFO_LINE << "[JRDaemonUtilHelper startJrOnlyIfCrashed], a new break replaces the start under way";
   }
-  startSequence_ =
-      std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath, session, std::move(root));
+  startSequence_ = std::make_unique<JrStartSequence>(this, account->name, account->uid, appPath, session,
+                                                     std::move(root), arguments.value_or(std::vector<std::string>{}));
   startSequence_->start();
 }
 
 void JRDaemonUtilHelper::startJrAfterUpdate(const std::string& user, const std::string& appPath,
-                                            std::optional<pid_t> session, std::optional<std::string> root) {
+                                            std::optional<pid_t> session, std::optional<std::string> root,
+                                            std::optional<std::vector<std::string>> arguments) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper startJrAfterUpdate], the installer has ended, the room application is "
                    "started again";
-  startJrOnlyIfCrashed(user, appPath, session, std::move(root));
+  startJrOnlyIfCrashed(user, appPath, session, std::move(root), std::move(arguments));
 }
 
 bool JRDaemonUtilHelper::isStartSequenceRunning() const { return startSequence_ && startSequence_->running(); }

@@ -115,18 +115,28 @@ class JRDaemonUtilHelper {
   // sequence runs at a time; a new one replaces the one under way.
   // `session` is the one the room application ran in (its log assistant is asked to flush), `root`
   // its --root when known: only copies of that room count as the room still or again running.
+  // `arguments` is the command line (without the program) the verified room application ran with:
+  // the room comes back with it, on its own root, log folder and ports; without one (no room was
+  // verified) it comes back with none, at its default place.
   void startJrOnlyIfCrashed(const std::string& user, const std::string& appPath,
-                            std::optional<pid_t> session = std::nullopt,
-                            std::optional<std::string> root = std::nullopt);
+                            std::optional<pid_t> session = std::nullopt, std::optional<std::string> root = std::nullopt,
+                            std::optional<std::vector<std::string>> arguments = std::nullopt);
   bool isStartSequenceRunning() const;
   // The start once an update's installer has ended: the room application stopped for the update
   // comes back whether its connection broke or it had quit in order first. The guarded start above.
   void startJrAfterUpdate(const std::string& user, const std::string& appPath, std::optional<pid_t> session,
-                          std::optional<std::string> root = std::nullopt);
-  int startProcessWithSU(const std::string& user, const std::string& appPath);
-  int startProcessWithSUPlusA(const std::string& user, const std::string& appPath);
-  int startProcessWithSUPlusBar(const std::string& user, const std::string& appPath);
-  int startProcessWithSUPlusBarPlusA(const std::string& user, const std::string& appPath);
+                          std::optional<std::string> root = std::nullopt,
+                          std::optional<std::vector<std::string>> arguments = std::nullopt);
+  // The four ways to start the room application as `user`, each `arguments` passed to it as one
+  // argument of its own (no shell reads them).
+  int startProcessWithSU(const std::string& user, const std::string& appPath,
+                         const std::vector<std::string>& arguments = {});
+  int startProcessWithSUPlusA(const std::string& user, const std::string& appPath,
+                              const std::vector<std::string>& arguments = {});
+  int startProcessWithSUPlusBar(const std::string& user, const std::string& appPath,
+                                const std::vector<std::string>& arguments = {});
+  int startProcessWithSUPlusBarPlusA(const std::string& user, const std::string& appPath,
+                                     const std::vector<std::string>& arguments = {});
 
   // Installation and restart.
   int installDovaRoomsWithPkgPath(const std::string& stagedPackage);
@@ -179,7 +189,7 @@ class JRDaemonUtilHelper {
 
  private:
   int startAsUser(const std::string& operation, const std::string& user, bool login, bool byExecutable,
-                  const std::string& appPath);
+                  const std::string& appPath, const std::vector<std::string>& arguments = {});
   std::string resolve(const std::string& macPath) const;
   // The display manager's automatic-login script with its arguments, below the daemon's root when it has one.
   std::vector<std::string> autoLoginCommand(std::vector<std::string> args) const;

@@ -113,6 +113,35 @@ std::optional<std::string> JRMsgHandler::peerRoot(const PeerIdentity& peer) cons
   return roots.front();
 }
 
+std::optional<std::vector<std::string>> JRMsgHandler::peerArguments(const PeerIdentity& peer) const {
+  const std::vector<std::string> executables = peer.executables ? peer.executables() : std::vector<std::string>{};
+  const std::vector<std::vector<std::string>> arguments =
+      peer.arguments ? peer.arguments() : std::vector<std::vector<std::string>>{};
+  const std::string expected = services_.util->roomApplicationExecutable();
+  // Only the room application's own command line is kept: a tool speaking for root has none that
+  // would start the room, and holders that differ name no single one.
+  const bool roomApplication =
+      !executables.empty() && executables.size() == arguments.size() &&
+      std::all_of(executables.begin(), executables.end(), [&](const std::string& e) { return e == expected; }) &&
+      std::adjacent_find(arguments.begin(), arguments.end(), std::not_equal_to<>()) == arguments.end();
+  if (!roomApplication) {
+    LOG_INFO_LINE << "[JRMsgHandler initConnection], the room application's command line is unknown: it is started "
+                     "again with none";
+    return std::nullopt;
+  }
+  const std::vector<std::string>& args = arguments.front();
+  size_t bytes = 0;
+  for (const std::string& arg : args) bytes += arg.size() + 1;
+  if (args.size() > kMaxRoomArguments || bytes > kMaxRoomArgumentBytes) {
+    LOG_WARNING_LINE << "[JRMsgHandler initConnection], the room application's command line (" << args.size()
+                     << " arguments, " << bytes << " bytes) is too long to keep: it is started again with none";
+    return std::nullopt;
+  }
+  LOG_INFO_LINE << "[JRMsgHandler initConnection], the room application's command line is kept: " << args.size()
+                << " arguments";
+  return args;
+}
+
 bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   if (loginUser.empty()) {
     refuseVerification("empty user name");
@@ -141,6 +170,7 @@ bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
   peerIsRoot_ = peer->uid == 0;
   roomSession_ = peerSession(*peer);
   roomRoot_ = peerRoot(*peer);
+  roomArguments_ = peerArguments(*peer);
   auto room = services_.util->roomAccount();
   systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
   // The room's account packs the daemon's logs into its problem reports.
@@ -200,6 +230,7 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   account_.reset();
   roomSession_.reset();
   roomRoot_.reset();
+  roomArguments_.reset();
   peerIsRoot_ = false;
   systemWide_ = false;
   const bool wasVerified = verified_;
@@ -265,10 +296,11 @@ void JRMsgHandler::updateJR(const std::string& pkgPath) {
   // Nothing restarts the daemon after the installer, and the room application may have quit in
   // order before the kill (a normal close starts nothing): so the daemon itself starts it again
   // once the installer has ended.
-  util->killJr(scope, [util, staged, scope, app = appPath_] {
-    util->after(1s, [util, staged, scope, app] {
+  util->killJr(scope, [util, staged, scope, app = appPath_, args = roomArguments_] {
+    util->after(1s, [util, staged, scope, app, args] {
       util->installDovaRoomsWithPkgPath(staged);
-      util->after(1s, [util, scope, app] { util->startJrAfterUpdate(scope.user, app, scope.session, scope.root); });
+      util->after(
+          1s, [util, scope, app, args] { util->startJrAfterUpdate(scope.user, app, scope.session, scope.root, args); });
     });
   });
 }
@@ -373,10 +405,11 @@ void JRMsgHandler::startJrIfCrashed() {
     JRDaemonUtilHelper* util = services_.util;
     JRDaemonCacheDumpLogHelper* collector = killJRType_ == kNone ? services_.collector : nullptr;
     const CollectionTarget target = collectionTarget();
-    util->after(interval < 60 ? 12s : 6s, [util, collector, target, scope = roomScope(), app = appPath_] {
-      util->startJrOnlyIfCrashed(scope.user, app, scope.session, scope.root);
-      if (collector) collector->saveCacheDumpLog(target);
-    });
+    util->after(interval < 60 ? 12s : 6s,
+                [util, collector, target, scope = roomScope(), app = appPath_, args = roomArguments_] {
+                  util->startJrOnlyIfCrashed(scope.user, app, scope.session, scope.root, args);
+                  if (collector) collector->saveCacheDumpLog(target);
+                });
   }
   killJRType_ = kNone;
 }

@@ -52,6 +52,9 @@ struct PeerIdentity {
   // The --root each of those processes was started with ("" for none; platform::sys::roomRootOf),
   // in the order of `executables`: which of the rooms run from the installation the peer is.
   std::function<std::vector<std::string>()> roots;
+  // The arguments each of those processes was started with (/proc/PID/cmdline, without the program),
+  // in the order of `executables`: the command line the room application is started again with.
+  std::function<std::vector<std::vector<std::string>>()> arguments;
 };
 
 // Answers who the peer is, or nullopt when it cannot be found.
@@ -98,6 +101,13 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   const std::string& appPath() const { return appPath_; }
   const std::string& userHomeDirectory() const { return userHomeDirectory_; }
   int32_t jrProcessID() const { return jrProcessID_; }
+  // The command line (without the program) the verified room application ran with, which it is
+  // started again with after a break; nullopt when it is not known (the peer was not the room
+  // application, its holders differ, or it is beyond the bounds below).
+  const std::optional<std::vector<std::string>>& roomArguments() const { return roomArguments_; }
+  // The most arguments, and bytes of them in all, a kept command line may have.
+  static constexpr size_t kMaxRoomArguments = 128;
+  static constexpr size_t kMaxRoomArgumentBytes = 16 * 1024;
   // Whose logs a crash collection of this connection gathers, and whether system-wide logs go in.
   CollectionTarget collectionTarget() const;
   // Whose processes this connection's kills reach: its user's, in the verified room application's
@@ -119,6 +129,9 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   // The one --root of the room application holding the peer's socket, or nullopt when another
   // program holds it too or the holders differ.
   std::optional<std::string> peerRoot(const PeerIdentity& peer) const;
+  // The one command line of the room application holding the peer's socket, within the bounds, or
+  // nullopt (logged).
+  std::optional<std::vector<std::string>> peerArguments(const PeerIdentity& peer) const;
   static double uptimeSeconds();
 
   IJRConnectAction* connectAction_;
@@ -133,6 +146,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   std::optional<platform::sys::UserAccount> account_;  // the verified account
   std::optional<pid_t> roomSession_;                   // the session of the process holding the peer's socket
   std::optional<std::string> roomRoot_;                // that room application's --root ("" for none)
+  std::optional<std::vector<std::string>> roomArguments_;  // and its command line, without the program
   bool verified_ = false;
   bool peerIsRoot_ = false;  // the verified connection's peer socket belongs to root
   bool systemWide_ = false;  // the verified account is root or the room's account

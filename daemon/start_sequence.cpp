@@ -22,13 +22,15 @@ constexpr int kWays = 4;
 }  // namespace
 
 JrStartSequence::JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
-                                 std::optional<pid_t> session, std::optional<std::string> root)
+                                 std::optional<pid_t> session, std::optional<std::string> root,
+                                 std::vector<std::string> arguments)
     : util_(util),
       user_(std::move(user)),
       uid_(uid),
       appPath_(std::move(appPath)),
       session_(session),
-      root_(std::move(root)) {}
+      root_(std::move(root)),
+      arguments_(std::move(arguments)) {}
 
 bool JrStartSequence::applicationRuns() const { return util_->getRunningDovaRoomProcessID(uid_, root_) != 0; }
 
@@ -75,7 +77,7 @@ void JrStartSequence::afterGone() {
 // Pauses of 1, 2, 4, 8, 16 and 32 s, each followed by one start.
 void JrStartSequence::firstSeries(int attempt) {
   wait(std::chrono::seconds(kFirstSeriesPauses[attempt]), [this, attempt] {
-    if (applicationRuns() || util_->startProcessWithSU(user_, appPath_) == 0) {
+    if (applicationRuns() || util_->startProcessWithSU(user_, appPath_, arguments_) == 0) {
       stop();
       return;
     }
@@ -126,13 +128,13 @@ void JrStartSequence::tryWay(int way) {
 int JrStartSequence::startWay(int way) {
   switch (way) {
     case 0:
-      return util_->startProcessWithSU(user_, appPath_);
+      return util_->startProcessWithSU(user_, appPath_, arguments_);
     case 1:
-      return util_->startProcessWithSUPlusA(user_, appPath_);
+      return util_->startProcessWithSUPlusA(user_, appPath_, arguments_);
     case 2:
-      return util_->startProcessWithSUPlusBar(user_, appPath_);
+      return util_->startProcessWithSUPlusBar(user_, appPath_, arguments_);
     default:
-      return util_->startProcessWithSUPlusBarPlusA(user_, appPath_);
+      return util_->startProcessWithSUPlusBarPlusA(user_, appPath_, arguments_);
   }
 }
 

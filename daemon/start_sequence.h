@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/main_queue.h"
 
@@ -24,9 +25,11 @@ class JRDaemonUtilHelper;
 class JrStartSequence {
  public:
   // `session` is the session the room application ran in, whose log assistant is asked to flush;
-  // `root` its --root when known, so that only copies of this room count as running.
+  // `root` its --root when known, so that only copies of this room count as running; `arguments`
+  // the command line it ran with, which every start passes on (none when it is not known).
   JrStartSequence(JRDaemonUtilHelper* util, std::string user, uid_t uid, std::string appPath,
-                  std::optional<pid_t> session = std::nullopt, std::optional<std::string> root = std::nullopt);
+                  std::optional<pid_t> session = std::nullopt, std::optional<std::string> root = std::nullopt,
+                  std::vector<std::string> arguments = {});
   JrStartSequence(const JrStartSequence&) = delete;
   JrStartSequence& operator=(const JrStartSequence&) = delete;
 
@@ -52,6 +55,7 @@ class JrStartSequence {
   std::string appPath_;
   std::optional<pid_t> session_;
   std::optional<std::string> root_;
+  std::vector<std::string> arguments_;
   bool running_ = false;
   int64_t step_ = 1;   // the second series' pause, in seconds
   int64_t total_ = 0;  // what the second series has added up

@@ -9,10 +9,17 @@ std::string describeCommand(const std::vector<std::string>& argv) {
   std::string line;
   for (const auto& given : argv) {
     if (!line.empty()) line += ' ';
-    // Arguments may carry a peer's text (a package path, a user name): never a raw line end.
+    // Arguments may carry a peer's text (a package path, a user name): never a raw line end. One
+    // with a blank or a double quote is put in double quotes, its own double quotes escaped (its
+    // backslashes already are), so that no two command lines read the same.
     const std::string arg = platform::printableText(given, 4096);
-    if (arg.empty() || arg.find(' ') != std::string::npos) {
-      line += '"' + arg + '"';
+    if (arg.empty() || arg.find_first_of(" \"") != std::string::npos) {
+      line += '"';
+      for (char c : arg) {
+        if (c == '"') line += '\\';
+        line += c;
+      }
+      line += '"';
     } else {
       line += arg;
     }

@@ -57,8 +57,9 @@ class RecordingCommandRunner final : public CommandRunner {
   std::function<void(const std::vector<std::string>&)> observer_;
 };
 
-// The argv as one line for logs: arguments separated by blanks, each in double quotes when it
-// holds a blank, control characters escaped (platform::printableText).
+// The argv as one line for logs: arguments separated by blanks, control characters and backslashes
+// escaped (platform::printableText), each in double quotes when it is empty or holds a blank or a
+// double quote (then written \").
 std::string describeCommand(const std::vector<std::string>& argv);
 
 }  // namespace platform::sys

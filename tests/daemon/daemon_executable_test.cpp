@@ -418,13 +418,18 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
   for (pid_t pid : {application, anotherUsers, sameNameOnly}) room::test::stopProgram(pid);
 }
 
-// A copy of the room application that runs with `--root root` until the test closes `*keep` (its
-// standing input): the shell copied as the room's executable, so that /proc shows the room's
-// program with the room's arguments. With `port` it first connects to the daemon there and sends
-// `frame` itself, so that it alone holds the connection the daemon verifies.
+// A copy of the room application that runs with `--root root` (and `more` after it) until the test
+// closes `*keep` (its standing input): the shell copied as the room's executable, so that /proc
+// shows the room's program with the room's arguments. With `port` it first connects to the daemon
+// there and sends `frame` itself, so that it alone holds the connection the daemon verifies. With
+// `record` every copy started with these arguments, the first and any the daemon starts again,
+// writes its arguments into a file of its own in that folder (NUL after each).
 pid_t startRoomCopy(const std::string& program, const std::string& root, int* keep, uint16_t port = 0,
-                    const std::vector<uint8_t>& frame = {}) {
+                    const std::vector<uint8_t>& frame = {}, const std::vector<std::string>& more = {},
+                    const std::string& record = "") {
   std::string script;
+  if (!record.empty())
+    script = "printf '%s\\0' \"$@\" > '" + record + "/'$$.part && mv '" + record + "/'$$.part '" + record + "/'$$; ";
   if (port != 0) {
     std::string bytes;
     for (uint8_t b : frame) {
@@ -432,7 +437,7 @@ pid_t startRoomCopy(const std::string& program, const std::string& root, int* ke
       std::snprintf(octal, sizeof octal, "\\%03o", b);
       bytes += octal;
     }
-    script = "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) + " && printf '" + bytes + "' >&3 && ";
+    script += "exec 3<>/dev/tcp/127.0.0.1/" + std::to_string(port) + " && printf '" + bytes + "' >&3 && ";
   }
   script += "read -r line";
   int input[2];
@@ -443,6 +448,7 @@ pid_t startRoomCopy(const std::string& program, const std::string& root, int* ke
     ::close(input[0]);
     ::close(input[1]);
     std::vector<std::string> args = {program, "-c", script, "ViroDizazare", "--root", root};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -512,6 +518,69 @@ TEST_F(DaemonExecutableTest, AnotherRoomsCopyIsNotTakenForTheBrokenRoomsOwn) {
       << daemon_->log();
   room::test::stopProgram(other);
   ::close(keepOther);
+}
+
+// A room run with a command line of its own breaks: the daemon starts it again with that command
+// line, through runuser and the shipped open script, so that it comes back on its own root, log
+// folder and ports, and not as the default room. Nothing here is a dry run: the copy the daemon
+// starts writes down the arguments it got.
+TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
+  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string program = macos + "/ViroDizazare";
+  fs::create_directories(macos);
+  fs::copy_file("/bin/bash", program);
+  const std::string record = root_ + "/started";
+  fs::create_directories(record);
+  // Root has a session, so the daemon starts a room for it.
+  fs::create_directories(root_ + "/run/user/0");
+  startDaemon({"--tools", ROOM_TOOLS_DIR});
+
+  pb::DovaRoomDeamonMessage init;
+  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
+  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
+  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
+  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  const auto payload = room::test::serializeDaemonEnvelope(init);
+  const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
+
+  const std::vector<std::string> more = {"--log-dir",         root_ + "/room logs",
+                                         "--controller-port", "23210",
+                                         "--settings",        "it's \"quoted\" $HOME `id`\nand a second line"};
+  int keep = -1;
+  const pid_t served = startRoomCopy(program, root_ + "/room1", &keep, port_, frame, more, record);
+  ASSERT_GT(served, 0);
+  const std::string first = record + "/" + std::to_string(served);
+  ASSERT_TRUE(eventually([&] { return fs::exists(first); })) << daemon_->log();
+  ASSERT_TRUE(daemon_->waitForLog("[JRMsgHandler initConnection], the room application's command line is kept: "))
+      << daemon_->log();
+  const std::string ranWith = readAll(first);
+
+  // The room breaks; the daemon starts it again 12 s later (it ran less than a minute), after the
+  // log assistant's 3 s and the first pause of 1 s.
+  room::test::stopProgram(served);
+  ::close(keep);
+  std::string again;
+  ASSERT_TRUE(eventually(
+      [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(record, ec)) {
+          const std::string name = entry.path().filename().string();
+          if (name != std::to_string(served) && name.find('.') == std::string::npos) again = entry.path().string();
+        }
+        return !again.empty();
+      },
+      60s))
+      << "the room was not started again with its command line\n"
+      << daemon_->log();
+  EXPECT_EQ(readAll(again), ranWith);
+  EXPECT_NE(ranWith.find(std::string("--root") + '\0' + root_ + "/room1" + '\0'), std::string::npos);
+  EXPECT_NE(ranWith.find(more.back() + '\0'), std::string::npos);
+  EXPECT_NE(daemon_->log().find("[JRDaemonUtilHelper startJrOnlyIfCrashed], the room application is started with the "
+                                "11 arguments it ran with"),
+            std::string::npos)
+      << daemon_->log();
+  // The command is logged on one line, the peer's line end escaped.
+  EXPECT_NE(daemon_->log().find(R"(`id`\nand a second line", result is 0)"), std::string::npos) << daemon_->log();
 }
 
 // An unverified peer's refused requests add a bounded amount to the log, however many it sends.

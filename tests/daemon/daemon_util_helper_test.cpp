@@ -20,6 +20,7 @@
 #include "tests/support/built_paths.h"
 #include "tests/support/child_program.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -490,6 +491,92 @@ TEST_F(DaemonUtilHelperTest, TheSecondSeriesTriesFourWaysToStart) {
             (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open", "--login", app}));
   EXPECT_EQ(starts[9], (std::vector<std::string>{"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open",
                                                  "--login", "-a", exe}));
+}
+
+// A room that ran with a command line comes back with it: every way to start hands it to the open
+// script after the application, one argument each.
+TEST_F(DaemonUtilHelperTest, EveryWayToStartPassesTheRoomsCommandLineAfterTheApplication) {
+  runner_.setResult("runuser", 256);
+  const std::vector<std::string> args = {"--root", "/srv/room 1", "--controller-port", "23201"};
+  util_->startJrOnlyIfCrashed(user_.name, "", std::nullopt, "/srv/room 1", args);
+  advance(80s);  // the first series and the first round of the four ways
+  const auto starts = runner_.commandsOf("runuser");
+  ASSERT_GE(starts.size(), 10u);
+  const std::string app = defaultApp();
+  const std::string exe = app + "/Contents/MacOS/ViroDizazare";
+  const std::vector<std::vector<std::string>> ways = {{app}, {"-a", exe}, {"--login", app}, {"--login", "-a", exe}};
+  for (size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    std::vector<std::string> wanted = {"runuser", "-u", user_.name, "--", "/opt/tools/zeduzad-open"};
+    const auto& way = ways[i < 6 ? 0 : i - 6];
+    wanted.insert(wanted.end(), way.begin(), way.end());
+    wanted.insert(wanted.end(), args.begin(), args.end());
+    EXPECT_EQ(starts[i], wanted);
+  }
+  util_->cleanup();
+}
+
+// The room's arguments reach the started program as they were, each its own argument, through the
+// real runuser and the shipped open script: no shell splits, expands or runs any of them, and the
+// logged command keeps them on one line, quoted so that no two command lines read the same.
+TEST_F(DaemonUtilHelperTest, TheRoomsArgumentsReachTheProgramUnchangedThroughTheOpenScript) {
+  if (::geteuid() != 0) GTEST_SKIP() << "runuser runs only as root";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* logged;  // how the start command's log line shows the arguments
+  };
+  const std::vector<Case> cases = {
+      {"blanks and quotes",
+       {"--root", "/srv/a room", "it's", "say \"hi\"", "  "},
+       R"(--root "/srv/a room" it's "say \"hi\"" "  ")"},
+      {"shell expansions",
+       {"$HOME", "`touch expanded`", "$(touch expanded)", "*", "a;touch expanded", "~"},
+       R"x($HOME "`touch expanded`" "$(touch expanded)" * "a;touch expanded" ~)x"},
+      {"line ends and backslashes",
+       {"line1\nline2", "tab\there", "back\\slash\\"},
+       R"(line1\nline2 tab\there back\\slash\\)"},
+      {"options of the open script itself and an empty one",
+       {"--login", "-a", "--help", ""},
+       R"(--login -a --help "")"},
+      {"none", {}, nullptr},
+  };
+  sys::TaskCommandRunner realRunner(ROOM_TOOLS_DIR);
+  env_.runner = &realRunner;
+  env_.settings.toolsFolder = ROOM_TOOLS_DIR;
+  roomd::JRDaemonUtilHelper util(env_);
+  // The room application writes down how many arguments it was started with and each of them, NUL
+  // after each.
+  const std::string macos = defaultApp() + "/Contents/MacOS";
+  fs::create_directories(macos);
+  std::ofstream(macos + "/ViroDizazare")
+      << "#!/bin/sh\n"
+         "out=\"$(dirname \"$0\")/arguments\"\n"
+         "printf '%s\\0' \"$#\" \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+  ::chmod((macos + "/ViroDizazare").c_str(), 0755);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(macos + "/arguments");
+    room::test::LogCapture capture;
+    ASSERT_EQ(util.startProcessWithSU(user_.name, "", c.args), 0);
+    ASSERT_TRUE(room::test::waitInRealTime([&] { return fs::exists(macos + "/arguments"); }, 20s));
+    std::string wanted = std::to_string(c.args.size()) + '\0';
+    for (const auto& arg : c.args) wanted += arg + '\0';
+    EXPECT_EQ(readAll(macos + "/arguments"), wanted);
+    // The open script's home is the user's; nothing was run there or here.
+    EXPECT_FALSE(fs::exists(user_.home + "/expanded"));
+    EXPECT_FALSE(fs::exists("expanded"));
+    const int at = capture.indexOf("[JRDaemonUtilHelper startProcessWithSU], startJr command is: ");
+    ASSERT_GE(at, 0);
+    const std::string line = capture.texts()[at];
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    const std::string app = "\"" + defaultApp() + "\"";
+    if (c.logged) {
+      EXPECT_NE(line.find(app + " " + c.logged + ", result is 0"), std::string::npos) << line;
+    } else {
+      EXPECT_NE(line.find(app + ", result is 0"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(DaemonUtilHelperTest, OnlyTheConfiguredRootOwnedApplicationPassesItsCheck) {

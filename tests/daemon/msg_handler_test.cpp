@@ -44,6 +44,7 @@ class MsgHandlerTest : public room::test::DaemonServicesTest {
           peer.uid = *peerUid_;
           peer.executables = [this] { return peerExecutables_; };
           peer.roots = [this] { return peerRoots_; };
+          peer.arguments = [this] { return peerArguments_; };
           return peer;
         });
   }
@@ -69,6 +70,7 @@ class MsgHandlerTest : public room::test::DaemonServicesTest {
   std::optional<uid_t> peerUid_;
   std::vector<std::string> peerExecutables_;
   std::vector<std::string> peerRoots_ = {""};
+  std::vector<std::vector<std::string>> peerArguments_ = {{}};
   std::shared_ptr<roomd::JRMsgHandler> handler_;
 };
 
@@ -108,6 +110,50 @@ TEST_F(MsgHandlerTest, TheRoomsRootIsTheVerifiedRoomApplicationsOwn) {
     handler_->initConnection(user_.name, "", 77, user_.home);
     ASSERT_TRUE(handler_->isVerified());
     EXPECT_EQ(handler_->roomScope().root, c.root);
+  }
+}
+
+// The verified room application's command line is what it is started again with after a break;
+// only the room application's own, and only a bounded one, is kept.
+TEST_F(MsgHandlerTest, TheRoomIsStartedAgainWithTheCommandLineTheVerifiedRoomApplicationRanWith) {
+  using Args = std::vector<std::string>;
+  const Args room = {"--root", "/srv/room 1", "--log-dir", "/srv/room 1/logs", "--controller-port", "23202"};
+  const Args tooMany(roomd::JRMsgHandler::kMaxRoomArguments + 1, "-v");
+  const Args tooLong = {"--settings", std::string(roomd::JRMsgHandler::kMaxRoomArgumentBytes, 'x')};
+  struct Case {
+    const char* name;
+    uid_t peer;
+    std::vector<std::string> executables;
+    std::vector<Args> arguments;
+    std::optional<Args> kept;
+  };
+  const std::vector<Case> cases = {
+      {"the room's account", user_.uid, {appExecutable(), appExecutable()}, {room, room}, room},
+      {"root's room application", 0, {appExecutable()}, {room}, room},
+      {"a room without arguments", user_.uid, {appExecutable()}, {{}}, Args{}},
+      {"a tool speaking for root", 0, {"/usr/bin/python3"}, {room}, std::nullopt},
+      {"two command lines behind one socket", 0, {appExecutable(), appExecutable()}, {room, {}}, std::nullopt},
+      {"command lines not known", 0, {appExecutable()}, {}, std::nullopt},
+      {"too many arguments", user_.uid, {appExecutable()}, {tooMany}, std::nullopt},
+      {"too many bytes", user_.uid, {appExecutable()}, {tooLong}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runner_.clear();
+    makeHandler();
+    peerUid_ = c.peer;
+    peerExecutables_ = c.executables;
+    peerRoots_ = std::vector<std::string>(c.executables.size(), "/srv/room 1");
+    peerArguments_ = c.arguments;
+    verify();
+    EXPECT_EQ(handler_->roomArguments(), c.kept);
+    handler_->onJRDisconnectedNormally(false);
+    advance(12s + 4s);
+    auto wanted = startCommand(defaultApp());
+    if (c.kept) wanted.insert(wanted.end(), c.kept->begin(), c.kept->end());
+    EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<Args>{wanted});
+    collector_->waitForWorkers();
+    platform::mainQueue().poll();  // the collection's hand-back
   }
 }
 
@@ -476,6 +522,7 @@ TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStoppedAndTheRoomIsS
     env_.settings.packageKeyring = root_ + "/update-keyring.gpg";
     makeServices();
     makeHandler();
+    peerArguments_ = {{"--root", "/srv/room 1"}};
     verify();
     runApplication(4242);
     runner_.setResult("dpkg-deb", 0, "Package: zeduzad-rooms\nVersion: 9.0\n");
@@ -510,7 +557,10 @@ TEST_F(MsgHandlerTest, ATakenUpdateIsAnsweredBeforeTheRoomIsStoppedAndTheRoomIsS
       EXPECT_LT(answered, killed);
       EXPECT_LT(killed, installed);
     }
-    EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{startCommand(defaultApp())});
+    // The room comes back with the command line it ran with.
+    auto restart = startCommand(defaultApp());
+    restart.insert(restart.end(), {"--root", "/srv/room 1"});
+    EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{restart});
     EXPECT_LT(installed, std::find(order.begin(), order.end(), "runuser"));
   }
   action_.onSend = nullptr;

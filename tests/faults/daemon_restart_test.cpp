@@ -7,12 +7,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "faults/dry_run_daemon_fixture.h"
 #include "faults/private_host_copy.h"
+#include "platform/system/process_lookup.h"
+#include "platform/system/recording_command_runner.h"
 
 namespace {
 
@@ -39,6 +42,35 @@ TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainByTheDaemonAfterIt
   EXPECT_LT(waited, 40s);
   const std::string text = daemonLog();
   EXPECT_NE(text.find("zeduzad-open"), std::string::npos) << text;
+}
+
+// The room application the daemon knows (this test's own copy of the host) comes back with the
+// command line it ran with: its root, its log folder and its daemon port, not the default room's.
+TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainWithTheCommandLineItRanWith) {
+  const auto copy = room::test::makePrivateHostCopy(folder_);
+  hostExecutable_ = copy.executable;
+  const std::string port = startDaemon({"--app-path", hostExecutable_});
+  ASSERT_FALSE(port.empty()) << daemonLog();
+  auto args = copy.arguments;
+  args.insert(args.end(), {"--no-assistant", "--daemon-port", port});
+  const pid_t host = start(args, nullptr, {copy.libraryPath});
+  ASSERT_GT(host, 0);
+  ASSERT_TRUE(waitForLog("[JRDaemonHelper onDamonInitResponse], verified = 1", 60s)) << log();
+  // What the kernel shows as its command line, the fixture's own options (its root among them) too.
+  const std::vector<std::string> ranWith = platform::sys::processArguments(host);
+  ASSERT_NE(std::find(ranWith.begin(), ranWith.end(), "--root"), ranWith.end());
+
+  ::kill(host, SIGKILL);
+  EXPECT_EQ(wait(host), 128 + SIGKILL);
+  static const std::string kStart = "dry run, command = runuser -u root -- ";
+  ASSERT_TRUE(waitUntil([&] { return daemonLog().find(kStart) != std::string::npos; }, 60s)) << daemonLog();
+  const std::string text = daemonLog();
+  const size_t at = text.find(kStart);
+  const std::string command = text.substr(at, text.find('\n', at) - at);
+  EXPECT_NE(command.find("/zeduzad-open "), std::string::npos) << command;
+  EXPECT_NE(command.find(" " + platform::sys::describeCommand(ranWith) + ", result = 0"), std::string::npos)
+      << command << "\n"
+      << text;
 }
 
 // Frozen, the room application sends no heartbeat: the watchdog samples it at its half time and ends
