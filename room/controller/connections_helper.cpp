@@ -46,6 +46,10 @@ std::string JRCConnectionDataSink::peerAddress() const { return sink_ ? sink_->p
 
 bool JRCConnectionDataSink::quietLog() const { return sink_ && sink_->quietLog(); }
 
+std::shared_ptr<logging::LogAccount> JRCConnectionDataSink::logAccount() const {
+  return sink_ ? sink_->logAccount() : nullptr;
+}
+
 bool JRCConnectionDataSink::misbehaved() const { return sink_ && sink_->dataSink() && sink_->dataSink()->misbehaved(); }
 
 bool JRCConnectionDataSink::isConnection(const IJPControlDataSink* connection) const {
@@ -196,6 +200,7 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
     // A peer that connects in a loop must not keep a controller at its address from pairing: a pending
     // connection whose request has arrived keeps its place until that request is handled.
     if (same->record && same->record->frameWaiting()) {
+      const logging::ChargeScope charge(record->logAccount());
       LOG_INFO_LINE << "JRCConnectionsHelper::incomesANewConnection(), the pending connection's request is not "
                        "handled yet, close the new connection";
       return false;
@@ -341,6 +346,8 @@ void JRCConnectionsHelper::closePending(PendingList::iterator it, bool logged) {
   if (it->newcomer) --newcomers_;
   pending_.erase(it);
   const logging::QuietScope quiet(!logged || (gone && gone->quietLog()));
+  // Letting a connection go is the peer's line, charged to its share.
+  const logging::ChargeScope charge(gone ? gone->logAccount() : nullptr);
   LOG_INFO_LINE << "JRCConnectionsHelper::clearPendingConnection(), _connectingSink = " << idOf(gone.get());
   gone.reset();
 }

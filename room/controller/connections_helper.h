@@ -52,6 +52,10 @@
 #include "room/controller/connection_types.h"
 #include "room/controller/refusal_limiter.h"
 
+namespace logging {
+class LogAccount;
+}
+
 class JRCLinkContext;
 class JPControlConnectionSink;
 class JRCConnectionBaseDelegate;
@@ -75,6 +79,8 @@ class JRCConnectionDataSink {
   std::string peerAddress() const;
   // Whether the connection writes no lines below WARNING (past its peer's log budget).
   bool quietLog() const;
+  // The peer's share of the log the connection's lines are charged to (null when none).
+  std::shared_ptr<logging::LogAccount> logAccount() const;
   // See JPControlDataSinkMgr: what an unverified connection has sent so far.
   bool misbehaved() const;
   bool isSameConnection(const JRCConnectionDataSink& other) const;

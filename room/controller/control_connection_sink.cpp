@@ -123,7 +123,14 @@ void JPControlConnectionSink::on_send(int reason, mvx::async_socket_it* socket) 
   }
 }
 
+std::shared_ptr<logging::LogAccount> JPControlConnectionSink::logAccount() const {
+  return dataSink_ ? dataSink_->logAccount() : nullptr;
+}
+
 void JPControlConnectionSink::on_close(int reason, mvx::async_socket_it* socket) {
+  // The close and what it sets off count against the peer's share like its requests' lines: a peer that
+  // connects and goes in a loop writes no more than one that stays.
+  const logging::ChargeScope charge(logAccount());
   LOG_INFO_LINE << "JPControlConnectionSink::on_close(), reason = " << reason << ", socket = " << idOf(socket);
   mvx::ref_ptr<JPControlConnectionSink> self(this);
   socket_.reset();
@@ -180,6 +187,7 @@ void JPControlConnectionSink::setQuietLog(bool quiet) {
 
 void JPControlConnectionSink::disconnect() {
   const logging::QuietScope quiet(quietLog_);
+  const logging::ChargeScope charge(logAccount());
   // A connection the peer has closed already has nothing left to close.
   if (socket_) {
     LOG_INFO_LINE << "JPControlConnectionSink::disconnect(), socket = " << idOf(socket_.get());

@@ -21,6 +21,9 @@
 #include "platform/netio/async_socket.h"
 
 class JPControlDataSinkMgr;
+namespace logging {
+class LogAccount;
+}
 
 class JPControlConnectionSink final : public mvx::async_socket_sink_it, public mvx::ref_count_t<mvx::null_lock> {
  public:
@@ -67,6 +70,8 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   // a quiet connection that has not verified writes no refusal line either.
   void setQuietLog(bool quiet);
   bool quietLog() const { return quietLog_; }
+  // The peer's share of the log that the connection's lines are charged to now (null without a data sink).
+  std::shared_ptr<logging::LogAccount> logAccount() const;
 
   // True when the peer is the IPv4 loopback address 127.0.0.1 (any other address and every IPv6
   // peer are not local).

@@ -85,6 +85,10 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // Without a book, or before, the connection has a share of its own.
   void setLogAccounts(JRCLogAccounts* accounts) { logAccounts_ = accounts; }
   void setPeerAddress(std::string_view address);
+  // The share the connection's lines are charged to now: its peer's, of no kind until it verifies and of
+  // its kind from then on. What the connection itself sets off (its socket's close, the room letting it
+  // go) is charged there as its requests' lines are.
+  const std::shared_ptr<logging::LogAccount>& logAccount() const { return logAccount_; }
   // The connection is past its peer's log budget: its refusals write no line (the budget's summary
   // line counts its connection).
   void setQuietLog(bool quiet) { quietLog_ = quiet; }

@@ -44,14 +44,23 @@ void JPControlServerSink::on_connect(int reason, mvx::async_socket_it* socket, m
     const uint32_t on = 1;
     socket->set_opt(mvx::kOptQuietLog, &on, sizeof on);
   }
-  LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
-                << ", from_thr = " << idOf(from_thread) << ", peer = " << (remote ? remote->host() : std::string("?"));
-  if (reason != mvx::kOk || !socket) return;
-  auto dataSink = createDataSink();
-  if (!dataSink || !registry_) return;
-  auto connection = mvx::ref_ptr<JPControlConnectionSink>::adopt(new JPControlConnectionSink(std::move(dataSink)));
-  connection->setQuietLog(!logged);
-  connection->on_connect(socket);
+  mvx::ref_ptr<JPControlConnectionSink> connection;
+  {
+    // The connection's own lines count against its peer's share of the log (of no kind, as its verify
+    // request does), so peers that connect, verify and are replaced in a loop stay within the
+    // controllers' shares however many connections the listener logs in full. The registry's warnings
+    // about the room's places are the room's own, kept few by their own limits.
+    const logging::ChargeScope charge(remote ? logAccounts_.accountOf(remote->host()) : nullptr);
+    LOG_INFO_LINE << "JPControlServerSink::on_connect(), reason = " << reason << ", socket = " << idOf(socket)
+                  << ", from_thr = " << idOf(from_thread)
+                  << ", peer = " << (remote ? remote->host() : std::string("?"));
+    if (reason != mvx::kOk || !socket) return;
+    auto dataSink = createDataSink();
+    if (!dataSink || !registry_) return;
+    connection = mvx::ref_ptr<JPControlConnectionSink>::adopt(new JPControlConnectionSink(std::move(dataSink)));
+    connection->setQuietLog(!logged);
+    connection->on_connect(socket);
+  }
   registry_->incomesANewConnection(std::make_unique<JRCConnectionDataSink>(connection));
 }
 

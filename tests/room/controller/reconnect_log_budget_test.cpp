@@ -477,6 +477,86 @@ TEST_F(ReconnectLogBudgetTest, SeventyAddressesLoopingRecordedRequestsGrowTheLog
   EXPECT_LE(growth, JPControlDataSinkMgr::kLogTotalBytesPerSecond + kSlackASecond);
 }
 
+// Seventy addresses each in a loop of connect, verify as a touch controller, one usage report, and
+// replaced by the next one's verify: the room keeps one touch controller, so every verify lets the one
+// before go, and it reconnects. The listener logs two of these connections a second in full; what each
+// of them sets off (its connect, its verify and what a new controller makes the room do, its close and
+// the room letting it go) counts against the controllers' shares like a request's lines. So once the
+// bursts are spent the log grows at what the two kinds in play may write (the verify requests' part,
+// the touch controllers' part and the pool), besides the listener's one line a second that counts the
+// connections it did not log. The first connections are logged whole, and a controller at a new
+// address verifies at once after the flood.
+TEST_F(ReconnectLogBudgetTest, SeventyAddressesReplacingEachOtherGrowTheLogWithinTheirShares) {
+  startRoom(signedInScenario());
+  LogCapture capture;
+  constexpr int kAddresses = 70;
+  constexpr int kSeconds = 180;  // the bursts (768 KiB for these two kinds) are spent in about 90 s
+  constexpr int kLastSeconds = 60;
+  constexpr int kConnectionsASecond = 4;  // twice what the listener logs in full over every address
+  const auto usage = ptRequest(pb::PTRequestProto::PT_USAGE_TRACKING, [](auto& r) {
+    r.mutable_usagetracking()->set_logtype(1);
+    r.mutable_usagetracking()->set_eventtype("measure_tap");
+    r.mutable_usagetracking()->set_extjson(R"({"1":"value-one","2":"value-two"})");
+  });
+  std::unique_ptr<ControllerTestClient> current;
+  size_t lastStart = 0;
+  platform::Duration lastStartAt{};
+  int connection = 0;
+  size_t firstSecondEnd = 0;
+  for (int second = 0; second < kSeconds; ++second) {
+    if (second == 1) firstSecondEnd = capture.records().size();
+    if (second == kSeconds - kLastSeconds) {
+      lastStart = capture.records().size();
+      lastStartAt = platform::clock().monotonic();
+    }
+    for (int i = 0; i < kConnectionsASecond; ++i, ++connection) {
+      auto next = connectController("127.0.4." + std::to_string(1 + connection % kAddresses));
+      ASSERT_TRUE(verify(*next, kRoomToken, 1)) << connection;
+      if (current) ASSERT_TRUE(closedByRoom(*current)) << connection;
+      ASSERT_TRUE(loop(*next, usage, pb::PTRequestProto::PT_USAGE_TRACKING, 1, 0ms)) << connection;
+      current = std::move(next);
+    }
+    advance(1s);
+  }
+  const double lastSpan = std::chrono::duration<double>(platform::clock().monotonic() - lastStartAt).count();
+  const auto records = capture.records();
+
+  // The first second's connections, within the listener's burst and the shares', were logged whole: each
+  // one's connect, its verify, the usage record of its connect and its usage report.
+  auto inFirstSecond = [&](const std::string& part) {
+    int n = 0;
+    for (size_t i = 0; i < firstSecondEnd; ++i) n += records[i].text.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(inFirstSecond("JPControlServerSink::on_connect(), reason = 0"), kConnectionsASecond);
+  EXPECT_EQ(inFirstSecond("parsePTRequestProtoVerifyConnect(), udid"), kConnectionsASecond);
+  EXPECT_EQ(inFirstSecond("event=\"JRC CONNECT\""), kConnectionsASecond);
+  EXPECT_EQ(inFirstSecond("event=\"measure_tap\""), kConnectionsASecond);
+  // Later, what was left out is said.
+  EXPECT_GT(capture.count("lines that its requests set off not logged"), 0);
+
+  // The listener's count of the connections it did not log is the room's own line.
+  const std::string listenerCount = "more connections from";
+  uint64_t bytes = 0;
+  for (size_t i = lastStart; i < records.size(); ++i) {
+    if (records[i].text.find(listenerCount) == std::string::npos) bytes += records[i].text.size() + 64;
+  }
+  const double growth = static_cast<double>(bytes) / lastSpan;
+  std::printf("seventy addresses replacing each other: the controllers' lines grow the log %.0f bytes a second\n",
+              growth);
+  // Half the total is the pool, the other half an equal part for each kind.
+  constexpr uint64_t kPartBytesPerSecond = JPControlDataSinkMgr::kLogTotalBytesPerSecond / 2 / JRCLogAccounts::kKinds;
+  constexpr uint64_t kTwoKindsBytesPerSecond =
+      JPControlDataSinkMgr::kLogTotalBytesPerSecond / 2 + 2 * kPartBytesPerSecond;
+  // The room's own background (health and status lines) and the lines that took a share past its end.
+  constexpr double kSlackASecond = 128;
+  EXPECT_LE(growth, kTwoKindsBytesPerSecond + kSlackASecond);
+
+  // A controller at a new address verifies at once, the shares spent or not.
+  auto fresh = connectController("127.0.4.200");
+  EXPECT_TRUE(verify(*fresh, kRoomToken, 1));
+}
+
 // The book of shares is bounded, yet an address whose share is spent finds it spent when it comes back,
 // however many other addresses came by meanwhile; once it has earned its burst back it may be dropped,
 // being no different from a new one.
