@@ -40,6 +40,11 @@ struct DaemonSettings {
   // Owner of the records, folders and the room application the daemon trusts (root; tests that
   // cannot be root change it).
   uid_t trustedOwner = 0;
+  // Whether the room's restart of the computer restarts the computer. The installed daemon's does; a
+  // daemon kept below a root (--root: a trial room's, beside the machine's own life) never restarts
+  // the machine: it ends the room's programs and starts the room again, as the room's guard does below
+  // a root. The daemon's main sets it from --root.
+  bool restartsTheComputer = false;
 };
 
 struct DaemonEnvironment {

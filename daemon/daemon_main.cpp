@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
   env.settings.packageKeyring = options->keyring.empty() ? paths.resolve(sys::kUpdateKeyringFile) : options->keyring;
   env.settings.audioServiceName = options->audioService;
   env.settings.watchdogScale = options->watchdogScale;
+  env.settings.restartsTheComputer = options->root.empty();
   LOG_INFO_LINE << "ZeduzadRoomsDaemon, port = " << options->port << ", root = " << options->root
                 << ", roomUser = " << (options->roomUser.empty() ? "(the user at seat0)" : options->roomUser)
                 << ", appPath = " << options->appPath << ", appName = " << options->appName

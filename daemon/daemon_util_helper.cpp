@@ -502,8 +502,30 @@ std::string JRDaemonUtilHelper::getUpdatePkgPathFromRecord() {
   return *text;
 }
 
-void JRDaemonUtilHelper::restartOS(const RoomScope& scope) {
+std::string JRDaemonUtilHelper::restartOSBelow(const RoomScope& scope) const {
+  if (!env_.settings.restartsTheComputer) {
+    return "the daemon runs below " + platform::printableText(env_.paths->root());
+  }
+  // A room run below a root of its own is a trial beside the machine's own life, whichever daemon
+  // serves it: its guard would not restart the computer for it either.
+  if (scope.root && !scope.root->empty()) return "the room runs below " + platform::printableText(*scope.root);
+  return {};
+}
+
+void JRDaemonUtilHelper::restartOS(const RoomScope& scope, const std::string& appPath,
+                                   std::optional<std::vector<std::string>> arguments) {
   LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS]";
+  if (const std::string below = restartOSBelow(scope); !below.empty()) {
+    LOG_INFO_LINE << "[JRDaemonUtilHelper restartOS], " << below
+                  << ": the computer is not restarted, the room's programs end and the room application starts "
+                     "again";
+    // As the computer's restart would: the whole family ends (the log assistant flushed first), then
+    // the room application comes back as it ran. No restart record: nothing is to start it after a boot.
+    killJr(scope, [this, scope, appPath, arguments = std::move(arguments)] {
+      startJrOnlyIfCrashed(scope.user, appPath, scope.session, scope.root, arguments);
+    });
+    return;
+  }
   notifyLogAssistantToFlush(scope, [this] {
     createRestartOSRecord();
     int result = env_.runner->run(sys::toolCommand("shutdown", {"-r", "now"})).status;

@@ -141,8 +141,16 @@ class JRDaemonUtilHelper {
   // Installation and restart.
   int installDovaRoomsWithPkgPath(const std::string& stagedPackage);
   std::string getUpdatePkgPathFromRecord();
-  // Flushes the room's log assistant (3 s), records the restart and restarts the computer.
-  void restartOS(const RoomScope& scope);
+  // Flushes the room's log assistant (3 s), records the restart and restarts the computer. Below a
+  // root (restartOSBelow() names it) the computer is not restarted: the room's programs end
+  // (killJr()) and the room application is started again with `appPath` and `arguments`, the
+  // command line it ran with (startJrOnlyIfCrashed()).
+  void restartOS(const RoomScope& scope, const std::string& appPath = {},
+                 std::optional<std::vector<std::string>> arguments = std::nullopt);
+  // Why the room's restart of the computer restarts the room alone: "the daemon runs below DIR" for a
+  // daemon kept below a root, "the room runs below DIR" for a room run with a --root of its own; ""
+  // when the computer restarts.
+  std::string restartOSBelow(const RoomScope& scope) const;
   bool recordUpdatePkgPath(const std::string& packagePath);
 
   // Records.

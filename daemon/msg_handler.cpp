@@ -253,7 +253,11 @@ void JRMsgHandler::verifyConnection(const std::string& /*token*/) {}
 void JRMsgHandler::restartOS(const std::string& reason) {
   if (!acceptRequest("restartOS")) return;
   LOG_INFO_LINE << "[JRMsgHandler restartOS], reason = " << printableText(reason);
-  services_.util->restartOS(roomScope());
+  const RoomScope scope = roomScope();
+  // Below a root the daemon itself starts the room again once its programs have ended: the break of
+  // this connection that their end causes starts nothing more.
+  if (!services_.util->restartOSBelow(scope).empty()) killJRType_ = kRestartingTheRoom;
+  services_.util->restartOS(scope, appPath_, roomArguments_);
 }
 
 void JRMsgHandler::updateJR(const std::string& pkgPath) {
@@ -393,6 +397,8 @@ void JRMsgHandler::startJrIfCrashed() {
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], it's not a verified connection";
   } else if (killJRType_ == kKilledItself) {
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], don't restart JR because JR killed itself";
+  } else if (killJRType_ == kRestartingTheRoom) {
+    LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], JR is started again by the room's restart under way";
   } else if (killJRType_ == kUpdating) {
     LOG_INFO_LINE << "[JRMsgHandler startJrIfCrashed], JR is started again once the update's installer has ended";
   } else {

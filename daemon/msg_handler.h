@@ -63,7 +63,7 @@ using PeerSource = std::function<std::optional<PeerIdentity>()>;
 class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_shared_from_this<JRMsgHandler> {
  public:
   // What the room application last asked for; decides what an abnormal close does.
-  enum KillType : int32_t { kNone = 0, kKilledItself = 1, kUpdating = 2, kRestarting = 3 };
+  enum KillType : int32_t { kNone = 0, kKilledItself = 1, kUpdating = 2, kRestarting = 3, kRestartingTheRoom = 4 };
   // How long a room application that asked for its own end has to end in order before it is killed.
   static constexpr platform::Duration kOwnEndGrace = std::chrono::seconds(10);
 

@@ -51,6 +51,11 @@ inline constexpr const char* kNotiFastRecovery = "Noti_ViroDizazare_Fast_Recover
 inline constexpr const char* kNotiRestartOS = "Noti_ViroDizazare_Restart_OS";
 inline constexpr const char* kNotiRequestQuit = "Noti_ViroDizazare_Request_Quit";
 
+// What the guard logs, followed by the room application's pid, as it stops guarding on the notice and
+// is about to kill that room application: it is not a crash, and nothing is to start it again.
+// scripts/run-room reads this very text in the guard's log to tell such an end from a crash.
+inline constexpr const char* kStopGuardingEndsTheRoom = "guarding stops, the room application ends for good: pid ";
+
 // The identifier of the host's own code, which names the folder its saved window state is kept in.
 inline constexpr const char* kHostInternalIdentifier = "us.dova.ViroDizazare.RoomPanel";
 

@@ -405,6 +405,11 @@ void JMProcessHelper::onNotificationStopGuarding() {
   LOG_INFO_LINE << "[JMProcessHelper onNotificationStopGuarding]";
   // Two copies mean a hand-over between copies is under way: guarding goes on.
   if (getRunningViroDizazareInstanceCount() >= 2) return;
+  // The room application this guard leaves goes with it (SIGKILL) and nothing starts it again; said
+  // before the kill, so that whoever watches the room does not take its end for a crash.
+  if (const pid_t room = getRunningViroDizazareProcessID(); room > 0) {
+    LOG_INFO_LINE << "[JMProcessHelper onNotificationStopGuarding], " << guard::kStopGuardingEndsTheRoom << room;
+  }
   cleanup();
   if (env_.terminate) env_.terminate();
 }

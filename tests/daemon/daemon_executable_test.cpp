@@ -583,6 +583,62 @@ TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
   EXPECT_NE(daemon_->log().find(R"(`id`\nand a second line", result is 0)"), std::string::npos) << daemon_->log();
 }
 
+// A daemon kept below a root (a trial room's, as scripts/run-room starts it) does not restart the
+// computer when its room asks for that: it ends the room's programs and starts the room application
+// again with the command line it ran with. In a dry run the commands are only logged, so the test ends
+// the room's copy itself once the daemon has logged its kill.
+TEST_F(DaemonExecutableTest, BelowARootTheRoomsRestartOfTheComputerRestartsTheRoomAndNotTheComputer) {
+  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string program = macos + "/ViroDizazare";
+  fs::create_directories(macos);
+  fs::copy_file("/bin/bash", program);
+  // Root has a session, so the daemon starts a room for it.
+  fs::create_directories(root_ + "/run/user/0");
+  startDaemon();
+
+  pb::DovaRoomDeamonMessage init;
+  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
+  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
+  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
+  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  pb::DovaRoomDeamonMessage restart;
+  restart.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
+  restart.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_RESTART_OS);
+  restart.mutable_jrrequest()->mutable_restartos()->set_reason("jr restart os");
+  std::vector<uint8_t> frames;
+  for (const auto* message : {&init, &restart}) {
+    const auto payload = room::test::serializeDaemonEnvelope(*message);
+    const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
+    frames.insert(frames.end(), frame.begin(), frame.end());
+  }
+
+  int keep = -1;
+  const pid_t served =
+      startRoomCopy(program, root_ + "/room1", &keep, port_, frames, {"--log-dir", root_ + "/room logs"});
+  ASSERT_GT(served, 0);
+  EXPECT_TRUE(daemon_->waitForLog("[JRMsgHandler restartOS], reason = jr restart os")) << daemon_->log();
+  EXPECT_TRUE(daemon_->waitForLog("[JRDaemonUtilHelper restartOS], the daemon runs below " + root_ +
+                                  ": the computer is not restarted, the room's programs end and the room "
+                                  "application starts again"))
+      << daemon_->log();
+  // The room application is ended by its pid, as the dry run logs it; the test ends it in its place.
+  ASSERT_TRUE(daemon_->waitForLog("dry run, command = kill -s 9 -- " + std::to_string(served) + ",")) << daemon_->log();
+  room::test::stopProgram(served);
+  ::close(keep);
+  // It is started again as it ran, after the log assistant's 3 s and the first pause.
+  const std::string start = "[JRDaemonUtilHelper startProcessWithSU], startJr command is: ";
+  ASSERT_TRUE(eventually([&] { return daemon_->log().find(start) != std::string::npos; }, 60s)) << daemon_->log();
+  const std::string log = daemon_->log();
+  const std::string started = log.substr(log.find(start), log.find('\n', log.find(start)) - log.find(start));
+  EXPECT_NE(started.find("--root " + root_ + "/room1 --log-dir \"" + root_ + "/room logs\""), std::string::npos)
+      << started;
+  EXPECT_NE(log.find("JR is started again by the room's restart under way"), std::string::npos) << log;
+  // Neither the computer's restart nor its record.
+  EXPECT_EQ(log.find("shutdown"), std::string::npos) << log;
+  EXPECT_EQ(log.find("createRestartOSRecord"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(root_ + platform::sys::kRestartOSRecord));
+}
+
 // An unverified peer's refused requests add a bounded amount to the log, however many it sends.
 TEST_F(DaemonExecutableTest, AFloodOfRefusedRequestsGrowsTheLogByABoundedAmount) {
   startDaemon();

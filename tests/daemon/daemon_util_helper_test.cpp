@@ -334,6 +334,9 @@ TEST_F(DaemonUtilHelperTest, KillsReachOnlyTheRoomsOwnProgramsInItsOwnSession) {
   }
   EXPECT_EQ(runner_.commands().size(), kFamily.size() + 1);
   runner_.clear();
+  // The installed daemon's restart of the computer (below a root it ends the family as killJr does).
+  env_.settings.restartsTheComputer = true;
+  util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
   util_->restartOS(room);
   EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({306}, 15)});
 
@@ -360,6 +363,9 @@ TEST_F(DaemonUtilHelperTest, TheSoundSystemIsRestartedOnlyForTheUser) {
 }
 
 TEST_F(DaemonUtilHelperTest, RestartingTheComputerFlushesOnlyTheRoomsLogAssistantThenRunsShutdown) {
+  // As the installed daemon, kept below no root.
+  env_.settings.restartsTheComputer = true;
+  util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
   runProgram(306, "ZeduzadRoomsLogAssistant");
   util_->restartOS({user_.name, std::nullopt});
   EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({306}, 15)});
@@ -367,6 +373,71 @@ TEST_F(DaemonUtilHelperTest, RestartingTheComputerFlushesOnlyTheRoomsLogAssistan
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
   EXPECT_TRUE(util_->isRestartOSRecordExist());
   EXPECT_TRUE(fs::exists(root_ + sys::kRestartOSRecord));
+}
+
+// Below a root (a daemon kept below one, or a room run with a --root of its own) the room's restart of
+// the computer restarts the room alone: its programs end, by pid (the log assistant flushed first),
+// and once the room application has gone it is started again with the command line it ran with. No
+// shutdown runs and no restart record is left. The installed daemon with a room below no root (or one
+// whose root is unknown) restarts the computer.
+TEST_F(DaemonUtilHelperTest, BelowARootTheRoomsRestartOfTheComputerRestartsTheRoomAlone) {
+  struct Case {
+    const char* name;
+    bool restartsTheComputer;
+    std::optional<std::string> roomRoot;
+    std::string why;  // "" when the computer restarts
+  };
+  const std::vector<std::string> ranWith = {"--root", "/srv/trial room", "--log-dir", "/srv/logs"};
+  const Case cases[] = {
+      {"a daemon below a root, a room below a root", false, "/srv/trial room", "the daemon runs below " + root_},
+      {"a daemon below a root, a room below none", false, "", "the daemon runs below " + root_},
+      {"a daemon below a root, a room unknown", false, std::nullopt, "the daemon runs below " + root_},
+      {"the installed daemon, a room below a root", true, "/srv/trial room", "the room runs below /srv/trial room"},
+      {"the installed daemon, a room below none", true, "", ""},
+      {"the installed daemon, a room unknown", true, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    room::test::LogCapture capture;
+    env_.settings.restartsTheComputer = c.restartsTheComputer;
+    util_ = std::make_unique<roomd::JRDaemonUtilHelper>(env_);
+    runner_.clear();
+    processes_.clear();
+    fs::remove_all(root_ + sys::kRestartOSRecord);
+    processes_.add({321, "ViroDizazare", appExecutable(), user_.uid, ::getsid(0), 0, ranWith});
+    runProgram(322, "ZeduzadRoomsHelper");
+    runProgram(323, "ZeduzadRoomsLogAssistant");
+    const roomd::RoomScope scope{user_.name, ::getsid(0), c.roomRoot};
+    EXPECT_EQ(util_->restartOSBelow(scope), c.why);
+    util_->restartOS(scope, "", ranWith);
+    advance(3s);
+    if (c.why.empty()) {
+      EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
+      EXPECT_TRUE(fs::exists(root_ + sys::kRestartOSRecord));
+      EXPECT_TRUE(runner_.commandsOf("runuser").empty());
+      continue;
+    }
+    EXPECT_TRUE(capture.contains("[JRDaemonUtilHelper restartOS], " + c.why +
+                                 ": the computer is not restarted, the room's programs end and the room "
+                                 "application starts again"));
+    // The family, by pid: the guard and the room application at once, the log assistant flushed (15),
+    // then ended (9).
+    const auto commands = runner_.commands();
+    for (const auto& kill :
+         {killCommand({322}, 9), killCommand({321}, 9), killCommand({323}, 15), killCommand({323}, 9)}) {
+      EXPECT_NE(std::find(commands.begin(), commands.end(), kill), commands.end())
+          << ::testing::PrintToString(kill) << "\n"
+          << ::testing::PrintToString(commands);
+    }
+    // The kills have ended them.
+    processes_.clear();
+    advance(10s);
+    EXPECT_TRUE(runner_.commandsOf("shutdown").empty());
+    EXPECT_FALSE(fs::exists(root_ + sys::kRestartOSRecord));
+    auto start = startCommand(defaultApp());
+    start.insert(start.end(), ranWith.begin(), ranWith.end());
+    EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{start});
+  }
 }
 
 TEST_F(DaemonUtilHelperTest, AStillRunningApplicationIsLeftAlone) {

@@ -608,6 +608,10 @@ TEST_F(MsgHandlerTest, AutomaticLoginIsForTheVerifiedUsersOwnAccountUnlessThePee
 }
 
 TEST_F(MsgHandlerTest, RestartingTheComputerStopsOnlyTheVerifiedUsersLogAssistant) {
+  // As the installed daemon, kept below no root.
+  env_.settings.restartsTheComputer = true;
+  makeServices();
+  makeHandler();
   verify();
   runProgram(402, "ZeduzadRoomsLogAssistant");
   processes_.add({403, "ZeduzadRoomsLogAssistant", programExecutable("ZeduzadRoomsLogAssistant"), user_.uid + 4242});
@@ -615,6 +619,34 @@ TEST_F(MsgHandlerTest, RestartingTheComputerStopsOnlyTheVerifiedUsersLogAssistan
   EXPECT_EQ(runner_.commands(), std::vector<std::vector<std::string>>{killCommand({402}, 15)});
   advance(3s);
   EXPECT_EQ(runner_.commands().back(), (std::vector<std::string>{"shutdown", "-r", "now"}));
+}
+
+// A daemon below a root restarts the room alone when the room asks for a restart of the computer: its
+// programs end, which breaks the room's connection, and the room application is started again once,
+// with the command line it ran with, by the restart itself and not a second time by the break (nor
+// with a crash-log collection).
+TEST_F(MsgHandlerTest, BelowARootTheRoomsRestartStartsTheRoomOnceWithItsCommandLine) {
+  peerArguments_ = {{"--root", root_ + "/room", "--controller-port", "23261"}};
+  peerRoots_ = {root_ + "/room"};
+  verify();
+  processes_.add({401, "ViroDizazare", appExecutable(), user_.uid, ::getsid(0), 0, peerArguments_.front()});
+  runProgram(402, "ZeduzadRoomsLogAssistant");
+  room::test::LogCapture capture;
+  handler_->restartOS("jr restart os");
+  advance(3s);
+  const auto commands = runner_.commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), killCommand({401}, 9)), commands.end())
+      << ::testing::PrintToString(commands);
+  // The room application is gone, and with it its connection.
+  processes_.clear();
+  handler_->onJRDisconnectedNormally(false);
+  EXPECT_TRUE(capture.contains("JR is started again by the room's restart under way"));
+  advance(60s);
+  EXPECT_TRUE(runner_.commandsOf("shutdown").empty());
+  auto start = startCommand(defaultApp());
+  start.insert(start.end(), peerArguments_.front().begin(), peerArguments_.front().end());
+  EXPECT_EQ(runner_.commandsOf("runuser"), std::vector<std::vector<std::string>>{start});
+  EXPECT_FALSE(capture.contains("saveCacheDumpLog"));
 }
 
 TEST_F(MsgHandlerTest, HeartbeatsReachTheWatchdog) {

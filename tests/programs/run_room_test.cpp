@@ -649,5 +649,82 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
   EXPECT_TRUE(run.said("ViroDizazare (started again after it ended) stopped")) << run.terminal();
 }
 
+// The menu's Stop Guarding: the room's guard stops watching and leaves, killing the room application
+// (SIGKILL) as it goes. That is no crash: nobody starts the room again, run-room included, and run-room
+// stops the rest (its daemon) by itself, all well. The same without a daemon: run as root, the daemon
+// it starts ends at once (an option it does not know), which run-room tells with the daemon's own
+// status and not as a port the daemon could not listen on.
+TEST(RunRoomTest, AfterStopGuardingTheRoomStaysEndedAndRunRoomStopsTheRest) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  const std::string app = fs::weakly_canonical(ROOM_BUILD_DIR).string() +
+                          "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string host = app + "/ViroDizazare";
+  // The demo room without its calendar and events: nothing else ends or restarts it.
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  Json::Value scenario;
+  std::string errors;
+  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  scenario["calendar"] = Json::Value(Json::arrayValue);
+  scenario["events"] = Json::Value(Json::arrayValue);
+  struct Case {
+    const char* name;
+    const char* daemonOptions;
+    bool daemonRuns;
+  };
+  for (const Case& c : {Case{"with its daemon (a dry run)", "--dry-run", true},
+                        Case{"without a daemon (it ended at once)", "--no-such-option-of-the-test", false}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder("room-run-stop-guarding");
+    const std::string scenarioPath = folder.path("scenario.json");
+    std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+    HeldLoopbackPort daemonPort;
+    daemonPort.release();
+    const std::string input = folder.path("input");
+    RunRoomProcess run(
+        preset, folder.path("run-room"),
+        {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings", folder.path("settings"),
+         "--controller-port", "0", "--daemon-port", std::to_string(daemonPort.port()), "--no-assistant", "--scenario",
+         scenarioPath, "--input", input},
+        {{"ROOM_DAEMON_OPTIONS", c.daemonOptions}, {"ROOM_RUN_ROOM_RESTART_WAIT", "2"}});
+    ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
+    const pid_t first = run.host();
+    auto guardLog = [&] { return readTextFile(folder.path("logs/ZeduzadRoomsHelper.log")); };
+    // The room's guard watches it (a dry-run daemon does not end it), and the room takes a person's input.
+    ASSERT_TRUE(waitInRealTime(
+        [&] {
+          return guardLog().find("guarding the room application (pid " + std::to_string(first) + ")") !=
+                 std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << run.terminal() << guardLog();
+    ASSERT_TRUE(waitInRealTime(
+        [&] {
+          std::error_code error;
+          return fs::is_socket(input, error);
+        },
+        std::chrono::seconds(60)));
+    const std::string command =
+        "'" + std::string(ROOM_SOURCE_DIR) + "/scripts/room-input' --input '" + input + "' menu 'Stop Guarding'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    // run-room stops by itself, and all went well.
+    EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal() << guardLog();
+    EXPECT_TRUE(
+        run.said("run-room: ViroDizazare quit on purpose (status 137: its guard stopped guarding and ended "
+                 "it); it is not started again"))
+        << run.terminal();
+    EXPECT_FALSE(run.said("run-room started ViroDizazare")) << run.terminal();
+    EXPECT_FALSE(run.said("started again by the guard or the daemon")) << run.terminal();
+    EXPECT_TRUE(processesOf(host).empty());
+    if (::geteuid() == 0) {
+      EXPECT_EQ(run.said("run-room: ZeduzadRoomsDaemon exited 0"), c.daemonRuns) << run.terminal();
+      EXPECT_EQ(run.said(") ended with status 2; "), !c.daemonRuns) << run.terminal();
+    }
+    // Said only when the daemon's log says so.
+    EXPECT_FALSE(run.said("could not listen on its port")) << run.terminal();
+  }
+}
+
 }  // namespace
 }  // namespace room::test
