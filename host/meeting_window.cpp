@@ -899,7 +899,16 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kConfReady:
       return reportConfReady(*notify);
     case MeetingChange::kExit:
-      return notify->notifyExitMeeting(e.value);
+      notify->notifyExitMeeting(e.value);
+      // The meeting ended (or was left) while it rejoined by itself: no rejoin runs any more, and the
+      // room must not wait for one that will never be ready.
+      if (std::exchange(rejoiningAfterDrop_, false)) {
+        if (JMPRemoteControlMTNotifyProtocol* again = JRMeetingWindowBridge::meetingNotify()) {
+          WINDOW_LOG << "the meeting ended while it rejoined: no rejoin runs any more";
+          again->notifyHasAutoReconnectingMeeting(false);
+        }
+      }
+      return;
     case MeetingChange::kMyAudio:
       return notify->notifyUpdateMyAudio();
     case MeetingChange::kMyVideo:
@@ -1006,6 +1015,7 @@ void MeetingWindow::report(const MeetingEvent& e) {
     case MeetingChange::kHighCpu:
       return notify->notifyHighCPUUsage();
     case MeetingChange::kReconnecting:
+      rejoiningAfterDrop_ = e.flag;
       if (!e.flag) {
         // Back: the meeting's tiles return to the televisions as at the first ready.
         postVideoViews();

@@ -583,6 +583,8 @@ class MeetingWindow final : public JMRCCommonActionProtocol, public JMPRCConfAct
   bool quitting_ = false;
   bool preloading_ = true;
   bool conferenceWasReady_ = false;  // the followed conference became ready (it is not only joining)
+  // The conference dropped and rejoins by itself; the room was told so and waits to hear how it ends.
+  bool rejoiningAfterDrop_ = false;
   platform::TimerHandle preload_;
   int screenOrderConfirmations_ = 0;
   // The window's own notices (host/meeting_window_notices.cpp).

@@ -118,8 +118,10 @@ void JMPDisplayUtilHelper::onDisplayReconfiguration(int displayNumber, uint32_t 
   host_.onScreenConfigurationChanged();
 }
 
+// A meeting being entered counts as one: its conference is laid out on the televisions as they are
+// when it becomes ready, so the windows must not change under it meanwhile.
 bool JMPDisplayUtilHelper::isReadyForDisplayConfigChange() const {
-  return !host_.isMeetingInProgress() && !host_.isInSIPCall();
+  return !host_.isEnteringOrEnteredMeeting() && !host_.isInSIPCall();
 }
 
 bool JMPDisplayUtilHelper::screenCountReallyChanged(uint32_t flags) const {

@@ -8,8 +8,9 @@
 // warnings, the host's meeting window and the screen-order calibration. It applies mirroring as the
 // web settings or the selected room profile ask, remembers whether the displays sleep, and, on a
 // computer that has no display of its own, reports an unplugged display to the health report 30 s
-// after a change. Changes that arrive during a meeting or a room-phone call are not applied then:
-// they are checked again when the conference window is created anew and when the call ends.
+// after a change. Changes that arrive while a meeting is being entered or runs, or during a room-phone
+// call, are not applied then: they are checked again when the conference window is created anew (after
+// the meeting, or after a join that came to no meeting) and when the call ends.
 //
 //   displayHelper_ = std::make_unique<JMPDisplayUtilHelper>(*operationsHost_);
 //   displayHelper_->initDisplaySetting();     // from now on every reconfiguration is followed
@@ -30,8 +31,9 @@ class JRDisplayUtilHost {
   virtual ~JRDisplayUtilHost() = default;
 
   // ---- Whether the windows may follow a change now ----
-  // A meeting is in progress (the loader), the room phone is in a call.
-  virtual bool isMeetingInProgress() const = 0;
+  // A meeting is being entered or is in progress (the loader's in-a-meeting), the room phone is in a
+  // call.
+  virtual bool isEnteringOrEnteredMeeting() const = 0;
   virtual bool isInSIPCall() const = 0;
   // A meeting that dropped is being joined again by itself.
   virtual bool hasAutoReconnectingMeetingInProgress() const = 0;

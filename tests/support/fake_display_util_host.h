@@ -13,7 +13,7 @@ namespace room::test {
 class FakeDisplayUtilHost : public JRDisplayUtilHost {
  public:
   // ---- State the test sets ----
-  bool meetingInProgress = false;
+  bool inMeeting = false;  // being entered or in progress
   bool inSIPCall = false;
   bool autoReconnecting = false;
   bool mirror = false;
@@ -31,7 +31,7 @@ class FakeDisplayUtilHost : public JRDisplayUtilHost {
     return n;
   }
 
-  bool isMeetingInProgress() const override { return meetingInProgress; }
+  bool isEnteringOrEnteredMeeting() const override { return inMeeting; }
   bool isInSIPCall() const override { return inSIPCall; }
   bool hasAutoReconnectingMeetingInProgress() const override { return autoReconnecting; }
   void addAuxVideoController() override { calls.push_back("addAuxVideoController"); }

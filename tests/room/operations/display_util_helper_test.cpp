@@ -139,11 +139,11 @@ TEST_F(DisplayUtilHelperTest, SignOutAndCleanupCancelThePendingReport) {
 
 TEST_F(DisplayUtilHelperTest, ADisplayAddedDuringAMeetingWaitsForTheNewConferenceWindow) {
   start(1);
-  host_.meetingInProgress = true;
+  host_.inMeeting = true;
   appkit::Screen::attachScreen(1920, 1080);
   EXPECT_EQ(host_.count("addAuxVideoController"), 0u);
   EXPECT_EQ(helper_->initialDisplayCount(), 1);
-  host_.meetingInProgress = false;
+  host_.inMeeting = false;
   platform::NotificationCenter::defaultCenter().post(kNoti_ConferenceUIDidCreate);
   EXPECT_EQ(host_.count("addAuxVideoController"), 1u);
   EXPECT_EQ(helper_->initialDisplayCount(), 2);
@@ -208,7 +208,7 @@ TEST_F(DisplayUtilHelperTest, MirroringFollowsTheSettingAndTheWindowsFollowTheMi
   EXPECT_FALSE(appkit::Screen::isMirroring());
   EXPECT_EQ(host_.count("addAuxVideoController"), 1u);
   // In a meeting the mirroring stays as it is.
-  host_.meetingInProgress = true;
+  host_.inMeeting = true;
   host_.mirror = true;
   helper_->updateScreensMirrorState();
   EXPECT_FALSE(appkit::Screen::isMirroring());

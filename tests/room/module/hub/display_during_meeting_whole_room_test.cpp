@@ -2,7 +2,8 @@
 // the real hub on the simulated engine with the host's meeting window, on the manual clock. The
 // display event is a scenario's displayAdded, carried out as the host does. The room does not
 // rearrange its windows during the meeting: it only fits its main window to the television it shows
-// the meeting on, and gives the new television its window once the meeting is over.
+// the meeting on, and gives the new television its window once the meeting is over. The same holds
+// while the meeting is being entered, and for a meeting that is over while it rejoins by itself.
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,28 @@ class DisplayDuringMeetingTest : public WholeRoomFixture {
   // The room that joins the weekly meeting 5 s in (through the portal) and leaves it at 50 s, with the
   // display event `display` (a scenario event's JSON) in between, carried out as the host does.
   void startWithDisplayEvent(const std::string& display) {
+    startWithEvents(R"([
+        {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+        )" + display +
+                    R"(,
+        {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])");
+  }
+  // The signed-in room with the weekly meeting as `meeting` (the meeting's scenario JSON without its
+  // number) and the scenario's `events`, display events carried out as the host does.
+  void startWithEvents(const std::string& events, const std::string& meeting = "{}", int64_t joinMs = 2000) {
     engine::sim::Scenario parsed;
     std::string error;
-    ASSERT_TRUE(engine::sim::parseScenario(R"({"events": [
-        {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-        )" + display + R"(,
-        {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}]})",
-                                           parsed, &error))
+    std::string weekly = meeting;
+    weekly.insert(1, std::string(R"("number": 81234567890)") + (meeting == "{}" ? "" : ", "));
+    ASSERT_TRUE(
+        engine::sim::parseScenario(R"({"meetings": [)" + weekly + R"(], "events": )" + events + "}", parsed, &error))
         << error;
     engine::sim::Scenario s = signedInWithMeeting(81234567890);
+    s.meetings[0].script = parsed.meetings[0].script;
+    s.meetings[0].joinFailure = parsed.meetings[0].joinFailure;
+    s.meetings[0].endWhileJoining = parsed.meetings[0].endWhileJoining;
     s.events = parsed.events;
+    s.joinMs = joinMs;
     engine_.setDisplayPlugFollower(host::plugDisplay);
     engine_.loadScenario(std::move(s));
     loadedAt_ = platform::clock().wallNow();
@@ -103,6 +116,99 @@ TEST_F(DisplayDuringMeetingTest, ATelevisionUnpluggedDuringAMeetingLeavesTheMeet
   ASSERT_FALSE(hub().isEnteringOrEnteredMeeting());
   EXPECT_EQ(hub().auxVideoControllers()->size(), 0u);
 }
+
+// The meeting drops and rejoins by itself, and is over before it is back: the host ends it, or the
+// room leaves it (the portal asks). No conference becomes ready again, so the host's meeting window
+// tells the room that the rejoin is over. A television plugged in during the meeting gets its window
+// once the meeting is over, as after any meeting.
+struct RejoinCase {
+  const char* name;
+  const char* script;   // the weekly meeting's script, from its ready on
+  const char* leaveAt;  // when the portal makes the room leave
+};
+
+class DisplayAfterRejoinTest : public DisplayDuringMeetingTest, public ::testing::WithParamInterface<RejoinCase> {};
+
+TEST_P(DisplayAfterRejoinTest, ATelevisionPluggedInGetsItsWindowAfterAMeetingOverWhileItRejoined) {
+  const RejoinCase& c = GetParam();
+  LogCapture log;
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
+  // Ready about 7 s in; it drops 20 s later and would be back 15 s after the drop.
+  ASSERT_NO_FATAL_FAILURE(startWithEvents(
+      std::string(
+          R"([{"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+          {"at": "00:15", "type": "displayAdded", "size": "1920x1080"},
+          {"at": ")") +
+          c.leaveAt + R"(", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])",
+      std::string(R"({"script": )") + c.script + "}"));
+  runTo(17);
+  ASSERT_TRUE(window_.meeting().running());
+  ASSERT_EQ(appkit::Screen::screens().size(), 2u);
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u) << "not while the meeting lasts";
+  ASSERT_TRUE(advanceUntil([&] { return hub().hasAutoReconnectingMeetingInProgress(); }, 20s));
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u) << "not while the meeting rejoins";
+
+  ASSERT_TRUE(advanceUntil([&] { return !window_.meeting().running(); }, 10s));
+  EXPECT_FALSE(hub().hasAutoReconnectingMeetingInProgress()) << "no meeting rejoins any more";
+  ASSERT_TRUE(advanceUntil([&] { return hub().auxVideoControllers()->size() == 1u; }, 10s))
+      << "the new television has no window after the meeting";
+  EXPECT_FALSE(hub().isEnteringOrEnteredMeeting());
+  EXPECT_EQ(log.count("[JMRoomControlDelegate notifyOnConfReady] not in a sip call"), 1) << "the meeting was back";
+  EXPECT_TRUE(log.inOrder({"hasAutoReconnecting=1", "hasAutoReconnecting=0",
+                           "[JMPDisplayUtilHelper checkChangeWindowAfterMeetingOrSipCall], changed = 1",
+                           "[JMRoomControlHelper addAuxVideoController]"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rejoins, DisplayAfterRejoinTest,
+    ::testing::Values(RejoinCase{"EndedByTheHost",
+                                 R"([{"atSeconds": 20, "action": "reconnect"}, {"atSeconds": 25, "action": "end"}])",
+                                 "01:30"},
+                      RejoinCase{"LeftByTheRoom", R"([{"atSeconds": 20, "action": "reconnect"}])", "00:32"}),
+    [](const ::testing::TestParamInfo<RejoinCase>& info) { return info.param.name; });
+
+// A television plugged in while the room is still entering a meeting (the engine takes 15 s to join):
+// the windows stay as they are while the meeting is entered, and the new television gets its window
+// once the room is no longer in a meeting: after the meeting, after a join that failed, or after a
+// meeting the host ended before the room was in it.
+struct EnteringCase {
+  const char* name;
+  const char* meeting;  // the weekly meeting's scenario JSON, without its number
+  const char* leaveAt;  // when the portal makes the room leave
+  bool becomesReady;
+};
+
+class DisplayWhileEnteringTest : public DisplayDuringMeetingTest, public ::testing::WithParamInterface<EnteringCase> {};
+
+TEST_P(DisplayWhileEnteringTest, ATelevisionPluggedInWhileAMeetingIsEnteredGetsItsWindowOnlyAfterIt) {
+  const EnteringCase& c = GetParam();
+  LogCapture log;
+  appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
+  ASSERT_NO_FATAL_FAILURE(startWithEvents(
+      std::string(
+          R"([{"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
+          {"at": "00:10", "type": "displayAdded", "size": "1920x1080"},
+          {"at": ")") +
+          c.leaveAt + R"(", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])",
+      c.meeting, 15000));
+  runTo(13);
+  ASSERT_EQ(appkit::Screen::screens().size(), 2u);
+  ASSERT_TRUE(hub().isEnteringMeeting());
+  EXPECT_EQ(hub().auxVideoControllers()->size(), 0u) << "not while the meeting is entered";
+  EXPECT_FALSE(log.contains("[JMRoomControlHelper addAuxVideoController]"));
+
+  ASSERT_TRUE(advanceUntil([&] { return !hub().isEnteringOrEnteredMeeting(); }, 60s));
+  EXPECT_EQ(log.contains("[JMRoomControlDelegate notifyOnConfReady]"), c.becomesReady);
+  ASSERT_TRUE(advanceUntil([&] { return hub().auxVideoControllers()->size() == 1u; }, 10s))
+      << "the new television has no window once the room is out of the meeting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Joins, DisplayWhileEnteringTest,
+                         ::testing::Values(EnteringCase{"JoinedThenLeft", "{}", "00:30", true},
+                                           EnteringCase{"JoinFails", R"({"joinFailure": {"code": 8}})", "00:50", false},
+                                           EnteringCase{"EndedWhileJoining", R"({"endWhileJoining": "end"})", "00:50",
+                                                        false}),
+                         [](const ::testing::TestParamInfo<EnteringCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace room::test::display_during_meeting
