@@ -27,23 +27,24 @@ void Application::activateIgnoringOtherApps() {
 }
 
 void Application::hide() {
+  hidden_ = true;
+  size_t hidden = 0;
   for (Window* w : Window::windows()) {
     if (!w->isVisible()) continue;
-    hiddenWindows_.push_back(w);
-    w->orderOut();
+    w->holdUntilUnhide();
+    ++hidden;
   }
-  LOG_INFO_LINE << "[NSApplication hide:], windows = " << hiddenWindows_.size();
+  LOG_INFO_LINE << "[NSApplication hide:], windows = " << hidden;
   setActive(false);
 }
 
 void Application::unhide() {
-  if (hiddenWindows_.empty()) return;
-  const std::vector<const void*> hidden = std::exchange(hiddenWindows_, {});
-  // Only windows that still exist come back: one closed meanwhile is gone for good.
-  for (Window* w : Window::windows()) {
-    if (std::find(hidden.begin(), hidden.end(), w) != hidden.end()) w->orderFront();
-  }
-  LOG_INFO_LINE << "[NSApplication unhide:], windows = " << hidden.size();
+  if (!hidden_) return;
+  hidden_ = false;
+  // The windows that wait come back as they stand now: those ordered out or closed meanwhile stay
+  // away, those ordered front meanwhile come too, each where it was last ordered in its level.
+  const size_t shown = Window::showWindowsHeldUntilUnhide();
+  LOG_INFO_LINE << "[NSApplication unhide:], windows = " << shown;
 }
 
 void Application::setActive(bool active) {

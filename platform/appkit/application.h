@@ -25,9 +25,11 @@ class Application {
   void setActive(bool active);
   // Hides the application: every window on screen leaves it and the application is no longer the
   // active one, until it is activated again (a person brings it back, the browser hands it an
-  // address), which brings those windows back.
+  // address), which brings those windows back. A window ordered front while the application is
+  // hidden stays off the displays too and comes back with the others (Window::orderFront), so a
+  // meeting that starts meanwhile does not put half the room over an empty display.
   void hide();
-  bool isHidden() const { return !hiddenWindows_.empty(); }
+  bool isHidden() const { return hidden_; }
 
   // Asks the application to quit. The process ends the way it ends on a termination signal: the
   // handler, by default, sends SIGTERM to this process, whose owner runs its orderly shut-down on the
@@ -63,7 +65,7 @@ class Application {
 
   std::shared_ptr<Menu> mainMenu_;
   bool active_ = true;
-  std::vector<const void*> hiddenWindows_;
+  bool hidden_ = false;
   TerminateHandler terminateHandler_;
   OpenURLHandler openURLHandler_;
   FileViewerHandler fileViewerHandler_;

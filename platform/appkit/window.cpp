@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
+#include "platform/appkit/application.h"
 #include "platform/appkit/canvas.h"
 #include "platform/appkit/controls.h"
 #include "platform/appkit/image.h"
@@ -81,6 +83,8 @@ namespace {
 struct WindowList {
   std::vector<Window*> windows;
   Window* key = nullptr;
+  // The window to be key once the hidden application shows again.
+  Window* keyAtUnhide = nullptr;
   uint64_t orderings = 0;
 };
 
@@ -99,6 +103,7 @@ Window::Window(std::string title, Rect frame, int64_t level)
 Window::~Window() {
   auto& l = list();
   if (l.key == this) l.key = nullptr;
+  if (l.keyAtUnhide == this) l.keyAtUnhide = nullptr;
   l.windows.erase(std::remove(l.windows.begin(), l.windows.end(), this), l.windows.end());
 }
 
@@ -127,19 +132,52 @@ Button* Window::closeButton() { return titleBar_ ? &titleBar_->closeButton() : n
 bool Window::isKeyWindow() const { return list().key == this; }
 
 void Window::orderFront() {
-  visible_ = true;
   closed_ = false;
   orderedFront_ = ++list().orderings;
+  if (Application::shared().isHidden()) {
+    waitsForUnhide_ = true;
+    return;
+  }
+  visible_ = true;
 }
 
 void Window::orderOut() {
   visible_ = false;
-  if (list().key == this) list().key = nullptr;
+  waitsForUnhide_ = false;
+  auto& l = list();
+  if (l.key == this) l.key = nullptr;
+  if (l.keyAtUnhide == this) l.keyAtUnhide = nullptr;
 }
 
 void Window::makeKeyAndOrderFront() {
   orderFront();
+  if (waitsForUnhide_) {
+    list().keyAtUnhide = this;
+    return;
+  }
   list().key = this;
+}
+
+void Window::holdUntilUnhide() {
+  auto& l = list();
+  const bool key = l.key == this;
+  orderOut();
+  waitsForUnhide_ = true;
+  if (key) l.keyAtUnhide = this;
+}
+
+size_t Window::showWindowsHeldUntilUnhide() {
+  auto& l = list();
+  size_t shown = 0;
+  for (Window* w : l.windows) {
+    if (!w->waitsForUnhide_) continue;
+    // Its place in the stacking order is the one it was last ordered front at.
+    w->waitsForUnhide_ = false;
+    w->visible_ = true;
+    ++shown;
+  }
+  if (l.keyAtUnhide) l.key = std::exchange(l.keyAtUnhide, nullptr);
+  return shown;
 }
 
 void Window::close() {

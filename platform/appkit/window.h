@@ -49,9 +49,15 @@ class Window {
   bool isVisible() const { return visible_; }
   bool isClosed() const { return closed_; }
   bool isKeyWindow() const;
+  // While the application is hidden, ordering a window front (and making it key) puts it nowhere on
+  // the displays: it waits, in its place among the windows ordered front, and shows when the
+  // application shows again. Ordering it out, or closing it, meanwhile ends the wait.
   void orderFront();
   void orderOut();
   void makeKeyAndOrderFront();
+  // It was on the displays when the application hid, or was ordered front since: it shows again with
+  // the application.
+  bool waitsForUnhide() const { return waitsForUnhide_; }
   // Hides the window for good; a closed window can be shown again only by ordering it front.
   void close();
 
@@ -115,6 +121,14 @@ class Window {
   static std::vector<Window*> windowsInStackingOrder();
 
  private:
+  friend class Application;
+  // The application hides: the window leaves the displays and waits to come back. The key window
+  // stays key when it comes back.
+  void holdUntilUnhide();
+  // The application shows again: every waiting window comes back, as ordered, and the window that
+  // was to be key is key. Answers how many came back.
+  static size_t showWindowsHeldUntilUnhide();
+
   std::string title_;
   const View* firstResponder_ = nullptr;  // compared by address only, never read through
   Rect frame_;
@@ -126,6 +140,7 @@ class Window {
   bool opaque_ = true;
   bool ignoresMouseEvents_ = false;
   bool hidesOnDeactivate_ = false;
+  bool waitsForUnhide_ = false;
   std::function<void()> cancelOperation_;
   uint64_t orderedFront_ = 0;  // when it was last ordered front; later is nearer the front
   View content_;

@@ -305,6 +305,8 @@ JPSettingWindowController::JPSettingWindowController(room::JRShellHost& host, ro
   center.addObserver(this, kNoti_ConferenceObjectWillDestroy,
                      [this](const platform::Notification&) { closeSettingsWindow(); });
   center.addObserver(this, kNoti_Auto_Join_Audio, [this](const platform::Notification&) { refreshJoinAudioBox(); });
+  center.addObserver(this, appkit::kApplicationDidChangeScreenParametersNotification,
+                     [this](const platform::Notification&) { followDisplays(); });
   deviceStatus_ = std::make_unique<room::JPDeviceStatusHelper>([] { return audio(); });
   speakerTest_ = std::make_unique<room::JPSpeakerSettingTestHelper>(this, [] { return audio(); });
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -749,6 +751,22 @@ void JPSettingWindowController::resizeWindowToTab(const std::string& identifier)
   }
   w->setFrame(Rect::make(frame.x(), y, width, height));
   layoutWindow();
+}
+
+void JPSettingWindowController::followDisplays() {
+  if (!isWindowLoaded()) return;
+  appkit::Window* w = window();
+  if (!w->isVisible() && !w->waitsForUnhide()) return;
+  // A window that still lies whole on a display stays where the person has it; one the change left
+  // on no display, or cut by a display's new edge, is placed again as it is when it opens.
+  const Rect frame = w->frame();
+  for (const appkit::Screen& screen : appkit::Screen::screens()) {
+    const Rect s = screen.frame();
+    if (frame.x() >= s.x() && frame.y() >= s.y() && frame.maxX() <= s.maxX() && frame.maxY() <= s.maxY()) return;
+  }
+  w->setFrame(Rect{host_.calcWindowInitialRect(w).origin, frame.size});
+  LOG_INFO_LINE << "[JPSettingWindowController followDisplays], from " << appkit::toString(frame) << " to "
+                << appkit::toString(w->frame());
 }
 
 void JPSettingWindowController::layoutWindow() {

@@ -44,9 +44,11 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   static constexpr int32_t kDeviceCamera = 1;
   static constexpr int32_t kDeviceSpeaker = 2;
   static constexpr int32_t kDeviceMicrophone = 3;
-  // A window a person opens comes above the room's televisions (103), at the popup level, so that
-  // what it shows can be pressed.
-  static constexpr int64_t kWindowLevel = 104;
+  // A window a person opens comes above the room's televisions (103) and their meeting-start
+  // countdown (105, the whole main television for up to ten minutes before a booking starts), at the
+  // floating menu level as the About box and the prompts, so that what it shows can be pressed and it
+  // can be put away at any time.
+  static constexpr int64_t kWindowLevel = 106;
   // Above this many megabytes the free space is shown in gigabytes; otherwise as running short.
   static constexpr int64_t kSmallDiskSpaceMB = 1024;
   static constexpr int32_t kUICommandFeedbackSent = 25;
@@ -207,6 +209,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   void buildPages();
   void rebuildToolbar();
   void layoutWindow();
+  // After a change of the displays: the open window is placed again when it no longer lies whole on one.
+  void followDisplays();
   void resizeWindowToTab(const std::string& identifier);
   // A person closes the window (its close button, or Escape): media off, the volume timer stopped.
   void windowWillClose();

@@ -200,6 +200,131 @@ TEST_F(HostPersonInputTest, ThePersonClosesTheSettingsWindowAndComesBackFromHide
   EXPECT_EQ(wait(pid), 0);
 }
 
+// A window a person opens stays within reach while the main television's meeting-start countdown
+// covers it (the countdown stands there for up to ten minutes before a booking starts on its own):
+// the settings window stands in front of it, and its close button, clicked through the live input,
+// closes it.
+TEST_F(HostPersonInputTest, TheSettingsWindowClosesWhileTheMeetingStartCountdownIsUp) {
+  const std::string input = folder_ + "/input";
+  // The stand-up alone, five minutes away: its countdown is up from the sign-in on.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    Json::Value standUp = root["calendar"][0];
+    standUp.removeMember("startsInSeconds");
+    standUp["startsInMinutes"] = 5;
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["calendar"].append(standUp);
+    Json::Value open;
+    open["at"] = 2;
+    open["type"] = "hostNotice";
+    open["notice"] = "openSettings";
+    open["value"] = 1;
+    root["events"] = Json::Value(Json::arrayValue);
+    root["events"].append(open);
+  });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--run-seconds", "200"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JPSettingWindowController showSettings]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JRMeetingAlertHelper handleAutoStartMeetingAlert], phase = 1", 30s)) << log();
+  std::string dump;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        dump = dumpWindows(pid);
+        return windowIn(dump, "Meeting alert").find(" visible") != std::string::npos;
+      },
+      60s))
+      << dump;
+  EXPECT_NE(windowIn(dump, "Audio").find(" visible"), std::string::npos) << dump;
+
+  EXPECT_EQ(roomInput({"--input", input, "click-view", "closeButton"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on \"closeButton\"", 30s)) << log();
+  // The click's line follows what it did.
+  EXPECT_TRUE(inOrder({"[JPSettingWindowController windowWillClose:]", "[ViroDizazare input] click on \"closeButton\"",
+                       "window \"Audio\", view \"closeButton\", acted"}))
+      << log();
+  // The countdown stays, as the booking still starts.
+  dump = dumpWindows(pid);
+  EXPECT_NE(windowIn(dump, "Meeting alert").find(" visible"), std::string::npos) << dump;
+  EXPECT_EQ(windowIn(dump, "Audio").find(" visible"), std::string::npos) << dump;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+// "Hide Dova" holds for what comes up after it: a meeting a controller starts while the room is hidden
+// puts none of the room's windows on the displays, and a click there still goes to another
+// application; the click on the dock icon brings the room back with the meeting's windows.
+TEST_F(HostPersonInputTest, AMeetingStartedWhileHiddenShowsWhenTheRoomDoes) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["events"] = Json::Value(Json::arrayValue);
+  });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--run-seconds", "200"});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  auto touch = pairTouchController();
+  ASSERT_NE(touch, nullptr);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onControllerConnected]", 30s)) << log();
+
+  EXPECT_EQ(roomInput({"--input", input, "menu", "Hide Dova"}), 0);
+  ASSERT_TRUE(waitForLog("[NSApplication hide:], windows = ", 30s)) << log();
+  ASSERT_TRUE(touch->send(room::test::ptRequest(us::dova::virodizazare::PTRequestProto::PT_JOIN_MEETING, [](auto& r) {
+    r.mutable_joinmeeting()->set_meetingnumber("81234567890");
+  })));
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper notifyOnConfReady]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JRMeetingTopBannerHelper getOffsetBlowTopBannerLeft] offset = 60", 30s)) << log();
+  const std::string hidden = dumpWindows(pid);
+  ASSERT_NE(hidden.find("Window \"Top banner\""), std::string::npos) << hidden;
+  std::istringstream lines(hidden);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Window ", 0) == 0) EXPECT_EQ(line.find(" visible"), std::string::npos) << line;
+  }
+  EXPECT_EQ(roomInput({"--input", input, "click", "960", "1050"}), 0);
+  ASSERT_TRUE(waitForLog("[ViroDizazare input] click on display 1 at {960, 1050}: another application", 30s)) << log();
+
+  EXPECT_EQ(roomInput({"--input", input, "dock-click"}), 0);
+  ASSERT_TRUE(waitForLog("[NSApplication unhide:], windows = ", 30s)) << log();
+  const std::string shown = dumpWindows(pid);
+  EXPECT_NE(windowIn(shown, "Top banner").find(" visible"), std::string::npos) << shown;
+  EXPECT_NE(windowIn(shown, "Main television").find(" visible"), std::string::npos) << shown;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
+// An open settings window follows the displays: when the display it stands on is unplugged, it is
+// placed again on the display left, centred, as it is when it opens, where a person can reach it.
+TEST_F(HostPersonInputTest, TheSettingsWindowFollowsAnUnpluggedDisplay) {
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["events"] = Json::Value(Json::arrayValue);
+    Json::Value open;
+    open["at"] = 2;
+    open["type"] = "hostNotice";
+    open["notice"] = "openSettings";
+    open["value"] = 1;
+    root["events"].append(open);
+    Json::Value unplug;
+    unplug["at"] = 6;
+    unplug["type"] = "displayRemoved";
+    unplug["displayNumber"] = 1;
+    root["events"].append(unplug);
+  });
+  std::filesystem::create_directories(folder_ + "/live");
+  pid_t pid = start({"--scenario", scenario, "--screens", folder_ + "/live", "--run-seconds", "200"}, nullptr,
+                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("[JPSettingWindowController showSettings]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[SimEngine] displayRemoved number 1", 30s)) << log();
+  const std::string dump = dumpWindows(pid);
+  ASSERT_NE(dump.find("Screen 2 {1920, 0, 1280, 800}"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("Screen 1 "), std::string::npos) << dump;
+  // 560 x 414 points, centred on the display left.
+  EXPECT_NE(windowIn(dump, "Audio").find("frame {2280, 193, 560, 414} visible"), std::string::npos) << dump;
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0);
+}
+
 // A controller pairs with a new room before sign-in (join-only mode: the meeting list and the pairing
 // code on the television, and the partner's "Sign In" button in the middle). A person clicks that
 // button through the live input: the sign-in card comes up over the put-away list, and the bottom

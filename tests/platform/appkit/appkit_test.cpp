@@ -249,6 +249,55 @@ TEST(WindowControllerTest, AShownWindowIsClosedBeforeItsControllerDropsIt) {
   EXPECT_TRUE(closed);
 }
 
+// A hidden application keeps every window off the displays, those ordered front while it is hidden
+// too; when it shows again they all come back as they stand then: in the order they were ordered
+// front, without one ordered out meanwhile, and with the window last made key as the key window.
+TEST(ApplicationTest, WindowsOrderedFrontWhileHiddenWaitAndShowWithTheApplication) {
+  auto& app = appkit::Application::shared();
+  app.setActive(true);
+  const auto shownOrder = [] {
+    std::string order;
+    for (const appkit::Window* w : appkit::Window::windowsInStackingOrder()) order += w->title() + " ";
+    return order;
+  };
+  appkit::Window before("before", Rect::make(0, 0, 10, 10), 5);
+  appkit::Window key("key", Rect::make(0, 0, 10, 10), 5);
+  appkit::Window meanwhile("meanwhile", Rect::make(0, 0, 10, 10), 5);
+  appkit::Window prompt("prompt", Rect::make(0, 0, 10, 10), 6);
+  appkit::Window gone("gone", Rect::make(0, 0, 10, 10), 5);
+  before.orderFront();
+  gone.orderFront();
+  key.makeKeyAndOrderFront();
+  app.hide();
+  EXPECT_TRUE(app.isHidden());
+  EXPECT_EQ(shownOrder(), "");
+  EXPECT_EQ(appkit::Window::keyWindow(), nullptr);
+
+  meanwhile.orderFront();
+  prompt.makeKeyAndOrderFront();
+  gone.orderOut();
+  EXPECT_FALSE(meanwhile.isVisible());
+  EXPECT_TRUE(meanwhile.waitsForUnhide());
+  EXPECT_FALSE(gone.waitsForUnhide());
+  EXPECT_EQ(shownOrder(), "");
+  EXPECT_EQ(appkit::Window::keyWindow(), nullptr);
+
+  app.setActive(true);
+  EXPECT_FALSE(app.isHidden());
+  EXPECT_EQ(shownOrder(), "before key meanwhile prompt ");
+  EXPECT_EQ(appkit::Window::keyWindow(), &prompt);
+  EXPECT_FALSE(meanwhile.waitsForUnhide());
+  EXPECT_FALSE(gone.isVisible());
+
+  // Hidden with nothing on screen, the application still keeps what comes up until it shows.
+  for (appkit::Window* w : {&before, &key, &meanwhile, &prompt}) w->orderOut();
+  app.hide();
+  before.orderFront();
+  EXPECT_EQ(shownOrder(), "");
+  app.activateIgnoringOtherApps();
+  EXPECT_EQ(shownOrder(), "before ");
+}
+
 TEST(ApplicationTest, TerminateGoesToTheInstalledHandlerAndMenusFindItemsByAction) {
   auto& app = appkit::Application::shared();
   const void* seen = nullptr;
