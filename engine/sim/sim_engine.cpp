@@ -1219,10 +1219,10 @@ bool SimEngine::SelectRoom4ViroDizazare(const Kit::CString& roomEmail, bool canc
 namespace {
 
 // A peer's text as the service's log shows it: quoted, escaped and cut short.
-std::string quotedField(const Kit::CString& text) {
+std::string quotedField(const Kit::CString& text, size_t maxBytes = 64) {
   std::string out = "\"";
   // Backslashes are escaped already, so an escaped quote cannot be mistaken for the closing one.
-  for (const char c : platform::printableText(text, 64)) {
+  for (const char c : platform::printableText(text, maxBytes)) {
     if (c == '"') out += '\\';
     out += c;
   }
@@ -1578,14 +1578,9 @@ void SimEngine::logUICommand(const char* window, int32_t code) {
 void SimEngine::LogSettingDlg(int32_t code, const Kit::CString& text) {
   logUICommand("settingDlg", code);
   record_.settingDialogCommands.emplace_back(code, text);
-  // The service's log shows what the settings dialog reported: the text cut short, with nothing in it
-  // that could start a line of its own.
-  std::string shown = std::string(text).substr(0, 100);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  LOG_INFO_LINE << "[SimEngine] the settings dialog reports UI command " << code << ", text \"" << shown << "\""
-                << (std::string(text).size() > 100 ? " (cut)" : "");
+  // The service's log shows what the settings dialog reported (a person's feedback text): quoted and
+  // escaped as its other records of outside text are, so the line reads back whole, and cut short.
+  LOG_INFO_LINE << "[SimEngine] the settings dialog reports UI command " << code << ", text " << quotedField(text, 100);
 }
 
 }  // namespace engine::sim

@@ -8,8 +8,9 @@
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/notification_center.h"
 #include "room/devices/action_performing_delayer.h"
-#include "room/devices/audio_device_tests.h"
 #include "room/devices/audio_aec_status_helper.h"
+#include "room/devices/audio_device_tests.h"
+#include "room/devices/audio_setting_notice.h"
 #include "room/devices/camera_preset_helper.h"
 #include "room/devices/device_volume_helpers.h"
 #include "room/devices/devices_host.h"
@@ -76,6 +77,8 @@ JPRoomDeviceHelper::JPRoomDeviceHelper(JRDevicesHost& host, platform::UserDefaul
                      [this](const platform::Notification&) { onConfInstanceDidCreated(); });
   center.addObserver(this, kNoti_PTAskConfToLeaveBeforeTerm,
                      [this](const platform::Notification&) { onPTAskConfForLeave(); });
+  center.addObserver(this, kNotiAudioSettingChangedByPerson,
+                     [this](const platform::Notification&) { onAudioSettingChangedElsewhere(); });
 }
 
 JPRoomDeviceHelper::~JPRoomDeviceHelper() { cleanup(); }
@@ -161,6 +164,13 @@ void JPRoomDeviceHelper::onPTAskConfForLeave() {
   // The delayed releases run on their delayers and stay.
   checkDevicesAfterMeeting_.cancel();
   webReportCall_.cancel();
+}
+
+void JPRoomDeviceHelper::onAudioSettingChangedElsewhere() {
+  LOG_INFO_LINE << "[JPRoomDeviceHelper onAudioSettingChangedElsewhere]";
+  // The same notice a controller's change gives: the controllers, the SIP line's audio configuration
+  // and the web's device record all read the engine afresh.
+  host_.notifyMediaDeviceUpdate();
 }
 
 void JPRoomDeviceHelper::delayCheckDevicesAfterMeeting() {

@@ -108,6 +108,10 @@ class JPRoomDeviceHelper {
   void onConfInstanceDidCreated();
   // The room application asks the meeting to leave before it quits.
   void onPTAskConfForLeave();
+  // The engine's devices or the microphone's processing changed by a road that does not pass here (a
+  // person's choice in the settings window): everyone who holds a copy of them is told, as after a
+  // controller's change.
+  void onAudioSettingChangedElsewhere();
   void delayCheckDevicesAfterMeeting();
 
   // --- Lists and counts (fresh lists) ---

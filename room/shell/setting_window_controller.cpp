@@ -24,6 +24,7 @@
 #include "room/core/adapters/user_profile_adapter.h"
 #include "room/core/util/pt_util_helper.h"
 #include "room/core/util/time_texts.h"
+#include "room/devices/audio_setting_notice.h"
 #include "room/devices/device_status_helper.h"
 #include "room/messaging/avatar_loader.h"
 #include "room/notifications/conference_notifications.h"
@@ -1110,6 +1111,13 @@ void JPSettingWindowController::rebuildCameraList() {
                                          : localized("SETTING_NO_CAMERA_PREVIEW", "No camera preview"));
 }
 
+// The engine tells nobody of every change made here (a speaker chosen, the gain control switched), so
+// the room is told: its controllers and the SIP line's audio configuration follow the engine, as they
+// do after a controller's change.
+void JPSettingWindowController::tellAudioSettingChanged() {
+  platform::NotificationCenter::defaultCenter().post(room::kNotiAudioSettingChangedByPerson, this);
+}
+
 void JPSettingWindowController::onMicrophoneItemSelected() {
   const std::string name = micPopUp_.titleOfSelectedItem();
   const std::optional<std::string> id = getDeviceIDByName(name, kDeviceMicrophone);
@@ -1117,6 +1125,7 @@ void JPSettingWindowController::onMicrophoneItemSelected() {
   // and refuses.
   if (IKitAudioAPI* a = audio()) a->SelectMicrophone(id.value_or(""), name, 1);
   startMicRecording();
+  tellAudioSettingChanged();
 }
 
 void JPSettingWindowController::onSpeakerItemSelected() {
@@ -1124,6 +1133,7 @@ void JPSettingWindowController::onSpeakerItemSelected() {
   const std::optional<std::string> id = getDeviceIDByName(name, kDeviceSpeaker);
   if (IKitAudioAPI* a = audio()) a->SelectSpeaker(id.value_or(""), name, 1);
   endSpeakerTest();
+  tellAudioSettingChanged();
 }
 
 void JPSettingWindowController::onCameraItemSelected() {
@@ -1236,6 +1246,7 @@ void JPSettingWindowController::clickAgcBox() {
   if (speakerTest_) speakerTest_->onEnableAGC(state == 1);
   // On: the engine adjusts the volume; off: the person does; the mixed state lets neither.
   volumeSlider_->setEnabled(state == 0);
+  tellAudioSettingChanged();
 }
 
 void JPSettingWindowController::refreshVideoTab() {

@@ -243,6 +243,8 @@ class JPSettingWindowController final : public appkit::WindowController, public 
   void updateSpeakerTestButton();
   void endSpeakerTest();
   void clickAgcBox();
+  // Tells the room that a person changed the engine's audio devices or processing here.
+  void tellAudioSettingChanged();
   void clickOptionBox(const OptionBox& option, appkit::CheckBox& box);
   void clickJoinAudioBox();
   void onSendFeedbackResult(int64_t result);

@@ -346,3 +346,29 @@ TEST_F(SimEngineTest, PublishesItsThreeApisUnderTheEngineNames) {
 }
 
 }  // namespace
+
+// What a person sends from the settings dialog (feedback text) shows in the service's log as one quoted
+// text that reads back whole: quotes and backslashes escaped, line ends written out, a long text cut.
+TEST_F(SimEngineTest, TheSettingsDialogsTextIsLoggedQuotedAndEscaped) {
+  const struct {
+    const char* sent;
+    const char* shown;  // the line's text after "text "
+  } cases[] = {
+      {R"(The <b>room</b> & "sound" are fine)", R"("The <b>room</b> & \"sound\" are fine")"},
+      {R"(a \" b)", R"("a \\\" b")"},
+      {"first\nsecond", R"("first\nsecond")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sent);
+    room::test::LogCapture capture;
+    engine_.LogSettingDlg(25, c.sent);
+    EXPECT_TRUE(capture.contains(std::string("[SimEngine] the settings dialog reports UI command 25, text ") + c.shown))
+        << testing::PrintToString(capture.texts());
+  }
+  room::test::LogCapture capture;
+  engine_.LogSettingDlg(25, std::string(500, 'x'));
+  const std::vector<std::string> lines = capture.texts();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LT(lines[0].size(), 200u) << "a long text is cut";
+  EXPECT_EQ(engine_.record().settingDialogCommands.back().second, std::string(500, 'x')) << "the record keeps it whole";
+}

@@ -22,6 +22,7 @@
 
 #include "jovobox_control.pb.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/live_input_writer.h"
 
 namespace assistant_line_test {
 
@@ -211,6 +212,67 @@ TEST_F(HostAssistantLineTest, TheLinesAudioCarriesTheMicrophonesProcessingAsTheE
     c.fill(*setting);
     ASSERT_TRUE(touch_->send(e));
     EXPECT_TRUE(moduleGot(c.processing)) << log() << assistantLog();
+  }
+}
+
+// A person changes the speaker and the microphone's gain control in the settings window: the line's
+// audio configuration follows the engine each time, as it does after a controller's change. The clicks
+// come through the live input once the line has its first configuration; the SIP module logs what it
+// was given.
+TEST_F(HostAssistantLineTest, ThePersonsChangesInTheSettingsWindowReachTheLinesAudio) {
+  const std::string input = folder_ + "/input";
+  const std::string scenario = demoScenarioWith([](Json::Value& root) {
+    onARegisteredLine(root);
+    // No booking brings its countdown, and no invitation its call window, over the settings window.
+    root["calendar"] = Json::Value(Json::arrayValue);
+    root["events"] = Json::Value(Json::arrayValue);
+    Json::Value& audio = root["audio"];
+    for (const auto& [id, name] :
+         {std::pair{"mic-table", "Table Microphone"}, std::pair{"mic-ceiling", "Ceiling Mic"}}) {
+      Json::Value device;
+      device["id"] = id;
+      device["name"] = name;
+      audio["microphones"].append(device);
+    }
+    for (const auto& [id, name] : {std::pair{"spk-tv", "TV Speaker"}, std::pair{"spk-bar", "Sound Bar"}}) {
+      Json::Value device;
+      device["id"] = id;
+      device["name"] = name;
+      audio["speakers"].append(device);
+    }
+    audio["audioParams"] = true;
+    Json::Value open;
+    open["at"] = "00:10";
+    open["type"] = "hostNotice";
+    open["notice"] = "openSettings";
+    open["value"] = 1;
+    root["events"].append(open);
+  });
+  pid_ = start({"--scenario", scenario, "--input", input, "--run-seconds", "300"});
+  ASSERT_GT(pid_, 0);
+  auto moduleGot = [&](const std::string& configuration) {
+    return waitUntil([&] { return assistantLog().find("[jSipCallApp] audio: " + configuration) != std::string::npos; },
+                     30s);
+  };
+  ASSERT_TRUE(moduleGot("speaker TV Speaker, microphone Table Microphone; AGC 1, AEC 1, NS 1, high-pass 1, HRR 0"))
+      << log() << assistantLog();
+  ASSERT_TRUE(waitForLog("[SimEngine] the settings dialog reports UI command 26, text \"audio\"", 30s)) << log();
+
+  const struct {
+    const char* click;          // the person's click, as the live input takes it
+    const char* configuration;  // what the module is given next
+  } cases[] = {
+      {R"({"type": "pointer", "action": "click", "view": "agcBox"})",
+       "speaker TV Speaker, microphone Table Microphone; AGC 0, AEC 1, NS 1, high-pass 1, HRR 0"},
+      {R"({"type": "pointer", "action": "click", "view": "speakerPopUp", "item": "Sound Bar"})",
+       "speaker Sound Bar, microphone Table Microphone; AGC 0, AEC 1, NS 1, high-pass 1, HRR 0"},
+      {R"({"type": "pointer", "action": "click", "view": "agcBox"})",
+       "speaker Sound Bar, microphone Table Microphone; AGC 1, AEC 1, NS 1, high-pass 1, HRR 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.click);
+    ASSERT_TRUE(room::test::LiveInputWriter::sendOnce(input, std::string(c.click) + "\n"));
+    EXPECT_TRUE(moduleGot(c.configuration)) << log() << assistantLog();
   }
 }
 
