@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string_view>
 
 #include "platform/appkit/cairo_support.h"
@@ -160,6 +161,12 @@ TextStyle AttributedText::paragraphStyle() const { return runs_.empty() ? TextSt
 
 namespace detail {
 
+namespace {
+// A box's side in Pango's units, to the nearest unit: a box made as wide as its text measures, through
+// sums that lose a last bit, would otherwise lose a whole unit and shorten the line it should hold.
+int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
+}  // namespace
+
 void GObjectUnref::operator()(void* object) const { g_object_unref(object); }
 
 bool haveFonts() { return textSystem().usable(); }
@@ -220,18 +227,18 @@ LayoutPtr makeLayout(const AttributedText& text, const LayoutBox& box, const std
     switch (paragraph.lineBreak) {
       case LineBreak::WordWrap:
       case LineBreak::CharWrap:
-        pango_layout_set_width(layout.get(), static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_width(layout.get(), pangoUnits(box.width));
         pango_layout_set_wrap(layout.get(),
                               paragraph.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         if (box.truncateLastLine && box.height > 0) {
-          pango_layout_set_height(layout.get(), static_cast<int>(box.height * PANGO_SCALE));
+          pango_layout_set_height(layout.get(), pangoUnits(box.height));
           pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
         }
         break;
       case LineBreak::TruncateHead:
       case LineBreak::TruncateTail:
       case LineBreak::TruncateMiddle:
-        pango_layout_set_width(layout.get(), static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_width(layout.get(), pangoUnits(box.width));
         pango_layout_set_height(layout.get(), -1);  // one line a paragraph
         pango_layout_set_ellipsize(layout.get(), paragraph.lineBreak == LineBreak::TruncateHead ? PANGO_ELLIPSIZE_START
                                                  : paragraph.lineBreak == LineBreak::TruncateTail

@@ -169,6 +169,24 @@ TEST(TextMeasureTest, AKnownStringMeasuresTheSameOnEveryMachine) {
   EXPECT_EQ(mono.font.resolvedFamily(), "DejaVu Sans Mono");
 }
 
+// A box made as wide as the text measures, through sums that lose a last bit (a label's width plus its
+// margins, less the margins), still holds the whole text: a line is not shortened for a rounding error.
+TEST(TextMeasureTest, ABoxAsWideAsTheMeasuredTextHoldsItWhole) {
+  const std::string label = "Ravi Natarajan\u2019s screen";
+  TextStyle style;
+  style.lineBreak = appkit::LineBreak::TruncateTail;
+  int shortened = 0;
+  for (double size = 12; size <= 40; size += 0.25) {
+    style.font = Font::system(size);
+    const double natural = appkit::measureText(label, style).width;
+    for (const double margin : {size * 1.6, 17.3, 0.1}) {
+      const double box = (natural + margin) - margin;
+      if (appkit::measureText(label, style, box).width < natural) ++shortened;
+    }
+  }
+  EXPECT_EQ(shortened, 0);
+}
+
 TEST(TextMeasureTest, WrappingAndTruncatingModesHoldTheWidth) {
   const std::string sentence = "The next meeting starts in ten minutes in this room";
   struct Case {
