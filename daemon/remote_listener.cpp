@@ -54,6 +54,16 @@ void JRRemoteListener::stopTimer() { timer_.cancel(); }
 void JRRemoteListener::onTimer() {
   mvx::main_heartbeat();
   if (services_.guarder) services_.guarder->daemonHeartbeat();
+  // A port file that could not be written (no descriptor to spare, say) is written as soon as it can
+  // be: until then the room would dial a port the daemon no longer listens on.
+  if (portFilePending_ && ++portFileTicks_ >= 10) {
+    portFileTicks_ = 0;
+    if (isListening_ && serverPort_ != "0" && !serverPort_.empty()) {
+      writePortFile();
+    } else {
+      portFilePending_ = false;
+    }
+  }
 }
 
 bool JRRemoteListener::startListen() {
@@ -92,6 +102,10 @@ void JRRemoteListener::onlistenFailed() {
   const int n = ++listenFailedCount_;
   isListening_ = false;
   serverPort_ = "0";
+  // The port left behind is nobody's to dial any more: the file goes now, and names the new port once
+  // there is one.
+  portFilePending_ = false;
+  clearServerPortRecord();
   restartCall_ = platform::mainQueue().scheduleAfter(std::chrono::seconds(int64_t{n} * n), [this] { restartListen(); });
 }
 
@@ -128,17 +142,36 @@ void JRRemoteListener::getRandomListenerPort() {
 
 void JRRemoteListener::writeDownRandomServerPort() {
   LOG_INFO_LINE << "[JRRemoteListener writeDownRandomServerPort], server port is " << serverPort_;
+  portFileFailure_.clear();
+  portFileTicks_ = 0;
+  writePortFile();
+}
+
+bool JRRemoteListener::writePortFile() {
   const std::string folder = env_->paths->resolve(platform::sys::kDaemonRecordFolder);
   // The client trusts the file only in a folder owned by root (the runtime folder under /run, which
   // only root can create); a folder that is anything else is refused rather than used.
-  auto owned = platform::sys::ensureOwnedFolder(folder, env_->settings.trustedOwner, 0755);
-  if (!owned) {
-    LOG_ERROR_LINE << "Write file error: folder " << folder << " " << owned.reason;
-    return;
+  std::string failure;
+  if (auto owned = platform::sys::ensureOwnedFolder(folder, env_->settings.trustedOwner, 0755); !owned) {
+    failure = "folder " + folder + " " + owned.reason;
+  } else if (!platform::writeFileAtomically(portFilePath(), serverPort_, 0644)) {
+    failure = std::strerror(errno);
   }
-  if (!platform::writeFileAtomically(portFilePath(), serverPort_, 0644)) {
-    LOG_ERROR_LINE << "Write file error: " << std::strerror(errno);
+  if (failure.empty()) {
+    if (portFilePending_) {
+      LOG_INFO_LINE << "[JRRemoteListener writeDownRandomServerPort], written: " << serverPort_;
+    }
+    portFilePending_ = false;
+    portFileFailure_.clear();
+    return true;
   }
+  // Retried once a second: the same failure again is not logged again.
+  if (failure != portFileFailure_) {
+    LOG_ERROR_LINE << "Write file error: " << failure << (portFilePending_ ? "" : "; tried again each second");
+  }
+  portFileFailure_ = failure;
+  portFilePending_ = true;
+  return false;
 }
 
 void JRRemoteListener::clearServerPortRecord() {
@@ -163,6 +196,7 @@ void JRRemoteListener::stopListenServer() {
 void JRRemoteListener::cleanup() {
   LOG_INFO_LINE << "[JRRemoteListener cleanup]";
   cleanedUp_ = true;
+  portFilePending_ = false;
   stopListenServer();
   serverPort_.clear();
   restartCall_.cancel();

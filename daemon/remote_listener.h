@@ -50,6 +50,8 @@ class JRRemoteListener {
 
  private:
   void onTimer();
+  // Writes the port file; false (logged once for each kind of failure in a row) when it cannot.
+  bool writePortFile();
 
   const DaemonEnvironment* env_;
   DaemonServices services_;
@@ -63,6 +65,10 @@ class JRRemoteListener {
   mvx::ref_ptr<JRServerSink> serverSink_;
   std::function<void(int)> exit_;
   bool cleanedUp_ = false;
+  // The port file still has to be written (an earlier write failed); tried again once a second.
+  bool portFilePending_ = false;
+  int portFileTicks_ = 0;
+  std::string portFileFailure_;
 };
 
 }  // namespace roomd

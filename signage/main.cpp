@@ -33,6 +33,7 @@
 #include <functional>
 #include <iostream>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/log_folder.h"
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
 
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
-  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsDigitalSignage", false);
+  // Rotated as the room's other logs are: a list whose content stays missing must not fill the disk.
+  logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::SignageLogSet(), false);
   if (const std::string root = environment(platform::sys::kPathRootVariable); !root.empty())
     platform::sys::PathResolver::shared().setRoot(root);
 

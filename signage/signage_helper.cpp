@@ -232,6 +232,10 @@ void JRDigitalSignageHelper::playWithList(const platform::Value& list, const pla
   for (auto& w : windowControllerList_) w->showUiConfig(uiConfig.asDictionary());
   uiConfig_ = uiConfig.asDictionary();
   playingList_ = std::move(items);
+  // What was logged of items the new list no longer names is forgotten; an item that stays keeps it.
+  std::set<std::string> listed;
+  for (const auto& item : playingList_) listed.insert(availabilityKey(item));
+  std::erase_if(availabilityLogged_, [&](const auto& entry) { return !listed.contains(entry.first); });
   // The engines of pages the new list does not name end.
   for (auto& w : windowControllerList_) w->keepPagesOf(playingList_);
   playItemIndex_ = 0;
@@ -284,8 +288,13 @@ void JRDigitalSignageHelper::playNextItem(double delay) {
   platform::DelayedCalls::shared().perform(this, "playItem:", seconds(delay), [this] { playItem(); });
 }
 
+std::string JRDigitalSignageHelper::availabilityKey(const JRDigitalSignageContentItem& item) {
+  return item.contentID() + '\n' + item.contentPath() + '\n' + std::to_string(item.contentType());
+}
+
 bool JRDigitalSignageHelper::isPlayerItemAvailable(const JRDigitalSignageContentItem& item) {
   bool available = false;
+  std::string reason;
   if (!item.isValid()) {
     available = false;
   } else if (item.contentType() == JRDigitalSignageContentItem::kTypeWebPage ||
@@ -293,14 +302,19 @@ bool JRDigitalSignageHelper::isPlayerItemAvailable(const JRDigitalSignageContent
     available = true;
   } else if (auto cached = cachedPathOf(item)) {
     if (item.contentType() == JRDigitalSignageContentItem::kTypeVideo) {
-      std::string reason;
       available = JRSignageVideo::isPlayable(*cached, &reason);
-      if (!available) {
-        HELPER_LOG("isPlayerItemAvailable:") << "video " << item.contentID() << " not playable: " << reason;
-      }
     } else {
       available = item.contentType() == JRDigitalSignageContentItem::kTypeImage;
     }
+  }
+  // Missing content is looked for every second, for every item of the list: the lines are written
+  // when an item's availability (or why its video cannot play) changes, not at every look.
+  std::string& logged = availabilityLogged_[availabilityKey(item)];
+  const std::string now = (available ? "YES\n" : "NO\n") + reason;
+  if (logged == now) return available;
+  logged = now;
+  if (!reason.empty()) {
+    HELPER_LOG("isPlayerItemAvailable:") << "video " << item.contentID() << " not playable: " << reason;
   }
   HELPER_LOG("isPlayerItemAvailable:") << "id = " << item.contentID() << ", url = " << item.contentPath()
                                        << ", type = " << item.contentType()

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   // drawn again (each minute, after a clock change, after the room's information).
   void refreshOverlays();
   void refreshTimer();
+  // Whether the item can be shown now; its line is logged when that changed since it was last logged.
   bool isPlayerItemAvailable(const JRDigitalSignageContentItem& item);
   // The web processes below this process, and the check of their number (logged when too many).
   static int countWebProcesses();
@@ -103,6 +105,7 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   void reStartTimer();
   void stopTimer();
   void makeWindows();
+  static std::string availabilityKey(const JRDigitalSignageContentItem& item);
 
   Options options_;
   int32_t currentUnmuteWindowPosition_ = 0;
@@ -112,6 +115,10 @@ class JRDigitalSignageHelper final : public JRDigitalSignageWindowOwner {
   std::string dsJak_;
   std::string serviceAddress_;
   std::vector<JRDigitalSignageContentItem> playingList_;
+  // What was last logged of each listed item's availability (by its ID, address and type): a list
+  // whose content stays missing is searched every second, and only a change is written. Holds the
+  // items of the list in play only.
+  std::map<std::string, std::string> availabilityLogged_;
   int32_t playItemIndex_ = 0;
   platform::TimerHandle timer_;
   platform::TimerHandle frameTimer_;

@@ -48,6 +48,8 @@ LogFileSet CFileName::AutomationLogSet() { return {GetAutomationLogPrefixName(),
 
 LogFileSet CFileName::TranscodeLogSet() { return {"Transcode", 1, int64_t{1} << 20, 2097152}; }
 
+LogFileSet CFileName::SignageLogSet() { return {"ZeduzadRoomsDigitalSignage", 10, int64_t{2} << 20, 31457280}; }
+
 std::string LogFileSet::currentFile(const std::string& folder) const { return folder + "/" + prefix + ".log"; }
 
 std::string LogFileSet::oldFile(const std::string& folder, int32_t n) const {

@@ -58,6 +58,8 @@ class CFileName {
   static LogFileSet AutomationLogSet();
   // The recording transcoder's (a stand-in's): one file of at most 1 MiB and one old copy.
   static LogFileSet TranscodeLogSet();
+  // The signage player's log: eleven files of at most 2 MiB, within its 30 MiB.
+  static LogFileSet SignageLogSet();
 };
 
 }  // namespace Kit

@@ -232,6 +232,7 @@ JRDigitalSignageManager::OptionSet JRDigitalSignageManager::getDigitalSignageOpt
   const std::string settingsShown = shown(settings, loggedSettings_);
   const std::string playlistShown = shown(playlist, loggedPlaylist_);
   const std::string schedulesShown = shown(schedules, loggedSchedules_);
+  optionTextsChanged_ = anyChanged;
   if (!quiet_ || anyChanged) {
     SIGNAGE_LOG("getDigitalSignageOption")
         << " settings = " << settingsShown << ", playlist = " << playlistShown << ", schedules = " << schedulesShown;
@@ -826,8 +827,16 @@ void JRDigitalSignageManager::stopScheduleTimer() {
   observeClockChanges();
 }
 
+bool JRDigitalSignageManager::evaluationChanges(const OptionSet& options) const {
+  const bool enabled = options.enabled && !host_.isOutOfScheduledOperationTime();
+  return enabled != enabled_ || !samePlayList(playList_, updatePlayList(options));
+}
+
 void JRDigitalSignageManager::onScheduleListUpdatedTimer() {
   OptionSet options = getDigitalSignageOption();
+  // A clock set that brings a schedule in (or ends one) is told in full: which schedule won and what
+  // plays now. Only a set that changes nothing stays quiet.
+  if (quiet_ && (optionTextsChanged_ || evaluationChanges(options))) quiet_ = false;
   const auto now = host_.roomLocalClock(wallSeconds());
   if (!quiet_) {
     SIGNAGE_LOG("onScheduleListUpdatedTimer") << " weekday = " << now.weekday;

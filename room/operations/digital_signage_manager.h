@@ -195,8 +195,13 @@ class JRDigitalSignageManager : public JRCommonTimerSinkProtocol,
   std::optional<platform::Duration> lastClockSetEvaluation_;
   int64_t clockSetsHeard_ = 0;
   bool observingClock_ = false;
-  // An evaluation that repeats what the last one logged says only what changed (a clock set).
+  // An evaluation that repeats what the last one logged says only what changed (a clock set); one that
+  // changes the option texts, what plays or whether signage is on logs all of its lines.
   bool quiet_ = false;
+  // Whether the last reading of the options found a text that differs from what was logged before.
+  bool optionTextsChanged_ = false;
+  // Whether applying the option set now would change the playlist in force or whether signage is on.
+  bool evaluationChanges(const OptionSet& options) const;
   // What the last reading of the options logged of each text (its length and hash), so an unchanged
   // text (a playlist may be kilobytes) is not written again.
   struct LoggedText {

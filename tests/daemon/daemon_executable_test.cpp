@@ -724,8 +724,16 @@ TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemon
       return again != 0;
     })) << daemon.log();
     EXPECT_NE(daemon.log().find("Too many open files"), std::string::npos) << daemon.log();
-    // Once descriptors can be had again, the room's connection there is taken and verified.
+    // The new port cannot be written down yet; the file does not go on naming the port left behind.
+    const std::string portFile = folder.root() + platform::sys::kDaemonPortFile;
+    EXPECT_TRUE(daemon.waitForLog("Write file error")) << daemon.log();
+    EXPECT_NE(readAll(portFile), std::to_string(port));
+    // Once descriptors can be had again, the file names the new port, and the room's connection there
+    // is taken and verified.
     ASSERT_EQ(::prlimit(daemon.pid(), RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
+    EXPECT_TRUE(eventually([&] { return readAll(portFile) == std::to_string(again); }))
+        << "the port file names " << readAll(portFile) << ", the daemon listens on " << again << "\n"
+        << daemon.log();
     if (again != 0) {
       room::test::DaemonTestClient client;
       ASSERT_TRUE(client.connect(again));

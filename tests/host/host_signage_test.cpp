@@ -99,8 +99,9 @@ TEST_F(HostSignageTest, TheDemoRoomPlaysTheSignageItShipsWithNoNetwork) {
   EXPECT_TRUE(waitUntil([&] { return timesAvailable(playerLog(), "demo-clip", 3) != 0; }, 120s)) << playerLog();
   EXPECT_TRUE(waitUntil([&] { return playerLog().find("mute video: ") != std::string::npos; }, 30s)) << playerLog();
   const std::string afterClip = playerLog();
+  // One display silenced at each of the clip's turns (the third item of the list).
   EXPECT_EQ(occurrences(afterClip, "mute video: 1") + occurrences(afterClip, "mute video: 2"),
-            timesAvailable(afterClip, "demo-clip", 3))
+            occurrences(afterClip, "play index = 2,"))
       << afterClip;
 #endif
 

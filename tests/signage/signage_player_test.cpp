@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -151,6 +152,40 @@ TEST_F(SignagePlayerTest, MissingContentShowsTheLoadingPlaceholderUntilItArrives
   // The search is repeated every second: the picture shows once it is in the cache.
   cachePicture(missing.contentPath());
   seconds(1);
+  EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
+}
+
+// A long list whose content stays missing (the hour's download budget spent, a source that fails) is
+// searched every second: each item's availability is written when it changes, not at every search.
+TEST_F(SignagePlayerTest, ALongListOfMissingContentLogsEachItemOncePerChange) {
+  std::vector<Item> items;
+  for (int i = 0; i < 300; ++i) {
+    items.emplace_back("m" + std::to_string(i), Item::kTypeImage,
+                       "https://cdn.example.com/m" + std::to_string(i) + ".png", 10);
+  }
+  LogCapture log;
+  auto bytes = [&] {
+    size_t total = 0;
+    for (const auto& text : log.texts()) total += text.size();
+    return total;
+  };
+  play(items);
+  seconds(60);
+  EXPECT_EQ(log.count("Available = NO"), 300) << "a minute of searches over 300 missing items";
+  EXPECT_EQ(log.count("id = m7, url = https://cdn.example.com/m7.png, type = 1, Available = NO"), 1);
+  const size_t minute = bytes();
+  std::cout << "[ figures  ] 300 missing items for 60 s: " << minute << " bytes of log\n";
+  // Each item's line once, and the turns' own few lines a second.
+  EXPECT_LT(minute, 128u * 1024);
+  // One arrives: its line once, then nothing more of it while it stays.
+  cachePicture(items[7].contentPath());
+  seconds(60);
+  EXPECT_EQ(log.count("id = m7, url = https://cdn.example.com/m7.png, type = 1, Available = YES"), 1);
+  EXPECT_EQ(log.count("Available = NO"), 300);
+  // The list sent again names the same items: nothing new to say of them.
+  play(items);
+  seconds(5);
+  EXPECT_EQ(log.count("Available = "), 301);
   EXPECT_EQ(showing(), (std::vector<std::string>{"image", "image"}));
 }
 

@@ -8,9 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/ipc_channel.h"
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
@@ -113,6 +115,29 @@ TEST_F(SignageProcessTest, ThePlayerReportsReadyPlaysWhatItIsSentAndDrawsItsDisp
   ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 10s));
   EXPECT_EQ(exited_, 0);
   EXPECT_NE(playerLog().find("[AppDelegate] exit"), std::string::npos) << playerLog();
+}
+
+// The player's log is rotated as the room's other logs are: a log at its bound when the player starts
+// moves to the first old copy and the player writes a new one.
+TEST_F(SignageProcessTest, ThePlayersLogIsRotatedAtItsBound) {
+  const Kit::LogFileSet set = Kit::CFileName::SignageLogSet();
+  ASSERT_GT(set.fileLimit, 0);
+  const std::string folder = temp_->root() + "/logs";
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  {
+    std::ofstream full(set.currentFile(folder));
+    const std::string line(99, 'x');
+    for (int64_t written = 0; written + 100 <= set.fileLimit - 50; written += 100) full << line << '\n';
+  }
+  ASSERT_EQ(set.currentFile(folder), folder + "/ZeduzadRoomsDigitalSignage.log");
+  const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [&] { ++exited_; }});
+  ASSERT_TRUE(pid);
+  ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(set.oldFile(folder, 1)); }))
+      << "the player's log at " << std::filesystem::file_size(set.currentFile(folder)) << " bytes was not rotated";
+  EXPECT_LT(std::filesystem::file_size(set.currentFile(folder)), 64u * 1024);
+  EXPECT_EQ(playerLog().find("xxxxxxxx"), std::string::npos);
 }
 
 TEST_F(SignageProcessTest, NoOtherProcessCanTakeThePlayersChannel) {

@@ -375,6 +375,46 @@ TEST_F(SignageManagerTest, AClockSetOftenIsEvaluatedAtMostOnceASecondAndLogsOnly
   EXPECT_EQ(manager_->playList()[0].contentID(), "img-9");
 }
 
+// A clock set that brings a schedule into force is an evaluation that changes what plays: the schedule
+// that won, the chosen list and the weekday are written once; the sets after it that change nothing
+// write none of them again.
+TEST_F(SignageManagerTest, AClockSetThatChangesThePlaylistWritesTheScheduleLinesOnce) {
+  host_.schedules =
+      R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":7,"startDate":"2026-12-16 12:10:00",)"
+      R"("endDate":"2026-12-16 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
+      R"("digital_signage_playlist":[{"contentId":"lunch","contentUrl":"https://rooms.example.com/l","type":2,"duration":20}]}])";
+  signIn();
+  ASSERT_EQ(manager_->playList().size(), 2u);
+  auto& center = platform::NotificationCenter::defaultCenter();
+  LogCapture capture;
+  struct Line {
+    const char* text;
+  };
+  const Line lines[] = {{"schedule type = 1 startdate = 2026-12-16 12:10:00"},
+                        {"priority = 7, createdate = 2026-01-01 00:00:00"},
+                        {"schedulePlaylist count = 1"},
+                        {"playlist count:1"},
+                        {"onScheduleListUpdatedTimer] weekday = "}};
+  // A set that changes nothing (still 09:00) writes none of them.
+  center.post(platform::kSystemClockDidChangeNotification);
+  seconds(2);
+  for (const Line& line : lines) EXPECT_EQ(capture.count(line.text), 0) << line.text;
+  // The clock set to 12:20 brings the schedule in.
+  clock().setWallNow(platform::wallTimeFromSeconds(kNine + 3 * 3600 + 20 * 60));
+  center.post(platform::kSystemClockDidChangeNotification);
+  ASSERT_EQ(manager_->playList().size(), 1u);
+  for (const Line& line : lines) EXPECT_EQ(capture.count(line.text), 1) << line.text;
+  // Further sets within the schedule change nothing and add none.
+  for (int set = 0; set < 30; ++set) {
+    center.post(set % 5 == 2 ? platform::kSystemTimeZoneDidChangeNotification
+                             : platform::kSystemClockDidChangeNotification);
+    seconds(0.1);
+  }
+  seconds(1);
+  EXPECT_GE(capture.count("onSystemClockChanged"), 3);
+  for (const Line& line : lines) EXPECT_EQ(capture.count(line.text), 1) << line.text;
+}
+
 // A playlist text that is not a JSON array is no playlist: playback stops and nothing plays until a
 // good list arrives, whether the text came with a full evaluation or alone.
 TEST_F(SignageManagerTest, AMalformedPlaylistStopsSignageUntilAGoodOneArrives) {
