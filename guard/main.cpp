@@ -32,6 +32,7 @@
 
 #include "guard/app_delegate.h"
 #include "guard/guard_environment.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/files.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
 
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM, guard::kRoomQuittingSignal);
-  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsHelper", false);
+  logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::GuardLogSet(), false);
 
   platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");
   platform::sys::ProcProcessLookup processes;

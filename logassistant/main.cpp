@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "logassistant/log_assistant.h"
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
   asio::signal_set signals(queue.io(), SIGTERM);
-  logging::InitProcessLog(platform::processLogFolder(), "ZeduzadRoomsLogAssistant", false);
+  logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::LogAssistantLogSet(), false);
 
   auto& assistant = jLogAssistant::instance();
   std::function<void()> waitForSignal = [&] {

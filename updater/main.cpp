@@ -21,6 +21,7 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   const char* logDir = std::getenv("ROOM_LOG_DIR");
   logging::InitProcessLog(
       logDir && *logDir ? std::string(logDir) : paths.resolveInHome(platform::homeFolder(), platform::kUserLogFolder),
-      "ZeduzadRoomsUpdater", false);
+      Kit::CFileName::UpdaterLogSet(), false);
 
   // The room runs a copy of this program from its data folder, where no tools lie beside it.
   const std::string tools = updater::findToolsFolder(platform::Workspace::privateFrameworksPath(), paths);

@@ -50,6 +50,12 @@ LogFileSet CFileName::TranscodeLogSet() { return {"Transcode", 1, int64_t{1} << 
 
 LogFileSet CFileName::SignageLogSet() { return {"ZeduzadRoomsDigitalSignage", 10, int64_t{2} << 20, 31457280}; }
 
+LogFileSet CFileName::GuardLogSet() { return {"ZeduzadRoomsHelper", 10, int64_t{2} << 20, 31457280}; }
+
+LogFileSet CFileName::LogAssistantLogSet() { return {"ZeduzadRoomsLogAssistant", 10, int64_t{2} << 20, 31457280}; }
+
+LogFileSet CFileName::UpdaterLogSet() { return {"ZeduzadRoomsUpdater", 10, int64_t{2} << 20, 31457280}; }
+
 std::string LogFileSet::currentFile(const std::string& folder) const { return folder + "/" + prefix + ".log"; }
 
 std::string LogFileSet::oldFile(const std::string& folder, int32_t n) const {

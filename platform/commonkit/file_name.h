@@ -60,6 +60,10 @@ class CFileName {
   static LogFileSet TranscodeLogSet();
   // The signage player's log: eleven files of at most 2 MiB, within its 30 MiB.
   static LogFileSet SignageLogSet();
+  // The guard's, the log assistant's and the updater's logs: eleven files of at most 2 MiB each.
+  static LogFileSet GuardLogSet();
+  static LogFileSet LogAssistantLogSet();
+  static LogFileSet UpdaterLogSet();
 };
 
 }  // namespace Kit

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/commonkit/file_name.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
@@ -121,6 +122,39 @@ TEST(GuardProcess, AGuardOfARoomThatHasOneLeavesItAndKillsNothing) {
   EXPECT_EQ(secondLog.find("strCmd"), std::string::npos) << secondLog;
   EXPECT_EQ(::waitpid(hostProcess.pid, nullptr, WNOHANG), 0) << "the room application was ended";
   EXPECT_EQ(::waitpid(first.pid, nullptr, WNOHANG), 0) << "the room's guard ended";
+}
+
+// The guard's log keeps its bound as the room's other logs do: a log at its limit is moved aside
+// when the guard starts, and the guard writes on in a fresh one.
+TEST(GuardProcess, TheGuardsLogIsRotatedAtItsBound) {
+  room::test::TempFolder folder("guard-process");
+  const Kit::LogFileSet set = Kit::CFileName::GuardLogSet();
+  ASSERT_GT(set.fileLimit, 0);
+  const std::string logs = folder.path("logs");
+  std::filesystem::create_directories(logs);
+  std::filesystem::permissions(logs, std::filesystem::perms::owner_all);
+  ASSERT_EQ(set.currentFile(logs), logs + "/ZeduzadRoomsHelper.log");
+  {
+    std::ofstream full(set.currentFile(logs));
+    const std::string line(99, 'x');
+    for (int64_t written = 0; written + 100 <= set.fileLimit - 50; written += 100) full << line << '\n';
+  }
+  const std::string host = folder.path("ViroDizazare");
+  std::filesystem::copy_file("/bin/sleep", host);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  Child hostProcess{spawn(host, {"60"})};
+  ASSERT_GT(hostProcess.pid, 0);
+  Child guardProcess{
+      spawn(GUARD_EXECUTABLE,
+            {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")},
+            logs, folder.path("home"))};
+  ASSERT_GT(guardProcess.pid, 0);
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] { return readTextFile(set.currentFile(logs)).find("startGuarding") != std::string::npos; }, 10000ms))
+      << "the guard's log at " << std::filesystem::file_size(set.currentFile(logs)) << " bytes was not rotated";
+  EXPECT_TRUE(std::filesystem::exists(set.oldFile(logs, 1)));
+  EXPECT_LT(std::filesystem::file_size(set.currentFile(logs)), 64u * 1024);
+  EXPECT_EQ(readTextFile(set.currentFile(logs)).find("xxxxxxxx"), std::string::npos);
 }
 
 }  // namespace
