@@ -8,9 +8,18 @@
 #   ROOM_PCH        shared precompiled headers (OFF). Measured with GCC 12 on this tree they save
 #                   nothing: most of a file's time goes to code generation and debug information,
 #                   and reading a precompiled header of 60-170 MB costs about what parsing the
-#                   headers again does. Kept for compilers whose precompiled headers load lazily.
-#                   Through ccache it needs CCACHE_SLOPPINESS=pch_defines,time_macros, or no file
-#                   that reads a precompiled header is cached.
+#                   headers again does. Clang 16 loads one lazily, and there they save about a
+#                   quarter of a unit (each pair compiled side by side at -O0: a test program's unit
+#                   20.4 CPU-s against 15.0, room_controller's first unit 11.2 against 7.9,
+#                   room_core's third 12.3 against 8.9). They stay off all the same: the header holds
+#                   the paths of the checkout that built it, and CMake passes it by absolute path past
+#                   ccache's path rewriting, so a compile that reads one is cached for that checkout
+#                   alone (two clones of one tree shared no object), and every other checkout (each
+#                   worktree, CI's fresh clone on a warm cache) compiles it again. Test programs and
+#                   the simulated engine share one precompiled with their own optimisation
+#                   (ROOM_OWN_OPTIONS); targets that hide their symbols keep to themselves. Through
+#                   ccache the launcher then allows CCACHE_SLOPPINESS=pch_defines,time_macros, or no
+#                   file that reads a precompiled header is cached.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
 #   ROOM_UNITY_TESTS  compile each test program's files together, ROOM_TEST_UNITY_BATCH files to a
 #                   unit (ON; 64, so every test program of this tree is one unit). A test file spends
@@ -35,9 +44,9 @@
 #                   names its failing cases only in its output. ROOM_CTEST_SUITE_TIMEOUT bounds a
 #                   suite's run (seconds; 900, and 2700 in a sanitizer's build).
 #   ROOM_TEST_OPTIMIZE  the optimisation of test programs' own code in debug builds (-O0), and of the
-#                   simulated engine's (engine_sim), which only tests and the host stand-in run. The
-#                   room's libraries keep the preset's level; test code runs little, and the optimiser's
-#                   cost grows faster than a unit's size: clang's -Og is its -O1, and the engine's first
+#                   simulated engine's (engine_sim), which only tests and the host stand-in run, where
+#                   the preset's level differs (the sanitizer's build, at -Og). The optimiser's cost
+#                   grows faster than a unit's size: clang's -Og is its -O1, and the engine's first
 #                   unit (the scenario reader, one function of a few thousand lines among them) took
 #                   97 CPU-seconds at -Og and 34 at -O0, the longest unit of a cold build.
 #   ROOM_GCC_HEAP_MB  megabytes of memory GCC takes before it first collects its garbage (0, GCC's
@@ -55,11 +64,24 @@
 # headers every test reads (GoogleTest and GoogleMock 1.3, the controller schema 2, Asio 1.5), so a
 # test program has a fixed cost that a new file in an existing one does not. Debug information at
 # -g1 costs nothing measurable, nor does the compiler cache's own work on a miss (about 2%). The
-# default preset compiles the room's code at -Og (-O1 cost 15-20% more on its units; -Og keeps line
-# tables and most of -O1's speed) and builds no benchmarks (the release preset does, for
+# default preset compiles the room's code at -Og and builds no benchmarks (the release preset does, for
 # scripts/bench). It builds with clang 16: the same cold build (four jobs, no compiler cache, side by
 # side on a later tree) took 893 CPU-seconds with clang and 1,118 with GCC 12; a test program's unit
 # (room_hub_links_test) 22.5 against 40, a library unit 6.7 against 7.9.
+# On a later tree (804 tests; the room at -Og; two jobs pinned to two cores of a machine at a load of
+# 15-30) a cold build took 2,254 CPU-seconds (304 of them in the kernel) and 1,449 s; by ninja's log
+# the room's libraries and programs 45% of it, test programs' units 43% (85 units; room_hub_links_test's
+# the longest, then room_module's two), links with their suite listings 6%, the simulated engine 2%,
+# the fuzz corpus replays 2%, the schema 1%. The files compiled apart for their names were 290 of those
+# task-seconds. Its 804 tests, 12 at once on the same two cores, took 1,496 CPU-seconds (553 in the
+# kernel). Whole builds run one after another on a shared machine differ by more than these changes
+# save (the same build with the room at -O0, beside another build and a test run on the same cores,
+# took 2,341), so the figures above are of units compiled side by side. At -O0 the room's library
+# units took 21-29% less CPU (side by side: room_module's first 26.8 CPU-s against 34.4 at -Og,
+# room_controller's 23.2 against 29.2, room_signin's 9.7 against 13.7), but its test run took 1,796
+# CPU-seconds against 1,496 and, at a load of about 25, failed three whole-room suites that pass at -Og (HostSipCallTest, HostScreensTest,
+# HostMeetingServiceTest: a log line or a drawn panel looked for before the slower room had written
+# it, a fixed 10 s wait): the room stays at -Og until those waits follow what is observed.
 
 option(ROOM_PCH "Precompile the heavy common headers once per kind of target" OFF)
 option(ROOM_FAST_LINK "Link with mold when it is installed" ON)
@@ -90,16 +112,25 @@ function(room_test_build_settings target)
   if(ROOM_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ROOM_TEST_UNITY_BATCH})
   endif()
-  if(ROOM_TEST_OPTIMIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
+  room_own_optimisation(${target})
+endfunction()
+
+# The test programs' optimisation on a target, noted on it (ROOM_OWN_OPTIONS) so that the shared
+# precompiled headers can still serve it: a header is precompiled once more with the same options.
+# Nothing is added where the build's debug flags already end at that level.
+function(room_own_optimisation target)
+  string(REGEX MATCHALL "-O[^ ]*" levels "${CMAKE_CXX_FLAGS_DEBUG}")
+  list(POP_BACK levels level)
+  if(ROOM_TEST_OPTIMIZE AND NOT "${level}" STREQUAL "${ROOM_TEST_OPTIMIZE}")
+    set(own $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
+    target_compile_options(${target} PRIVATE ${own})
+    set_target_properties(${target} PROPERTIES ROOM_OWN_OPTIONS "${own}")
   endif()
 endfunction()
 
 # What the simulated engine gets: its own code at the test programs' optimisation in debug builds.
 function(room_stand_in_build_settings target)
-  if(ROOM_TEST_OPTIMIZE)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:${ROOM_TEST_OPTIMIZE}>)
-  endif()
+  room_own_optimisation(${target})
 endfunction()
 
 # The linker: a directory-level default, so it reaches every target, including later ones.
@@ -188,6 +219,11 @@ function(room_pch_holder name type)
     add_library(${name} OBJECT ${source})
   endif()
   target_precompile_headers(${name} PRIVATE ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without the headers' modification times in it, a header a compiler cache hands to another
+    # checkout (whose files were written at other times) is still taken there.
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # The project's headers that include the controller schema's generated header.
@@ -232,39 +268,42 @@ function(room_mostly_reads_the_schema sources readers out)
   endif()
 endfunction()
 
-# Files compiled on their own although their target is combined: each defines a file-local name that
-# another file of its target defines as well (the name in each comment), so the two cannot share a
-# unit. Paths from the checkout's root. A file leaves this list once its name is renamed or shared.
+# Files that cannot share a unit with the rest of their target: each defines a file-local name that
+# another file of its target defines as well (the names after "="; "another overload" where the two
+# would overload quietly rather than clash). Paths from the checkout's root. They are compiled
+# together in units of their own, no two files that define one of these names in one unit, so each
+# such unit still reads the headers once for several files. A file leaves this list once its name is
+# renamed or shared.
 set(ROOM_UNITY_APART
-    daemon/server_sink.cpp                              # idOf()
-    engine/sim/sim_calendar.cpp                         # resolveStart() (another overload)
-    platform/commonkit/troubleshoot_log.cpp             # state()
-    room/controller/compose_cmd_helper_meeting.cpp      # text(), conferenceData()
-    room/controller/conf_notify_msg_composer.cpp        # conferenceData()
-    room/controller/control_connection_sink.cpp         # idOf()
-    room/controller/control_data_sink.cpp               # idOf()
-    room/controller/control_server_sink.cpp             # idOf()
-    room/controller/message_composer.cpp                # idOf()
-    room/controller/remote_pt_msg_handler.cpp           # usage()
-    room/controller/room_data_records.cpp               # setWhenNotEmpty() (another overload)
-    room/core/util/pt_util_helper_meeting.cpp           # roomFacade()
-    room/meetings/date_picker.cpp                       # secondsOf()
-    room/meetings/meeting_auto_launcher.cpp             # profile(), localized() (another overload)
-    room/meetings/mx_pt_ui_helper.cpp                   # localized() (another overload)
-    room/messaging/im_msg_sink_wrapper.cpp              # infoLog() (another overload)
-    room/messaging/im_ui_event.cpp                      # logName()
-    room/module/hub/room_conf_data_assembler.cpp        # roomData()
-    room/module/hub/room_meetings_host.cpp              # userProfile()
-    room/module/hub/room_operations_assembler.cpp       # userProfile()
-    room/module/hub/room_signage_assembler.cpp          # userProfile()
-    room/screens/television/room_alert_sheet.cpp        # kWidth, kHeight
-    room/shell/edit_pmi_window_controller.cpp           # kWidth
-    room/shell/main_window_controller.cpp               # kMargin
-    room/shell/meeting_item_deleting_confirm.cpp        # kWidth, kHeight
-    room/shell/meeting_list_window.cpp                  # kRecurringScheduleType
-    room/shell/proxy_authentication_controller.cpp      # kWidth
-    room/shell/schedule_window_controller.cpp           # kWidth
-    room/shell/setting_window_controller.cpp            # kWidth, kHeight
+    daemon/server_sink.cpp=idOf
+    engine/sim/sim_calendar.cpp=resolveStart  # another overload
+    platform/commonkit/troubleshoot_log.cpp=state
+    room/controller/compose_cmd_helper_meeting.cpp=text,conferenceData
+    room/controller/conf_notify_msg_composer.cpp=conferenceData
+    room/controller/control_connection_sink.cpp=idOf
+    room/controller/control_data_sink.cpp=idOf
+    room/controller/control_server_sink.cpp=idOf
+    room/controller/message_composer.cpp=idOf
+    room/controller/remote_pt_msg_handler.cpp=usage
+    room/controller/room_data_records.cpp=setWhenNotEmpty  # another overload
+    room/core/util/pt_util_helper_meeting.cpp=roomFacade
+    room/meetings/date_picker.cpp=secondsOf
+    room/meetings/meeting_auto_launcher.cpp=profile,localized  # another overload
+    room/meetings/mx_pt_ui_helper.cpp=localized  # another overload
+    room/messaging/im_msg_sink_wrapper.cpp=infoLog  # another overload
+    room/messaging/im_ui_event.cpp=logName
+    room/module/hub/room_conf_data_assembler.cpp=roomData
+    room/module/hub/room_meetings_host.cpp=userProfile
+    room/module/hub/room_operations_assembler.cpp=userProfile,roomData
+    room/module/hub/room_signage_assembler.cpp=userProfile
+    room/screens/television/room_alert_sheet.cpp=kWidth,kHeight
+    room/shell/edit_pmi_window_controller.cpp=kWidth,kMargin
+    room/shell/main_window_controller.cpp=kMargin
+    room/shell/meeting_item_deleting_confirm.cpp=kWidth,kHeight
+    room/shell/meeting_list_window.cpp=kRecurringScheduleType
+    room/shell/proxy_authentication_controller.cpp=kWidth
+    room/shell/schedule_window_controller.cpp=kWidth
+    room/shell/setting_window_controller.cpp=kWidth,kHeight
 )
 
 # Every library and program that has not chosen already (test programs have, in room_test) compiles
@@ -282,9 +321,12 @@ function(room_unity_targets targets)
     foreach(source ${sources})
       get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${source_dir})
       file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${absolute})
-      if(path IN_LIST ROOM_UNITY_APART)
-        set_source_files_properties(${absolute} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
+      foreach(entry ${ROOM_UNITY_APART})
+        if(entry MATCHES "^([^=]+)=(.+)$" AND CMAKE_MATCH_1 STREQUAL path)
+          string(REPLACE "," ";" names "${CMAKE_MATCH_2}")
+          set_source_files_properties(${absolute} TARGET_DIRECTORY ${target} PROPERTIES ROOM_APART_NAMES "${names}")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endfunction()
@@ -303,8 +345,10 @@ function(room_write_units target)
   get_target_property(binary_dir ${target} BINARY_DIR)
   set(kept "")
   set(combined "")
+  set(groups 0)
   foreach(source ${sources})
     set(alone TRUE)
+    set(apart "")
     if(NOT source MATCHES "\\$<" AND source MATCHES "\\.(cpp|cc|cxx)$")
       get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${source_dir})
       file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${absolute})
@@ -318,21 +362,68 @@ function(room_write_units target)
             set(alone TRUE)
           endif()
         endforeach()
+        get_source_file_property(apart ${absolute} TARGET_DIRECTORY ${target} ROOM_APART_NAMES)
       endif()
     endif()
     if(alone)
       list(APPEND kept ${source})
+    elseif(apart)
+      # The first unit of its own kind that holds none of its names, or a new one.
+      set(placed FALSE)
+      set(group 0)
+      while(NOT placed AND group LESS groups)
+        set(free TRUE)
+        foreach(name ${apart})
+          if(name IN_LIST group_${group}_names)
+            set(free FALSE)
+          endif()
+        endforeach()
+        list(LENGTH group_${group}_files size)
+        if(free AND size LESS batch)
+          list(APPEND group_${group}_files ${path})
+          list(APPEND group_${group}_names ${apart})
+          set(placed TRUE)
+        endif()
+        math(EXPR group "${group} + 1")
+      endwhile()
+      if(NOT placed)
+        set(group_${groups}_files ${path})
+        set(group_${groups}_names ${apart})
+        math(EXPR groups "${groups} + 1")
+      endif()
     else()
       list(APPEND combined ${path})
     endif()
   endforeach()
+  # Each group of files kept apart follows the target's other files as units of their own.
+  set(batches "")
+  set(group 0)
+  while(group LESS groups)
+    list(LENGTH group_${group}_files size)
+    list(APPEND batches ${size})
+    list(APPEND combined ${group_${group}_files})
+    math(EXPR group "${group} + 1")
+  endwhile()
   set(units "")
   set(index 0)
   list(LENGTH combined left)
+  set(together 0)
+  foreach(size ${batches})
+    math(EXPR together "${together} + ${size}")
+  endforeach()
+  math(EXPR left_together "${left} - ${together}")
   while(left GREATER 0)
     set(text "/* generated: the files compiled together in one unit */\n")
     set(count 0)
-    while(count LESS batch AND left GREATER 0)
+    # The target's other files, `batch` to a unit; then each group kept apart, one unit each.
+    set(limit ${batch})
+    if(left_together LESS_EQUAL 0)
+      list(POP_FRONT batches limit)
+    elseif(left_together LESS batch)
+      set(limit ${left_together})
+    endif()
+    math(EXPR left_together "${left_together} - ${limit}")
+    while(count LESS limit AND left GREATER 0)
       list(POP_FRONT combined path)
       string(APPEND text "#include \"${path}\"\n")
       math(EXPR count "${count} + 1")
@@ -371,22 +462,29 @@ function(room_speed_up_targets)
 endfunction()
 
 function(room_share_precompiled_headers targets)
-  set(holders_made FALSE)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     # A target that sets its own compile options (generated code compiled without warnings, the
-    # fuzzers' instrumentation) or its own headers keeps to itself.
+    # fuzzers' instrumentation) or its own headers keeps to itself; one whose only options of its own
+    # are the test programs' optimisation (ROOM_OWN_OPTIONS) shares a header precompiled with them.
     # (A target starts with its folder's options; only options added beyond those count.)
     get_target_property(options ${target} COMPILE_OPTIONS)
     get_target_property(folder ${target} SOURCE_DIR)
     get_property(folder_options DIRECTORY ${folder} PROPERTY COMPILE_OPTIONS)
-    if("${options}" STREQUAL "${folder_options}" OR (NOT options AND NOT folder_options))
+    get_target_property(own ${target} ROOM_OWN_OPTIONS)
+    if(NOT own)
+      set(own "")
+    endif()
+    set(expected ${folder_options} ${own})
+    if("${options}" STREQUAL "${expected}" OR (NOT options AND NOT expected))
       set(options "")
     endif()
     get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
     get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(skip ${target} ROOM_NO_PCH)
-    if(options OR own_pch OR reuse OR skip)
+    # So does one that hides its symbols: a header precompiled for default visibility cannot serve it.
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    if(options OR own_pch OR reuse OR skip OR visibility)
       continue()
     endif()
     get_target_property(sources ${target} SOURCES)
@@ -395,25 +493,8 @@ function(room_share_precompiled_headers targets)
     if(NOT sources)
       continue()
     endif()
-    if(NOT holders_made)
+    if(NOT DEFINED schema_readers)
       room_headers_reading_the_schema(schema_readers)
-      room_pch_holder(room_pch_library LIBRARY ${ROOM_PCH_STANDARD_HEADERS})
-      room_pch_holder(room_pch_program EXECUTABLE ${ROOM_PCH_STANDARD_HEADERS})
-      if(TARGET controller_proto)
-        room_pch_holder(room_pch_library_schema LIBRARY ${ROOM_PCH_STANDARD_HEADERS}
-                        ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
-        target_link_libraries(room_pch_library_schema PRIVATE controller_proto)
-      endif()
-      if(ROOM_BUILD_TESTS)
-        room_pch_holder(room_pch_test EXECUTABLE ${ROOM_PCH_TEST_HEADERS})
-        target_link_libraries(room_pch_test PRIVATE GTest::gmock protobuf::libprotobuf-lite)
-        if(TARGET controller_proto)
-          room_pch_holder(room_pch_test_schema EXECUTABLE ${ROOM_PCH_TEST_HEADERS}
-                          ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
-          target_link_libraries(room_pch_test_schema PRIVATE GTest::gmock controller_proto)
-        endif()
-      endif()
-      set(holders_made TRUE)
     endif()
     # The schema's variant for a target that links the schema and where most files read it.
     get_target_property(links ${target} LINK_LIBRARIES)
@@ -427,9 +508,10 @@ function(room_share_precompiled_headers targets)
     endif()
     if(type STREQUAL "EXECUTABLE")
       if(ROOM_BUILD_TESTS AND "${links}" MATCHES "GTest::")
-        set(holder room_pch_test${schema})
+        set(kind test)
       else()
-        set(holder room_pch_program)
+        set(kind program)
+        set(schema "")
       endif()
     else()
       # Only position-independent libraries share the library header (all of them, in this tree).
@@ -437,8 +519,42 @@ function(room_share_precompiled_headers targets)
       if(NOT pic AND NOT type STREQUAL "SHARED_LIBRARY" AND NOT type STREQUAL "MODULE_LIBRARY")
         continue()
       endif()
-      set(holder room_pch_library${schema})
+      set(kind library)
     endif()
+    room_pch_holder_for(${kind} "${schema}" "${own}" holder)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
   endforeach()
+endfunction()
+
+# The holder of one kind's shared header (library, program or test; with the controller schema or
+# not; with a target's own options or not), made the first time a target asks for it.
+function(room_pch_holder_for kind schema own out)
+  set(name room_pch_${kind}${schema})
+  if(own)
+    set(name ${name}_own)
+  endif()
+  if(NOT TARGET ${name})
+    set(headers ${ROOM_PCH_STANDARD_HEADERS})
+    set(type LIBRARY)
+    if(kind STREQUAL "test")
+      set(headers ${ROOM_PCH_TEST_HEADERS})
+    endif()
+    if(NOT kind STREQUAL "library")
+      set(type EXECUTABLE)
+    endif()
+    if(schema)
+      list(APPEND headers ${ROOM_PCH_CONTROLLER_SCHEMA_HEADER})
+    endif()
+    room_pch_holder(${name} ${type} ${headers})
+    if(own)
+      target_compile_options(${name} PRIVATE ${own})
+    endif()
+    if(kind STREQUAL "test")
+      target_link_libraries(${name} PRIVATE GTest::gmock protobuf::libprotobuf-lite)
+    endif()
+    if(schema)
+      target_link_libraries(${name} PRIVATE controller_proto)
+    endif()
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
 endfunction()
