@@ -67,10 +67,14 @@ TEST_F(HostAssistantTest, TheRoomsTelevisionControlReachesTheAssistantAndItsAnsw
   const std::string text = log();
   EXPECT_NE(text.find("DovaCECWrapper::OnCECLoad, result is 0"), std::string::npos) << text;
   EXPECT_EQ(text.find("DovaCECWrapper::OnCECLoad, result is 3"), std::string::npos);
-  // The assistant heard the load and answered it.
-  const std::string assistantLog =
-      platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
-  EXPECT_NE(assistantLog.find("SendCECLoadResponse"), std::string::npos) << assistantLog;
+  // The assistant heard the load and answered it (its line may reach its log after the answer
+  // reached the room).
+  const auto assistantLog = [&] {
+    return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  };
+  EXPECT_TRUE(waitUntil([&] { return assistantLog().find("SendCECLoadResponse") != std::string::npos; },
+                        std::chrono::seconds(30)))
+      << assistantLog();
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0);
 }

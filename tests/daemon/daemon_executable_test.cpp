@@ -579,8 +579,11 @@ TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
                                 "11 arguments it ran with"),
             std::string::npos)
       << daemon_->log();
-  // The command is logged on one line, the peer's line end escaped.
-  EXPECT_NE(daemon_->log().find(R"(`id`\nand a second line", result is 0)"), std::string::npos) << daemon_->log();
+  // The command is logged on one line, the peer's line end escaped, once it has returned (the copy it
+  // started may have written its record before).
+  EXPECT_TRUE(eventually(
+      [&] { return daemon_->log().find(R"(`id`\nand a second line", result is 0)") != std::string::npos; }, 60s))
+      << daemon_->log();
 }
 
 // A daemon kept below a root (a trial room's, as scripts/run-room starts it) does not restart the

@@ -414,11 +414,14 @@ TEST(RoomPhoneLinksTest, EachListedLinkHasItsProducerAndItsReceiver) {
   for (std::sregex_iterator it(line.begin(), line.end(), acted), end; it != end; ++it) {
     EXPECT_TRUE(answers.count((*it)[1].str())) << (*it)[1] << " is acted on by the host's line but not listed";
   }
-  std::smatch test;
-  ASSERT_TRUE(std::regex_search(body, test, std::regex(R"(`(\w+Test)\.(\w+)`)"))) << "no whole-room test named";
-  EXPECT_NE(readFile(root / "tests/host/host_sip_call_test.cpp").find("TEST_F(" + test[1].str() + ", " + test[2].str()),
-            std::string::npos)
-      << test[0];
+  // Every whole-room test the list names exists.
+  const std::set<std::string> tests = wholeRoomTests();
+  const std::regex named(R"(`(\w+Test\.\w+)`)");
+  size_t namedTests = 0;
+  for (std::sregex_iterator it(body.begin(), body.end(), named), end; it != end; ++it, ++namedTests) {
+    EXPECT_TRUE(tests.count((*it)[1].str())) << (*it)[1] << ": no such whole-room test";
+  }
+  EXPECT_GT(namedTests, 0u) << "no whole-room test named";
 }
 
 // The documented list of what each event of a person and of the service drives: every row names an
