@@ -1,7 +1,9 @@
 #include "daemon/health_guarder.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_util_helper.h"
@@ -36,6 +38,19 @@ void JRHealthGurader::cleanup() {
 
 double JRHealthGurader::now() { return std::chrono::duration<double>(platform::clock().uptime()).count(); }
 
+namespace {
+
+// A time of the boot clock in the log, to the millisecond: the stream's default six digits would give
+// whole seconds after a day's uptime and a power of ten after eleven days, too coarse to tell how long
+// the room was silent.
+std::string uptimeText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+}  // namespace
+
 void JRHealthGurader::startKeepingJRAlive(const RoomScope& room) {
   LOG_INFO_LINE << "[JRHealthGurader startKeepingJRAlive]";
   jrLastAliveTime_ = now();
@@ -66,10 +81,10 @@ void JRHealthGurader::daemonHeartbeat() {
   const double scale = util_->environment().settings.watchdogScale;
   if (t - jrLastWarningTime_ > 30 * scale) {
     jrLastWarningTime_ = t;
-    LOG_WARNING_LINE << "[JRHealthGurader daemonHeartbeat], Warning!!!JR is not alive for " << (t - jrLastAliveTime_)
-                     << " seconds.";
-    LOG_WARNING_LINE << "current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
-                     << ", last JR alive timestamp is " << jrLastJRTimestamp_;
+    LOG_WARNING_LINE << "[JRHealthGurader daemonHeartbeat], Warning!!!JR is not alive for "
+                     << uptimeText(t - jrLastAliveTime_) << " seconds.";
+    LOG_WARNING_LINE << "current systemUptime is " << uptimeText(t) << ", last JR alive systemUptime is "
+                     << uptimeText(jrLastAliveTime_) << ", last JR alive timestamp is " << jrLastJRTimestamp_;
   }
   if (t - jrLastAliveTime_ > 60 * scale && jrLastSpindumpTime_ == 0) {
     jrLastSpindumpTime_ = t;
@@ -78,8 +93,8 @@ void JRHealthGurader::daemonHeartbeat() {
     }
   }
   if (t - jrLastAliveTime_ > 120 * scale) {
-    LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << t << ", last JR alive systemUptime is " << jrLastAliveTime_
-                   << ", last JR alive timestamp is " << jrLastJRTimestamp_;
+    LOG_ERROR_LINE << "Freeze!!!current systemUptime is " << uptimeText(t) << ", last JR alive systemUptime is "
+                   << uptimeText(jrLastAliveTime_) << ", last JR alive timestamp is " << jrLastJRTimestamp_;
     LOG_ERROR_LINE << "[JRHealthGurader daemonHeartbeat], it seems JR freezed.";
     jrLastAliveTime_ = t;
     util_->killJr(watched_);

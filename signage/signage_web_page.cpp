@@ -140,21 +140,23 @@ void initWebEngineOnce() {
 
 // The engine draws through EGL without a display (Mesa's surfaceless platform, or the default
 // display): without one it starts and never gives a picture, so this is looked at first.
+// The display found stays initialised, and with it the driver EGL loaded for it: ending it unloads the
+// driver, and whatever the driver keeps in its own globals then reads as leaked memory, allocated in a
+// module the leak check can no longer name (so no suppression by the driver's name reaches it). The
+// check runs once a process and the web engine loads the same driver again anyway.
 std::string eglProblem() {
   void* egl = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
   if (!egl) return "no EGL library (libEGL.so.1): the web engine cannot draw";
   using GetPlatformDisplay = void* (*)(unsigned, void*, const intptr_t*);
   using GetDisplay = void* (*)(void*);
   using Initialize = unsigned (*)(void*, int*, int*);
-  using Terminate = unsigned (*)(void*);
   using GetError = int (*)();
   auto getPlatformDisplay = reinterpret_cast<GetPlatformDisplay>(::dlsym(egl, "eglGetPlatformDisplay"));
   auto getDisplay = reinterpret_cast<GetDisplay>(::dlsym(egl, "eglGetDisplay"));
   auto initialize = reinterpret_cast<Initialize>(::dlsym(egl, "eglInitialize"));
-  auto terminate = reinterpret_cast<Terminate>(::dlsym(egl, "eglTerminate"));
   auto getError = reinterpret_cast<GetError>(::dlsym(egl, "eglGetError"));
   std::string problem;
-  if (!getDisplay || !initialize || !terminate || !getError) {
+  if (!getDisplay || !initialize || !getError) {
     problem = "the EGL library lacks its entry points";
   } else {
     constexpr unsigned kPlatformSurfacelessMesa = 0x31DD;
@@ -164,7 +166,6 @@ std::string eglProblem() {
                           getDisplay(nullptr)}) {
       int major = 0, minor = 0;
       if (display && initialize(display, &major, &minor)) {
-        terminate(display);
         ok = true;
         break;
       }

@@ -680,6 +680,10 @@ TEST_F(DaemonExecutableTest, SigtermDuringARestartWaitEndsTheDaemonAtOnce) {
 // that cannot be had it ends with 255, so that its service starts it afresh.
 TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemonEndsWith255) {
   if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
+  // The sanitizer build checks each virtual call's object by reading its type through a pipe, which
+  // a process without descriptors cannot make: the first call of an error's message then reads as a
+  // call on a broken object, and the daemon ends with 1 at the failed accept this test brings about.
+  if (room::test::kSlowBuildFactor > 1) GTEST_SKIP() << "the sanitizer's own checks need descriptors";
   struct Case {
     const char* name;
     // Whether the lost listener's own descriptor number stays below the limit, so that the new

@@ -6,6 +6,7 @@
 // would run, and when.
 
 #include <signal.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 class DaemonRestartTest : public room::test::DryRunDaemonFixture {};
+
+// The machine's boot clock in seconds, the clock the daemon's watchdog counts on.
+double bootClockSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainByTheDaemonAfterItsWait) {
   const std::string port = startDaemon();
@@ -83,19 +91,32 @@ TEST_F(DaemonRestartTest, AFrozenRoomApplicationIsSampledThenEndedByTheWatchdog)
   ASSERT_FALSE(port.empty()) << daemonLog();
   auto args = copy.arguments;
   args.insert(args.end(), {"--no-assistant", "--daemon-port", port});
+  const double started = bootClockSeconds();
   const pid_t host = start(args, nullptr, {copy.libraryPath});
   ASSERT_GT(host, 0);
   ASSERT_TRUE(waitForLog("[JRDaemonHelper onDamonInitResponse], verified = 1", 60s)) << log();
 
-  const auto frozen = std::chrono::steady_clock::now();
+  const double stopped = bootClockSeconds();
   ::kill(host, SIGSTOP);
   ASSERT_TRUE(waitUntil([&] { return daemonLog().find("it seems JR freezed.") != std::string::npos; }, 60s))
       << daemonLog();
-  const auto waited = std::chrono::steady_clock::now() - frozen;
-  // The daemon counts from the room's verification, which comes a little before this test reads it in
-  // the room's log and stops the room: the freeze may be declared that much sooner than 6 s after the stop.
-  EXPECT_GE(waited, 5s);
   const std::string text = daemonLog();
+  // Not before its wait. The daemon counts from the room's last sign of life (its verification or a
+  // heartbeat), which comes before this test reads the verification in the room's log and stops the
+  // room, by however long a loaded machine takes for that: so the wait is read from the daemon's own
+  // freeze line, whose times are the machine's boot clock, and the last sign of life it names must be
+  // one of this room's, between its start and its stop.
+  static const std::string kFreeze = "Freeze!!!current systemUptime is ";
+  static const std::string kLastAlive = ", last JR alive systemUptime is ";
+  const auto freezeLine = text.find(kFreeze);
+  ASSERT_NE(freezeLine, std::string::npos) << text;
+  const auto lastAliveAt = text.find(kLastAlive, freezeLine);
+  ASSERT_NE(lastAliveAt, std::string::npos) << text;
+  const double declared = std::stod(text.substr(freezeLine + kFreeze.size()));
+  const double lastAlive = std::stod(text.substr(lastAliveAt + kLastAlive.size()));
+  EXPECT_GE(declared - lastAlive, 6.0) << text.substr(freezeLine, 200);
+  EXPECT_GT(lastAlive, started) << text.substr(freezeLine, 200);
+  EXPECT_LE(lastAlive, stopped) << text.substr(freezeLine, 200);
   const auto warning = text.find("Warning!!!JR is not alive for ");
   const auto sample = text.find("generateJRSpindumpFile, command = ");
   const auto freeze = text.find("it seems JR freezed.");

@@ -97,8 +97,9 @@ class HostInMeetingScreensTest : public room::test::DemoRoomFixture {
 };
 
 TEST_F(HostInMeetingScreensTest, TheTelevisionsShowTheTopBannerTheMutedAlertAndATip) {
-  pid_t pid = start({"--screens", folder_ + "/live", "--run-seconds", "120"}, nullptr,
-                    {{"ROOM_SCREENS", "1920x1080,1280x800"}});
+  // No end of its own: on a loaded machine the room's real-time life would end before the test's last
+  // look at it (the test ends it, and the fixture ends a room a failed test left).
+  pid_t pid = start({"--screens", folder_ + "/live"}, nullptr, {{"ROOM_SCREENS", "1920x1080,1280x800"}});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
   auto touch = pairTouchController();

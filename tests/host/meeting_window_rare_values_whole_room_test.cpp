@@ -126,7 +126,9 @@ TEST_F(MeetingWindowRareValuesTest, ASharedCameraCarriesItsStoredSpeedOnlyWhenOn
     }
     EXPECT_EQ(status.deviceid(), camera);
     EXPECT_EQ(status.has_pantiltspeedpercentage(), c.heard.has_value());
-    if (c.heard) EXPECT_EQ(status.pantiltspeedpercentage(), *c.heard);
+    if (c.heard) {
+      EXPECT_EQ(status.pantiltspeedpercentage(), *c.heard);
+    }
   }
 }
 

@@ -104,7 +104,8 @@ std::string locate(const Load& load) {
       link_map* map = nullptr;
       std::string path;
       if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
-      ::dlclose(handle);
+      // Left loaded, as the programs leave what they open: an unloaded library's own allocations,
+      // still held in its globals, would read as leaks in a module the leak check cannot name.
       return path;
     }
     case Kind::kElement: {

@@ -2,9 +2,11 @@
 // clock: an engine that has not drawn gets the time an engine's start takes on a busy machine before it
 // is given a fresh engine, and a page is reported as failed only when its latest engine has had its
 // full time.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -95,6 +97,36 @@ TEST_F(SignageWebPageTest, APageEndedDuringItsFetchIsWaitedFor) {
     EXPECT_TRUE(JRSignageWebPage::waitForEndings(0ms));
   }
   JRSignageWebPage::removeDocumentFolder();
+}
+
+// The engine check leaves the EGL display it found initialised: ending it would unload the driver EGL
+// loaded for it, and what the driver keeps in its globals would then read as leaked, in a module the
+// leak check can no longer name.
+TEST_F(SignageWebPageTest, TheEngineCheckLeavesItsDisplaysDriverLoaded) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  void* egl = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ASSERT_NE(egl, nullptr) << "the check keeps the EGL library loaded";
+  using GetPlatformDisplay = void* (*)(unsigned, void*, const intptr_t*);
+  using GetDisplay = void* (*)(void*);
+  using QueryString = const char* (*)(void*, int);
+  auto getPlatformDisplay = reinterpret_cast<GetPlatformDisplay>(::dlsym(egl, "eglGetPlatformDisplay"));
+  auto getDisplay = reinterpret_cast<GetDisplay>(::dlsym(egl, "eglGetDisplay"));
+  auto queryString = reinterpret_cast<QueryString>(::dlsym(egl, "eglQueryString"));
+  ASSERT_TRUE(getDisplay && queryString);
+  constexpr unsigned kPlatformSurfacelessMesa = 0x31DD;
+  constexpr int kVendor = 0x3053;
+  // The check takes the first of these two that initialises; a display not initialised has no vendor.
+  std::string vendor;
+  for (void* display : {getPlatformDisplay ? getPlatformDisplay(kPlatformSurfacelessMesa, nullptr, nullptr) : nullptr,
+                        getDisplay(nullptr)}) {
+    const char* text = display ? queryString(display, kVendor) : nullptr;
+    if (text) {
+      vendor = text;
+      break;
+    }
+  }
+  EXPECT_FALSE(vendor.empty()) << "no display the check found is still initialised";
+  ::dlclose(egl);
 }
 
 }  // namespace

@@ -460,13 +460,17 @@ TEST(LogPlace, ALinkAboveTheLogFolderIsFollowedOnlyWhereNoOtherAccountCouldHaveP
     std::filesystem::create_directories(elsewhere + "/logs");
     ASSERT_EQ(::chmod(holder.c_str(), c.holderMode), 0);
     std::filesystem::create_directory_symlink(elsewhere, holder + "/above");
-    if (c.strangersLink) ASSERT_EQ(::lchown((holder + "/above").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    if (c.strangersLink) {
+      ASSERT_EQ(::lchown((holder + "/above").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     const std::string logs = holder + "/above/logs";
 
     const logging::OpenedLogFile opened = logging::OpenLogFile(logs + "/direct.log", 0600);
     EXPECT_EQ(opened.fd >= 0, c.followed) << opened.refused;
     if (opened.fd >= 0) ::close(opened.fd);
-    if (!c.followed) EXPECT_NE(opened.refused.find(holder + "/above is a link"), std::string::npos) << opened.refused;
+    if (!c.followed) {
+      EXPECT_NE(opened.refused.find(holder + "/above is a link"), std::string::npos) << opened.refused;
+    }
     EXPECT_EQ(jtroubleshoot::InitWithConfig("", logs), c.followed);
     jtroubleshoot::UninitAll();
     EXPECT_EQ(logging::InitProcessLog(logs, "process", false), c.followed);

@@ -337,8 +337,12 @@ TEST(LoggingTest, AKeptRecordFallsBackOnASharedBoundedShareOfItsOwn) {
     EXPECT_TRUE(capture.contains(std::string("the record of ") + c.name));
     EXPECT_EQ(capture.contains("budgeted"), c.share && !c.spent && !c.viewedQuietly);
     EXPECT_EQ(records->full(), !c.onRecords) << "the records' share pays for the record only past the party's";
-    if (c.share && c.spent) EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "only the budgeted lines are counted";
-    if (c.share && !c.spent && !c.viewedQuietly) EXPECT_FALSE(c.share->full()) << "the record was charged";
+    if (c.share && c.spent) {
+      EXPECT_EQ(c.share->takeLeftOut().lines, 2u) << "only the budgeted lines are counted";
+    }
+    if (c.share && !c.spent && !c.viewedQuietly) {
+      EXPECT_FALSE(c.share->full()) << "the record was charged";
+    }
     if (!c.onRecords) continue;
     // A party that sets kept records off in a loop has them written only while the records' share has room.
     int written = 0;
