@@ -188,6 +188,25 @@ class DaemonExecutableTest : public ::testing::Test {
     for (fs::path p = path; p.string().size() >= root_.size(); p = p.parent_path()) ::chmod(p.c_str(), 0755);
   }
 
+  // The room application below the daemon's root (a copy of bash, which ignores the room's words) and a
+  // session of root's, so that the daemon starts a room for it; its path.
+  std::string placeRoomApplication() {
+    const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
+    fs::create_directories(macos);
+    fs::copy_file("/bin/bash", macos + "/ViroDizazare");
+    fs::create_directories(root_ + "/run/user/0");
+    return macos + "/ViroDizazare";
+  }
+  // The room's first word to the daemon, as root's room.
+  static pb::DovaRoomDeamonMessage roomInitConnect() {
+    pb::DovaRoomDeamonMessage init;
+    init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
+    init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
+    init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
+    init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+    return init;
+  }
+
   std::optional<Bytes> verify(room::test::DaemonTestClient& client) {
     if (!client.connect(port_)) return std::nullopt;
     client.sendInitConnect(currentUser(), ::getpid(), "/not/the/home");
@@ -464,19 +483,10 @@ pid_t startRoomCopy(const std::string& program, const std::string& root, int* ke
 // the first. When the first room's application breaks, the second room's copy is not taken for it:
 // the daemon finds none of its room running and starts its room again.
 TEST_F(DaemonExecutableTest, AnotherRoomsCopyIsNotTakenForTheBrokenRoomsOwn) {
-  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
-  const std::string program = macos + "/ViroDizazare";
-  fs::create_directories(macos);
-  fs::copy_file("/bin/bash", program);
-  // Root has a session, so the daemon starts a room for it.
-  fs::create_directories(root_ + "/run/user/0");
+  const std::string program = placeRoomApplication();
   startDaemon();
 
-  pb::DovaRoomDeamonMessage init;
-  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
-  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
-  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
-  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  const pb::DovaRoomDeamonMessage init = roomInitConnect();
   const auto payload = room::test::serializeDaemonEnvelope(init);
   const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
 
@@ -525,21 +535,12 @@ TEST_F(DaemonExecutableTest, AnotherRoomsCopyIsNotTakenForTheBrokenRoomsOwn) {
 // folder and ports, and not as the default room. Nothing here is a dry run: the copy the daemon
 // starts writes down the arguments it got.
 TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
-  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
-  const std::string program = macos + "/ViroDizazare";
-  fs::create_directories(macos);
-  fs::copy_file("/bin/bash", program);
+  const std::string program = placeRoomApplication();
   const std::string record = root_ + "/started";
   fs::create_directories(record);
-  // Root has a session, so the daemon starts a room for it.
-  fs::create_directories(root_ + "/run/user/0");
   startDaemon({"--tools", ROOM_TOOLS_DIR});
 
-  pb::DovaRoomDeamonMessage init;
-  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
-  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
-  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
-  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  const pb::DovaRoomDeamonMessage init = roomInitConnect();
   const auto payload = room::test::serializeDaemonEnvelope(init);
   const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
 
@@ -591,25 +592,16 @@ TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
 // again with the command line it ran with. In a dry run the commands are only logged, so the test ends
 // the room's copy itself once the daemon has logged its kill.
 TEST_F(DaemonExecutableTest, BelowARootTheRoomsRestartOfTheComputerRestartsTheRoomAndNotTheComputer) {
-  const std::string macos = root_ + "/Applications/Zeduzad Rooms.app/Contents/MacOS";
-  const std::string program = macos + "/ViroDizazare";
-  fs::create_directories(macos);
-  fs::copy_file("/bin/bash", program);
-  // Root has a session, so the daemon starts a room for it.
-  fs::create_directories(root_ + "/run/user/0");
+  const std::string program = placeRoomApplication();
   startDaemon();
 
-  pb::DovaRoomDeamonMessage init;
-  init.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
-  init.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_INIT_CONNECT);
-  init.mutable_jrrequest()->mutable_initconnect()->set_loginuser(currentUser());
-  init.mutable_jrrequest()->mutable_initconnect()->set_userhomepath("/root");
+  const pb::DovaRoomDeamonMessage init = roomInitConnect();
   pb::DovaRoomDeamonMessage restart;
   restart.set_messagetype(pb::DovaRoomDeamonMessage::JR_REQUEST);
   restart.mutable_jrrequest()->set_eventtype(pb::JRRequestProto::JR_RESTART_OS);
   restart.mutable_jrrequest()->mutable_restartos()->set_reason("jr restart os");
   std::vector<uint8_t> frames;
-  for (const auto* message : {&init, &restart}) {
+  for (const pb::DovaRoomDeamonMessage* message : {&init, static_cast<const pb::DovaRoomDeamonMessage*>(&restart)}) {
     const auto payload = room::test::serializeDaemonEnvelope(*message);
     const auto frame = mvx::pkg_encode_message(payload.data(), payload.size());
     frames.insert(frames.end(), frame.begin(), frame.end());

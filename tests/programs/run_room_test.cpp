@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commonkit/file_name.h"
 #include "platform/foundation/files.h"
 #include "support/built_paths.h"
 #include "support/child_program.h"
@@ -53,6 +54,17 @@ std::vector<pid_t> processesOf(const std::string& executable) {
     if (!ec && exe == executable) found.push_back(std::atoi(entry.path().filename().c_str()));
   }
   return found;
+}
+
+// The demo room's scenario without the parts named (its calendar, its events), so that nothing there
+// ends, restarts or keeps the room busy.
+Json::Value demoScenarioWithout(std::initializer_list<const char*> parts) {
+  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
+  Json::Value scenario;
+  std::string errors;
+  EXPECT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
+  for (const char* part : parts) scenario[part] = Json::Value(Json::arrayValue);
+  return scenario;
 }
 
 TEST(RunRoomTest, HelpIsAPlainUsageThatExplainsEachOption) {
@@ -380,11 +392,7 @@ TEST(RunRoomTest, ARoomAPersonQuitsWithItsPasscodeStaysQuitAndRunRoomStopsCleanl
   const size_t daemonLogAtStart = readTextFile(daemonLogPath).size();
   auto daemonLog = [&] { return readTextFile(daemonLogPath).substr(std::min(daemonLogAtStart, readTextFile(daemonLogPath).size())); };
   // The demo room without its calendar: no booking starts a meeting, which would keep the exit button down.
-  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-  Json::Value scenario;
-  std::string errors;
-  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
-  scenario["calendar"] = Json::Value(Json::arrayValue);
+  const Json::Value scenario = demoScenarioWithout({"calendar"});
   const std::string scenarioPath = folder.path("scenario.json");
   std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
   const std::string input = folder.path("input");
@@ -478,11 +486,7 @@ TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
                           "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
   const std::string host = app + "/ViroDizazare";
   // The demo room without its calendar: no booking starts a meeting, which would keep the exit button down.
-  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-  Json::Value scenario;
-  std::string errors;
-  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
-  scenario["calendar"] = Json::Value(Json::arrayValue);
+  const Json::Value scenario = demoScenarioWithout({"calendar"});
   const std::string scenarioPath = folder.path("scenario.json");
   std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
   auto roomArguments = [&](const std::string& name, const HeldLoopbackPort& daemonPort) {
@@ -610,16 +614,11 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
   // Automatic sign-in to the computer, which a restart needs, below the room's root.
   fs::create_directories(folder.path("root/etc/lightdm"));
   std::ofstream(folder.path("root/etc/lightdm/lightdm.conf")) << "[Seat:*]\nautologin-user=guest\n";
-  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-  Json::Value scenario;
-  std::string errors;
-  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
-  scenario["calendar"] = Json::Value(Json::arrayValue);
+  Json::Value scenario = demoScenarioWithout({"calendar", "events"});
   Json::Value restart;
   restart["at"] = 15;
   restart["type"] = "portalCommand";
   restart["request"]["restartOS"] = true;
-  scenario["events"] = Json::Value(Json::arrayValue);
   scenario["events"].append(restart);
   const std::string scenarioPath = folder.path("scenario.json");
   std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
@@ -661,21 +660,28 @@ TEST(RunRoomTest, AfterStopGuardingTheRoomStaysEndedAndRunRoomStopsTheRest) {
                           "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
   const std::string host = app + "/ViroDizazare";
   // The demo room without its calendar and events: nothing else ends or restarts it.
-  std::ifstream in(std::string(ROOM_SOURCE_DIR) + "/host/scenarios/demo.json");
-  Json::Value scenario;
-  std::string errors;
-  ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &scenario, &errors)) << errors;
-  scenario["calendar"] = Json::Value(Json::arrayValue);
-  scenario["events"] = Json::Value(Json::arrayValue);
+  const Json::Value scenario = demoScenarioWithout({"calendar", "events"});
   struct Case {
     const char* name;
     const char* daemonOptions;
     bool daemonRuns;
+    bool guardLogAtItsBound;
   };
-  for (const Case& c : {Case{"with its daemon (a dry run)", "--dry-run", true},
-                        Case{"without a daemon (it ended at once)", "--no-such-option-of-the-test", false}}) {
+  for (const Case& c : {Case{"with its daemon (a dry run)", "--dry-run", true, false},
+                        Case{"without a daemon (it ended at once)", "--no-such-option-of-the-test", false, false},
+                        Case{"its guard's log moved aside as the guard starts", "--dry-run", true, true}}) {
     SCOPED_TRACE(c.name);
     TempFolder folder("room-run-stop-guarding");
+    if (c.guardLogAtItsBound) {
+      // Lines of earlier runs up to just below the log's bound: the guard's first line moves them
+      // aside, so the line run-room looks for stands in a new, shorter file.
+      const Kit::LogFileSet set = Kit::CFileName::GuardLogSet();
+      fs::create_directories(folder.path("logs"));
+      fs::permissions(folder.path("logs"), fs::perms::owner_all);
+      std::ofstream full(set.currentFile(folder.path("logs")));
+      const std::string line(99, 'x');
+      for (int64_t written = 0; written + 100 <= set.fileLimit - 50; written += 100) full << line << '\n';
+    }
     const std::string scenarioPath = folder.path("scenario.json");
     std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
     HeldLoopbackPort daemonPort;
