@@ -278,7 +278,9 @@ TEST_F(HostPersonInputTest, AMeetingStartedWhileHiddenShowsWhenTheRoomDoes) {
   ASSERT_NE(hidden.find("Window \"Top banner\""), std::string::npos) << hidden;
   std::istringstream lines(hidden);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Window ", 0) == 0) EXPECT_EQ(line.find(" visible"), std::string::npos) << line;
+    if (line.rfind("Window ", 0) == 0) {
+      EXPECT_EQ(line.find(" visible"), std::string::npos) << line;
+    }
   }
   EXPECT_EQ(roomInput({"--input", input, "click", "960", "1050"}), 0);
   ASSERT_TRUE(waitForLog("[ViroDizazare input] click on display 1 at {960, 1050}: another application", 30s)) << log();

@@ -512,7 +512,9 @@ TEST_F(ReconnectLogBudgetTest, SeventyAddressesReplacingEachOtherGrowTheLogWithi
     for (int i = 0; i < kConnectionsASecond; ++i, ++connection) {
       auto next = connectController("127.0.4." + std::to_string(1 + connection % kAddresses));
       ASSERT_TRUE(verify(*next, kRoomToken, 1)) << connection;
-      if (current) ASSERT_TRUE(closedByRoom(*current)) << connection;
+      if (current) {
+        ASSERT_TRUE(closedByRoom(*current)) << connection;
+      }
       ASSERT_TRUE(loop(*next, usage, pb::PTRequestProto::PT_USAGE_TRACKING, 1, 0ms)) << connection;
       current = std::move(next);
     }
