@@ -12,6 +12,7 @@
 #include "room/controller/controller_log_accounts.h"
 #include "tests/room/controller/controller_link_fixture.h"
 #include "tests/support/controller_requests.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test {
 namespace {
@@ -99,11 +100,15 @@ class ReconnectLogBudgetTest : public ControllerLinkFixture {
     for (int i = 0; i < kEach; ++i) {
       if (!controller.send(usage) || !controller.send(list)) return false;
     }
-    const bool answered = runUntil([&] {
-      controller.poll();
-      return answersTo(controller, pb::PTRequestProto::PT_USAGE_TRACKING, from) == kEach &&
-             answersTo(controller, pb::PTRequestProto::PT_LIST_MEETING, from) == kEach;
-    });
+    // Fifty answers on a loaded machine may take longer than the fixture's few seconds: the bound
+    // follows how busy the machine is.
+    const bool answered = platform::mainQueue().runUntil(
+        [&] {
+          controller.poll();
+          return answersTo(controller, pb::PTRequestProto::PT_USAGE_TRACKING, from) == kEach &&
+                 answersTo(controller, pb::PTRequestProto::PT_LIST_MEETING, from) == kEach;
+        },
+        room::test::realTimeLimit(5s));
     advance(1s);
     return answered;
   }
