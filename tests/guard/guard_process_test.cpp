@@ -62,18 +62,28 @@ struct Child {
 
 using room::test::readTextFile;
 
-TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
-  room::test::TempFolder folder("guard-process");
+// A room application that harms nothing: a copy of sleep under the host's name in the test's folder.
+std::string sleepingHost(room::test::TempFolder& folder) {
   const std::string host = folder.path("ViroDizazare");
   std::filesystem::copy_file("/bin/sleep", host);
   std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  return host;
+}
+
+// The real guard of the room application `host` (pid `hostPid`), logging into `logs`.
+pid_t spawnGuard(room::test::TempFolder& folder, const std::string& host, pid_t hostPid, const std::string& logs) {
+  return spawn(GUARD_EXECUTABLE,
+               {"--host", host, "--room-pid", std::to_string(hostPid), "--screen-share", folder.path("Dirazar")}, logs,
+               folder.path("home"));
+}
+
+TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
+  room::test::TempFolder folder("guard-process");
+  const std::string host = sleepingHost(folder);
   Child hostProcess{spawn(host, {"60"})};
   ASSERT_GT(hostProcess.pid, 0);
 
-  Child guardProcess{
-      spawn(GUARD_EXECUTABLE,
-            {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")},
-            folder.path("logs"), folder.path("home"))};
+  Child guardProcess{spawnGuard(folder, host, hostProcess.pid, folder.path("logs"))};
   ASSERT_GT(guardProcess.pid, 0);
   // The guard is guarding (its signal handling is in place before that) once its log says so.
   const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");
@@ -139,15 +149,10 @@ TEST(GuardProcess, TheGuardsLogIsRotatedAtItsBound) {
     const std::string line(99, 'x');
     for (int64_t written = 0; written + 100 <= set.fileLimit - 50; written += 100) full << line << '\n';
   }
-  const std::string host = folder.path("ViroDizazare");
-  std::filesystem::copy_file("/bin/sleep", host);
-  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  const std::string host = sleepingHost(folder);
   Child hostProcess{spawn(host, {"60"})};
   ASSERT_GT(hostProcess.pid, 0);
-  Child guardProcess{
-      spawn(GUARD_EXECUTABLE,
-            {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share", folder.path("Dirazar")},
-            logs, folder.path("home"))};
+  Child guardProcess{spawnGuard(folder, host, hostProcess.pid, logs)};
   ASSERT_GT(guardProcess.pid, 0);
   ASSERT_TRUE(room::test::waitInRealTime(
       [&] { return readTextFile(set.currentFile(logs)).find("startGuarding") != std::string::npos; }, 10000ms))
