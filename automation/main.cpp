@@ -24,6 +24,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/foundation/task.h"
 #include "room/daemonlink/jaapi_process_input.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGTERM);
+  asio::signal_set& signals = platform::processSignals({SIGTERM});
   logging::InitProcessLog(Kit::CFileName::GetLogParentPath(), Kit::CFileName::AutomationLogSet(), false);
 
   Kit::CSensitiveString input;

@@ -20,6 +20,7 @@
 #include "daemon/remote_listener.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/system/daemon_paths.h"
 #include "platform/system/dry_run_command_runner.h"
 #include "platform/system/file_checks.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
   // Signals only wake the main queue; the work happens there. SIGTERM ends the daemon at once, also
   // while it waits to restart the room application.
   std::unique_ptr<roomd::DaemonCore> core;
-  asio::signal_set signals(platform::mainQueue().io(), SIGTERM, SIGINT, SIGPIPE);
+  asio::signal_set& signals = platform::processSignals({SIGTERM, SIGINT, SIGPIPE});
   std::function<void()> waitForSignal = [&] {
     signals.async_wait([&](const asio::error_code& ec, int signal) {
       if (ec) return;

@@ -38,6 +38,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/foundation/task.h"
 #include "platform/foundation/workspace.h"
 #include "platform/system/path_resolver.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   }
 
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGTERM, guard::kRoomQuittingSignal);
+  asio::signal_set& signals = platform::processSignals({SIGTERM, guard::kRoomQuittingSignal});
   logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::GuardLogSet(), false);
 
   platform::sys::TaskCommandRunner runner(platform::Workspace::privateFrameworksPath() + "/tools");

@@ -65,6 +65,7 @@
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/system_power_watch.h"
 #include "platform/foundation/user_defaults.h"
@@ -334,8 +335,8 @@ int main(int argc, char** argv) {
   static host::HostClock hostClock;
   platform::setClock(&hostClock);
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGINT, SIGTERM);
-  asio::signal_set dumpSignal(queue.io(), SIGUSR1);
+  asio::signal_set& signals = platform::processSignals({SIGINT, SIGTERM});
+  asio::signal_set& dumpSignal = platform::processSignals({SIGUSR1});
   host::applyServiceOptions(*options);
   if (options->printInputPath) {
     std::printf("%s\n", host::inputPathOf(*options).c_str());

@@ -23,6 +23,7 @@
 #include "platform/foundation/files.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/task.h"
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   }
   platform::Task::endWithLauncher();
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGTERM);
+  asio::signal_set& signals = platform::processSignals({SIGTERM});
   logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::LogAssistantLogSet(), false);
 
   auto& assistant = jLogAssistant::instance();

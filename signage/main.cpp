@@ -38,6 +38,7 @@
 #include "platform/distnotify/distributed_notification_center.h"
 #include "platform/foundation/log_folder.h"
 #include "platform/foundation/main_queue.h"
+#include "platform/foundation/process_signals.h"
 #include "platform/foundation/sanitizer_defaults.h"
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/foundation/task.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   }
 
   auto& queue = platform::mainQueue();
-  asio::signal_set signals(queue.io(), SIGTERM);
+  asio::signal_set& signals = platform::processSignals({SIGTERM});
   // Rotated as the room's other logs are: a list whose content stays missing must not fill the disk.
   logging::InitProcessLog(platform::processLogFolder(), Kit::CFileName::SignageLogSet(), false);
   if (const std::string root = environment(platform::sys::kPathRootVariable); !root.empty())

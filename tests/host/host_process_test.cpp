@@ -234,6 +234,27 @@ TEST_F(HostProcessTest, AHostRemovesTheChannelsAKilledRoomLeftBehind) {
   EXPECT_TRUE(std::filesystem::exists(running));
 }
 
+// Signals that keep coming while the room ends (the guard's SIGTERM to a room already ending for its
+// own restart, a person's SIGUSR1 for its windows) find the tear-down under way, up to the process's
+// last moment: the room still ends with 0 and not with the signal's status.
+TEST_F(HostProcessTest, SignalsThatKeepComingWhileTheRoomEndsLeaveItsCleanEnd) {
+  pid_t pid = start({});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(waitForLog("create source timer success", 20s)) << log();
+  // Until it has ended (seen without reaping it, which wait() does).
+  auto ended = [pid] {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+  };
+  const auto until = std::chrono::steady_clock::now() + room::test::realTimeLimit(60s);
+  for (int i = 0; !ended() && std::chrono::steady_clock::now() < until; ++i) {
+    ::kill(pid, i % 2 == 0 ? SIGTERM : SIGUSR1);
+    ::usleep(200);
+  }
+  EXPECT_EQ(wait(pid), 0) << log();
+  EXPECT_TRUE(inOrder(kTearDown)) << log();
+}
+
 TEST_F(HostProcessTest, SigintEndsItTooAndABadScenarioIsRefused) {
   pid_t pid = start({});
   ASSERT_TRUE(waitForLog("create source timer success", 20s));
