@@ -5,21 +5,24 @@
 # each target in.
 #
 # Options:
-#   ROOM_PCH        shared precompiled headers (OFF). Measured with GCC 12 on this tree they save
-#                   nothing: most of a file's time goes to code generation and debug information,
-#                   and reading a precompiled header of 60-170 MB costs about what parsing the
-#                   headers again does. Clang 16 loads one lazily, and there they save about a
-#                   quarter of a unit (each pair compiled side by side at -O0: a test program's unit
-#                   20.4 CPU-s against 15.0, room_controller's first unit 11.2 against 7.9,
-#                   room_core's third 12.3 against 8.9). They stay off all the same: the header holds
-#                   the paths of the checkout that built it, and CMake passes it by absolute path past
-#                   ccache's path rewriting, so a compile that reads one is cached for that checkout
-#                   alone (two clones of one tree shared no object), and every other checkout (each
-#                   worktree, CI's fresh clone on a warm cache) compiles it again. Test programs and
-#                   the simulated engine share one precompiled with their own optimisation
-#                   (ROOM_OWN_OPTIONS); targets that hide their symbols keep to themselves. Through
-#                   ccache the launcher then allows CCACHE_SLOPPINESS=pch_defines,time_macros, or no
-#                   file that reads a precompiled header is cached.
+#   ROOM_PCH        shared precompiled headers (OFF; the default preset, built with clang 16, turns
+#                   it on). Measured with GCC 12 on this tree they save nothing: most of a file's time
+#                   goes to code generation and debug information, and reading a precompiled header of
+#                   60-170 MB costs about what parsing the headers again does (the GCC presets leave
+#                   it off). Clang 16 loads one lazily, and there they save about a quarter of a unit
+#                   (each pair compiled side by side at -O0: a test program's unit 20.4 CPU-s against
+#                   15.0, room_controller's first unit 11.2 against 7.9, room_core's third 12.3 against
+#                   8.9); two cold builds of the default preset side by side (no compiler cache, four
+#                   jobs each on four cores of their own) took 1,334 CPU-seconds with them and 1,648
+#                   without. The price: the header holds the paths of the checkout that built it, and
+#                   CMake passes it by absolute path past ccache's path rewriting, so a compile that
+#                   reads one is cached for that checkout alone (two clones of one tree shared no
+#                   object): a fresh clone on a warm cache compiles everything once, which a cold
+#                   cache does anyway. Test programs and the simulated engine share one precompiled
+#                   with their own optimisation (ROOM_OWN_OPTIONS); targets that hide their symbols
+#                   keep to themselves. Through ccache the launcher then allows
+#                   CCACHE_SLOPPINESS=pch_defines,time_macros, or no file that reads a precompiled
+#                   header is cached.
 #   ROOM_FAST_LINK  link with mold when it is installed (ON); the default linker otherwise.
 #   ROOM_UNITY_TESTS  compile each test program's files together, ROOM_TEST_UNITY_BATCH files to a
 #                   unit (ON; 64, so every test program of this tree is one unit). A test file spends
