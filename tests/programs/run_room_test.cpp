@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -615,6 +616,7 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
   fs::create_directories(folder.path("root/etc/lightdm"));
   std::ofstream(folder.path("root/etc/lightdm/lightdm.conf")) << "[Seat:*]\nautologin-user=guest\n";
   Json::Value scenario = demoScenarioWithout({"calendar", "events"});
+  const Json::Value withoutRestart = scenario;
   Json::Value restart;
   restart["at"] = 15;
   restart["type"] = "portalCommand";
@@ -631,6 +633,16 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
       {{"ROOM_RUN_ROOM_RESTART_WAIT", "120"}});
   ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
   const pid_t first = run.host();
+  // The service sends the restart once; a room plays its scenario from the start, so the copy the guard
+  // starts reads one without it (the first has read its own by the time it is up).
+  ASSERT_TRUE(waitInRealTime(
+      [&] {
+        return readTextFile(folder.path("logs/ViroDizazare.log")).find("create source timer success") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(60)))
+      << run.terminal();
+  std::ofstream(scenarioPath, std::ios::trunc) << Json::writeString(Json::StreamWriterBuilder(), withoutRestart);
   auto guardLog = [&] { return readTextFile(folder.path("logs/ZeduzadRoomsHelper.log")); };
   // The guard starts the room application again once the first has ended.
   ASSERT_TRUE(waitInRealTime(
@@ -642,6 +654,12 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
       << run.terminal() << guardLog();
   EXPECT_FALSE(run.said("stopping the room")) << run.terminal();
   EXPECT_TRUE(runs(run.pid())) << run.terminal();
+  // run-room names the copy the guard started, which runs.
+  const std::string told = run.terminal();
+  const size_t at = told.find("run-room: ViroDizazare runs (pid ", told.find("ended to start again"));
+  ASSERT_NE(at, std::string::npos) << told;
+  const pid_t copy = std::atoi(told.c_str() + at + std::strlen("run-room: ViroDizazare runs (pid "));
+  EXPECT_TRUE(copy > 0 && copy != first && runs(copy)) << told;
 
   ::kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal();
