@@ -3,11 +3,11 @@
 // service, loads libRoomPanelUI.so, delivers the host's bus messages, runs the main queue, and on
 // SIGINT or SIGTERM tears the room down in the host's order and exits 0.
 //
-// --dump-screens starts the room, lets its start-up timers run, prints every display and window to
-// standard output, tears the room down and exits 0; --dump-screens DIR also draws every display
-// into DIR/display-N.png. SIGUSR1 writes the running room's windows to the log, and with
-// --screens DIR draws the displays into that folder as well. The displays come from $ROOM_SCREENS
-// ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
+// --dump-screens starts the room, lets its start-up settle (its timers run and what it shows stops
+// changing), prints every display and window to standard output, tears the room down and exits 0;
+// --dump-screens DIR also draws every display into DIR/display-N.png. SIGUSR1 writes the running
+// room's windows to the log, and with --screens DIR draws the displays into that folder as well.
+// The displays come from $ROOM_SCREENS ("1920x1080,1920x1080"; one 1920 x 1080 display by default).
 // --root DIR and --daemon-port N keep a test's room away from the machine's own files and daemon.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -179,9 +179,18 @@ constexpr auto kAssistantRestartDelay = std::chrono::seconds(5);
 constexpr const char* kLaunchActionKey = "com.dova.client.launchAction";
 constexpr const char* kLaunchActionSection = "DovaChat";
 
-// How long --dump-screens lets the room run before it describes the screens: long enough for the
-// start-up's deferred work and first timer rounds.
+// --dump-screens describes the screens once the room's start-up has settled: kDumpSettleTime in at
+// the least, long enough for the start-up's deferred work and first timer rounds on an idle machine,
+// and then once the room has been quiet for kDumpQuietTime: every look at the screens, one each
+// kDumpLookInterval, came on time (the main queue was not still busy with start-up work, or given no
+// time by a busy machine) and found them as the look before. On a busy machine the room's start-up
+// takes many times as long, and a dump at a fixed time described a room still signing in. A room
+// that never settles is described kDumpSettleLimit in.
 constexpr auto kDumpSettleTime = std::chrono::seconds(3);
+constexpr auto kDumpQuietTime = std::chrono::seconds(1);
+constexpr auto kDumpLookInterval = std::chrono::milliseconds(100);
+constexpr auto kDumpLookLateness = std::chrono::milliseconds(100);
+constexpr auto kDumpSettleLimit = std::chrono::seconds(60);
 
 // The computer sleeps that long: the workspace says it will sleep, the clocks move on as after a
 // real suspend, and it says it has woken.
@@ -612,16 +621,47 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   platform::TimerHandle stopTimer;
+  // The dump's looks at the screens while the room's start-up settles.
+  const platform::Duration dumpStart = platform::clock().monotonic();
+  platform::Duration lookDue{};
+  platform::Duration quietSince{};
+  std::string lastLook;
+  std::function<void()> lookAtScreens;
+  auto dumpScreens = [&] {
+    const platform::Duration took = platform::clock().monotonic() - dumpStart;
+    if (took >= kDumpSettleLimit) {
+      LOG_WARNING_LINE << "[ViroDizazare] the screens did not settle: described "
+                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms in";
+    } else {
+      LOG_INFO_LINE << "[ViroDizazare] the screens settled "
+                    << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms in";
+    }
+    std::fputs(lastLook.c_str(), stdout);
+    std::fflush(stdout);
+    if (!options->dumpScreensFolder.empty() && !drawScreensInto(options->dumpScreensFolder)) {
+      std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
+      exitCode = 1;
+    }
+    shutDown();
+  };
+  lookAtScreens = [&] {
+    const platform::Duration now = platform::clock().monotonic();
+    std::string look = describeScreens();
+    if (now - lookDue > kDumpLookLateness || look != lastLook) quietSince = now;
+    lastLook = std::move(look);
+    if ((now - dumpStart >= kDumpSettleTime && now - quietSince >= kDumpQuietTime) ||
+        now - dumpStart >= kDumpSettleLimit) {
+      dumpScreens();
+      return;
+    }
+    // Due once the interval has passed from here: the look's own work is no lateness.
+    lookDue = platform::clock().monotonic() + kDumpLookInterval;
+    stopTimer = queue.scheduleAfter(kDumpLookInterval, [&] { lookAtScreens(); });
+  };
   if (options->dumpScreens) {
-    stopTimer = queue.scheduleAfter(kDumpSettleTime, [&] {
-      std::fputs(describeScreens().c_str(), stdout);
-      std::fflush(stdout);
-      if (!options->dumpScreensFolder.empty() && !drawScreensInto(options->dumpScreensFolder)) {
-        std::fprintf(stderr, "ViroDizazare: cannot write the screens into %s\n", options->dumpScreensFolder.c_str());
-        exitCode = 1;
-      }
-      shutDown();
-    });
+    lookDue = dumpStart + kDumpLookInterval;
+    quietSince = dumpStart;
+    stopTimer = queue.scheduleAfter(kDumpLookInterval, [&] { lookAtScreens(); });
   } else if (options->runSeconds > 0) {
     stopTimer = queue.scheduleAfter(
         std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(options->runSeconds)),

@@ -392,7 +392,10 @@ TEST_F(HostAssistantLineTest, AFarEndHandsTheCallOverAndTheRoomTalksToTheNewPart
       30s);
   ASSERT_TRUE(ended) << log() << assistantLog();
   EXPECT_EQ(ended->ptnotification().sipcallterminated().info().peernumber(), "+1 555 0199");
-  EXPECT_NE(assistantLog().find("[jSipCallApp] call sipcall-2 ended, reason 1"), std::string::npos) << assistantLog();
+  // The assistant's line may reach its log after its report has reached the controller.
+  EXPECT_TRUE(waitUntil(
+      [&] { return assistantLog().find("[jSipCallApp] call sipcall-2 ended, reason 1") != std::string::npos; }, 10s))
+      << assistantLog();
 }
 
 // The line fails by itself during the room's call: its far end refuses an operation on the call, and

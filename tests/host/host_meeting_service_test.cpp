@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,23 @@ Json::Value meeting(int64_t number, const std::string& topic, const std::string&
   return m;
 }
 
+// A meeting the service ends, with the script that ends it, and the reason and its text the room
+// hears.
+struct ServiceEnd {
+  int64_t meeting;
+  const char* scriptAction;
+  int32_t reason;
+  const char* text;
+};
+const ServiceEnd kServiceEnds[] = {
+    {85550004001, "end", 2, "The host has ended this meeting."},
+    {85550004002, "leave", 1, "The host removed this room from the meeting."},
+    {85550004003, "joinBeforeHostTimeout", 3, "The meeting ended: the host did not join in time."},
+    {85550004004, "freeTimeout", 4, "The meeting ended: its free time ran out."},
+};
+const ServiceEnd& kRemovedFromMeeting = kServiceEnds[1];
+constexpr int64_t kFullMeeting = 85550004005;
+
 class HostMeetingServiceTest : public room::test::DemoRoomFixture {
  protected:
   // The demo room without its bookings (nothing starts by itself), joining in half a second, with
@@ -71,6 +89,39 @@ class HostMeetingServiceTest : public room::test::DemoRoomFixture {
     touch_ = pairTouchController();
     ASSERT_NE(touch_, nullptr);
     ASSERT_TRUE(waitForLog("[JMRoomControlHelper onControllerConnected]", 10s)) << log();
+  }
+
+  // The room's scenario with the meetings of these ends, and the full meeting.
+  std::string withMeetings(const std::vector<ServiceEnd>& ends) {
+    return scenario([&](Json::Value& root) {
+      root["meetings"] = Json::Value(Json::arrayValue);
+      for (const ServiceEnd& end : ends) root["meetings"].append(meeting(end.meeting, end.text, end.scriptAction));
+      Json::Value full = meeting(kFullMeeting, "Full", "");
+      full["joinFailure"]["code"] = 9;
+      full["joinFailure"]["errorNumber"] = 7;
+      full["joinFailure"]["maxParticipantCount"] = 100;
+      root["meetings"].append(full);
+    });
+  }
+
+  // The controller joins the meeting and the service ends it: the controller hears why while the
+  // room is in the meeting, the room logs it and the meeting dropped, and only then is the call over.
+  void seeTheServiceEnd(const ServiceEnd& end) {
+    SCOPED_TRACE(end.scriptAction);
+    join(end.meeting);
+    ASSERT_GE(position([](const Envelope& e) { return isCallStatus(e, pb::PTMeetingStatus::IN_MEETING); }), 0) << log();
+    const long told =
+        position([](const Envelope& e) { return isRoomNotification(e, pb::PTRequestProto::PT_MEETING_END_INFO); });
+    ASSERT_GE(told, 0) << "the controller never heard why the meeting ended: " << log();
+    EXPECT_EQ(at(told).ptnotification().meetingend().endinfo().errorinfo(), end.text);
+    EXPECT_TRUE(
+        waitForLog("[JPComposeCmdHelper notifyMeetingEndInfo], errorNumber = " + std::to_string(end.reason), 1s));
+    const long over = position([](const Envelope& e) { return isCallStatus(e, pb::PTMeetingStatus::NOT_IN_MEETING); });
+    ASSERT_GE(over, 0) << log();
+    EXPECT_LT(told, over) << "the end report comes before the call is over";
+    const std::string dropped = "event=\"Exit Meeting\" sub=\"Dropped\" tags={11:\"sim-meeting-" +
+                                std::to_string(end.meeting) + "\", 12:\"" + end.text + "\"}";
+    EXPECT_TRUE(waitForLog(dropped, 10s)) << "no meeting-dropped usage event with the meeting's id: " << log();
   }
 
   // The controller asks the room to join the meeting; what it hears from then on is searched. After
@@ -147,52 +198,34 @@ TEST_F(HostEndsWithTheRoomsQuitTest, TheMeetingOfAHostLaunchedToJoinFromTheWebEn
   leaveAndSeeTheHostEnd(0x02, true);
 }
 
+// Each controller's requests have a share of the room's log (what they set off past it is left out),
+// and the lines of six meetings joined from one controller came close to it: on a busy machine the
+// last meeting's lines were left out. The service's ends and its failed joins each play in a room of
+// their own, well within one controller's share.
+//
 // Each meeting the service ends: the room hears the end report while it is still in the meeting,
 // tells the controllers why (room-level event 9) and logs the meeting dropped with the meeting's
-// id and the reason's text; only then is the call over. A room the host removed cannot come back:
-// its next join fails as the service says, and a full meeting fails with the service's numbers.
-TEST_F(HostMeetingServiceTest, TheServicesEndsAndFailuresReachTheRoomAsTheEnginesReports) {
-  struct End {
-    int64_t meeting;
-    const char* scriptAction;
-    int32_t reason;
-    const char* text;
-  };
-  const End ends[] = {
-      {85550004001, "end", 2, "The host has ended this meeting."},
-      {85550004002, "leave", 1, "The host removed this room from the meeting."},
-      {85550004003, "joinBeforeHostTimeout", 3, "The meeting ended: the host did not join in time."},
-      {85550004004, "freeTimeout", 4, "The meeting ended: its free time ran out."},
-  };
-  constexpr int64_t kFullMeeting = 85550004005;
-  startPaired(scenario([&](Json::Value& root) {
-    root["meetings"] = Json::Value(Json::arrayValue);
-    for (const End& end : ends) root["meetings"].append(meeting(end.meeting, end.text, end.scriptAction));
-    Json::Value full = meeting(kFullMeeting, "Full", "");
-    full["joinFailure"]["code"] = 9;
-    full["joinFailure"]["errorNumber"] = 7;
-    full["joinFailure"]["maxParticipantCount"] = 100;
-    root["meetings"].append(full);
-  }));
+// id and the reason's text; only then is the call over.
+TEST_F(HostMeetingServiceTest, TheServicesEndsReachTheRoomAsTheEnginesReports) {
+  startPaired(withMeetings(std::vector<ServiceEnd>(std::begin(kServiceEnds), std::end(kServiceEnds))));
   ASSERT_NE(touch_, nullptr);
-
-  for (const End& end : ends) {
-    SCOPED_TRACE(end.scriptAction);
-    join(end.meeting);
-    ASSERT_GE(position([](const Envelope& e) { return isCallStatus(e, pb::PTMeetingStatus::IN_MEETING); }), 0) << log();
-    const long told =
-        position([](const Envelope& e) { return isRoomNotification(e, pb::PTRequestProto::PT_MEETING_END_INFO); });
-    ASSERT_GE(told, 0) << "the controller never heard why the meeting ended: " << log();
-    EXPECT_EQ(at(told).ptnotification().meetingend().endinfo().errorinfo(), end.text);
-    EXPECT_TRUE(
-        waitForLog("[JPComposeCmdHelper notifyMeetingEndInfo], errorNumber = " + std::to_string(end.reason), 1s));
-    const long over = position([](const Envelope& e) { return isCallStatus(e, pb::PTMeetingStatus::NOT_IN_MEETING); });
-    ASSERT_GE(over, 0) << log();
-    EXPECT_LT(told, over) << "the end report comes before the call is over";
-    const std::string dropped = "event=\"Exit Meeting\" sub=\"Dropped\" tags={11:\"sim-meeting-" +
-                                std::to_string(end.meeting) + "\", 12:\"" + end.text + "\"}";
-    EXPECT_TRUE(waitForLog(dropped, 10s)) << "no meeting-dropped usage event with the meeting's id: " << log();
+  for (const ServiceEnd& end : kServiceEnds) {
+    seeTheServiceEnd(end);
+    if (HasFatalFailure()) return;
   }
+  ::kill(pid_, SIGTERM);
+  EXPECT_EQ(wait(pid_), 0);
+}
+
+// A room the host removed cannot come back: its next join fails as the service says, and a full
+// meeting fails with the service's numbers. The controller hears the service's text, the touch
+// window's failure view (off screen) is given the failure, and the meeting dropped is logged with
+// the failure's code.
+TEST_F(HostMeetingServiceTest, TheServicesFailedJoinsReachTheRoomAsTheEnginesReports) {
+  startPaired(withMeetings({kRemovedFromMeeting}));
+  ASSERT_NE(touch_, nullptr);
+  seeTheServiceEnd(kRemovedFromMeeting);
+  if (HasFatalFailure()) return;
 
   struct Failure {
     int64_t meeting;
@@ -201,7 +234,7 @@ TEST_F(HostMeetingServiceTest, TheServicesEndsAndFailuresReachTheRoomAsTheEngine
     const char* usageReason;
   };
   const Failure failures[] = {
-      {85550004002, "[JMPTWarningViewController showWithErrorCode], code = 61, maxCount = 0, errNo = 0",
+      {kRemovedFromMeeting.meeting, "[JMPTWarningViewController showWithErrorCode], code = 61, maxCount = 0, errNo = 0",
        "The host has removed this room from the meeting.", "61"},
       {kFullMeeting, "[JMPTWarningViewController showWithErrorCode], code = 9, maxCount = 100, errNo = 7",
        "This meeting is full: it has reached its limit of 100 participants.", "9"},

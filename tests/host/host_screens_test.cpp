@@ -178,6 +178,46 @@ TEST_F(HostScreensTest, AFourKDisplayShowsTheTelevisionAsA1080pDisplayDoesWithTw
   EXPECT_NEAR(two.bottom - two.top, 2 * (one.bottom - one.top), 4);
 }
 
+// A room that is given no time in its first seconds, as on a machine busy with other work, has not
+// signed in when the dump's least settle time has passed: the dump waits until the room has caught
+// up and what it shows has settled, and shows the room signed in, with its name and its meetings.
+TEST_F(HostScreensTest, ARoomHeldBackInItsFirstSecondsIsDescribedOnceItsStartUpHasSettled) {
+  // Signing in takes four seconds, so the room is still signing in when it is held back, and is
+  // answered while it is held back: once it runs again, it has signed in within the turns that
+  // were due, and its calendar is answered a moment later.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["timing"]["signInMs"] = 4000; });
+  // A time zone in which it is now mid-morning, so the demo calendar's first meeting (in 40 seconds)
+  // falls on today, whenever the test runs.
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  int offset = 10 - utc.tm_hour;
+  if (offset < -12) offset += 24;
+  if (offset > 14) offset -= 24;
+  const std::string zone = "Etc/GMT" + std::string(offset >= 0 ? "-" : "+") + std::to_string(std::abs(offset));
+
+  int out = -1;
+  const pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens"}, &out,
+                                              {{"ROOM_SCREENS", "1920x1080"}, {"TZ", zone}});
+  ASSERT_GT(pid, 0);
+  // The room module has started and asked to sign in; the host's main queue runs, so the dump's
+  // time counts.
+  ASSERT_TRUE(waitForLog("create source timer success", 30s)) << log();
+  // The machine gives the room no time for longer than the dump's least settle time (3 s) and its
+  // sign-in.
+  ::kill(pid, SIGSTOP);
+  const auto heldBack = std::chrono::steady_clock::now();
+  waitUntil([&] { return std::chrono::steady_clock::now() - heldBack >= 5s; }, 30s);
+  ::kill(pid, SIGCONT);
+  const std::string text = readAll(out);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder(text, {"Window \"Main television\"", "labelMeetingTitle", "\"Morning stand-up\"",
+                             "roomName {56, 984, 584, 40} \"Aurora\""}))
+      << text;
+  // The host has ended: its log is whole.
+  EXPECT_NE(log().find("[ViroDizazare] the screens settled "), std::string::npos) << log();
+}
+
 TEST_F(HostScreensTest, DumpScreensIntoAFolderThatCannotBeMadeFails) {
   ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/file", "not a folder"));
   pid_t pid = start({"--dump-screens", folder_ + "/file/shots"});
@@ -343,19 +383,12 @@ TEST_F(HostScreensTest, TheMeetingListsPanelIsABlurOfThePictureBehindIt) {
   for (const auto& [screens, scale] : {std::pair{"1280x800", 1}, std::pair{"1920x1080", 1}, std::pair{"3840x2160", 2}}) {
     SCOPED_TRACE(screens);
     const std::string shots = folder_ + "/shots-" + screens;
-    // The dump comes a few seconds into the room's life on the real clock: on a machine loaded hard
-    // enough, the calendar's meetings arrive after it, and the list is not up yet; such a run is
-    // tried again.
-    std::string text;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      int out = -1;
-      pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens", shots}, &out,
-                                            {{"ROOM_SCREENS", screens}});
-      ASSERT_GT(pid, 0);
-      text = readAll(out);
-      ASSERT_EQ(wait(pid), 0);
-      if (text.find("meetingListBlur {") != std::string::npos) break;
-    }
+    int out = -1;
+    pid_t pid =
+        HostProcessFixture::start({"--scenario", scenario, "--dump-screens", shots}, &out, {{"ROOM_SCREENS", screens}});
+    ASSERT_GT(pid, 0);
+    const std::string text = readAll(out);
+    ASSERT_EQ(wait(pid), 0);
     ASSERT_NE(text.find("\n    mainVideoContent {0, 0, "), std::string::npos) << text;
     ASSERT_NE(text.find("\n      meetingList {0, 0, "), std::string::npos) << text;
     const appkit::Rect window = frameOf(text, "Window \"Main television\" level 103 frame");

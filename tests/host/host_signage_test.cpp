@@ -363,7 +363,9 @@ TEST_F(HostSignageTest, AWebPageIsRenderedOnEveryDisplayAlsoOnePluggedInWhileItP
   EXPECT_TRUE(waitUntil([&] { return pagePicture(pictures + "/signage-display-3.png"); }, 120s))
       << "the plugged-in display never showed the page\n"
       << playerLog();
-  EXPECT_NE(playerLog().find("the room's displays: 3"), std::string::npos) << playerLog();
+  // The player writes its log as its turns end, not always before what it draws is seen.
+  EXPECT_TRUE(waitUntil([&] { return playerLog().find("the room's displays: 3") != std::string::npos; }, 30s))
+      << playerLog();
   EXPECT_TRUE(roomPicturesShowThePage(3)) << playerLog() << log();
   // The picture and the video came too, and played: after the page's half minute, which starts only
   // once the relaunched player's engine has drawn it (several seconds on a loaded machine).

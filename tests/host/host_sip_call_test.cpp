@@ -89,6 +89,9 @@ class HostSipCallTest : public room::test::DemoRoomHostFixture {
   std::string assistantLog() {
     return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
   }
+  // The assistant writes a turn's log lines as the turn ends (a busy assistant less often), which may
+  // be after its answer has reached the room and the controller: its lines are waited for, never
+  // looked up once.
   bool waitForAssistantLog(const std::string& text, std::chrono::seconds limit = 20s) {
     return waitUntil([&] { return assistantLog().find(text) != std::string::npos; }, limit);
   }
@@ -183,7 +186,7 @@ TEST_F(HostSipCallTest, TheRoomPhonesWholeLifeGoesThroughTheAssistant) {
   // Registration: the SIP module registers the web portal's account; the room and its controller
   // hear of it, and the line is given the room's audio devices.
   ASSERT_TRUE(waitForServiceStatus(pb::SIPServiceInfo::SIPServiceStatus_Registered)) << log() << assistantLog();
-  EXPECT_NE(assistantLog().find("registering 1001 at sip.example.com"), std::string::npos) << assistantLog();
+  EXPECT_TRUE(waitForAssistantLog("registering 1001 at sip.example.com")) << assistantLog();
   EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] audio: speaker Ceiling Speaker")) << assistantLog();
 
   // The caller rings through the module; the controller answers.
@@ -193,7 +196,7 @@ TEST_F(HostSipCallTest, TheRoomPhonesWholeLifeGoesThroughTheAssistant) {
   const pb::SIPCallInfo& call = incoming->ptnotification().sipcallincoming().info();
   EXPECT_EQ(call.peernumber(), kCaller);
   EXPECT_TRUE(call.isincomingcall());
-  EXPECT_NE(assistantLog().find("picked up, ringing"), std::string::npos) << assistantLog();
+  EXPECT_TRUE(waitForAssistantLog("picked up, ringing")) << assistantLog();
   const std::string incomingId = call.callid();
   ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
     r.set_callreqtype(pb::SIPCallReq::SIPCallReqType_ResopnseCall);
@@ -205,7 +208,7 @@ TEST_F(HostSipCallTest, TheRoomPhonesWholeLifeGoesThroughTheAssistant) {
   auto transferred = callEnded();
   ASSERT_TRUE(transferred) << log() << assistantLog();
   EXPECT_EQ(transferred->ptnotification().sipcallterminated().info().callid(), incomingId);
-  EXPECT_NE(assistantLog().find("transferred to +1 555 0199"), std::string::npos) << assistantLog();
+  EXPECT_TRUE(waitForAssistantLog("transferred to +1 555 0199")) << assistantLog();
   EXPECT_TRUE(waitForLog("DovaSIPCallWrapper::OnCallTransferResult", 10s)) << log();
 
   // The controller calls out: ringing there, then in a call.
@@ -218,8 +221,7 @@ TEST_F(HostSipCallTest, TheRoomPhonesWholeLifeGoesThroughTheAssistant) {
   const std::string outgoingId = ringing->ptnotification().sipcallstatuschange().info().callid();
   EXPECT_FALSE(ringing->ptnotification().sipcallstatuschange().info().isincomingcall());
   ASSERT_TRUE(callStatus(pb::SIPCallStatusChangeNot::SIPCallStatus_InCall)) << log() << assistantLog();
-  EXPECT_NE(assistantLog().find("[jSipCallApp] calling +1 555 0123, call " + outgoingId), std::string::npos)
-      << assistantLog();
+  EXPECT_TRUE(waitForAssistantLog("[jSipCallApp] calling +1 555 0123, call " + outgoingId)) << assistantLog();
 
   // A touch tone and muting reach the module; the module's answers reach the controller.
   ASSERT_TRUE(sendSipCall([&](pb::SIPCallReq& r) {
