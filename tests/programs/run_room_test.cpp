@@ -568,40 +568,108 @@ TEST(RunRoomTest, AnotherRoomsQuitDoesNotMakeACrashAQuit) {
   EXPECT_TRUE(processesOf(host).empty());
 }
 
-// The daemon run-room started dies while the room runs: run-room says so once, in its own words, with
-// whether anything starts the daemon again, and at the stop neither signals that pid again nor prints
-// the shell's notice of a killed job.
-TEST(RunRoomTest, ADaemonThatDiesIsToldOnceInWords) {
+// The daemon run-room started ends while the room runs: run-room says so once, in its own words, with
+// its status and whether anything starts the daemon again, and at the stop neither signals that pid again
+// nor prints the shell's notice of a killed job. Its status counts as every other program's: killed, it
+// makes run-room end 1; ended with 0 (SIGTERM from outside), run-room still ends 0.
+TEST(RunRoomTest, ADaemonThatEndsIsToldOnceInWords) {
   const std::string preset = presetOfThisBuild();
   if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
   if (::geteuid() != 0) GTEST_SKIP() << "run-room starts the daemon only as root";
-  TempFolder folder("room-run-daemon-dies");
-  HeldLoopbackPort daemonPort;
-  daemonPort.release();
-  RunRoomProcess run(preset, folder.path("run-room"),
-                     {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings",
-                      folder.path("settings"), "--controller-port", "0", "--daemon-port",
-                      std::to_string(daemonPort.port()), "--no-assistant", "--input", folder.path("input")},
-                     {{"ROOM_DAEMON_OPTIONS", "--dry-run"}});
-  const std::string runs = "run-room: ZeduzadRoomsDaemon runs (pid ";
-  ASSERT_TRUE(waitInRealTime([&] { return run.said(runs) && run.host() != 0; }, std::chrono::seconds(60)))
-      << run.terminal();
-  const std::string text = run.terminal();
-  const pid_t daemon = std::atoi(text.c_str() + text.find(runs) + runs.size());
-  ASSERT_GT(daemon, 0) << text;
-  ASSERT_EQ(::kill(daemon, SIGKILL), 0);
-  const std::string told = "run-room: ZeduzadRoomsDaemon (pid " + std::to_string(daemon) +
-                           ") ended with status 137; nothing here starts it again";
-  EXPECT_TRUE(waitInRealTime([&] { return run.said(told); }, std::chrono::seconds(30))) << run.terminal();
+  struct Case {
+    int signal;
+    int status;
+    int runRoomEnds;
+  };
+  for (const Case& c : {Case{SIGKILL, 137, 1}, Case{SIGTERM, 0, 0}}) {
+    SCOPED_TRACE(c.signal);
+    TempFolder folder("room-run-daemon-dies");
+    HeldLoopbackPort daemonPort;
+    daemonPort.release();
+    RunRoomProcess run(preset, folder.path("run-room"),
+                       {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings",
+                        folder.path("settings"), "--controller-port", "0", "--daemon-port",
+                        std::to_string(daemonPort.port()), "--no-assistant", "--input", folder.path("input")},
+                       {{"ROOM_DAEMON_OPTIONS", "--dry-run"}});
+    const std::string runs = "run-room: ZeduzadRoomsDaemon runs (pid ";
+    ASSERT_TRUE(waitInRealTime([&] { return run.said(runs) && run.host() != 0; }, std::chrono::seconds(60)))
+        << run.terminal();
+    // The room is up (a room stopped while the host process is still loading ends by the signal).
+    ASSERT_TRUE(waitInRealTime(
+        [&] {
+          return readTextFile(folder.path("logs/ViroDizazare.log")).find("create source timer success") !=
+                 std::string::npos;
+        },
+        std::chrono::seconds(60)))
+        << run.terminal();
+    const std::string text = run.terminal();
+    const pid_t daemon = std::atoi(text.c_str() + text.find(runs) + runs.size());
+    ASSERT_GT(daemon, 0) << text;
+    ASSERT_EQ(::kill(daemon, c.signal), 0);
+    const std::string told = "run-room: ZeduzadRoomsDaemon (pid " + std::to_string(daemon) + ") ended with status " +
+                             std::to_string(c.status) + "; nothing here starts it again";
+    EXPECT_TRUE(waitInRealTime([&] { return run.said(told); }, std::chrono::seconds(30))) << run.terminal();
 
-  ::kill(run.pid(), SIGTERM);
-  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 1) << run.terminal();
-  const std::string terminal = run.terminal();
-  EXPECT_EQ(terminal.find(told, terminal.find(told) + 1), std::string::npos) << terminal;
-  EXPECT_EQ(terminal.find("Killed"), std::string::npos) << terminal;
-  EXPECT_FALSE(run.said("run-room: ZeduzadRoomsDaemon exited 0")) << terminal;
-  EXPECT_FALSE(run.said("ZeduzadRoomsDaemon ended with status")) << terminal;
+    ::kill(run.pid(), SIGTERM);
+    EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), c.runRoomEnds) << run.terminal();
+    const std::string terminal = run.terminal();
+    EXPECT_EQ(terminal.find(told, terminal.find(told) + 1), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("Killed"), std::string::npos) << terminal;
+    EXPECT_FALSE(run.said("run-room: ZeduzadRoomsDaemon exited 0")) << terminal;
+    EXPECT_FALSE(run.said("ZeduzadRoomsDaemon ended with status")) << terminal;
+  }
 }
+
+// A trial room below a root of its own, with automatic sign-in to the computer (which a restart needs)
+// below it, whose daemon cannot listen (its port bound by the test), and whose service asks through the
+// web portal for a restart of the computer 15 s after the room starts. The guard then ends the room's
+// programs and starts the room application again instead.
+struct RestartingTrialRoom {
+  explicit RestartingTrialRoom(TempFolder& folder) : folder(folder) {
+    fs::create_directories(folder.path("root/etc/lightdm"));
+    std::ofstream(folder.path("root/etc/lightdm/lightdm.conf")) << "[Seat:*]\nautologin-user=guest\n";
+    Json::Value scenario = withoutRestart;
+    Json::Value restart;
+    restart["at"] = 15;
+    restart["type"] = "portalCommand";
+    restart["request"]["restartOS"] = true;
+    scenario["events"].append(restart);
+    std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+  }
+  std::vector<std::string> arguments() const {
+    return {"--root",
+            folder.path("root"),
+            "--log-dir",
+            folder.path("logs"),
+            "--settings",
+            folder.path("settings"),
+            "--controller-port",
+            "0",
+            "--daemon-port",
+            std::to_string(daemonPort.port()),
+            "--no-assistant",
+            "--scenario",
+            scenarioPath,
+            "--input",
+            folder.path("input")};
+  }
+  std::string hostLog() const { return readTextFile(folder.path("logs/ViroDizazare.log")); }
+  // The service sends the restart once; a room plays its scenario from its start, so the copy the guard
+  // starts is to read one without it: written once the first room is up (it has read its own by then).
+  bool restartOnlyOnce() const {
+    if (!waitInRealTime([&] { return hostLog().find("create source timer success") != std::string::npos; },
+                        std::chrono::seconds(60))) {
+      return false;
+    }
+    std::ofstream(scenarioPath, std::ios::trunc) << Json::writeString(Json::StreamWriterBuilder(), withoutRestart);
+    return true;
+  }
+
+  TempFolder& folder;
+  ReservedPort daemonPort;  // bound, not listening: a daemon (run-room as root) cannot take it
+  const Json::Value withoutRestart = demoScenarioWithout({"calendar", "events"});
+  const std::string scenarioPath = folder.path("scenario.json");
+};
 
 // The web portal asks for a restart of the computer while no daemon watches the room (its port taken):
 // the guard of a room below a root of its own ends the room's programs and starts the room application
@@ -611,38 +679,11 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
   const std::string preset = presetOfThisBuild();
   if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
   TempFolder folder("room-run-restart");
-  ReservedPort daemonPort;  // bound, not listening: a daemon (run-room as root) cannot take it
-  // Automatic sign-in to the computer, which a restart needs, below the room's root.
-  fs::create_directories(folder.path("root/etc/lightdm"));
-  std::ofstream(folder.path("root/etc/lightdm/lightdm.conf")) << "[Seat:*]\nautologin-user=guest\n";
-  Json::Value scenario = demoScenarioWithout({"calendar", "events"});
-  const Json::Value withoutRestart = scenario;
-  Json::Value restart;
-  restart["at"] = 15;
-  restart["type"] = "portalCommand";
-  restart["request"]["restartOS"] = true;
-  scenario["events"].append(restart);
-  const std::string scenarioPath = folder.path("scenario.json");
-  std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
-
-  RunRoomProcess run(
-      preset, folder.path("run-room"),
-      {"--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings", folder.path("settings"),
-       "--controller-port", "0", "--daemon-port", std::to_string(daemonPort.port()), "--no-assistant", "--scenario",
-       scenarioPath, "--input", folder.path("input")},
-      {{"ROOM_RUN_ROOM_RESTART_WAIT", "120"}});
+  RestartingTrialRoom room(folder);
+  RunRoomProcess run(preset, folder.path("run-room"), room.arguments(), {{"ROOM_RUN_ROOM_RESTART_WAIT", "120"}});
   ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
   const pid_t first = run.host();
-  // The service sends the restart once; a room plays its scenario from the start, so the copy the guard
-  // starts reads one without it (the first has read its own by the time it is up).
-  ASSERT_TRUE(waitInRealTime(
-      [&] {
-        return readTextFile(folder.path("logs/ViroDizazare.log")).find("create source timer success") !=
-               std::string::npos;
-      },
-      std::chrono::seconds(60)))
-      << run.terminal();
-  std::ofstream(scenarioPath, std::ios::trunc) << Json::writeString(Json::StreamWriterBuilder(), withoutRestart);
+  ASSERT_TRUE(room.restartOnlyOnce()) << run.terminal();
   auto guardLog = [&] { return readTextFile(folder.path("logs/ZeduzadRoomsHelper.log")); };
   // The guard starts the room application again once the first has ended.
   ASSERT_TRUE(waitInRealTime(
@@ -664,6 +705,35 @@ TEST(RunRoomTest, ARoomTheGuardStartsAgainForARestartKeepsRunning) {
   ::kill(run.pid(), SIGTERM);
   EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal();
   EXPECT_TRUE(run.said("ViroDizazare (started again after it ended) stopped")) << run.terminal();
+}
+
+// Stopped while its guard restarts it (the first room application has ended, the copy is not yet
+// started): the copy the guard starts after the stop began is stopped as the first would have been, and
+// ends in order; run-room leaves nothing of the room behind and exits 0.
+TEST(RunRoomTest, AStopBetweenTheCopiesOfARestartEndsTheCopyTheGuardStartsInOrder) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  TempFolder folder("room-run-restart-stop");
+  RestartingTrialRoom room(folder);
+  RunRoomProcess run(preset, folder.path("run-room"), room.arguments(), {{"ROOM_RUN_ROOM_RESTART_WAIT", "120"}});
+  ASSERT_TRUE(waitInRealTime([&] { return run.host() != 0; }, std::chrono::seconds(60))) << run.terminal();
+  const pid_t first = run.host();
+  ASSERT_TRUE(room.restartOnlyOnce()) << run.terminal();
+  // The guard gives the room's programs 5 s to end before it starts the copy: the stop comes as soon
+  // as the first has ended.
+  ASSERT_TRUE(waitInRealTime([&] { return !runs(first); }, std::chrono::seconds(120))) << run.terminal();
+  ::kill(run.pid(), SIGTERM);
+  EXPECT_EQ(run.waitForEnd(std::chrono::seconds(90)), 0) << run.terminal();
+  // Every room application that started ended in order (each says so as its last line).
+  const std::string log = room.hostLog();
+  const auto count = [&](const std::string& line) {
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[ViroDizazare] starting"), count("[ViroDizazare] exit")) << run.terminal() << log;
+  EXPECT_TRUE(run.said("ViroDizazare (started again after it ended) stopped") || count("[ViroDizazare] starting") == 1)
+      << run.terminal();
 }
 
 // The menu's Stop Guarding: the room's guard stops watching and leaves, killing the room application
