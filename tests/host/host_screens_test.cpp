@@ -178,6 +178,18 @@ TEST_F(HostScreensTest, AFourKDisplayShowsTheTelevisionAsA1080pDisplayDoesWithTw
   EXPECT_NEAR(two.bottom - two.top, 2 * (one.bottom - one.top), 4);
 }
 
+// A time zone in which it is now mid-morning (about ten o'clock), so that the demo calendar's meetings
+// of the next hours fall on today whenever a test runs.
+std::string midMorningZone() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  int offset = 10 - utc.tm_hour;
+  if (offset < -12) offset += 24;
+  if (offset > 14) offset -= 24;
+  return "Etc/GMT" + std::string(offset >= 0 ? "-" : "+") + std::to_string(std::abs(offset));
+}
+
 // A room that is given no time in its first seconds, as on a machine busy with other work, has not
 // signed in when the dump's least settle time has passed: the dump waits until the room has caught
 // up and what it shows has settled, and shows the room signed in, with its name and its meetings.
@@ -188,13 +200,7 @@ TEST_F(HostScreensTest, ARoomHeldBackInItsFirstSecondsIsDescribedOnceItsStartUpH
   const std::string scenario = demoScenarioWith([](Json::Value& root) { root["timing"]["signInMs"] = 4000; });
   // A time zone in which it is now mid-morning, so the demo calendar's first meeting (in 40 seconds)
   // falls on today, whenever the test runs.
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  int offset = 10 - utc.tm_hour;
-  if (offset < -12) offset += 24;
-  if (offset > 14) offset -= 24;
-  const std::string zone = "Etc/GMT" + std::string(offset >= 0 ? "-" : "+") + std::to_string(std::abs(offset));
+  const std::string zone = midMorningZone();
 
   int out = -1;
   const pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens"}, &out,
@@ -313,13 +319,7 @@ TEST_F(HostScreensTest, TheDemoRoomShowsItsNameClockAndMeetingsOnceSigned) {
 
   // A time zone in which it is now mid-morning, so the demo calendar's meetings (in 40 seconds, 15
   // minutes, 2 and 4 hours) all fall on today, whenever the test runs.
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  ::gmtime_r(&now, &utc);
-  int offset = 10 - utc.tm_hour;
-  if (offset < -12) offset += 24;
-  if (offset > 14) offset -= 24;
-  const std::string zone = "Etc/GMT" + std::string(offset >= 0 ? "-" : "+") + std::to_string(std::abs(offset));
+  const std::string zone = midMorningZone();
 
   pid_t pid = HostProcessFixture::start({"--scenario", folder_ + "/demo.json", "--screens", folder_ + "/live"}, nullptr,
                                         {{"ROOM_SCREENS", "1920x1080"}, {"TZ", zone}});
