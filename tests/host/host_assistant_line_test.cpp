@@ -241,12 +241,7 @@ TEST_F(HostAssistantLineTest, ThePersonsChangesInTheSettingsWindowReachTheLinesA
       audio["speakers"].append(device);
     }
     audio["audioParams"] = true;
-    Json::Value open;
-    open["at"] = "00:10";
-    open["type"] = "hostNotice";
-    open["notice"] = "openSettings";
-    open["value"] = 1;
-    root["events"].append(open);
+    root["events"].append(hostNoticeAt("00:10", "openSettings", 1));
   });
   pid_ = start({"--scenario", scenario, "--input", input, "--run-seconds", "300"});
   ASSERT_GT(pid_, 0);

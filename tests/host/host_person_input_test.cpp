@@ -166,13 +166,8 @@ TEST_F(HostPersonInputTest, ThePersonClosesTheSettingsWindowAndComesBackFromHide
   // The demo room without its calendar (no meeting starts over the windows) or its events.
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
-    Json::Value open;
-    open["at"] = 2;
-    open["type"] = "hostNotice";
-    open["notice"] = "openSettings";
-    open["value"] = 1;
     root["events"] = Json::Value(Json::arrayValue);
-    root["events"].append(open);
+    root["events"].append(hostNoticeAt(2, "openSettings", 1));
   });
   pid_t pid = start({"--scenario", scenario, "--input", input, "--run-seconds", "120"});
   ASSERT_GT(pid, 0);
@@ -213,13 +208,8 @@ TEST_F(HostPersonInputTest, TheSettingsWindowClosesWhileTheMeetingStartCountdown
     standUp["startsInMinutes"] = 5;
     root["calendar"] = Json::Value(Json::arrayValue);
     root["calendar"].append(standUp);
-    Json::Value open;
-    open["at"] = 2;
-    open["type"] = "hostNotice";
-    open["notice"] = "openSettings";
-    open["value"] = 1;
     root["events"] = Json::Value(Json::arrayValue);
-    root["events"].append(open);
+    root["events"].append(hostNoticeAt(2, "openSettings", 1));
   });
   std::filesystem::create_directories(folder_ + "/live");
   pid_t pid = start({"--scenario", scenario, "--input", input, "--screens", folder_ + "/live", "--run-seconds", "200"});
@@ -300,12 +290,7 @@ TEST_F(HostPersonInputTest, TheSettingsWindowFollowsAnUnpluggedDisplay) {
   const std::string scenario = demoScenarioWith([](Json::Value& root) {
     root["calendar"] = Json::Value(Json::arrayValue);
     root["events"] = Json::Value(Json::arrayValue);
-    Json::Value open;
-    open["at"] = 2;
-    open["type"] = "hostNotice";
-    open["notice"] = "openSettings";
-    open["value"] = 1;
-    root["events"].append(open);
+    root["events"].append(hostNoticeAt(2, "openSettings", 1));
     Json::Value unplug;
     unplug["at"] = 6;
     unplug["type"] = "displayRemoved";

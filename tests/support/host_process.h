@@ -156,6 +156,17 @@ class HostProcessFixture : public ::testing::Test {
   // unless a test is about signage, it waits an hour, which no test lasts.
   enum class DemoSignage { kWaits, kPlays };
 
+  // A scenario's host notice (docs/simulated-engine.md): `notice` with `value`, `at` seconds or "mm:ss"
+  // after the room starts; e.g. the settings window opened on its tab 1 by the meeting window's button.
+  static Json::Value hostNoticeAt(const Json::Value& at, const char* notice, int value) {
+    Json::Value event;
+    event["at"] = at;
+    event["type"] = "hostNotice";
+    event["notice"] = notice;
+    event["value"] = value;
+    return event;
+  }
+
   // The demo scenario (HOST_DEMO_SCENARIO_NAME, beside the tests that copy it there) with `edit` applied, written to the
   // test's folder as `name`; its path.
   std::string demoScenarioWith(const std::function<void(Json::Value&)>& edit, const std::string& name = "scenario.json",

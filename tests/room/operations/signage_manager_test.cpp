@@ -36,6 +36,13 @@ using namespace std::chrono_literals;
 // Wednesday 16 December 2026, 09:00:00 UTC.
 constexpr int64_t kNine = 1797379200 + 9 * 3600;
 
+// A schedule in force from 12:10 to 13:00 on the test's day with `priority`, playing one lunch page.
+std::string lunchSchedule(int priority) {
+  return R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":)" + std::to_string(priority) +
+         R"(,"startDate":"2026-12-16 12:10:00","endDate":"2026-12-16 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
+         R"("digital_signage_playlist":[{"contentId":"lunch","contentUrl":"https://rooms.example.com/l","type":2,"duration":20}]}])";
+}
+
 constexpr const char* kTwoItems =
     R"([{"contentId":"img-1","contentUrl":"https://cdn.example.com/a.png","type":0,"duration":15},
         {"contentId":"web-1","contentUrl":"https://rooms.example.com/board","type":2,"duration":5}])";
@@ -304,10 +311,7 @@ TEST_F(SignageManagerTest, TheActiveScheduleWithTheHighestPriorityAndLatestCreat
 }
 
 TEST_F(SignageManagerTest, ASetClockOrANewTimeZoneReevaluatesTheSchedulesAtOnceAndOnTheNewHour) {
-  host_.schedules =
-      R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":1,"startDate":"2026-12-16 12:10:00",)"
-      R"("endDate":"2026-12-16 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
-      R"("digital_signage_playlist":[{"contentId":"lunch","contentUrl":"https://rooms.example.com/l","type":2,"duration":20}]}])";
+  host_.schedules = lunchSchedule(1);
   signIn();
   ASSERT_EQ(manager_->playList().size(), 2u) << "at 09:00 the default list is in force";
   // The system's clock is set to 12:20: nothing notices until the system says so.
@@ -379,10 +383,7 @@ TEST_F(SignageManagerTest, AClockSetOftenIsEvaluatedAtMostOnceASecondAndLogsOnly
 // that won, the chosen list and the weekday are written once; the sets after it that change nothing
 // write none of them again.
 TEST_F(SignageManagerTest, AClockSetThatChangesThePlaylistWritesTheScheduleLinesOnce) {
-  host_.schedules =
-      R"([{"digital_signage_settings":{"schedule":{"type":1,"priority":7,"startDate":"2026-12-16 12:10:00",)"
-      R"("endDate":"2026-12-16 13:00:00","createTime":"2026-01-01 00:00:00"}},)"
-      R"("digital_signage_playlist":[{"contentId":"lunch","contentUrl":"https://rooms.example.com/l","type":2,"duration":20}]}])";
+  host_.schedules = lunchSchedule(7);
   signIn();
   ASSERT_EQ(manager_->playList().size(), 2u);
   auto& center = platform::NotificationCenter::defaultCenter();

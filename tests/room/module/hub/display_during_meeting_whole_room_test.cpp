@@ -30,14 +30,17 @@ class DisplayDuringMeetingTest : public WholeRoomFixture {
     WholeRoomFixture::TearDown();
     appkit::Screen::resetToDefault();
   }
-  // The room that joins the weekly meeting 5 s in (through the portal) and leaves it at 50 s, with the
-  // display event `display` (a scenario event's JSON) in between, carried out as the host does.
-  void startWithDisplayEvent(const std::string& display) {
+  // The room that joins the weekly meeting (`meeting`, as startWithEvents takes it) 5 s in through the
+  // portal and leaves it at `leaveAt` ("mm:ss"), with the display event `display` (a scenario event's
+  // JSON) in between, carried out as the host does.
+  void startWithDisplayEvent(const std::string& display, const std::string& leaveAt = "00:50",
+                             const std::string& meeting = "{}", int64_t joinMs = 2000) {
     startWithEvents(R"([
         {"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-        )" + display +
-                    R"(,
-        {"at": "00:50", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])");
+        )" + display + R"(,
+        {"at": ")" + leaveAt +
+                        R"(", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])",
+                    meeting, joinMs);
   }
   // The signed-in room with the weekly meeting as `meeting` (the meeting's scenario JSON without its
   // number) and the scenario's `events`, display events carried out as the host does.
@@ -134,13 +137,8 @@ TEST_P(DisplayAfterRejoinTest, ATelevisionPluggedInGetsItsWindowAfterAMeetingOve
   LogCapture log;
   appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
   // Ready about 7 s in; it drops 20 s later and would be back 15 s after the drop.
-  ASSERT_NO_FATAL_FAILURE(startWithEvents(
-      std::string(
-          R"([{"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-          {"at": "00:15", "type": "displayAdded", "size": "1920x1080"},
-          {"at": ")") +
-          c.leaveAt + R"(", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])",
-      std::string(R"({"script": )") + c.script + "}"));
+  ASSERT_NO_FATAL_FAILURE(startWithDisplayEvent(R"({"at": "00:15", "type": "displayAdded", "size": "1920x1080"})",
+                                                c.leaveAt, std::string(R"({"script": )") + c.script + "}"));
   runTo(17);
   ASSERT_TRUE(window_.meeting().running());
   ASSERT_EQ(appkit::Screen::screens().size(), 2u);
@@ -184,13 +182,8 @@ TEST_P(DisplayWhileEnteringTest, ATelevisionPluggedInWhileAMeetingIsEnteredGetsI
   const EnteringCase& c = GetParam();
   LogCapture log;
   appkit::Screen::setScreenFrames({appkit::Rect::make(0, 0, 1920, 1080)});
-  ASSERT_NO_FATAL_FAILURE(startWithEvents(
-      std::string(
-          R"([{"at": "00:05", "type": "portalCommand", "request": {"id": "a", "join": {"meetingNumber": 81234567890}}},
-          {"at": "00:10", "type": "displayAdded", "size": "1920x1080"},
-          {"at": ")") +
-          c.leaveAt + R"(", "type": "portalCommand", "request": {"id": "b", "leaveMeeting": {}}}])",
-      c.meeting, 15000));
+  ASSERT_NO_FATAL_FAILURE(startWithDisplayEvent(R"({"at": "00:10", "type": "displayAdded", "size": "1920x1080"})",
+                                                c.leaveAt, c.meeting, 15000));
   runTo(13);
   ASSERT_EQ(appkit::Screen::screens().size(), 2u);
   ASSERT_TRUE(hub().isEnteringMeeting());
