@@ -129,6 +129,8 @@ void JMProcessHelper::adoptTheRoomStartedAgain() {
     }
     LOG_INFO_LINE << "[JMProcessHelper] the room application was started again (pid " << pid << ")";
     room_.insert(pid);
+    // Its end is seen even should the watch have read it before it ran the room's program.
+    apps_.adopt(guard::kHostProcessName, pid);
     if (!args.empty()) copyArguments_[pid] = std::move(args);
   }
 }
@@ -206,18 +208,23 @@ void JMProcessHelper::logLaunch(const std::string& name, pid_t pid) {
 }
 
 void JMProcessHelper::appLaunched(const std::string& name, pid_t pid) {
+  if (name == guard::kHostProcessName) {
+    adoptTheRoomStartedAgain();
+    // Another room's application (of the same installation and user) is none of this guard's
+    // business, not even in its log.
+    if (!room_.count(pid)) return;
+    rememberHostArguments(pid);
+  }
   logLaunch(name, pid);
-  if (name != guard::kHostProcessName) return;
-  adoptTheRoomStartedAgain();
-  if (room_.count(pid)) rememberHostArguments(pid);
 }
 
 void JMProcessHelper::appTerminated(const std::string& name, pid_t pid) {
+  // Another room's application (of the same installation and user) is none of this guard's business.
+  if (name == guard::kHostProcessName && !room_.count(pid)) return;
   LOG_INFO_LINE << "ViroDizazareHelper, terminated " << name;
   LOG_INFO_LINE << "ViroDizazareHelper, appTerminated " << name << " (pid " << pid << ")";
   if (name.empty() || name != guard::kHostProcessName) return;
-  // Another room's application (of the same installation and user) is none of this guard's business.
-  if (!room_.erase(pid)) return;
+  room_.erase(pid);
   // The room comes back as the copy that ended ran (copies of one room may differ in their log folder
   // or ports).
   if (auto ended = copyArguments_.find(pid); ended != copyArguments_.end()) {

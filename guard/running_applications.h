@@ -1,9 +1,16 @@
 #pragma once
 
 // Launches and terminations of the applications the guard watches, found by looking at the process
-// table on a repeating main-queue timer: a process id that appears is a launch, one that is gone is
-// a termination. Only the named applications of one user are watched; the desktop announces no
+// table on a repeating main-queue timer: a process that appears is a launch, one that is gone is a
+// termination. Only the named applications of one user are watched; the desktop announces no
 // launches of its own that every session could hear.
+//
+// A look costs what the machine's new processes cost, not what all its processes do: it lists the
+// process ids (no process's files are read) and reads only the processes it has not seen before. A
+// process id that comes back with another identity is looked at again (its start time tells a new
+// process from the same one). A process seen before that later runs a watched application's
+// executable (a shell that execs the room application) is told by the execution hint on those
+// executables, after which every process is read again, this look and the next.
 //
 //   RunningApplications apps(processes, {ProcessQuery::named("ViroDizazare", uid)}, 500ms);
 //   apps.start([](const std::string& name, pid_t pid) { ... }, [](const std::string& name, pid_t pid) { ... });
@@ -11,10 +18,14 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/main_queue.h"
@@ -41,9 +52,28 @@ class RunningApplications {
   void adopt(const std::string& name, pid_t pid);
 
  private:
+  // What a look learnt of one process: its identity in the list, its start time and which of the
+  // applications it is (one bit each).
+  struct Seen {
+    uint64_t identity = 0;
+    std::optional<uint64_t> startTime;
+    uint32_t apps = 0;
+    uint64_t look = 0;  // the last look that listed it
+  };
+  // Reads the process: which applications it is.
+  uint32_t appsOf(pid_t pid) const;
+  // Looks at every process; with readAll, reads them all again.
+  std::map<std::string, std::set<pid_t>> look(bool readAll, std::set<pid_t>* replaced);
+
   const platform::sys::ProcessLookup& processes_;
   std::vector<platform::sys::ProcessQuery> apps_;
   platform::Duration interval_;
+  std::unordered_map<pid_t, Seen> seen_;
+  uint64_t looks_ = 0;
+  std::unique_ptr<platform::sys::ExecutionHint> hint_;
+  // Looks left that read every process again (a watched executable ran: its process may be one seen
+  // before under another program, and its exec may still be under way at the first look).
+  int readAllLooks_ = 0;
   std::map<std::string, std::set<pid_t>> known_;
   Callback launched_;
   Callback terminated_;

@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <limits.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -35,17 +38,29 @@ bool isNumber(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
+// The ids of every process with their folders' inode numbers, lowest first. Only the folder is read:
+// no process's files are opened.
+std::vector<ListedProcess> listProcesses(const std::string& procRoot) {
+  std::vector<ListedProcess> listed;
+  DIR* dir = ::opendir(procRoot.c_str());
+  if (!dir) return listed;
+  while (dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] < '1' || name[0] > '9') continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name, &end, 10);
+    if (*end != '\0' || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+    listed.push_back({static_cast<pid_t>(pid), static_cast<uint64_t>(entry->d_ino)});
+  }
+  ::closedir(dir);
+  std::sort(listed.begin(), listed.end(), [](const ListedProcess& a, const ListedProcess& b) { return a.pid < b.pid; });
+  return listed;
+}
+
 // The ids of every process, lowest first.
 std::vector<pid_t> allProcesses(const std::string& procRoot) {
   std::vector<pid_t> ids;
-  DIR* dir = ::opendir(procRoot.c_str());
-  if (!dir) return ids;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string id = entry->d_name;
-    if (isNumber(id)) ids.push_back(static_cast<pid_t>(std::stol(id)));
-  }
-  ::closedir(dir);
-  std::sort(ids.begin(), ids.end());
+  for (const auto& p : listProcesses(procRoot)) ids.push_back(p.pid);
   return ids;
 }
 
@@ -63,23 +78,91 @@ bool nameMatches(const std::string& procDir, const std::string& name) {
   return cmdline.empty() && comm == name;
 }
 
-// The fields of /proc/PID/stat after the command name (which may hold blanks and parentheses, so
-// the fields start after its last ')'): state, parent, process group, session, ...
-std::vector<std::string> statFields(pid_t pid, const std::string& procRoot) {
+// The first `count` fields of /proc/PID/stat after the command name (which may hold blanks and
+// parentheses, so the fields start after its last ')'): state, parent, process group, session, ...,
+// the start time (the 20th).
+std::vector<std::string> statFields(pid_t pid, const std::string& procRoot, size_t count) {
   const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096);
   const auto close = stat.rfind(')');
   std::vector<std::string> fields;
   if (close == std::string::npos) return fields;
   std::istringstream rest(stat.substr(close + 1));
-  for (std::string field; fields.size() < 4 && rest >> field;) fields.push_back(field);
+  for (std::string field; fields.size() < count && rest >> field;) fields.push_back(field);
   return fields;
 }
 
 std::optional<pid_t> statField(pid_t pid, size_t index, const std::string& procRoot) {
-  const auto fields = statFields(pid, procRoot);
+  const auto fields = statFields(pid, procRoot, index + 1);
   if (fields.size() <= index || !isNumber(fields[index])) return std::nullopt;
   return static_cast<pid_t>(std::stol(fields[index]));
 }
+
+constexpr size_t kStartTimeField = 19;
+
+// Watches executable files for opens (every run of a program opens its file), on inotify.
+class OpenedFilesHint final : public ExecutionHint {
+ public:
+  explicit OpenedFilesHint(std::vector<std::string> paths)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), paths_(std::move(paths)), watches_(paths_.size(), -1) {
+    placeWatches();
+  }
+  ~OpenedFilesHint() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenedFilesHint(const OpenedFilesHint&) = delete;
+  OpenedFilesHint& operator=(const OpenedFilesHint&) = delete;
+
+  bool executed() override {
+    // Without inotify every look may have missed a run.
+    if (fd_ < 0) return true;
+    bool ran = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) ran = true;
+        if (n < 0 && errno == EINTR) continue;
+        break;
+      }
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (event->mask & (IN_OPEN | IN_Q_OVERFLOW)) ran = true;
+        // The file was replaced, moved or removed (an update): the path is watched anew below.
+        if (event->mask & (IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED)) forget(event->wd);
+      }
+    }
+    // A path watched anew may have been run before its watch was in place.
+    if (placeWatches()) ran = true;
+    return ran;
+  }
+
+ private:
+  void forget(int wd) {
+    for (int& watch : watches_) {
+      if (watch != wd || wd < 0) continue;
+      ::inotify_rm_watch(fd_, wd);
+      watch = -1;
+    }
+  }
+  // Watches every path not watched yet; whether one was watched that had been watched or tried before.
+  bool placeWatches() {
+    if (fd_ < 0) return false;
+    bool renewed = false;
+    for (size_t i = 0; i < paths_.size(); ++i) {
+      if (watches_[i] >= 0 || paths_[i].empty()) continue;
+      watches_[i] = ::inotify_add_watch(fd_, paths_[i].c_str(), IN_OPEN | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF);
+      if (watches_[i] >= 0 && tried_) renewed = true;
+    }
+    tried_ = true;
+    return renewed;
+  }
+
+  int fd_;
+  std::vector<std::string> paths_;
+  std::vector<int> watches_;
+  bool tried_ = false;
+};
 
 }  // namespace
 
@@ -189,20 +272,46 @@ std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRo
 
 std::vector<std::string> ProcProcessLookup::arguments(pid_t pid) const { return processArguments(pid, procRoot_); }
 
+namespace {
+
+// Whether one process matches a query whose executable is resolved already.
+bool matchesResolved(pid_t pid, const ProcessQuery& query, const std::string& executable, const std::string& procRoot) {
+  if (query.name.empty() && query.executable.empty()) return false;
+  if (query.uid && processUid(pid, procRoot) != query.uid) return false;
+  if (query.session && processSession(pid, procRoot) != query.session) return false;
+  if (query.parent && processParent(pid, procRoot) != query.parent) return false;
+  if (!executable.empty() && processExecutable(pid, procRoot) != executable) return false;
+  if (!query.name.empty() && !nameMatches(procRoot + "/" + std::to_string(pid), query.name)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::vector<pid_t> ProcProcessLookup::find(const ProcessQuery& query) const {
   std::vector<pid_t> ids;
   if (query.name.empty() && query.executable.empty()) return ids;
   const std::string executable = query.executable.empty() ? std::string() : resolvedPath(query.executable);
   for (pid_t pid : allProcesses(procRoot_)) {
-    const std::string procDir = procRoot_ + "/" + std::to_string(pid);
-    if (query.uid && processUid(pid, procRoot_) != query.uid) continue;
-    if (query.session && processSession(pid, procRoot_) != query.session) continue;
-    if (query.parent && processParent(pid, procRoot_) != query.parent) continue;
-    if (!executable.empty() && processExecutable(pid, procRoot_) != executable) continue;
-    if (!query.name.empty() && !nameMatches(procDir, query.name)) continue;
-    ids.push_back(pid);
+    if (matchesResolved(pid, query, executable, procRoot_)) ids.push_back(pid);
   }
   return ids;
+}
+
+std::vector<ListedProcess> ProcProcessLookup::list() const { return listProcesses(procRoot_); }
+
+bool ProcProcessLookup::matches(pid_t pid, const ProcessQuery& query) const {
+  return matchesResolved(pid, query, query.executable.empty() ? std::string() : resolvedPath(query.executable),
+                         procRoot_);
+}
+
+std::optional<uint64_t> ProcProcessLookup::startTime(pid_t pid) const {
+  const auto fields = statFields(pid, procRoot_, kStartTimeField + 1);
+  if (fields.size() <= kStartTimeField || !isNumber(fields[kStartTimeField])) return std::nullopt;
+  return std::stoull(fields[kStartTimeField]);
+}
+
+std::unique_ptr<ExecutionHint> ProcProcessLookup::watchExecutions(const std::vector<std::string>& executables) const {
+  return std::make_unique<OpenedFilesHint>(executables);
 }
 
 }  // namespace platform::sys

@@ -23,6 +23,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +51,25 @@ struct ProcessQuery {
   std::optional<pid_t> parent;   // its parent process
 };
 
+// One process id in a look at the process table, with a number that changes when the id passes to
+// a new process. It may also change while the process lives on (the kernel forgot and remade its
+// entry): who tells the two apart compares the start time (ProcessLookup::startTime).
+struct ListedProcess {
+  pid_t pid = 0;
+  uint64_t identity = 0;
+};
+
+// Tells a watch that a process may have become one of the named programs since it was last looked
+// at (it ran one of their executables), so that a watch that reads each process once does not
+// keep the program a process ran before its exec.
+class ExecutionHint {
+ public:
+  virtual ~ExecutionHint() = default;
+  // Whether one of the executables was run (or may have been: also when the hint cannot be kept)
+  // since the last call.
+  virtual bool executed() = 0;
+};
+
 class ProcessLookup {
  public:
   virtual ~ProcessLookup() = default;
@@ -62,6 +83,15 @@ class ProcessLookup {
   // The arguments the process was started with, without the program itself (processArguments
   // below); empty when it is gone.
   virtual std::vector<std::string> arguments(pid_t pid) const = 0;
+
+  // For a watch that reads each process once (a watch of launches and ends whose idle cost must not
+  // grow with the machine): the ids of every process, lowest first, without reading any process's
+  // files; whether one process matches a query (as find() would have it); when a process started
+  // (nullopt when it is gone); and a hint of runs of executables.
+  virtual std::vector<ListedProcess> list() const = 0;
+  virtual bool matches(pid_t pid, const ProcessQuery& query) const = 0;
+  virtual std::optional<uint64_t> startTime(pid_t pid) const = 0;
+  virtual std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const = 0;
 };
 
 // Reads /proc.
@@ -70,6 +100,13 @@ class ProcProcessLookup final : public ProcessLookup {
   explicit ProcProcessLookup(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
   std::vector<pid_t> find(const ProcessQuery& query) const override;
   std::vector<std::string> arguments(pid_t pid) const override;
+  // The identity is the inode number the kernel gives the process's folder (a new process gets a new
+  // one); the start time is from /proc/PID/stat. The hint watches the executables' files for opens,
+  // which every run of them makes.
+  std::vector<ListedProcess> list() const override;
+  bool matches(pid_t pid, const ProcessQuery& query) const override;
+  std::optional<uint64_t> startTime(pid_t pid) const override;
+  std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const override;
 
  private:
   std::string procRoot_;

@@ -77,6 +77,55 @@ pid_t spawnGuard(room::test::TempFolder& folder, const std::string& host, pid_t 
                folder.path("home"));
 }
 
+// A room application that harms nothing and carries a room's mark in its command line: a copy of the
+// shell under the host's name that sleeps on (the shell ignores the words after its script).
+std::string shellHost(room::test::TempFolder& folder) {
+  const std::string host = folder.path("ViroDizazare");
+  std::filesystem::copy_file("/bin/sh", host);
+  std::filesystem::permissions(host, std::filesystem::perms::owner_all);
+  return host;
+}
+std::vector<std::string> shellHostArguments(const std::string& root) {
+  std::vector<std::string> args = {"-c", "while :; do sleep 1; done", "ViroDizazare"};
+  if (!root.empty()) args.insert(args.end(), {"--root", root});
+  return args;
+}
+
+// The guard's log names the launches of its own room's application only: a copy of its room (the same
+// root) started through a shell the guard saw before that shell ran the room's program is seen, and
+// a room of another root from the same installation is never logged.
+TEST(GuardProcess, TheGuardLogsItsOwnRoomsLaunchesAndNoOtherRooms) {
+  room::test::TempFolder folder("guard-process rooms");
+  const std::string host = shellHost(folder);
+  const std::string root = folder.path("room a");
+  Child hostProcess{spawn(host, shellHostArguments(root))};
+  ASSERT_GT(hostProcess.pid, 0);
+  Child guardProcess{spawn(GUARD_EXECUTABLE,
+                           {"--host", host, "--room-pid", std::to_string(hostProcess.pid), "--screen-share",
+                            folder.path("Dirazar")},
+                           folder.path("logs"), folder.path("home"))};
+  ASSERT_GT(guardProcess.pid, 0);
+  const std::string log = folder.path("logs/ZeduzadRoomsHelper.log");
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return readTextFile(log).find("startGuarding") != std::string::npos; },
+                                         10000ms));
+
+  Child otherRoom{spawn(host, shellHostArguments(folder.path("room b")))};
+  ASSERT_GT(otherRoom.pid, 0);
+  // The copy of the room is a shell for its first seconds (the guard reads it then), and then runs
+  // the room's program.
+  std::vector<std::string> later = {"-c", "sleep 2; exec \"$0\" \"$@\"", host};
+  const auto copyArgs = shellHostArguments(root);
+  later.insert(later.end(), copyArgs.begin(), copyArgs.end());
+  Child copy{spawn("/bin/sh", later)};
+  ASSERT_GT(copy.pid, 0);
+  const std::string copyLaunched = "launched ViroDizazare (pid " + std::to_string(copy.pid) + ")";
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return readTextFile(log).find(copyLaunched) != std::string::npos; },
+                                         20000ms))
+      << readTextFile(log);
+  const std::string text = readTextFile(log);
+  EXPECT_EQ(text.find("(pid " + std::to_string(otherRoom.pid) + ")"), std::string::npos) << text;
+}
+
 TEST(GuardProcess, SigtermKillsTheSingleHostAndExitsZero) {
   room::test::TempFolder folder("guard-process");
   const std::string host = sleepingHost(folder);

@@ -151,3 +151,58 @@ TEST(ProcessLookup, TheProcessesBelowOneAreItsChildrenAndTheirsParentsFirst) {
   EXPECT_TRUE(sys::processDescendants(13, folder.root()).empty());
   EXPECT_TRUE(sys::processDescendants(99, folder.root()).empty());
 }
+
+// For a watch that reads each process once: the list names a running process with an identity that
+// stays while it runs, its start time stays as well, and it is read like find() reads it; the hint
+// hears each run of a watched executable (also of a file put in its place), and nothing else.
+TEST(ProcessLookup, AWatchListsProcessesKeepsTheirIdentityAndHearsRunsOfItsExecutables) {
+  room::test::TempFolder folder("process_watch");
+  const std::string program = folder.path("Zeduzad watched sleep");
+  std::filesystem::copy_file("/bin/sleep", program);
+  sys::ProcProcessLookup lookup;
+  const auto hint = lookup.watchExecutions({program, folder.path("not there")});
+  EXPECT_FALSE(hint->executed());
+
+  const pid_t other = room::test::startProgramAs("/bin/sleep", {"30"}, ::getuid(), ::getgid());
+  ASSERT_GT(other, 0);
+  ASSERT_TRUE(eventually([&] { return sys::processExecutable(other) == sys::resolvedPath("/bin/sleep"); }));
+  EXPECT_FALSE(hint->executed()) << "another program's run was taken for the watched one's";
+
+  const pid_t pid = startAs(program, ::getuid(), ::getgid());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(eventually([&] { return sys::processExecutable(pid) == sys::resolvedPath(program); }));
+  EXPECT_TRUE(hint->executed());
+  EXPECT_FALSE(hint->executed());
+  const auto identityOf = [&](pid_t wanted) -> std::optional<uint64_t> {
+    for (const auto& listed : lookup.list()) {
+      if (listed.pid == wanted) return listed.identity;
+    }
+    return std::nullopt;
+  };
+  const auto identity = identityOf(pid);
+  ASSERT_TRUE(identity.has_value());
+  EXPECT_NE(identityOf(other), identity);
+  EXPECT_EQ(identityOf(pid), identity);
+  const auto started = lookup.startTime(pid);
+  ASSERT_TRUE(started.has_value());
+  EXPECT_EQ(lookup.startTime(pid), started);
+  EXPECT_NE(lookup.startTime(::getpid()), started);
+  auto query = sys::ProcessQuery::named("Zeduzad watched sleep", ::getuid());
+  query.executable = program;
+  EXPECT_TRUE(lookup.matches(pid, query));
+  EXPECT_FALSE(lookup.matches(other, query));
+
+  // An update puts a new file in the executable's place: its runs are heard too.
+  stop(pid);
+  std::filesystem::remove(program);
+  std::filesystem::copy_file("/bin/sleep", program);
+  hint->executed();  // the replacement itself may count as a run
+  const pid_t again = startAs(program, ::getuid(), ::getgid());
+  ASSERT_GT(again, 0);
+  ASSERT_TRUE(eventually([&] { return sys::processExecutable(again) == sys::resolvedPath(program); }));
+  EXPECT_TRUE(hint->executed());
+  stop(again);
+  stop(other);
+  EXPECT_FALSE(identityOf(pid).has_value());
+  EXPECT_FALSE(lookup.startTime(pid).has_value());
+}

@@ -1,0 +1,202 @@
+// What the idle guard costs beside the idle host it guards, as the machine's process count grows:
+// runs the real host with the room module and the real guard watching it (no daemon, as in a room
+// where the guard keeps running), makes the machine's process count up to about 100 and about 1,000
+// with sleeping children of the bench's own, and reads from the kernel the clock ticks (utime + stime
+// of /proc/PID/stat) each program took over the same window. The window is shorter than a minute; the
+// figures are scaled to a minute (and the ticks actually counted are printed beside them). The guard
+// should cost no more than the host, at any count.
+//
+//   bench_guard_idle [SECONDS] [--guard EXECUTABLE]   each window SECONDS long (20 by default); the
+//                                                     guard measured is the build's unless named
+//
+// The host keeps its files below a temporary folder and dials a daemon port of the bench's own; the
+// guard has no session bus. Every child is ended by its pid.
+#include <dirent.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_process.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::besideThisProgram;
+using bench::readText;
+using bench::spawn;
+using namespace std::chrono_literals;
+
+// utime + stime of a process (all its threads), in clock ticks; nullopt when it is gone.
+std::optional<long long> ticksOf(pid_t pid) {
+  const std::string stat = readText("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  // After the command name: state is field 3, utime 14, stime 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index == 14) utime = std::atoll(field.c_str());
+    if (index == 15) stime = std::atoll(field.c_str());
+  }
+  return utime + stime;
+}
+
+size_t processCount() {
+  size_t count = 0;
+  DIR* dir = ::opendir("/proc");
+  if (!dir) return 0;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9') ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+void end(pid_t pid, int signal) {
+  if (pid <= 0) return;
+  ::kill(pid, signal);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Sleeping children that make up the machine's process count.
+class Sleepers {
+ public:
+  ~Sleepers() { resize(0); }
+  void resize(size_t count) {
+    while (pids_.size() > count) {
+      end(pids_.back(), SIGKILL);
+      pids_.pop_back();
+    }
+    while (pids_.size() < count) {
+      const pid_t pid = spawn({"/bin/sleep", "3600"});
+      if (pid <= 0) break;
+      pids_.push_back(pid);
+    }
+  }
+  size_t size() const { return pids_.size(); }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+int reservePort(int* fd) {
+  *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (*fd < 0 || ::bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
+
+const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE]\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 20;
+  std::string guard = besideThisProgram("guard/" GUARD_EXECUTABLE_NAME);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    if (arg == "--guard" && i + 1 < argc) {
+      guard = argv[++i];
+    } else {
+      seconds = std::atof(argv[i]);
+      if (!(seconds > 0)) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 2;
+      }
+    }
+  }
+
+  bench::RoomFolder folder("/tmp/room-guard-bench");
+  if (!folder.ok()) return 1;
+  int portFd = -1;
+  const int daemonPort = reservePort(&portFd);
+  if (daemonPort == 0) return 1;
+  ::setenv("ROOM_LOG_DIR", (folder.path() + "/logs").c_str(), 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+
+  const std::string hostExecutable = besideThisProgram(HOST_EXECUTABLE_NAME);
+  const pid_t host = spawn({hostExecutable, "--log-dir", folder.path() + "/logs", "--root", folder.path() + "/root",
+                            "--daemon-port", std::to_string(daemonPort)});
+  const std::string hostLog = folder.path() + "/logs/ViroDizazare.log";
+  pid_t guardPid = -1;
+  int result = 1;
+  Sleepers sleepers;
+  if (host > 0 &&
+      waitUntil([&] { return readText(hostLog).find("create source timer success") != std::string::npos; }, 60s)) {
+    guardPid = spawn({guard, "--host", hostExecutable, "--room-pid", std::to_string(host)});
+    const std::string guardLog = folder.path() + "/logs/ZeduzadRoomsHelper.log";
+    if (guardPid > 0 &&
+        waitUntil([&] { return readText(guardLog).find("startGuarding") != std::string::npos; }, 30s)) {
+      std::printf("idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s:\n",
+                  seconds, ::sysconf(_SC_CLK_TCK));
+      result = 0;
+      for (size_t target : {size_t{100}, size_t{1000}}) {
+        const size_t others = processCount() - sleepers.size();
+        sleepers.resize(target > others ? target - others : 0);
+        std::this_thread::sleep_for(3s);  // the guard reads the new processes once
+        const size_t count = processCount();
+        const auto hostBefore = ticksOf(host);
+        const auto guardBefore = ticksOf(guardPid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        const auto hostAfter = ticksOf(host);
+        const auto guardAfter = ticksOf(guardPid);
+        if (!hostBefore || !guardBefore || !hostAfter || !guardAfter) {
+          std::fprintf(stderr, "bench_guard_idle: the host or the guard ended\n");
+          result = 1;
+          break;
+        }
+        const long long hostTicks = *hostAfter - *hostBefore;
+        const long long guardTicks = *guardAfter - *guardBefore;
+        std::printf("  at %5zu processes (about %zu): guard %6.1f (%lld)   host %6.1f (%lld)\n", count, target,
+                    static_cast<double>(guardTicks) * 60 / seconds, guardTicks,
+                    static_cast<double>(hostTicks) * 60 / seconds, hostTicks);
+      }
+    } else {
+      std::fprintf(stderr, "bench_guard_idle: the guard %s did not start guarding\n", guard.c_str());
+    }
+  } else {
+    std::fprintf(stderr, "bench_guard_idle: the host did not start\n");
+  }
+  sleepers.resize(0);
+  // As the daemon ends a guard (no clean-up: the host is left alone), then the host.
+  end(guardPid, SIGKILL);
+  end(host, SIGTERM);
+  ::close(portFd);
+  return result;
+}
