@@ -183,9 +183,12 @@ constexpr const char* kLaunchActionSection = "DovaChat";
 // the least, long enough for the start-up's deferred work and first timer rounds on an idle machine,
 // and then once the room has been quiet for kDumpQuietTime: every look at the screens, one each
 // kDumpLookInterval, came on time (the main queue was not still busy with start-up work, or given no
-// time by a busy machine) and found them as the look before. On a busy machine the room's start-up
-// takes many times as long, and a dump at a fixed time described a room still signing in. A room
-// that never settles is described kDumpSettleLimit in.
+// time by a busy machine), found them as the look before, and found no answer of the service to the
+// room's requests on its way (a sign-in, the meeting list, the calendar). On a busy machine the room's
+// start-up takes many times as long, and a dump at a fixed time described a room still signing in; a
+// room that waits for a slow answer shows nothing new meanwhile, and a dump of its quiet screens
+// described it without its meetings. A room that never settles is described kDumpSettleLimit in, with
+// a warning.
 constexpr auto kDumpSettleTime = std::chrono::seconds(3);
 constexpr auto kDumpQuietTime = std::chrono::seconds(1);
 constexpr auto kDumpLookInterval = std::chrono::milliseconds(100);
@@ -631,7 +634,8 @@ int main(int argc, char** argv) {
     const platform::Duration took = platform::clock().monotonic() - dumpStart;
     if (took >= kDumpSettleLimit) {
       LOG_WARNING_LINE << "[ViroDizazare] the screens did not settle: described "
-                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms in";
+                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms in, "
+                       << engine.answersOnTheirWay() << " of the service's answers to the room still on their way";
     } else {
       LOG_INFO_LINE << "[ViroDizazare] the screens settled "
                     << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms in";
@@ -647,7 +651,7 @@ int main(int argc, char** argv) {
   lookAtScreens = [&] {
     const platform::Duration now = platform::clock().monotonic();
     std::string look = describeScreens();
-    if (now - lookDue > kDumpLookLateness || look != lastLook) quietSince = now;
+    if (now - lookDue > kDumpLookLateness || look != lastLook || engine.answersOnTheirWay() > 0) quietSince = now;
     lastLook = std::move(look);
     if ((now - dumpStart >= kDumpSettleTime && now - quietSince >= kDumpQuietTime) ||
         now - dumpStart >= kDumpSettleLimit) {

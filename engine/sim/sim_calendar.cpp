@@ -261,7 +261,7 @@ int64_t SimCalendar::latency(Operation operation) const {
 
 void SimCalendar::report(Operation operation, int32_t event, int32_t result,
                          std::function<void(IMXPTAppSink&, int32_t)> deliver) {
-  engine_.schedule(latency(operation), [event, result, deliver = std::move(deliver)](IMXPTAppSink& sink) {
+  engine_.answer(latency(operation), [event, result, deliver = std::move(deliver)](IMXPTAppSink& sink) {
     LOG_INFO_LINE << "[SimEngine calendar] meeting event " << event << ", result = " << result;
     if (deliver) {
       deliver(sink, result);

@@ -150,8 +150,8 @@ bool SimFavoriteListMgr::SearchDomainUser(const Kit::CString& text) {
   }
   const std::string requestId = "search-" + std::to_string(++searches_);
   const std::vector<dova_data::DovaContact_s> results = found_;
-  engine_.schedule(engine_.scenario_.listMs,
-                   [requestId, results](IMXPTAppSink& sink) { sink.SinkSearchDomainUser(requestId, 0, 0, results); });
+  engine_.answer(engine_.scenario_.listMs,
+                 [requestId, results](IMXPTAppSink& sink) { sink.SinkSearchDomainUser(requestId, 0, 0, results); });
   return true;
 }
 
@@ -249,7 +249,7 @@ bool SimFavoriteListMgr::RequestAllDomainUsers() {
     avatarFiles_[userId] = std::move(path);
     downloaded.push_back(userId);
   }
-  engine_.schedule(engine_.scenario_.listMs, [downloaded](IMXPTAppSink& sink) {
+  engine_.answer(engine_.scenario_.listMs, [downloaded](IMXPTAppSink& sink) {
     sink.SinkFavoriteEvent(kDomainRefreshed, 0, nullptr);
     for (const auto& userId : downloaded) sink.SinkFavAvatarReady(userId);
   });

@@ -287,6 +287,15 @@ void SimEngine::schedule(int64_t afterMs, Delivery deliver) {
                              std::move(deliver), nullptr, logging::CurrentLogAccount()});
 }
 
+void SimEngine::answer(int64_t afterMs, Delivery deliver) {
+  schedule(afterMs, std::move(deliver));
+  pending_.back().answer = true;
+}
+
+size_t SimEngine::answersOnTheirWay() const {
+  return static_cast<size_t>(std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.answer; }));
+}
+
 void SimEngine::runLater(int64_t afterMs, std::function<void()> call) {
   pending_.push_back(Pending{platform::clock().monotonic() + millis(std::max<int64_t>(afterMs, 0)), ++sequence_,
                              nullptr, std::move(call), logging::CurrentLogAccount()});
@@ -849,7 +858,7 @@ int32_t SimEngine::beginSignIn(int32_t loginType, bool credentialsOk, int32_t fa
   const uint64_t attempt = ++signInGeneration_;
   // The partner account of a sign-in with credentials, kept with the token when it is remembered.
   std::optional<tagZeduzadLoginParam> partner = std::exchange(pendingPartner_, std::nullopt);
-  schedule(scenario_.signInMs, [this, loginType, credentialsOk, failure, rememberToken, attempt,
+  answer(scenario_.signInMs, [this, loginType, credentialsOk, failure, rememberToken, attempt,
                                 partner = std::move(partner)](IMXPTAppSink& sink) {
     if (attempt != signInGeneration_) return;  // a later attempt or a sign-out replaced it
     record_.signingIn = false;
@@ -1094,7 +1103,7 @@ void SimEngine::RequestZeduzadCountryInfo(int32_t) {
   LOG_INFO_LINE << "[SimEngine] the partner's country list is asked for: " << scenario_.partnerCountries.size()
                 << " countries in " << scenario_.partnerCountryInfoMs << " ms";
   if (scenario_.partnerCountryInfoMs == 0) arrive();
-  schedule(scenario_.partnerCountryInfoMs, [this, arrive](IMXPTAppSink& sink) {
+  answer(scenario_.partnerCountryInfoMs, [this, arrive](IMXPTAppSink& sink) {
     if (scenario_.partnerCountryInfoMs > 0) arrive();
     sink.SinkAppEvent(kEventCountryInfoReady, 0);
   });

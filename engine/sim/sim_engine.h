@@ -152,6 +152,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
   size_t pendingEvents() const { return pending_.size(); }
+  // The service's answers to the room's requests still on their way (a sign-in, a list, a calendar
+  // operation): what the room is waiting for, which a look at its screens cannot see.
+  size_t answersOnTheirWay() const;
   // The room account's calendar (docs/simulated-engine.md).
   SimCalendar& calendar() { return *calendar_; }
   const SimCalendar& calendar() const { return *calendar_; }
@@ -567,10 +570,13 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
     // The log account of the work that asked for it: the answer's lines, and what they set off in the
     // room, are charged to the same peer (see logging::LogAccount).
     std::shared_ptr<logging::LogAccount> account;
+    bool answer = false;  // the service's answer to a request of the room (answersOnTheirWay)
   };
 
   // Queues a callback for the first idle tick at least afterMs from now.
   void schedule(int64_t afterMs, Delivery deliver);
+  // As schedule, for the service's answer to a request the room made.
+  void answer(int64_t afterMs, Delivery deliver);
   void runScriptedEvents(platform::Duration sinceStart);
   void applyScriptedEvent(const ScenarioEvent& event);
 

@@ -375,7 +375,7 @@ bool SimMeetingHelper::ListMeetingUpcoming(bool) {
 void SimMeetingHelper::listUpcoming(int32_t result) {
   loading_ = true;
   listedOnce_ = true;
-  engine_.schedule(engine_.scenario_.listMs, [this, result](IMXPTAppSink& sink) {
+  engine_.answer(engine_.scenario_.listMs, [this, result](IMXPTAppSink& sink) {
     loading_ = false;
     sink.SinkMeetingEvent(kEventListed, result, nullptr);
   });

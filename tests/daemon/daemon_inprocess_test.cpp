@@ -31,6 +31,7 @@
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_address.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/other_user.h"
 #include "tests/support/resident_memory.h"
 
@@ -65,7 +66,11 @@ class DaemonInProcessTest : public room::test::DaemonTestFixture {
     platform::mainQueue().poll();
   }
 
-  bool runUntil(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 5s); }
+  // Runs the daemon's main queue until done() holds, within a bound that grows with the machine's load
+  // (its sockets and a child peer are real, and a busy machine gives them their turns late).
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    return platform::mainQueue().runUntil(done, room::test::realTimeLimit(limit));
+  }
   double now() { return std::chrono::duration<double>(clock().uptime()).count(); }
 
   // Connects and verifies as the current user; answers the daemon's answer.
@@ -276,11 +281,12 @@ TEST_F(DaemonInProcessTest, TheRoomsAccountVerifiesOnlyFromTheRoomApplication) {
       room::test::DaemonTestClient client;
       if (!client.connect(port_)) ::_exit(11);
       client.sendInitConnect("ann", ::getpid(), "/home/ann");
-      auto answer = client.receivePayload(5s);
+      auto answer = client.receivePayload(room::test::realTimeLimit(5s));
       ::_exit(answer ? 0 : 12);
     }
     int status = -1;
-    EXPECT_TRUE(runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    // Longer than the child's own wait for the answer, so the child's end is what this waits for.
+    EXPECT_TRUE(runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 60s));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
 

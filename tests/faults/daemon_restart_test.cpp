@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "faults/private_host_copy.h"
 #include "platform/system/process_lookup.h"
 #include "platform/system/recording_command_runner.h"
+#include "platform/system/tool_table.h"
 
 namespace {
 
@@ -75,7 +77,12 @@ TEST_F(DaemonRestartTest, AKilledRoomApplicationIsStartedAgainWithTheCommandLine
   const std::string text = daemonLog();
   const size_t at = text.find(kStart);
   const std::string command = text.substr(at, text.find('\n', at) - at);
-  EXPECT_NE(command.find("/zeduzad-open "), std::string::npos) << command;
+  // The daemon's open tool (in the tools folder beside it) comes first, written as the log writes every
+  // argument: in double quotes when its path holds a blank, as a checkout's folder may.
+  const std::string openTool = (std::filesystem::path(ROOM_DAEMON_EXECUTABLE).parent_path() / "tools" /
+                                std::string(platform::sys::findTool("open")->linuxProgram))
+                                   .string();
+  EXPECT_EQ(command.rfind(kStart + platform::sys::describeCommand({openTool}) + " ", 0), 0u) << command;
   EXPECT_NE(command.find(" " + platform::sys::describeCommand(ranWith) + ", result = 0"), std::string::npos)
       << command << "\n"
       << text;

@@ -224,6 +224,23 @@ TEST_F(HostScreensTest, ARoomHeldBackInItsFirstSecondsIsDescribedOnceItsStartUpH
   EXPECT_NE(log().find("[ViroDizazare] the screens settled "), std::string::npos) << log();
 }
 
+// A room whose service is slow to answer its meeting list shows nothing new while it waits, so its
+// screens are quiet long before its meetings come: the dump waits for the answer the room is waiting
+// for, and shows the meetings.
+TEST_F(HostScreensTest, ADumpWaitsForTheMeetingListTheServiceIsSlowToAnswer) {
+  // Longer than the dump's least settle time and its quiet second together.
+  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["timing"]["listMs"] = 6000; });
+  int out = -1;
+  const pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens"}, &out,
+                                              {{"ROOM_SCREENS", "1920x1080"}, {"TZ", midMorningZone()}});
+  ASSERT_GT(pid, 0);
+  const std::string text = readAll(out);
+  EXPECT_EQ(wait(pid), 0);
+  EXPECT_TRUE(inOrder(text, {"Window \"Main television\"", "labelMeetingTitle", "\"Morning stand-up\""})) << text;
+  EXPECT_TRUE(inOrder({"JMCalendarHelper::onListCalendarReady(), result = 0", "[ViroDizazare] the screens settled "}))
+      << log();
+}
+
 TEST_F(HostScreensTest, DumpScreensIntoAFolderThatCannotBeMadeFails) {
   ASSERT_TRUE(platform::writeFileAtomically(folder_ + "/file", "not a folder"));
   pid_t pid = start({"--dump-screens", folder_ + "/file/shots"});
