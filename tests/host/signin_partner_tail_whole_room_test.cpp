@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/display.h"
+#include "platform/appkit/screen.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/played_desktop.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
@@ -174,6 +178,43 @@ TEST_F(SignInPartnerTailTest, AnEarlyCountryEventAndAForgotPasswordPageThatNever
   EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabForgetPassword);
   EXPECT_EQ(card().errorText(), std::nullopt);
   EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
+// The partner's single sign-on hands back its code and the room signs in with it, a long while here:
+// the sign-on page's busy overlay covers the page and the window's controls are disabled meanwhile,
+// yet its "Please wait..." stays white on the dark overlay, not dimmed as a disabled control. The
+// television as drawn is kept in the test's output folder, signin-sso-busy.png.
+TEST_F(SignInPartnerTailTest, TheSignOnPagesBusyOverlaySaysPleaseWaitInWhiteWhileTheWindowIsDisabled) {
+  start(R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+             { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
+        std::string(R"("autoLogin": false, "timing": { "signInMs": 60000 }, )") + kPartner);
+  runUntil(4);
+  ASSERT_TRUE(log_.contains("[JMZeduzadLoginViewCtr loginWithAuthCode], flow = 1"));
+  ASSERT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabSSO);
+  const JMRZeduzadSSOLoginViewController& page = *signIn().ssoLoginController();
+  ASSERT_TRUE(page.isShowingConnectView());
+  const appkit::TextField& label = page.connectLabel();
+  ASSERT_EQ(label.text(), "Please wait...");
+  ASSERT_FALSE(label.isEnabled()) << "the window disables its controls while the sign-in runs";
+  ASSERT_FALSE(label.isHiddenOrHasHiddenAncestor());
+
+  const appkit::Screen display = appkit::Screen::screens().at(0);
+  const appkit::Image picture = appkit::renderScreen(display);
+  platform::writeFileAtomically((std::filesystem::current_path() / "signin-sso-busy.png").string(), picture.pngData(),
+                                0644);
+  const appkit::Bitmap bitmap = picture.bitmap();
+  const double scale = bitmap.width / display.frame().width();
+  // The brightest pixel of the label: the middle of its letters, drawn in its own colour.
+  const appkit::Rect area = label.convertRectToRoot(label.bounds());
+  const double height = display.frame().height();
+  int brightest = 0;
+  for (int y = static_cast<int>((height - area.maxY()) * scale); y < (height - area.y()) * scale; ++y) {
+    for (int x = static_cast<int>(area.x() * scale); x < area.maxX() * scale; ++x) {
+      const uint8_t* p = &bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + static_cast<size_t>(x)) * 4];
+      brightest = std::max(brightest, static_cast<int>(std::min({p[0], p[1], p[2]})));
+    }
+  }
+  EXPECT_GE(brightest, 250) << "\"Please wait...\" is drawn grey, not white";
 }
 
 }  // namespace
