@@ -480,6 +480,7 @@ void JMLoginMainViewController::onEnterJoinMeetingOnlyMode() {
     hideLoginUI();
     if (joinOnly_) joinOnly_->showPTViewInJoinMeetingOnlyMode();
     if (buttons_) buttons_->setSignInButton(false);
+    offerPartnerSignIn();
   }
 }
 
@@ -506,6 +507,21 @@ void JMLoginMainViewController::onCancelButtonClicked() {
   hideLoginUI();
   if (joinOnly_) joinOnly_->showPTViewInJoinMeetingOnlyMode();
   if (buttons_) buttons_->setSignInButton(false);
+  offerPartnerSignIn();
+}
+
+// The join-only content comes with the television's sign-in button, as it first came: the partner
+// page goes back to its welcome state, whose notice brings the button up. Left on its card (the
+// person opened it and cancelled, or the controller paired while a web page of the card was up), the
+// page would keep the button down, and the bottom button shows only while the mouse moves: a person
+// at the room would have no way left to sign in.
+void JMLoginMainViewController::offerPartnerSignIn() {
+  if (isNetworkCheckRunning()) return;
+  if (zeduzadLoginController_ && zeduzadLoginController_->isLoginState()) {
+    zeduzadLoginController_->switchToWelcomeTab();
+  } else {
+    platform::NotificationCenter::defaultCenter().post("ZeduzadBackgroundImageWelcome");
+  }
 }
 
 // The network check stays the selected page after the network came back, its view hidden: it runs

@@ -173,6 +173,7 @@ class JMLoginMainViewController final : public JMRoomPTLoginActionsProtocol,
   void initLoginActions();
   bool startAutoLogin();
   void startAutoLoginShowUI();
+  void offerPartnerSignIn();
   void startChecking();
   void startGoogleAuth();
   void addTab(const char* identifier, appkit::View* page);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/controls.h"
 #include "platform/appkit/view.h"
 
 // A filled background view named by the partner's interface files: it fills its bounds with its
@@ -27,4 +28,17 @@ class JPZeduzadBackgroundView : public appkit::View {
  private:
   appkit::Color color_ = appkit::Color::black();
   bool hasFillet_ = false;
+};
+
+// The words of a busy overlay ("Please wait..."). They say the room is at work and are no control:
+// the window that disables its controls meanwhile leaves them in their own colour, where a disabled
+// field would draw at half strength.
+class JPZeduzadBusyLabel : public appkit::TextField {
+ public:
+  using appkit::TextField::TextField;
+  void draw(appkit::Canvas& canvas) override {
+    const appkit::AttributedText text = attributedText();
+    if (text.empty()) return;
+    canvas.drawText(text, bounds().insetBy(kHorizontalInset, 0));
+  }
 };

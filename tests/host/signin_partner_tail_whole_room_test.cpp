@@ -10,15 +10,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string>
 
 #include "platform/appkit/canvas.h"
+#include "platform/appkit/display.h"
+#include "platform/appkit/screen.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/played_desktop.h"
 #include "room/signin/login_main_view_controller.h"
 #include "room/signin/pages/zeduzad_login_card.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "room/signin/pages/zeduzad_web_pages.h"
+#include "room/signin/zeduzad_background_view.h"
 #include "tests/host/signin_roads_fixture.h"
 
 namespace room::test {
@@ -174,6 +181,70 @@ TEST_F(SignInPartnerTailTest, AnEarlyCountryEventAndAForgotPasswordPageThatNever
   EXPECT_EQ(signIn().selectedTab(), JMLoginMainViewController::kTabForgetPassword);
   EXPECT_EQ(card().errorText(), std::nullopt);
   EXPECT_FALSE(hub().isRoomLoggedOn());
+}
+
+// A sign-in that runs a long while (the service answers after a minute here) behind each busy overlay:
+// the single sign-on page's once the partner's sign-on hands back its code, the partner card's after
+// its own Sign In, and the television's after a room is chosen in the room picker. The window's
+// controls are disabled meanwhile, yet each overlay's "Please wait..." stays white on its dark panel,
+// not dimmed as a disabled control. The television as drawn is kept in the test's output folder,
+// signin-busy-<case>.png.
+TEST_F(SignInPartnerTailTest, EveryBusyOverlaySaysPleaseWaitInWhiteWhileTheWindowIsDisabled) {
+  struct Case {
+    const char* name;
+    const char* events;
+    std::function<const appkit::TextField*()> label;
+  };
+  const Case cases[] = {
+      {"sso",
+       R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+            { "at": 3, "type": "pointer", "action": "click", "view": "ssoButton" } ])",
+       [this] { return &signIn().ssoLoginController()->connectLabel(); }},
+      {"card",
+       R"([ { "at": 2, "type": "pointer", "action": "click", "view": "hvSignInButton" },
+            { "at": 2.5, "type": "pointer", "action": "click", "view": "phoneNumField" },
+            { "at": 2.6, "type": "keys", "text": "7700900123" },
+            { "at": 2.7, "type": "pointer", "action": "click", "view": "phonePasswordField" },
+            { "at": 2.8, "type": "keys", "text": "partner-pw" },
+            { "at": 3, "type": "pointer", "action": "click", "view": "loginInButton" } ])",
+       [this] { return &face().connectingLabel(); }},
+      {"television",
+       R"([ { "at": 2, "type": "roomList", "rooms": [
+                { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" },
+                { "name": "Lab", "email": "lab@rooms.example.com", "displayName": "Lab" } ] },
+            { "at": 3, "type": "pointer", "action": "click", "view": "title", "title": "Lab" },
+            { "at": 3.5, "type": "pointer", "action": "click", "view": "okButton" } ])",
+       [this] { return static_cast<const appkit::TextField*>(television().hvLabel()); }}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!std::exchange(first, false)) restart();
+    start(c.events, std::string(R"("autoLogin": false, "timing": { "signInMs": 60000 }, )") + kPartner);
+    runUntil(4);
+    const appkit::TextField& label = *c.label();
+    ASSERT_EQ(label.text(), "Please wait...");
+    ASSERT_FALSE(label.isHiddenOrHasHiddenAncestor()) << "the overlay is up while the sign-in runs";
+    ASSERT_FALSE(label.isEnabled()) << "the window disables its controls while the sign-in runs";
+
+    const appkit::Screen display = appkit::Screen::screens().at(0);
+    const appkit::Image picture = appkit::renderScreen(display);
+    platform::writeFileAtomically(
+        (std::filesystem::current_path() / ("signin-busy-" + std::string(c.name) + ".png")).string(),
+        picture.pngData(), 0644);
+    const appkit::Bitmap bitmap = picture.bitmap();
+    const double scale = bitmap.width / display.frame().width();
+    // The brightest pixel of the label: the middle of its letters, drawn in its own colour.
+    const appkit::Rect area = label.convertRectToRoot(label.bounds());
+    const double height = display.frame().height();
+    int brightest = 0;
+    for (int y = static_cast<int>((height - area.maxY()) * scale); y < (height - area.y()) * scale; ++y) {
+      for (int x = static_cast<int>(area.x() * scale); x < area.maxX() * scale; ++x) {
+        const uint8_t* p = &bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + static_cast<size_t>(x)) * 4];
+        brightest = std::max(brightest, static_cast<int>(std::min({p[0], p[1], p[2]})));
+      }
+    }
+    EXPECT_GE(brightest, 250) << "\"Please wait...\" is drawn grey, not white";
+  }
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ void JMRoomMainVideoController::awakeFromNib() {
   hvVersionField_ = std::make_unique<appkit::TextField>("hvVersionField");
   hvConnectingView_ = std::make_unique<JPZeduzadBackgroundView>("hvConnectingView");
   hvIndicator_ = std::make_unique<ProgressIndicatorNotRead>("hvIndicator");
-  hvLabel_ = std::make_unique<appkit::TextField>("hvLabel");
+  hvLabel_ = std::make_unique<JPZeduzadBusyLabel>("hvLabel");
   signOutViroDizazare_->setAction([this](appkit::Button&) { onSignOutViroDizazare(); });
   exitViroDizazare_->setAction([this](appkit::Button&) { onExitViroDizazare(); });
   backButton_->setAction([this](appkit::Button&) { onBackButtonClicked(); });

@@ -28,6 +28,7 @@ class JRBlackScreenWindowController;
 class JMRoomAlertSheet;
 class ProgressIndicatorNotRead;
 class JPZeduzadBackgroundView;
+class JPZeduzadBusyLabel;
 
 // The main television window: the full-screen window on the main video display that people in the
 // room look at. Its content view draws the background and hosts the sign-in pages, the meeting list
@@ -187,6 +188,7 @@ class JMRoomMainVideoController : public appkit::WindowController,
   JMRoomsLoginButton* hvSignInButton() const { return hvSignInButton_.get(); }
   appkit::TextField* hvVersionField() const { return hvVersionField_.get(); }
   JPZeduzadBackgroundView* hvConnectingView() const { return hvConnectingView_.get(); }
+  const JPZeduzadBusyLabel* hvLabel() const { return hvLabel_.get(); }
   JMLoginMainViewController* loginMainController() const { return loginMainController_.get(); }
   MeetingListViewController* meetingListViewController() const { return meetingListViewController_.get(); }
   DirectPresentationPasscodeViewController* directPresentationPasscodeViewController() const {
@@ -236,7 +238,7 @@ class JMRoomMainVideoController : public appkit::WindowController,
   std::unique_ptr<JPZeduzadBackgroundView> hvConnectingView_;
   std::unique_ptr<appkit::TextField> hvVersionField_;
   std::unique_ptr<ProgressIndicatorNotRead> hvIndicator_;
-  std::unique_ptr<appkit::TextField> hvLabel_;
+  std::unique_ptr<JPZeduzadBusyLabel> hvLabel_;
 
   std::unique_ptr<JMLoginMainViewController> loginMainController_;
   std::unique_ptr<MeetingListViewController> meetingListViewController_;

@@ -175,6 +175,7 @@ class JMZeduzadLoginCard {
   // Which credential field the view is, if it is one.
   std::optional<Field> fieldOf(const appkit::View* view) const;
   const JPZeduzadBackgroundView& connectingView() const { return connectingView_; }
+  const appkit::TextField& connectingLabel() const { return connectingLabel_; }
   const appkit::View& countryMenu() const { return menu_; }
 
  private:
@@ -209,7 +210,7 @@ class JMZeduzadLoginCard {
   appkit::Button forgotPasswordButton_;
   appkit::TextField errorField_;
   JPZeduzadBackgroundView connectingView_;
-  appkit::TextField connectingLabel_;
+  JPZeduzadBusyLabel connectingLabel_;
   ProgressIndicatorNotRead indicator_;
   appkit::Box menu_;
   appkit::Box menuHighlight_;

@@ -93,6 +93,7 @@ class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {
   void hideConnectView();
   bool isShowingConnectView() const { return !connectView_.isHidden(); }
   const appkit::View& connectView() const { return connectView_; }
+  const appkit::TextField& connectLabel() const { return label_; }
   void onCancelButtonClick() override;
   // The authentication result, posted through the notification queue: a failure with its text, or
   // the result the page's script handed over.
@@ -103,7 +104,7 @@ class JMRZeduzadSSOLoginViewController final : public JMRZeduzadWebPage {
  private:
   void onLoadFailed(const appkit::WebError& error) override;
   JPZeduzadBackgroundView connectView_;
-  appkit::TextField label_;
+  JPZeduzadBusyLabel label_;
   ProgressIndicatorNotRead indicator_;
 };
 

@@ -1,0 +1,160 @@
+// Join-only mode in the real host: the demo room without a stored sign-in (and without the portal
+// entering its code), a touch controller verified with the room's pairing token over loopback, and a
+// person at the main television through the live input that scripts/room-input writes to. Every road
+// the person takes into the partner sign-in card and out of it again leaves a sign-in button on the
+// television.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/host/demo_room_fixture.h"
+#include "tests/support/child_program.h"
+
+namespace room::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostJoinOnlySignInTest : public DemoRoomHostFixture {
+ protected:
+  void SetUp() override {
+    DemoRoomHostFixture::SetUp();
+    std::filesystem::create_directories(folder_ + "/live");
+    const std::string scenario = demoScenarioWith([this](Json::Value& root) {
+      root["autoLogin"] = false;
+      root["pairing"].removeMember("pairAfterSeconds");
+      pairingToken_ = root["pairing"]["token"].asString();
+    });
+    pid_ = start({"--scenario", scenario, "--screens", folder_ + "/live", "--input", input(), "--run-seconds", "600"});
+    ASSERT_GT(pid_, 0);
+  }
+
+  std::string input() const { return folder_ + "/input"; }
+
+  // A touch controller verifies with the pairing token, plain as a room not signed in takes it, and
+  // initialises: the room enters join-only mode.
+  std::unique_ptr<ControllerTestClient> pairWithPairingToken() {
+    const size_t entered = occurrences(log(), kEntered);
+    const uint16_t port = listeningPort();
+    if (port == 0) {
+      ADD_FAILURE() << "the room does not listen: " << log();
+      return nullptr;
+    }
+    auto touch = std::make_unique<ControllerTestClient>();
+    if (!touch->connect(port, 5s, "127.0.0.2") || !touch->sendVerify(pairingToken_, 1) ||
+        !touch->sendInitConnect(ControllerTestClient::fullFeatureList())) {
+      ADD_FAILURE() << "the controller cannot pair";
+      return nullptr;
+    }
+    if (!waitUntil([&] { return occurrences(log(), kEntered) > entered; }, 30s)) {
+      ADD_FAILURE() << "the room did not enter join-only mode: " << log();
+      return nullptr;
+    }
+    return touch;
+  }
+
+  // scripts/room-input (copied beside the test) with the arguments; true once the host says the
+  // event reached `reached` (its log's words for what the event reached).
+  bool person(const std::vector<std::string>& args, const std::string& reached) {
+    const size_t before = occurrences(log(), reached);
+    std::vector<std::string> all = {"--input", input()};
+    all.insert(all.end(), args.begin(), args.end());
+    if (runChildProgram(besideThisProgram("room-input"), all, nullptr, 30s).code != 0) return false;
+    return waitUntil([&] { return occurrences(log(), reached) > before; }, 30s);
+  }
+  bool clickView(const std::string& name, const std::string& title = "") {
+    std::vector<std::string> args = {"click-view", name};
+    if (!title.empty()) args.push_back(title);
+    return person(args, "view \"" + name + "\", acted");
+  }
+
+  // The main television as the room's window dump gives it (only what shows is listed).
+  std::string television() { return windowIn(dumpWindows(pid_), "Main television"); }
+  // The television's own Sign In button shows (a hidden view is not in the dump).
+  static bool offersSignIn(const std::string& window) {
+    const size_t at = window.find("hvSignInButton {");
+    if (at == std::string::npos) return false;
+    const size_t end = window.find('\n', at);
+    return window.substr(at, end == std::string::npos ? std::string::npos : end - at).ends_with("\"Sign In\"");
+  }
+  static bool showsCard(const std::string& window) { return window.find("phoneNumField ") != std::string::npos; }
+  static bool showsPairingCode(const std::string& window) { return window.find("Pairing Code") != std::string::npos; }
+
+  static constexpr const char* kEntered = "[JMLoginMainViewController onEnterJoinMeetingOnlyMode]";
+  std::string pairingToken_;
+};
+
+// The person presses the television's Sign In and cancels, by the bottom button or by the card's own
+// Cancel, after a wrong password too: each time the television offers Sign In again, and pressing it
+// brings the card back.
+TEST_F(HostJoinOnlySignInTest, EveryWayOutOfTheSignInCardLeavesTheSignInButton) {
+  auto touch = pairWithPairingToken();
+  ASSERT_TRUE(touch);
+  std::string tv = television();
+  ASSERT_TRUE(offersSignIn(tv)) << tv;
+  ASSERT_TRUE(showsPairingCode(tv)) << tv;
+
+  // Sign In, then the bottom button's Cancel: back to the meeting list and the pairing code, with
+  // Sign In.
+  ASSERT_TRUE(clickView("hvSignInButton"));
+  tv = television();
+  ASSERT_TRUE(showsCard(tv)) << tv;
+  ASSERT_NE(tv.find("signOutViroDizazare {40, 16, 220, 64} \"Cancel\""), std::string::npos) << tv;
+  ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << "cancelled by the bottom button: " << tv;
+  EXPECT_TRUE(showsPairingCode(tv)) << tv;
+  EXPECT_FALSE(showsCard(tv)) << tv;
+
+  // Sign In again, then the card's own Cancel: the partner's welcome page with its Sign In; the
+  // bottom button's Cancel from there goes back to the join-only content, Sign In still there.
+  ASSERT_TRUE(clickView("hvSignInButton")) << "the television's Sign In is there to press again";
+  ASSERT_TRUE(showsCard(television()));
+  ASSERT_TRUE(clickView("backButton", "Cancel"));
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << "cancelled on the card: " << tv;
+  EXPECT_FALSE(showsCard(tv)) << tv;
+  ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << tv;
+  EXPECT_TRUE(showsPairingCode(tv)) << tv;
+
+  // A wrong password: the card keeps the refusal; Cancel then leaves Sign In.
+  ASSERT_TRUE(clickView("hvSignInButton"));
+  ASSERT_TRUE(clickView("phoneNumField"));
+  ASSERT_TRUE(person({"type", "4155550142"}, "field \"phoneNumField\""));
+  ASSERT_TRUE(clickView("phonePasswordField"));
+  ASSERT_TRUE(person({"type", "not-the-password"}, "field \"phonePasswordField\""));
+  ASSERT_TRUE(clickView("loginInButton"));
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController onDovaLoginFailed:], reason = 1006", 30s)) << log();
+  tv = television();
+  ASSERT_TRUE(showsCard(tv)) << tv;
+  ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << "cancelled after a refusal: " << tv;
+  EXPECT_TRUE(showsPairingCode(tv)) << tv;
+
+  // The controller leaves while the card is up: the card stays, and its Cancel gives the welcome
+  // page's Sign In.
+  ASSERT_TRUE(clickView("hvSignInButton"));
+  const size_t left = occurrences(log(), "[JRNewSetupHelper onControllerDisconnected]");
+  touch->closeWithNotice(0);
+  touch.reset();
+  ASSERT_TRUE(waitUntil([&] { return occurrences(log(), "[JRNewSetupHelper onControllerDisconnected]") > left; }, 30s))
+      << log();
+  tv = television();
+  EXPECT_TRUE(showsCard(tv)) << tv;
+  EXPECT_FALSE(showsPairingCode(tv)) << tv;
+  ASSERT_TRUE(clickView("backButton", "Cancel"));
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << "the controller gone: " << tv;
+}
+
+}  // namespace
+}  // namespace room::test
