@@ -274,7 +274,7 @@ void JRDigitalSignageWindowController::notePageTurnDrawn() {
 }
 
 JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string& url, uint64_t contentType,
-                                                               bool* started, bool renew) {
+                                                               bool* started, bool renew, bool ahead) {
   if (started) *started = false;
   if (!helper_.rendersWebPages() || url.empty()) return nullptr;
   // Pages of the room's own service come over the room's https road: its certificate authority, and
@@ -294,6 +294,10 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
     if (it->key != key) continue;
     if (it->page->failure().empty() && !(renew && it->left)) {
       it->lastNeeded = now;
+      // A page left earlier waits, paused, for its turn: a fresh load in a running engine takes well
+      // under a second, while a running engine draws its page all along (the largest part of what a
+      // page costs, with a moving page on several displays).
+      if (it->left && ahead) return it->page.get();
       if (it->left) {
         // The web view left the page (about:blank): its next load is a fresh one, in the engine the
         // page has, so no new web process starts for it.
@@ -346,7 +350,7 @@ void JRDigitalSignageWindowController::preparePage(const JRDigitalSignageContent
     return;
   bool started = false;
   const bool renew = wkWebView_ && webViewDueForRenewal(item.contentType(), nowSeconds() + dueInSeconds);
-  pageEngine(item.contentPath(), item.contentType(), &started, renew);
+  pageEngine(item.contentPath(), item.contentType(), &started, renew, true);
   if (started) {
     WINDOW_LOG("preparePage:") << "position " << screenGeographicalPos_ << " " << item.contentPath()
                                << " started ahead of its turn";

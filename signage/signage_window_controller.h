@@ -71,8 +71,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
 
   void showUiConfig(const platform::Dictionary& config);
   // Starts the page's engine ahead of its turn, due in `dueInSeconds` (nothing for an item that is not
-  // a page, or when pages are not rendered); a page left earlier is loaded afresh in the engine it has,
-  // unless the web view is replaced by the page's turn. Its picture is shown when the page's turn comes.
+  // a page, or when pages are not rendered); a page left earlier keeps its engine, paused, for a fresh
+  // load at its turn, unless the web view is replaced by then. Its picture is shown when its turn comes.
   void preparePage(const JRDigitalSignageContentItem& item, double dueInSeconds = 0);
   // Ends the engines of pages that are not in the list (a new list arrived).
   void keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list);
@@ -144,8 +144,10 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void startRendering(const std::string& url, uint64_t contentType);
   // The engine of that page, started when there is none (or it failed); nullptr when pages are not
   // rendered here.
-  // `renew`: a page left earlier gets a new engine rather than a fresh load in its old one.
-  JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started, bool renew = false);
+  // `renew`: a page left earlier gets a new engine rather than a fresh load in its old one; `ahead`:
+  // asked before the page's turn (a page left earlier then stays paused until its turn).
+  JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started, bool renew = false,
+                               bool ahead = false);
   // Whether a page of this type loaded at `atSeconds` finds the web view past its age, to be replaced.
   bool webViewDueForRenewal(uint64_t contentType, double atSeconds) const;
   void notePageTurnDrawn();

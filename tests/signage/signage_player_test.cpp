@@ -478,8 +478,8 @@ std::set<pid_t> webProcesses() {
 }
 
 // A page alternating with a picture is fetched anew for each of its turns, in the engine it has: the
-// picture's turn blanks the web view, and the page's next load (during the picture's turn, so it has
-// drawn when the page's turn comes) goes to the same engine, so no web process starts for the turn.
+// picture's turn blanks the web view and pauses the page's engine, and the page's next load (at its
+// turn, its last picture shown meanwhile) goes to the same engine, so no web process starts for the turn.
 // The web view is replaced at its first load after 300 s and the page's engine with it: that turn's
 // page comes from a new engine, started ahead, and the old web process ends. A stop of signage blanks
 // the view too: the next start fetches the page again. The page is one of the room's service (fetched
@@ -529,6 +529,7 @@ TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnInIts
     SCOPED_TRACE(round);
     ASSERT_TRUE(turnTo("image"));
     EXPECT_EQ(window.webPage(), nullptr);
+    EXPECT_EQ(window.pausedPageEngines(), 1u) << "the page's engine waits paused for its turn";
     ASSERT_TRUE(turnTo("web"));
     EXPECT_TRUE(fetchedTimes(round)) << fetches();
     ASSERT_TRUE(drawn()) << window.webNote();
