@@ -268,13 +268,16 @@ void JRDigitalSignageHelper::playItem() {
 void JRDigitalSignageHelper::prepareNextPage() {
   // The next page of the list gets its engine now, so it has drawn when its turn comes (an engine's
   // start takes seconds, on a busy machine tens of seconds).
+  // Its turn comes after the current item and those between (as long as each shows).
   const int32_t count = static_cast<int32_t>(playingList_.size());
+  double dueIn = 0;
   for (int32_t step = 1; step <= count; ++step) {
+    dueIn += playingList_[static_cast<size_t>((playItemIndex_ + step - 1) % count)].showDuration();
     const auto& next = playingList_[static_cast<size_t>((playItemIndex_ + step) % count)];
     if (!next.isValid() || (next.contentType() != JRDigitalSignageContentItem::kTypeWebPage &&
                             next.contentType() != JRDigitalSignageContentItem::kTypeWebPageWithToken))
       continue;
-    for (auto& w : windowControllerList_) w->preparePage(next);
+    for (auto& w : windowControllerList_) w->preparePage(next, dueIn);
     return;
   }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
@@ -85,6 +86,11 @@ struct PageEndings {
 PageEndings& pageEndings() {
   static auto* endings = new PageEndings;
   return *endings;
+}
+
+std::atomic<uint64_t>& engineStarts() {
+  static std::atomic<uint64_t> starts{0};
+  return starts;
 }
 
 }  // namespace
@@ -257,6 +263,7 @@ std::string JRSignageWebPage::engineUnavailableReason() {
 bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   stop();
   failure_.clear();
+  if (&load != &load_) load_ = load;
   url_ = load.url;
   width_ = std::clamp(load.width, 16, 7680);
   height_ = std::clamp(load.height, 16, 4320);
@@ -283,6 +290,21 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
     if (!failure_.empty() && reason) *reason = failure_;
     return failure_.empty();
   }
+  return startFetch(reason);
+}
+
+bool JRSignageWebPage::reload(std::string* reason) {
+  if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
+  if (!load_.fetchFirst) {
+    // The same address once more: the engine's view loads it again in the page's own web process.
+    g_object_set(running_->source, "location", url_.c_str(), nullptr);
+    PAGE_LOG << "loading " << url_ << " again in its engine";
+    return true;
+  }
+  return startFetch(reason);
+}
+
+bool JRSignageWebPage::startFetch(std::string* reason) {
   // The document comes over the room's own https road; the engine gets it when it is here.
   const std::string folder = documentFolder();
   if (folder.empty()) {
@@ -294,12 +316,12 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   std::snprintf(name, sizeof name, "/page-%p.html", static_cast<void*>(running_.get()));
   running_->fetchedFile = folder + name;
   platform::http::FetchRules rules;
-  rules.caFile = load.caFile;
+  rules.caFile = load_.caFile;
   rules.maxBytes = kMaxDocumentBytes;
   rules.timeoutSeconds = 30;
-  rules.headers = load.headers;
+  rules.headers = load_.headers;
   std::weak_ptr<Running> weak = running_;
-  const std::string url = load.url;
+  const std::string url = load_.url;
   const std::string file = running_->fetchedFile;
   running_->fetch.start(
       [this, weak, url, file, rules](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
@@ -320,7 +342,16 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
             fail("the fetched page could not be read");
             return;
           }
-          startEngine(withBase(*document, url_));
+          if (!running->source) {
+            startEngine(withBase(*document, url_));
+            return;
+          }
+          // A reload: the fresh document goes to the engine that runs already (its web process stays).
+          document_ = withBase(*document, url_);
+          GBytes* bytes = g_bytes_new(document_.data(), document_.size());
+          g_signal_emit_by_name(running->source, "load-bytes", bytes);
+          g_bytes_unref(bytes);
+          PAGE_LOG << "loading " << url_ << " again in its engine (fetched by the player)";
         });
       });
   return true;
@@ -330,6 +361,7 @@ void JRSignageWebPage::startEngine(const std::string& document) {
   initWebEngineOnce();
   document_ = document;
   engineStartedAt_ = platform::clock().monotonic();
+  engineStarts().fetch_add(1);
   Running& r = *running_;
   r.pipeline = gst_pipeline_new(nullptr);
   r.source = gst_element_factory_make("wpesrc", nullptr);
@@ -491,11 +523,14 @@ struct JRSignageWebPage::Running {};
 std::string JRSignageWebPage::engineUnavailableReason() { return "this player was built without GStreamer"; }
 
 bool JRSignageWebPage::load(const Load& load, std::string* reason) {
+  if (&load != &load_) load_ = load;
   url_ = load.url;
   fail(engineUnavailableReason());
   if (reason) *reason = failure_;
   return false;
 }
+bool JRSignageWebPage::reload(std::string* reason) { return load(load_, reason); }
+bool JRSignageWebPage::startFetch(std::string*) { return false; }
 void JRSignageWebPage::startEngine(const std::string&) {}
 void JRSignageWebPage::fail(const std::string& reason) {
   if (failure_.empty()) {
@@ -560,6 +595,8 @@ int JRSignageWebPage::endingsInFlight() {
   std::lock_guard<std::mutex> hold(endings.lock);
   return endings.running;
 }
+
+uint64_t JRSignageWebPage::enginesStarted() { return engineStarts().load(); }
 
 JRSignageWebPage::JRSignageWebPage() = default;
 JRSignageWebPage::~JRSignageWebPage() { stop(); }

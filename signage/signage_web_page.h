@@ -82,6 +82,12 @@ class JRSignageWebPage {
 
   // Starts loading; false with the reason when the engine cannot start.
   bool load(const Load& load, std::string* reason);
+  // Loads the page once more, afresh (a page of the room's service is fetched again), in the engine it
+  // runs in: its web process stays, and its last picture shows until the page paints again. A page
+  // without a running engine (it failed, or was never loaded) is loaded as at first.
+  bool reload(std::string* reason);
+  // Engines started in this process (a reload starts none): each starts web processes of its own.
+  static uint64_t enginesStarted();
   void stop();
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
@@ -114,6 +120,9 @@ class JRSignageWebPage {
 
  private:
   void startEngine(const std::string& document);
+  // Fetches the page over the room's https road; the document then starts the engine, or goes to the
+  // engine that runs already.
+  bool startFetch(std::string* reason);
   void fail(const std::string& reason);
 
   std::shared_ptr<Running> running_;
@@ -126,6 +135,8 @@ class JRSignageWebPage {
   bool muted_ = false;
   bool paused_ = false;
   std::string failure_;
+  // What load() was asked, for a reload.
+  Load load_;
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;
   platform::Duration engineStartedAt_{};

@@ -274,7 +274,7 @@ void JRDigitalSignageWindowController::notePageTurnDrawn() {
 }
 
 JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string& url, uint64_t contentType,
-                                                               bool* started) {
+                                                               bool* started, bool renew, bool ahead) {
   if (started) *started = false;
   if (!helper_.rendersWebPages() || url.empty()) return nullptr;
   // Pages of the room's own service come over the room's https road: its certificate authority, and
@@ -292,12 +292,27 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
   const platform::Duration now = platform::clock().monotonic();
   for (auto it = pages_.begin(); it != pages_.end(); ++it) {
     if (it->key != key) continue;
-    if (it->page->failure().empty()) {
+    if (it->page->failure().empty() && !(renew && it->left)) {
       it->lastNeeded = now;
+      // A page left earlier waits, paused, for its turn: a fresh load in a running engine takes well
+      // under a second, while a running engine draws its page all along (the largest part of what a
+      // page costs, with a moving page on several displays).
+      if (it->left && ahead) return it->page.get();
+      if (it->left) {
+        // The web view left the page (about:blank): its next load is a fresh one, in the engine the
+        // page has, so no new web process starts for it.
+        it->left = false;
+        std::string reason;
+        if (!it->page->reload(&reason)) {
+          WINDOW_LOG("showWebURL:contentID:contentType:")
+              << "position " << screenGeographicalPos_ << " the page cannot be shown: " << reason;
+        }
+      }
       it->page->setPaused(false);
       return it->page.get();
     }
-    // A page the engine could not show is tried again when it comes round.
+    // A page the engine could not show is tried again when it comes round; a page whose web view is
+    // replaced by its turn gets an engine of its own for the new view.
     if (it->page.get() == webPage_) webPage_ = nullptr;
     pages_.erase(it);
     break;
@@ -328,13 +343,14 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
   return pages_.back().page.get();
 }
 
-void JRDigitalSignageWindowController::preparePage(const JRDigitalSignageContentItem& item) {
+void JRDigitalSignageWindowController::preparePage(const JRDigitalSignageContentItem& item, double dueInSeconds) {
   if (!item.isValid() || !isWindowLoaded() || window()->isClosed()) return;
   if (item.contentType() != JRDigitalSignageContentItem::kTypeWebPage &&
       item.contentType() != JRDigitalSignageContentItem::kTypeWebPageWithToken)
     return;
   bool started = false;
-  pageEngine(item.contentPath(), item.contentType(), &started);
+  const bool renew = wkWebView_ && webViewDueForRenewal(item.contentType(), nowSeconds() + dueInSeconds);
+  pageEngine(item.contentPath(), item.contentType(), &started, renew, true);
   if (started) {
     WINDOW_LOG("preparePage:") << "position " << screenGeographicalPos_ << " " << item.contentPath()
                                << " started ahead of its turn";
@@ -370,8 +386,15 @@ void JRDigitalSignageWindowController::leavePage(bool turnEnded) {
                                 << "first picture";
     }
   }
-  // The web view has left the page: its next turn loads it anew (a fresh fetch), so its engine ends.
-  std::erase_if(pages_, [&](const PageEngine& engine) { return engine.page.get() == webPage_; });
+  // The web view has left the page: its next turn loads it anew (a fresh fetch), in the same engine.
+  // The engine waits paused and silent meanwhile; it ends with the web view (or when it failed: a page
+  // the engine could not show gets a new engine when it comes round).
+  for (auto& engine : pages_) {
+    if (engine.page.get() != webPage_) continue;
+    engine.left = true;
+    engine.page->setMuted(true);
+    engine.page->setPaused(true);
+  }
   webPage_ = nullptr;
 }
 
@@ -394,6 +417,9 @@ void JRDigitalSignageWindowController::startRendering(const std::string& url, ui
   webPage_ = pageEngine(url, contentType, &started);
   pageEngineStartedForTurn_ = started;
   if (!webPage_) return;
+  for (auto& engine : pages_) {
+    if (engine.page.get() == webPage_) engine.shownInView = true;
+  }
   // Silent until the page has loaded and the sound rule has decided.
   webPage_->setMuted(true);
   if (!webPage_->failure().empty()) {
@@ -421,13 +447,7 @@ void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64
   }
   unloadVideo();
   removeImage();
-  const double age = nowSeconds() - webViewLifeTime_;
-  if (contentType != JRDigitalSignageContentItem::kTypeWebPageWithToken) {
-    if (age > kWebViewLifeSeconds) unloadWebViewContent();
-  } else if (appkit::Screen::screens().size() > 1) {
-    const double limit = totalDuration_ < 300 ? 600 : 2 * totalDuration_;
-    if (age > limit) unloadWebViewContent();
-  }
+  if (webViewDueForRenewal(contentType, nowSeconds())) unloadWebViewContent();
   webContainer_->setHidden(false);
   if (!wkWebView_) {
     wkWebView_ = std::make_unique<appkit::WebView>("wkWebView", webContainer_->bounds());
@@ -458,6 +478,14 @@ void JRDigitalSignageWindowController::showWebURL(const std::string& url, uint64
     if (pageTurnDrawn_ && wkWebView_->isLoading()) wkWebView_->finishLoad();
   }
   wkWebView_->setHidden(false);
+}
+
+bool JRDigitalSignageWindowController::webViewDueForRenewal(uint64_t contentType, double atSeconds) const {
+  const double age = atSeconds - webViewLifeTime_;
+  if (contentType != JRDigitalSignageContentItem::kTypeWebPageWithToken) return age > kWebViewLifeSeconds;
+  if (appkit::Screen::screens().size() <= 1) return false;
+  const double limit = totalDuration_ < 300 ? 600 : 2 * totalDuration_;
+  return age > limit;
 }
 
 void JRDigitalSignageWindowController::didFinishLoad(appkit::WebView&, const std::string& url) {
@@ -520,6 +548,9 @@ void JRDigitalSignageWindowController::unloadWebViewContent(bool turnEnded) {
   if (nowSeconds() - webViewLifeTime_ > kWebViewLifeSeconds) {
     wkWebView_->removeFromSuperview();
     wkWebView_.reset();
+    // The engines of the pages this view showed go with it (their web processes end); a page started
+    // ahead of its turn and not shown yet keeps its engine for the next view.
+    std::erase_if(pages_, [](const PageEngine& engine) { return engine.shownInView; });
   }
   webContainer_->setHidden(true);
 }

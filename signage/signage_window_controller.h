@@ -64,17 +64,19 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   JRDigitalSignageWindowController(JRDigitalSignageWindowOwner& helper, int32_t screenGeographicalPos);
   ~JRDigitalSignageWindowController() override;
 
-  // A window holds the engines of up to this many pages (the one shown and the next to come, started
-  // ahead during the item before it, so a page's turn does not wait for the engine's start).
+  // A window holds the engines of up to this many pages (the one shown or last shown, whose next turn
+  // loads it afresh in the same engine, and the next to come, started ahead during the item before it,
+  // so a page's turn does not wait for the engine's start).
   static constexpr size_t kMaxPageEngines = 2;
 
   void showUiConfig(const platform::Dictionary& config);
-  // Starts the page's engine ahead of its turn (nothing for an item that is not a page, when pages are
-  // not rendered, or when its engine runs already). Its picture is shown when the page's turn comes.
-  void preparePage(const JRDigitalSignageContentItem& item);
+  // Starts the page's engine ahead of its turn, due in `dueInSeconds` (nothing for an item that is not
+  // a page, or when pages are not rendered); a page left earlier keeps its engine, paused, for a fresh
+  // load at its turn, unless the web view is replaced by then. Its picture is shown when its turn comes.
+  void preparePage(const JRDigitalSignageContentItem& item, double dueInSeconds = 0);
   // Ends the engines of pages that are not in the list (a new list arrived).
   void keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list);
-  // The page engines this window holds, and those of them that are paused (signage stopped).
+  // The page engines this window holds, and those of them that are paused (left until their next turn).
   size_t pageEngines() const { return pages_.size(); }
   size_t pausedPageEngines() const;
   // How long the shown page took from its turn to its first picture on this turn, and whether its
@@ -142,11 +144,17 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   void startRendering(const std::string& url, uint64_t contentType);
   // The engine of that page, started when there is none (or it failed); nullptr when pages are not
   // rendered here.
-  JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started);
+  // `renew`: a page left earlier gets a new engine rather than a fresh load in its old one; `ahead`:
+  // asked before the page's turn (a page left earlier then stays paused until its turn).
+  JRSignageWebPage* pageEngine(const std::string& url, uint64_t contentType, bool* started, bool renew = false,
+                               bool ahead = false);
+  // Whether a page of this type loaded at `atSeconds` finds the web view past its age, to be replaced.
+  bool webViewDueForRenewal(uint64_t contentType, double atSeconds) const;
   void notePageTurnDrawn();
   void endPageEngines();
-  // The shown page is left: its engine ends (its next turn fetches it anew); a turn whose time ended
-  // before its first picture is logged as a warning (a stop of signage by the room is only noted).
+  // The shown page is left: its engine waits, paused, for the page's next turn, which loads the page
+  // anew in it; a turn whose time ended before its first picture is logged as a warning (a stop of
+  // signage by the room is only noted).
   void leavePage(bool turnEnded = true);
 
   JRDigitalSignageWindowOwner& helper_;
@@ -170,6 +178,10 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
     std::string key;
     std::unique_ptr<JRSignageWebPage> page;
     platform::Duration lastNeeded{};
+    // Shown by the current web view (its engine ends when the view is replaced), and left since (its
+    // next use loads the page afresh in this engine).
+    bool shownInView = false;
+    bool left = false;
   };
   std::vector<PageEngine> pages_;
   JRSignageWebPage* webPage_ = nullptr;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -21,9 +22,11 @@
 #include "platform/appkit/image.h"
 #include "platform/appkit/screen.h"
 #include "platform/appkit/window.h"
+#include "platform/foundation/files.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/system/path_resolver.h"
+#include "platform/system/process_lookup.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "signage/signage_helper.h"
 #include "signage/signage_web_page.h"
@@ -463,13 +466,26 @@ TEST_F(SignagePlayerTest, TheRoomsStopBeforeAPagesFirstPictureIsNotLoggedAsItsTi
   JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }
 
-// A page alternating with a picture is fetched anew for each of its turns: the picture's turn blanks
-// the web view, so the page's next load is a fresh one (its engine is started during the picture's turn,
-// so it has drawn when the page's turn comes). The web view is replaced at its first load after 300 s,
-// and a stop of signage blanks it too: the next start fetches the page again. The page is one of the
-// room's service (fetched by the player, then drawn by the real engine); the engine runs in real time,
-// the playlist on the manual clock.
-TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnAndItsWebViewIsReplacedAfter300s) {
+// The web processes this test's engines run (children of its process, by the engine's name).
+std::set<pid_t> webProcesses() {
+  std::set<pid_t> found;
+  for (pid_t pid : platform::sys::processDescendants(::getpid())) {
+    const auto comm = platform::readSmallFile("/proc/" + std::to_string(pid) + "/comm", 64);
+    const std::string name = JRDigitalSignageHelper::kWebProcessName;
+    if (comm && comm->compare(0, name.size(), name) == 0) found.insert(pid);
+  }
+  return found;
+}
+
+// A page alternating with a picture is fetched anew for each of its turns, in the engine it has: the
+// picture's turn blanks the web view and pauses the page's engine, and the page's next load (at its
+// turn, its last picture shown meanwhile) goes to the same engine, so no web process starts for the turn.
+// The web view is replaced at its first load after 300 s and the page's engine with it: that turn's
+// page comes from a new engine, started ahead, and the old web process ends. A stop of signage blanks
+// the view too: the next start fetches the page again. The page is one of the room's service (fetched
+// by the player, then drawn by the real engine); the engine runs in real time, the playlist on the
+// manual clock.
+TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnInItsEngineUntilItsWebViewIsReplaced) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   LocalHttpsServer server(temp_->root() + "/service");
   ASSERT_TRUE(server.running());
@@ -480,7 +496,6 @@ TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnAndIt
     const auto requests = server.requests();
     return std::count(requests.begin(), requests.end(), "GET /board.html");
   };
-  // At least n fetches by now (a page whose engine fails on a loaded machine is fetched once more).
   auto fetchedTimes = [&](long n) { return waitInRealTime([&] { return fetches() >= n; }, std::chrono::seconds(30)); };
   // The page shows 42 s, the picture 22 s: a round of 64 s.
   play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 40), Item("img-1", Item::kTypeImage, picture, 20)});
@@ -489,20 +504,56 @@ TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnAndIt
     for (int s = 0; s < 100 && window.showing() != what; ++s) seconds(1);
     return window.showing() == what;
   };
+  auto drawn = [&] {
+    // Manual time moves slowly (the engine's own limits go by it) while the engine works in real time.
+    const auto end = std::chrono::steady_clock::now() + realTimeLimit(std::chrono::seconds(60));
+    while (!window.lastPageTurn() && std::chrono::steady_clock::now() < end) {
+      seconds(0.05);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return window.lastPageTurn().has_value();
+  };
+  const uint64_t enginesBefore = JRSignageWebPage::enginesStarted();
   ASSERT_TRUE(turnTo("web"));
   ASSERT_TRUE(fetchedTimes(1));
+  ASSERT_TRUE(drawn()) << window.webNote();
+  const JRSignageWebPage* page = window.webPage();
+  const uint64_t engines = JRSignageWebPage::enginesStarted();
+  ASSERT_EQ(engines, enginesBefore + 1);
+  ASSERT_TRUE(waitInRealTime([] { return !webProcesses().empty(); }, std::chrono::seconds(30)));
+  const std::set<pid_t> firstProcesses = webProcesses();
   const double firstView = window.webViewLifeTime();
-  // Five more rounds take the web view past 300 s; each picture's turn leads to one fresh fetch.
-  for (long round = 2; round <= 6; ++round) {
+  // Four more rounds keep the web view; each picture's turn leads to one fresh fetch, into the engine
+  // the page has: no engine and no web process starts.
+  for (long round = 2; round <= 5; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(turnTo("image"));
     EXPECT_EQ(window.webPage(), nullptr);
+    EXPECT_EQ(window.pausedPageEngines(), 1u) << "the page's engine waits paused for its turn";
     ASSERT_TRUE(turnTo("web"));
     EXPECT_TRUE(fetchedTimes(round)) << fetches();
-    const double age = window.webViewLifeTime() - firstView;
-    // Rounds start at 0, 64, ..., 320 s: the turn at 320 s is the first load after 300 s, on a new view.
-    EXPECT_EQ(window.webViewLifeTime() != firstView, round == 6) << age;
+    ASSERT_TRUE(drawn()) << window.webNote();
+    EXPECT_EQ(window.webPage(), page);
+    EXPECT_EQ(JRSignageWebPage::enginesStarted(), engines);
+    EXPECT_EQ(window.webViewLifeTime(), firstView);
+    for (pid_t pid : webProcesses()) EXPECT_TRUE(firstProcesses.contains(pid)) << "a new web process " << pid;
   }
+  // The turn at 320 s is the first load after 300 s: a new web view, and a new engine for it, started
+  // during the picture before; the old engine's web process ends.
+  ASSERT_TRUE(turnTo("image"));
+  ASSERT_TRUE(turnTo("web"));
+  EXPECT_NE(window.webViewLifeTime(), firstView);
+  ASSERT_TRUE(drawn()) << window.webNote();
+  EXPECT_FALSE(window.lastPageTurn()->engineStartedForTurn);
+  EXPECT_EQ(JRSignageWebPage::enginesStarted(), engines + 1);
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        const auto now = webProcesses();
+        return std::none_of(now.begin(), now.end(), [&](pid_t pid) { return firstProcesses.contains(pid); });
+      },
+      std::chrono::seconds(30)))
+      << "the replaced view's web process still runs";
+  const long fetchesBeforeStop = fetches();
   // The room stops signage for a meeting and starts it again: the page is fetched once more.
   helper_->onJRSentCommand({{"cmd", "s"}});
   EXPECT_EQ(window.showing(), "");
@@ -510,7 +561,7 @@ TEST_F(SignagePlayerTest, APageAlternatingWithAPictureIsFetchedAnewEachTurnAndIt
   seconds(45 * 60);
   play({Item("web-1", Item::kTypeWebPage, origin + "/board.html", 40), Item("img-1", Item::kTypeImage, picture, 20)});
   ASSERT_TRUE(turnTo("web"));
-  EXPECT_TRUE(fetchedTimes(7)) << fetches();
+  EXPECT_TRUE(fetchedTimes(fetchesBeforeStop + 1)) << fetches();
   helper_.reset();
   JRSignageWebPage::waitForEndings(std::chrono::seconds(30));
 }
