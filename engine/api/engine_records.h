@@ -289,6 +289,10 @@ struct FS_DownloadFromFileServerParams_s {
 constexpr uint32_t kSignageDownloadDone = 0;
 constexpr uint32_t kSignageDownloadFailed = 1;
 constexpr uint32_t kSignageDownloadHourSpent = 2;
+// Reported once, under the latest download refused with kSignageDownloadHourSpent, when what the running
+// downloads hold has shrunk (one ended or declared less than its cap) so that a download would start:
+// content refused for the hour may be asked for again now. Nothing was fetched for that id.
+constexpr uint32_t kSignageDownloadStartsFit = 3;
 
 // The answer to a pairing-code request. The token lets the room's controllers pair before sign-in.
 struct JRSetup_QueryParingCodeRequest {

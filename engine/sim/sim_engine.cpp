@@ -148,12 +148,22 @@ SimEngine::SimEngine(Scenario scenario)
     std::erase(record_.downloads, finished.id);
     if (finished.result == 0) {
       LOG_INFO_LINE << "[SimEngine] signage download " << finished.id << " written to " << finished.path;
+    } else if (finished.result == MX_webservice::kSignageDownloadHourSpent) {
+      LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " of " << finished.url
+                       << " refused once its length was known: " << finished.reason;
     } else {
       LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " failed: " << finished.reason;
     }
     // The room hears of it from the idle processing, like every other engine event.
     schedule(0, [finished](IMXPTAppSink& sink) {
       sink.OnDownloadDigitalSignage(finished.id, finished.url, finished.path, finished.result);
+    });
+  });
+  signageDownloads_->setStartsFit([this](const std::string& refusedId, const std::string& url) {
+    LOG_INFO_LINE << "[SimEngine] signage download " << refusedId
+                  << " refused for the hour's bytes would start now: running downloads hold less";
+    schedule(0, [refusedId, url](IMXPTAppSink& sink) {
+      sink.OnDownloadDigitalSignage(refusedId, url, "", MX_webservice::kSignageDownloadStartsFit);
     });
   });
   loadScenario(std::move(scenario));

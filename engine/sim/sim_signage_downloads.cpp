@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 
@@ -70,44 +72,84 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
   if (const std::string why = refuseLocalPath(request.localPath); !why.empty()) return "the local path is " + why;
   // The hour's bytes: a new hour begins with the first download once the last hour has passed.
   const platform::Duration now = platform::clock().monotonic();
+  std::unique_lock lock(mutex_);
   if (!hourStart_ || now - *hourStart_ >= kHour) {
     hourStart_ = now;
     spent_ = 0;
   }
-  uint64_t reservation = request.maxBytes;
+  // What one download may take: the cap, and never more than the hour.
+  const uint64_t cap = request.bytesPerHour > 0 ? std::min(request.maxBytes, request.bytesPerHour) : request.maxBytes;
+  // Until its response tells its length it holds what is left of the hour, up to the cap; the response
+  // then settles what it needs (admit).
+  uint64_t reservation = cap;
   if (request.bytesPerHour > 0) {
-    reservation = std::min(reservation, request.bytesPerHour);
-    if (spent_ + reserved_ + reservation > request.bytesPerHour) {
+    const uint64_t taken = spent_ + reserved_;
+    reservation = std::min(cap, taken < request.bytesPerHour ? request.bytesPerHour - taken : 0);
+    if (reservation == 0) {
       if (hourSpent) *hourSpent = true;
-      const auto left = std::chrono::duration_cast<std::chrono::seconds>(*hourStart_ + kHour - now).count();
-      return "the hour's " + std::to_string(request.bytesPerHour) + " bytes of signage content are taken (" +
-             std::to_string(spent_) + " pulled, " + std::to_string(reserved_) + " held by running downloads); " +
-             "the next hour begins in " + std::to_string(left) + " s";
+      // The room hears when a start would fit again (latest refusal only: it asks again in its order).
+      waiting_ = Waiting{request.id, request.url, 1, request.bytesPerHour};
+      lock.unlock();
+      return refusalLine(request.bytesPerHour, now);
     }
   }
   platform::http::FetchRules rules;
   rules.caFile = request.caFile;
-  rules.maxBytes = reservation;
+  rules.maxBytes = cap;
   // The token is the room's own secret: it goes only to the host of the room's service (the address
   // is already known to be https).
   if (!request.jak.empty() &&
       platform::http::hostOf(request.url) == platform::http::hostOf(request.serviceAddress)) {
     rules.headers.emplace_back("dsJak", request.jak);
   }
-  Job job{std::make_unique<platform::http::BackgroundJob>(), reservation, std::make_shared<std::atomic<uint64_t>>(0)};
+  auto hold = std::make_shared<Hold>();
+  hold->reserved = reservation;
+  // Once the response is in and before any of its body is kept: a declared length is all the body can
+  // bring (the transfer holds it to it), a body without one may bring the whole cap. The download goes
+  // on only when that fits beside what the others pulled and hold; what it held beyond goes back.
+  rules.admit = [this, hold, cap, bytesPerHour = request.bytesPerHour](uint64_t declared) {
+    std::lock_guard lock(mutex_);
+    const uint64_t need = declared > 0 ? std::min(declared, cap) : cap;
+    const uint64_t others = spent_ + reserved_ - hold->reserved;
+    if (bytesPerHour > 0 && others + need > bytesPerHour) {
+      hold->refusedNeed = need;
+      return false;
+    }
+    hold->gaveBack = need < hold->reserved;
+    reserved_ = others + need - spent_;
+    hold->reserved = need;
+    return true;
+  };
+  Job job{std::make_unique<platform::http::BackgroundJob>(), hold, std::make_shared<std::atomic<uint64_t>>(0),
+          request.localPath + ".jmdownload", request.bytesPerHour};
   const std::string id = request.id;
-  job.job->start([this, request = std::move(request), rules = std::move(rules), pulled = job.pulled](
+  job.job->start([this, request = std::move(request), rules = std::move(rules), pulled = job.pulled, hold](
                      std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
     const std::string partial = request.localPath + ".jmdownload";
     Finished finished{request.id, request.url, "", 1, ""};
-    const platform::http::FetchResult got = platform::http::fetchToFile(request.url, partial, rules, stop, nullptr);
+    // What the response gave back goes to whoever waits for it at once, not at the download's end.
+    const auto heard = [this, &post, hold](const platform::http::FetchProgress& progress) {
+      if (progress.kind != platform::http::FetchProgress::Kind::kProgress &&
+          progress.kind != platform::http::FetchProgress::Kind::kResponse) {
+        return;
+      }
+      bool gaveBack = false;
+      {
+        std::lock_guard lock(mutex_);
+        gaveBack = std::exchange(hold->gaveBack, false);
+      }
+      if (gaveBack) post([this] { tellIfStartsFit(); });
+    };
+    const platform::http::FetchResult got = platform::http::fetchToFile(request.url, partial, rules, stop, heard);
     pulled->store(got.bytes);
     if (stop.stop_requested()) {
       ::unlink(partial.c_str());
       return;
     }
     if (!got.ok) {
+      if (got.errorDomain == "refused") finished.result = 2;
       finished.reason = got.errorDomain + ": " + got.errorReason;
+      ::unlink(partial.c_str());
     } else {
       const std::string path =
           request.addSuffix ? request.localPath + "." + extensionFor(firstBytesOf(partial), request.url)
@@ -120,24 +162,62 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
         finished.reason = "file: cannot move the download into place";
       }
     }
-    post([this, finished] {
+    post([this, finished]() mutable {
       // The job ends here; its thread has nothing left to do but return.
       if (auto it = jobs_.find(finished.id); it != jobs_.end()) {
+        if (finished.result == 2) {
+          // Not started after all: what its length needs is not left beside the others.
+          finished.reason = refusalLine(it->second.bytesPerHour, platform::clock().monotonic());
+          std::lock_guard lock(mutex_);
+          waiting_ = Waiting{finished.id, finished.url, it->second.hold->refusedNeed, it->second.bytesPerHour};
+        }
         settle(it->second);
         jobs_.erase(it);
       }
       if (finished_) finished_(finished);
+      tellIfStartsFit();
     });
   });
   reserved_ += reservation;
   jobs_[id] = std::move(job);
+  waiting_.reset();
   return "";
+}
+
+std::string SimSignageDownloads::refusalLine(uint64_t bytesPerHour, platform::Duration now) {
+  // Running downloads' bytes so far count as pulled; what they may still take is what they hold.
+  std::lock_guard lock(mutex_);
+  uint64_t arrived = 0;
+  for (const auto& [id, job] : jobs_) arrived += std::min(partialBytes(job), job.hold->reserved);
+  const auto left = hourStart_ ? std::chrono::duration_cast<std::chrono::seconds>(*hourStart_ + kHour - now).count()
+                               : 0;
+  return "the hour's " + std::to_string(bytesPerHour) + " bytes of signage content are taken (" +
+         std::to_string(spent_ + arrived) + " pulled, " + std::to_string(reserved_ - arrived) +
+         " held by running downloads); the next hour begins in " + std::to_string(left) + " s";
 }
 
 void SimSignageDownloads::settle(const Job& job) {
   // A cancelled job's worker has returned by now (cancel waits for it), so its count is whole.
-  spent_ += std::min(job.pulled->load(), job.reserved);
-  reserved_ -= std::min(reserved_, job.reserved);
+  std::lock_guard lock(mutex_);
+  spent_ += std::min(job.pulled->load(), job.hold->reserved);
+  reserved_ -= std::min(reserved_, job.hold->reserved);
+  job.hold->reserved = 0;
+}
+
+void SimSignageDownloads::tellIfStartsFit() {
+  Waiting waiting;
+  {
+    std::lock_guard lock(mutex_);
+    if (!waiting_ || spent_ + reserved_ + waiting_->need > waiting_->bytesPerHour) return;
+    waiting = *waiting_;
+    waiting_.reset();
+  }
+  if (startsFit_) startsFit_(waiting.id, waiting.url);
+}
+
+uint64_t SimSignageDownloads::partialBytes(const Job& job) {
+  struct stat st {};
+  return ::lstat(job.partial.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 void SimSignageDownloads::cancel(const std::string& id) {
@@ -147,6 +227,7 @@ void SimSignageDownloads::cancel(const std::string& id) {
   settle(it->second);
   jobs_.erase(it);
   LOG_INFO_LINE << "[SimEngine] signage download " << id << " cancelled";
+  tellIfStartsFit();
 }
 
 void SimSignageDownloads::cancelAll() {
@@ -156,6 +237,9 @@ void SimSignageDownloads::cancelAll() {
     settle(job);
   }
   jobs_.clear();
+  // Nothing runs for whoever was refused: it starts afresh.
+  std::lock_guard lock(mutex_);
+  waiting_.reset();
 }
 
 }  // namespace engine::sim

@@ -12,13 +12,19 @@
 //
 // What all downloads pull together is bounded too, whatever the room asks for and however often: the
 // bytes of an hour (Request::bytesPerHour, counted from the first download of the hour) hold what
-// every download of it took in, failed, cancelled or whole. Each download reserves its cap from what
-// the hour has left when it starts and gives back what it did not use when it ends; one that finds no
-// whole cap left is refused for the hour (the engine reports that as its own result, which the room
-// takes as "not now" rather than as a fault of the content), so no download is ever cut short by the
-// budget and the hour never pulls more than its bytes.
+// every download of it took in, failed, cancelled or whole. Each running download holds what it can
+// still take: what is left of the hour up to its cap when it starts, and once its response is in (before
+// any of its body is kept) its declared length, or the whole cap for a body without one (the transfer
+// never takes more than a body declares); an ended one holds nothing (what it took counts as pulled).
+// A download that finds nothing left, or whose response needs more than is left beside what the others
+// pulled and hold, is refused for the hour (reported as its own result, which the room takes as "not
+// now" rather than as a fault of the content; a response refused so keeps none of its body), so no
+// download is ever cut short by the budget and the hour never pulls more than its bytes. When the
+// latest refused download would fit again (another ended, was cancelled or declared less than it
+// held), startsFit hears of it once, so the room need not wait for a fixed time.
 //
 //   SimSignageDownloads downloads([](const SimSignageDownloads::Finished& f) { ... });  // main queue
+//   downloads.setStartsFit([](const std::string& refusedId, const std::string& url) { ... });
 //   bool hourSpent = false;
 //   std::string why = downloads.start(request, &hourSpent);   // "" when it runs
 //   downloads.cancel(request.id);                 // the worker stops; nothing is reported
@@ -28,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -53,10 +60,12 @@ class SimSignageDownloads {
   struct Finished {
     std::string id, url;
     std::string path;  // the file written, "" when the download failed
-    uint32_t result = 0;  // 0 done, 1 failed
+    uint32_t result = 0;  // 0 done, 1 failed, 2 refused for the hour once its length was known (nothing kept)
     std::string reason;   // why it failed, for the log
   };
   using FinishedFn = std::function<void(const Finished&)>;
+  // The latest download refused for the hour's bytes, once a start would fit again.
+  using StartsFitFn = std::function<void(const std::string& refusedId, const std::string& url)>;
 
   explicit SimSignageDownloads(FinishedFn finished) : finished_(std::move(finished)) {}
   SimSignageDownloads(const SimSignageDownloads&) = delete;
@@ -65,26 +74,53 @@ class SimSignageDownloads {
   // Starts the download; "" when it runs, else why it was refused (nothing is reported then).
   // `hourSpent` tells whether the refusal was for want of the hour's bytes alone.
   std::string start(Request request, bool* hourSpent = nullptr);
+  void setStartsFit(StartsFitFn startsFit) { startsFit_ = std::move(startsFit); }
   void cancel(const std::string& id);
   void cancelAll();
   size_t running() const { return jobs_.size(); }
   // The bytes the downloads that ended in the current hour took in.
-  uint64_t pulledThisHour() const { return spent_; }
+  uint64_t pulledThisHour() const {
+    std::lock_guard lock(mutex_);
+    return spent_;
+  }
 
   // The extension a finished file gets: from its first bytes, else the address's known extension.
   static std::string extensionFor(const std::string& firstBytes, const std::string& url);
 
  private:
+  // What a download holds of the hour; the worker changes it once its response is in.
+  struct Hold {
+    uint64_t reserved = 0;
+    uint64_t refusedNeed = 0;  // what its response needed when that did not fit
+    bool gaveBack = false;     // the response gave part of it back, not told yet
+  };
   struct Job {
     std::unique_ptr<platform::http::BackgroundJob> job;
-    uint64_t reserved = 0;
+    std::shared_ptr<Hold> hold;
     // What the transfer took in, written by the worker before it returns.
     std::shared_ptr<std::atomic<uint64_t>> pulled;
+    // Where its bytes arrive meanwhile.
+    std::string partial;
+    uint64_t bytesPerHour = 0;
+  };
+  struct Waiting {
+    std::string id, url;
+    uint64_t need = 0, bytesPerHour = 0;
   };
   // Charges the ended job's bytes to the hour and gives back the rest of its reservation.
   void settle(const Job& job);
+  // Tells startsFit when the latest refused download would now start.
+  void tellIfStartsFit();
+  // Why a download does not start: the hour's bytes, what is pulled and what running downloads hold.
+  std::string refusalLine(uint64_t bytesPerHour, platform::Duration now);
+  // What a running job has written so far.
+  static uint64_t partialBytes(const Job& job);
 
+  // Guards the hour's counts and every Hold: workers settle what their responses need.
+  mutable std::mutex mutex_;
   FinishedFn finished_;
+  StartsFitFn startsFit_;
+  std::optional<Waiting> waiting_;
   std::map<std::string, Job> jobs_;
   std::optional<platform::Duration> hourStart_;
   uint64_t spent_ = 0;

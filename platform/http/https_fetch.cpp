@@ -60,6 +60,10 @@ struct FetchState {
   uint64_t nextProgress = 0;
   long status = 0;
   bool tooLarge = false;
+  bool longerThanDeclared = false;
+  bool admitAsked = false;
+  bool refused = false;
+  const std::function<bool(uint64_t)>* admit = nullptr;
   bool wrongStatus = false;
   CURL* curl = nullptr;
   const std::function<void(const FetchProgress&)>* progress = nullptr;
@@ -91,8 +95,20 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     s.wrongStatus = true;
     return CURL_WRITEFUNC_ERROR;
   }
+  if (!s.admitAsked) {
+    s.admitAsked = true;
+    if (s.admit && *s.admit && !(*s.admit)(s.expected)) {
+      s.refused = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+  }
   if (s.received + length > s.maxBytes) {
     s.tooLarge = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  // A body is held to the length it declared (owners may count on no more arriving).
+  if (s.expected > 0 && s.received + length > s.expected) {
+    s.longerThanDeclared = true;
     return CURL_WRITEFUNC_ERROR;
   }
   size_t written = 0;
@@ -201,6 +217,7 @@ FetchResult transfer(const std::string& url, int fd, const std::string& path, co
   s.stop = std::move(stop);
   s.fd = fd;
   s.maxBytes = rules.maxBytes;
+  s.admit = &rules.admit;
   s.curl = curl;
   s.progress = &progress;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -247,6 +264,12 @@ FetchResult transfer(const std::string& url, int fd, const std::string& path, co
   if (s.wrongStatus || (code == CURLE_OK && s.status != 200)) {
     result.errorDomain = "http";
     result.errorReason = "the server answered " + std::to_string(s.status) + ", not 200";
+  } else if (s.refused) {
+    result.errorDomain = "refused";
+    result.errorReason = "not taken once its length was known";
+  } else if (s.longerThanDeclared) {
+    result.errorDomain = "size";
+    result.errorReason = "longer than the " + std::to_string(s.expected) + " bytes it declared";
   } else if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     result.errorDomain = "size";
     result.errorReason = "larger than " + std::to_string(rules.maxBytes) + " bytes";

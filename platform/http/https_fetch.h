@@ -57,6 +57,9 @@ struct FetchRules {
   std::optional<std::pair<std::string, Kit::CSensitiveString>> proxyCredentials;
   // Request headers ("name", value); values may be secrets and are never logged.
   std::vector<std::pair<std::string, Kit::CSensitiveString>> headers;
+  // Asked on the fetching thread once a 200 response is in, before any of its body is kept, with the
+  // length it declared (0: none); false ends the fetch there, failed with the domain "refused".
+  std::function<bool(uint64_t declaredBytes)> admit;
 };
 
 // What a running fetch tells along the way (on the worker thread). kProxyChallenge: the proxy on the way
@@ -80,7 +83,8 @@ struct FetchResult {
 // Fetches url into path (the file must not be a link; an old file there is replaced) and blocks
 // until done, failed or stopped. The address is not checked here: callers check it with
 // refuseAddress first. progress (may be null) hears a proxy's challenge, the response once and then a
-// report for every tenth of a known length.
+// report for every tenth of a known length. A body that brings more than the length it declared fails
+// ("size") at the first byte beyond it.
 FetchResult fetchToFile(const std::string& url, const std::string& path, const FetchRules& rules,
                         std::stop_token stop, const std::function<void(const FetchProgress&)>& progress);
 

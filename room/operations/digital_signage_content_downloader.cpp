@@ -217,6 +217,15 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   DOWNLOADER_LOG("onDownloadDigitalSignage:requestID:result:")
       << " url = " << url << ", requestID = " << requestID << ", result = " << result;
   if (url.empty() || requestID.empty()) return;
+  if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadStartsFit) {
+    // Not a download's end: the engine holds less for running downloads, and what it refused would start.
+    if (!waitsForTheHour()) return;
+    hourSpentTimer_.cancel();
+    LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine has signage bytes of the hour again: "
+                  << queue_.size() + retryQueue_.size() << " items wait";
+    endHourWait();
+    return;
+  }
   auto it = std::find_if(running_.begin(), running_.end(), [&](const Running& r) { return r.requestID == requestID; });
   // A report of a download the room no longer waits for (cancelled, or given up as too long) changes
   // nothing.
@@ -261,13 +270,16 @@ void JRDigitalSignageContentDownloader::waitForTheHour(const std::string& url) {
   }
   if (waitsForTheHour()) return;
   LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine's signage bytes of the hour are spent: "
-                << queue_.size() + retryQueue_.size() << " items wait, tried again in "
-                << wholeSeconds(limits_.hourSpentWait) << " s";
-  hourSpentTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] {
-    startQueued();
-    // What the queue lost meanwhile (a meeting cancels it) is asked for again by the pass.
-    if (retryHandler_) retryHandler_();
-  });
+                << queue_.size() + retryQueue_.size()
+                << " items wait until the engine has bytes again (a download ends or holds less), tried again in "
+                << wholeSeconds(limits_.hourSpentWait) << " s at the latest";
+  hourSpentTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { endHourWait(); });
+}
+
+void JRDigitalSignageContentDownloader::endHourWait() {
+  startQueued();
+  // What the queue lost meanwhile (a meeting cancels it) is asked for again by the pass.
+  if (retryHandler_) retryHandler_();
 }
 
 void JRDigitalSignageContentDownloader::failed(const std::string& url, const std::string& why) {

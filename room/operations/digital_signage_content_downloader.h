@@ -26,9 +26,10 @@
 //   (forgetFailures: the waits end, the content still queues behind content that never had its turn).
 //   When a wait ends, the manager's download pass runs again (setRetryHandler);
 // - the engine's own bound (what it pulls in an hour) is no fault of the content: a download it did
-//   not start for that goes back to its place in the queue, and nothing starts for
-//   Limits::hourSpentWait, after which the queue is tried again in its order (one refusal a try, not
-//   one an item).
+//   not start for that goes back to its place in the queue, and nothing starts until the engine says
+//   a download would start again (one of its downloads ended or holds less of the hour's bytes), or
+//   Limits::hourSpentWait at the latest; then the queue is tried again in its order (one refusal a
+//   try, not one an item).
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
 //   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
@@ -73,7 +74,8 @@ class JRDigitalSignageContentDownloader {
     // A download running longer than this gives its place up to content that has not had its turn,
     // when long downloads would otherwise hold every place.
     platform::Duration longRunning = std::chrono::minutes(1);
-    // Nothing starts for this long after the engine said its hour's bytes are spent.
+    // Nothing starts for at most this long after the engine said its hour's bytes are spent (it ends
+    // sooner when the engine says a download would start again).
     platform::Duration hourSpentWait = std::chrono::minutes(1);
     // How often the running downloads are weighed against the floor.
     platform::Duration rateCheckEvery = std::chrono::seconds(5);
@@ -166,6 +168,8 @@ class JRDigitalSignageContentDownloader {
   void giveUpPlace(const std::string& requestID, const std::string& why);
   // The engine did not start the URL for want of the hour's bytes: back to its queue, and a pause.
   void waitForTheHour(const std::string& url);
+  // The pause for the engine's hour is over: the queue goes on, and the pass asks for what it lost.
+  void endHourWait();
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
   std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);

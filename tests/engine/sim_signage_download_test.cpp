@@ -14,6 +14,7 @@
 #include "platform/foundation/main_queue.h"
 #include "sim_engine_fixture.h"
 #include "support/local_https_server.h"
+#include "support/log_capture.h"
 #include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
@@ -68,6 +69,7 @@ class SimSignageDownloadTest : public SimEngineTest {
   }
 
   room::test::TempFolder folder_{"sim-signage-download"};
+  room::test::LogCapture log_;
   std::optional<room::test::LocalHttpsServer> server_;
   Scenario scenario_;
   std::string cache_;
@@ -123,12 +125,12 @@ TEST_F(SimSignageDownloadTest, AFailedDownloadIsReportedAndLeavesNothing) {
   }
 }
 
-// What the hour may pull is taken by the first download (its cap is the whole hour): the next is not
-// fetched but reported under its own id with the result that says the hour is spent, so the room can
-// tell it from a fault of the content. Once the hour has passed, the same content is fetched.
+// What the hour may pull is taken by the first download (a picture as large as the hour): the next is
+// not fetched but reported under its own id with the result that says the hour is spent, so the room
+// can tell it from a fault of the content. Once the hour has passed, the same content is fetched.
 TEST_F(SimSignageDownloadTest, ADownloadBeyondTheHoursBytesIsReportedAsTheHourSpent) {
   scenario_.signageMaxBytes = 1 << 20;
-  scenario_.signageBytesPerHour = 1 << 20;
+  scenario_.signageBytesPerHour = kPng.size();
   engine_.loadScenario(scenario_);
   signIn();
   const std::string first = download(server_->url("/signage/welcome"), cache_ + "/a");
@@ -147,6 +149,82 @@ TEST_F(SimSignageDownloadTest, ADownloadBeyondTheHoursBytesIsReportedAsTheHourSp
   const auto fetched = reportOf(later);
   ASSERT_TRUE(fetched);
   EXPECT_EQ(*fetched, "download " + later + " 0 " + cache_ + "/b.png");
+}
+
+// A download that runs on (its service sends 1000 bytes and then nothing) beside a picture of 25 bytes,
+// each case in an hour of its own. Without a declared length it holds its whole cap: in an hour of one
+// cap the picture is refused at once, with a line that tells what is pulled and what is held; in an
+// hour of a cap and 10 bytes the picture starts on those 10 and is refused once its 25 bytes are
+// declared, keeping nothing. Either way, once the running download ends the room hears under the
+// refused id (once) that a start fits again, and the picture is then fetched. With a declared length
+// of 100000 it holds only those, and a picture that needs a whole cap at its start starts beside it.
+TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
+  constexpr uint64_t kCap = 1 << 20;
+  const struct {
+    const char* road;
+    uint64_t hour;
+    uint32_t pictureResult;
+    const char* line;  // the refusal's counts, when it is refused at its start
+  } cases[] = {
+      {"/metered/0/1000/0/welcome", kCap, MX_webservice::kSignageDownloadHourSpent,
+       "(1000 pulled, 1047576 held by running downloads)"},
+      {"/metered/0/1000/0/welcome", kCap + 10, MX_webservice::kSignageDownloadHourSpent, nullptr},
+      {"/metered/100000/1000/0/welcome", kCap + 200000, MX_webservice::kSignageDownloadDone, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.road) + " in an hour of " + std::to_string(c.hour));
+    run(3601s);
+    scenario_.signageMaxBytes = kCap;
+    scenario_.signageBytesPerHour = c.hour;
+    engine_.loadScenario(scenario_);
+    signIn();
+    fs::remove_all(cache_);
+    fs::create_directories(cache_);
+    take();
+    log_.clear();
+    const std::string holder = download(server_->url(c.road), cache_ + "/holder");
+    ASSERT_FALSE(holder.empty());
+    // Its first bytes have arrived, and the engine has heard its response.
+    ASSERT_TRUE(room::test::waitInRealTime(
+        [&] {
+          platform::mainQueue().poll();
+          std::error_code ec;
+          return fs::file_size(cache_ + "/holder.jmdownload", ec) >= 1000 && !ec;
+        },
+        20s));
+    platform::mainQueue().poll();
+    const std::string picture = download(server_->url("/signage/welcome"), cache_ + "/picture");
+    ASSERT_FALSE(picture.empty());
+    const auto report = reportOf(picture);
+    ASSERT_TRUE(report);
+    if (c.pictureResult == MX_webservice::kSignageDownloadDone) {
+      EXPECT_EQ(*report, "download " + picture + " 0 " + cache_ + "/picture.png");
+      engine_.CancelDownloadFromFileServer(holder);
+      continue;
+    }
+    EXPECT_EQ(*report, "download " + picture + " " + std::to_string(c.pictureResult) + " ");
+    if (c.line) {
+      EXPECT_TRUE(log_.contains("the hour's " + std::to_string(c.hour) + " bytes of signage content are taken " +
+                                c.line))
+          << ::testing::PrintToString(log_.texts());
+    }
+    EXPECT_FALSE(fs::exists(cache_ + "/picture.png"));
+    EXPECT_FALSE(fs::exists(cache_ + "/picture.jmdownload"));
+    run(5s);
+    const std::string fits = "download " + picture + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit);
+    for (const auto& call : sink_.calls) EXPECT_NE(call.rfind(fits, 0), 0u) << "told while nothing came back";
+    engine_.CancelDownloadFromFileServer(holder);
+    const auto told = reportOf(picture + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit));
+    ASSERT_TRUE(told);
+    run(1s);
+    EXPECT_EQ(std::count_if(sink_.calls.begin(), sink_.calls.end(),
+                            [&](const std::string& call) { return call.rfind(fits, 0) == 0; }),
+              1);
+    const std::string again = download(server_->url("/signage/welcome"), cache_ + "/picture");
+    const auto fetched = reportOf(again);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(*fetched, "download " + again + " 0 " + cache_ + "/picture.png");
+  }
 }
 
 TEST_F(SimSignageDownloadTest, ACancelledDownloadReportsNothingAndLeavesNothing) {

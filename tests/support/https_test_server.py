@@ -13,7 +13,8 @@ Paths with a special first segment:
   /metered/LENGTH/BURST/RATE/NAME
                     declares a body of LENGTH bytes (NAME's bytes first, then filler) and sends it on
                     the test's clock: BURST bytes at once, then RATE bytes a second of the seconds
-                    FOLDER/clock (a number the test writes) moved on since the request came. Once a
+                    FOLDER/clock (a number the test writes) moved on since the request came (a
+                    LENGTH of 0 declares no length and sends without end at that pace). Once a
                     body has sent all it may, it writes "CLOCK SENT" to FOLDER/pace/NAME-N (the Nth
                     request of NAME), so the test can wait for it before it moves its clock again.
 Every request is appended to FOLDER/requests.log as "METHOD PATH", followed by " dsJak=VALUE" when
@@ -120,7 +121,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         os.makedirs(pace_folder, exist_ok=True)
         pace = os.path.join(pace_folder, f"{os.path.basename(name)}-{n}")
         self.send_response(200)
-        self.send_header("Content-Length", str(length))
+        if length > 0:
+            self.send_header("Content-Length", str(length))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+            length = float("inf")
         self.end_headers()
         start = test_clock()
         sent = 0

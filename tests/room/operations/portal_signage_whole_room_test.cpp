@@ -591,5 +591,86 @@ TEST_F(SignageDownloadsWholeRoomTest, PicturesBehindItemsTooLargeForTheEnginePla
   EXPECT_LT(lastPicture, fifthLarge);
 }
 
+// The engine's hour beside the content behind it, with a cap of 1 MiB and an hour of four caps: each
+// case's items stand ahead of five pictures of 108 KB (or, for a list changed within the hour, spend
+// most of the hour before a list of only the pictures comes). A running download holds only what it
+// declared, and a picture the engine refused starts as soon as what the others hold lets it: every
+// picture has arrived within seconds, not after a minute's pause per refusal, and the service sent no
+// more than the hour's bytes.
+struct BudgetCase {
+  const char* name;
+  int declared;     // items of 400 KB declared, sent at 4300 bytes a second for as long as the test runs
+  int withoutLength;  // items sent without a length and without end (they fail at the cap)
+  bool listChanges;   // the pictures come in a second list, once the items have failed
+};
+void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+
+class SignageBudgetWholeRoomTest : public SignageDownloadsWholeRoomTest,
+                                   public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
+  const BudgetCase c = GetParam();
+  constexpr uint64_t kCap = 1 << 20;
+  // What a connection may have in flight when the engine lets go of it at the cap.
+  constexpr uint64_t kSlack = 1 << 20;
+  std::vector<std::string> metered, ahead, pictures;
+  for (int i = 1; i <= c.declared; ++i) {
+    metered.push_back(picture("declared-" + std::to_string(i) + ".jpg", 64, "metered/400000/0/4300"));
+  }
+  ahead = metered;
+  for (int i = 1; i <= c.withoutLength; ++i) {
+    ahead.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+  }
+  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 108000));
+  std::vector<std::string> list = ahead;
+  if (!c.listChanges) list.insert(list.end(), pictures.begin(), pictures.end());
+  server_->setClock(secondsOf(now()));
+  engine::sim::Scenario s = serviceScenario(
+      c.listChanges ? amendment("01:00", option("digital_signage_playlist", playlist(pictures))) : "", list);
+  s.signageMaxBytes = kCap;
+  s.signageBytesPerHour = 4 * kCap;
+  engine_.loadScenario(s);
+  startRoom();
+  auto allCached = [&] {
+    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
+  };
+
+  ASSERT_TRUE(advanceUntil([&] { return signage() && !downloader().downloadingURLs().empty(); }, 30s, 200ms));
+  platform::Duration from = now();
+  if (c.listChanges) {
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+          settle();
+          return signage()->playList().size() == pictures.size();
+        },
+        120s, 1s));
+    from = now();
+  }
+  // One second at a time: the room weighs the downloads on the same clock the service paces them on.
+  while (now() - from < 150s && !allCached()) {
+    keepPace(metered);
+    advance(1s);
+  }
+  keepPace(metered);
+  const double arrived = secondsOf(now() - from);
+  std::cout << "[ figures  ] " << c.name << ": 5 pictures of 108 KB had arrived " << arrived << " s after "
+            << (c.listChanges ? "their list came" : "the first download") << "; the service sent "
+            << server_->bytesSent() << " bytes of ended bodies\n";
+  ASSERT_TRUE(allCached()) << requestsFor("signage") << " of the pictures were asked for";
+  EXPECT_LE(arrived, 20);
+  EXPECT_LE(server_->bytesSent(), 4 * kCap + static_cast<uint64_t>(c.withoutLength) * kSlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mixes, SignageBudgetWholeRoomTest,
+    ::testing::Values(BudgetCase{"two slow declared items and one without a length", 2, 1, false},
+                      BudgetCase{"two items without a length", 0, 2, false},
+                      BudgetCase{"a list changed after three items without a length", 0, 3, true}),
+    [](const ::testing::TestParamInfo<BudgetCase>& info) {
+      return std::string(info.param.listChanges ? "AListChangedWithinTheHour"
+                         : info.param.declared  ? "SlowDeclaredItemsAndOneWithoutALength"
+                                                : "TwoItemsWithoutALength");
+    });
+
 }  // namespace
 }  // namespace room::test
