@@ -149,6 +149,11 @@ constexpr int64_t kWallLimitSeconds =
 
 }  // namespace
 
+double secondsSinceReferenceDate(WallTime t) {
+  return std::chrono::duration<double>(t.time_since_epoch()).count() -
+         static_cast<double>(kSecondsFrom1970ToReferenceDate);
+}
+
 WallTime wallTimeFromSeconds(int64_t seconds) {
   seconds = std::clamp(seconds, -kWallLimitSeconds, kWallLimitSeconds);
   return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::seconds(seconds)));

@@ -105,6 +105,12 @@ class ManualClock final : public Clock {
 WallTime wallTimeFromSeconds(int64_t seconds);
 WallTime wallTimeFromMilliseconds(double milliseconds);
 
+// Seconds from 1970-01-01 to 2001-01-01 UTC: the reference date that some stored and logged times
+// count from.
+inline constexpr int64_t kSecondsFrom1970ToReferenceDate = 978307200;
+// A wall time as seconds since the reference date.
+double secondsSinceReferenceDate(WallTime t);
+
 // The process's clock: the system clock unless a test installed another one.
 Clock& clock();
 // Installs c as the process clock (nullptr restores the system clock). For tests.

@@ -19,9 +19,6 @@ namespace room {
 
 namespace {
 
-// Seconds from 1970 to 1 January 2001, the epoch of the stored restart date.
-constexpr int64_t kSecondsFrom1970To2001 = 978307200;
-
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
 std::string caseText(const Kit::CString& text) { return std::string(text.c_str()); }
@@ -429,7 +426,8 @@ bool JRAudioDiagTestHelper::isShowingUI() const {
 int64_t JRAudioDiagTestHelper::todaysMidnight() const {
   // The room's zone; an empty name is the machine's own, not UTC.
   const platform::WallTime midnight = room::util::startOfDay(platform::clock().wallNow(), platform::clock().timeZone());
-  return std::chrono::duration_cast<std::chrono::seconds>(midnight.time_since_epoch()).count() - kSecondsFrom1970To2001;
+  return std::chrono::duration_cast<std::chrono::seconds>(midnight.time_since_epoch()).count() -
+         platform::kSecondsFrom1970ToReferenceDate;
 }
 
 bool JRAudioDiagTestHelper::rebootedToday() const {

@@ -47,11 +47,17 @@ void JRExtentionHelper::updateDefaultMicName(const std::string& micName) {
       break;
     }
   }
+  // Every device report names the selected microphone again; the controllers hear of its peripheral
+  // only when another microphone or another device came into use.
+  const bool changed = !externalDeviceID_ || *externalDeviceID_ != pluginID || micName != selectedMicName_;
   externalDeviceID_ = pluginID;
-  setTargetPluginID();
+  selectedMicName_ = micName;
+  applyTargetPluginID(changed);
 }
 
-void JRExtentionHelper::setTargetPluginID() {
+void JRExtentionHelper::setTargetPluginID() { applyTargetPluginID(true); }
+
+void JRExtentionHelper::applyTargetPluginID(bool tellControllers) {
   const std::string id = externalDeviceID_.value_or("");
   BRIDGE_LOG("setTargetPluginID") << "externalDeviceID = " << id;
   if (wrapper_) wrapper_->setTargetPluginID(id.c_str());
@@ -59,7 +65,7 @@ void JRExtentionHelper::setTargetPluginID() {
     syncSIPCallAudioStatus2Device();
   } else if (host_.isMeetingInProgress()) {
     syncMeetingAudioStatus2Device();
-  } else {
+  } else if (tellControllers) {
     syncDeviceStatus2JRC();
   }
 }
@@ -155,5 +161,6 @@ void JRExtentionHelper::cleanup() {
   if (wrapper_) wrapper_->cleanup();
   wrapper_.reset();
   externalDeviceID_.reset();
+  selectedMicName_.clear();
   deviceDictionary_.clear();
 }

@@ -70,10 +70,16 @@ class JRExtentionHelper final : public JRAudioExtentionSinkProtocol {
   JRAudioExtentionWrapper* wrapper() const { return wrapper_.get(); }
 
  private:
+  // Has the library target the chosen device and puts it in step with the room; the controllers hear
+  // of the peripheral's mute outside calls and meetings only with `tellControllers`.
+  void applyTargetPluginID(bool tellControllers);
+
   room::JRPeripheralsHost& host_;
   std::unique_ptr<JRAudioExtentionWrapper> wrapper_;
   JRDeviceMap deviceDictionary_;
   std::optional<std::string> externalDeviceID_;
+  // The microphone the last device report named.
+  std::string selectedMicName_;
   // Main-thread calls deferred from a device event, so the event handler returns first.
   platform::TimerHandle refusedMute_;
   platform::TimerHandle idleNotify_;

@@ -1,6 +1,7 @@
 #include "room/messaging/im_ui_helper.h"
 
 #include <chrono>
+#include <iomanip>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -65,8 +66,11 @@ void JMIMUIHelper::updateUserList() {
   pendingUpdate_.cancel();
   const platform::Duration now = platform::clock().monotonic();
   const bool quiet = !lastUserListUpdate_ || now - *lastUserListUpdate_ >= kQuietPeriod;
-  LOG_INFO_LINE << "[JMIMUIHelper updateUserList] interval = "
-                << (lastUserListUpdate_ ? std::chrono::duration<double>(now - *lastUserListUpdate_).count() : -1.0);
+  // The first change after start counts from the reference date, as no update has been made yet; later
+  // ones from the last update, on the monotonic clock so that a clock set does not hold them back.
+  const double interval = lastUserListUpdate_ ? std::chrono::duration<double>(now - *lastUserListUpdate_).count()
+                                              : platform::secondsSinceReferenceDate(platform::clock().wallNow());
+  LOG_INFO_LINE << "[JMIMUIHelper updateUserList] interval = " << std::fixed << std::setprecision(6) << interval;
   if (quiet) {
     updateUserListAction();
   } else {

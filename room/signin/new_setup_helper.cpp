@@ -211,14 +211,25 @@ void JRNewSetupHelper::onUpdateServerInfoReady() {
   host_.notifyPassLoginCredential(0, dovaToken, email, roomToken);
 }
 
+// A controller's sign-in is for a paired room that has none: a signed-in room keeps its own, and a
+// sign-in already under way is not started again over it.
+bool JRNewSetupHelper::refusesControllerSignIn(const char* name) const {
+  if (host_.isRoomLoggedOn()) {
+    LOG_WARNING_LINE << name << " not support login with token if not join only model";
+    return true;
+  }
+  if (isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << name << " JR is logging in, request failed.";
+    return true;
+  }
+  return false;
+}
+
 bool JRNewSetupHelper::LoginDovaWithToken(const Kit::CSensitiveString& token, const std::string& roomEmail,
                                           bool isGoogleType) {
   LOG_INFO_LINE << "[JRNewSetupHelper LoginDovaWithToken:roomEmail:isGoogleType:], token = " << masked(token)
                 << ", roomEmail = " << roomEmail << ", google = " << isGoogleType;
-  if (host_.isRoomLoggedOn() || isLogginginInJoinOnlyMode()) {
-    LOG_WARNING_LINE << "[JRNewSetupHelper LoginDovaWithToken:roomEmail:isGoogleType:], refused";
-    return false;
-  }
+  if (refusesControllerSignIn("[JRNewSetupHelper LoginDovaWithToken:roomEmail:isGoogleType:]")) return false;
   JPPTAppHelperAdapter* app = roomApp();
   if (!app || !app->LoginDovaWithToken(token, roomEmail, isGoogleType)) return false;
   isLastLoginFromController_ = true;
@@ -230,10 +241,7 @@ bool JRNewSetupHelper::LoginDovaWithGoogle(const Kit::CSensitiveString& token, c
                                            const std::string& appID, const Kit::CSensitiveString& appSecret) {
   LOG_INFO_LINE << "[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:], token = " << masked(token)
                 << ", roomEmail = " << roomEmail;
-  if (host_.isRoomLoggedOn() || isLogginginInJoinOnlyMode()) {
-    LOG_WARNING_LINE << "[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:], refused";
-    return false;
-  }
+  if (refusesControllerSignIn("[JRNewSetupHelper LoginDovaWithGoogle:roomEmail:appID:appSecret:]")) return false;
   JPPTAppHelperAdapter* app = roomApp();
   if (!app || !app->LoginGoogleWithToken(token, roomEmail, appID, appSecret)) return false;
   isLastLoginFromController_ = true;
@@ -291,6 +299,8 @@ bool JRNewSetupHelper::isJoinOnlyMode() const {
   }
   return false;
 }
+
+bool JRNewSetupHelper::isLogginginInJoinOnlyMode() const { return isJoinOnlyMode() && host_.isShowingSignInProgress(); }
 
 void JRNewSetupHelper::onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type) {
   if (type == 3) return;

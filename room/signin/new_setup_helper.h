@@ -65,8 +65,8 @@ class JRNewSetupHelper final : public room::JRSignOutObserver,
   void notifyOnConfLeave() override;
 
   bool isJoinOnlyMode() const;
-  // This edition never shows the connecting page, so a join-only sign-in is never under way.
-  bool isLogginginInJoinOnlyMode() const { return false; }
+  // In join-only mode with the sign-in view's connecting card up: a sign-in is under way.
+  bool isLogginginInJoinOnlyMode() const;
   void onVerifyTokenSucc(const Kit::CSensitiveString& token, int32_t type);
 
   // A controller asks the room to sign in with an account token (or Google tokens); YES when the
@@ -96,6 +96,8 @@ class JRNewSetupHelper final : public room::JRSignOutObserver,
   // The room holds a sign-in: the web service answers, or the room signed in and has not signed out
   // since (it keeps its sign-in while the service is out of reach).
   bool holdsSignIn() const;
+  // Logs and answers YES when a controller's sign-in may not start now; `name` heads the log line.
+  bool refusesControllerSignIn(const char* name) const;
 
   JRNewSetupHost& host_;
   std::optional<std::string> currentLocalAddress_;

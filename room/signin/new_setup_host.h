@@ -38,6 +38,8 @@ class JRNewSetupHost {
   virtual void notifyJRCUnpairedByUnavailableNetwork() = 0;
   // A controller started a sign-in: the sign-in progress shows (Google tokens or the account's).
   virtual void startAutoLoginFromController(bool isGoogle) = 0;
+  // The sign-in view shows its connecting card: a sign-in (a person's or a controller's) is under way.
+  virtual bool isShowingSignInProgress() const = 0;
 
   // ---- Others ----
   // The privacy-notice object hears that a pairing code arrived.

@@ -271,7 +271,7 @@ TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutliv
                { "name": "Boardroom", "email": "board@rooms.example.com", "displayName": "Boardroom 4F" },
                { "name": "Aurora", "email": "aurora@rooms.example.com", "displayName": "Aurora" } ] },
              { "at": 3, "type": "pointer", "action": "click", "view": "tableView" },
-             { "at": 3.2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 750 },
+             { "at": 3.2, "type": "pointer", "action": "click", "display": 1, "x": 960, "y": 734 },
              { "at": 3.5, "type": "pointer", "action": "click", "view": "okButton" },
              { "at": 4, "type": "pointer", "action": "click", "view": "title", "title": "Boardroom 4F" },
              { "at": 5, "type": "roomList", "rooms": [
@@ -285,7 +285,7 @@ TEST_F(SignInRoomPickerTest, ClicksOutsideTheRowsChooseNothingAndTheChoiceOutliv
   JMRLoginRoomListViewController& picker = *signIn().roomListController();
   runUntil(3.8);
   // The second click lands in the 16 points between the two rows: on a 1080-point display the list's
-  // top is at 820 points, each row 62 points high.
+  // top is at 820 points, the first row 16 points below it, each row 62 points high.
   EXPECT_EQ(logCount("view \"tableView\", acted"), 2);
   EXPECT_EQ(picker.selectedRow(), std::nullopt);
   EXPECT_FALSE(picker.isNextEnabled());

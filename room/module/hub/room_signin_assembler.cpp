@@ -11,7 +11,9 @@
 #include "room/module/hub/room_meetings_host.h"
 #include "room/operations/operations_objects.h"
 #include "room/screens/television/main_video_controller.h"
+#include "room/signin/login_main_view_controller.h"
 #include "room/signin/new_setup_helper.h"
+#include "room/signin/pages/zeduzad_login_view_ctr.h"
 
 JMRoomSignInAssembler::JMRoomSignInAssembler(JMRoomSignInContext& context, uint16_t controllerPort)
     : context_(context), controllerPort_(controllerPort) {}
@@ -117,6 +119,13 @@ void JMRoomSignInAssembler::notifyJRCUnpairedByUnavailableNetwork() {
 }
 void JMRoomSignInAssembler::startAutoLoginFromController(bool isGoogle) {
   if (auto* window = context_.mainVideoController()) window->startAutoLoginFromController(isGoogle ? 1 : 0);
+}
+bool JMRoomSignInAssembler::isShowingSignInProgress() const {
+  auto* window = context_.mainVideoController();
+  const JMLoginMainViewController* signIn = window ? window->loginMainController() : nullptr;
+  if (!signIn) return false;
+  const JMZeduzadLoginViewCtr* card = signIn->zeduzadLoginController();
+  return signIn->isShowingConnectingPT() || (card && card->isConnecting());
 }
 
 // ---- The new-room setup object ----

@@ -82,6 +82,7 @@ class JMRoomSignInAssembler final : public JRNewSetupHost, public JMSignInHost {
   void notifyJRCUnpairedWithoutLogin() override;
   void notifyJRCUnpairedByUnavailableNetwork() override;
   void startAutoLoginFromController(bool isGoogle) override;
+  bool isShowingSignInProgress() const override;
   void onGetPairingCodeSuccess() override;
   std::string roomEmail() const override;
   void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& roomEmail,

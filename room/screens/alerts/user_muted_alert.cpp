@@ -10,6 +10,7 @@
 #include "platform/foundation/delayed_calls.h"
 #include "platform/foundation/notification_center.h"
 #include "room/core/util/pt_util_helper.h"
+#include "room/screens/panel_outline.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/screens/room_util_helper.h"
 #include "room/screens/screen_texts.h"
@@ -49,6 +50,7 @@ void JRUserMutedMainView::draw(appkit::Canvas& canvas) {
   if (voipMutedImage_.isNull()) return;
   const auto b = bounds();
   canvas.fillPath(appkit::Path::roundedRect(b, 20, 20), appkit::Color::black().withAlpha(0.4));
+  room::screens::outlineDarkPanel(canvas, b, 20);
   const appkit::Size image = voipMutedImage_.size();
   canvas.drawImage(voipMutedImage_, appkit::Rect::make(19, 19, image.width, image.height));
   const double width = b.width() - 11 - image.width - 26 - 19;

@@ -4,6 +4,7 @@
 #include "platform/baseutil/printable_text.h"
 #include "platform/commonkit/logging.h"
 #include "room/core/adapters/invitation_item_adapter.h"
+#include "room/screens/panel_outline.h"
 #include "room/screens/screen_texts.h"
 
 // ---- Model ----
@@ -95,6 +96,7 @@ void JMIncomingCallItemView::draw(appkit::Canvas& canvas) {
   canvas.fillGradient(
       appkit::Path::roundedRect(bounds(), 8, 8),
       appkit::Gradient{appkit::Color::black().withAlpha(0.3), appkit::Color::black().withAlpha(0.5), 270});
+  room::screens::outlineDarkPanel(canvas, bounds(), 8);
   // Names and texts come from contacts and the engine: drawn as plain characters.
   if (attributes_ && !userName_.empty()) {
     const appkit::AttributedText name(userName_, *attributes_);

@@ -28,6 +28,9 @@ using room::signin::text;
 const appkit::Color kPickerBlue = appkit::Color::rgb255(6, 132, 189);
 // Half the table's horizontal intercell spacing: the cells' texts stand this far in.
 constexpr double kCellInset = 30;
+// The first row stands as far below the list's top edge as the rows stand apart, so that as many
+// rows fit as the search field's rule counts (a row and its spacing each).
+constexpr double kTopInset = JMRLoginRoomListViewController::kRowSpacing;
 
 }  // namespace
 
@@ -168,7 +171,8 @@ void JMRLoginRoomListViewController::focusSearchField() {
 }
 
 size_t JMRLoginRoomListViewController::visibleRowCount() const {
-  return static_cast<size_t>(std::floor((tableView_.frame().height() + kRowSpacing) / (kRowHeight + kRowSpacing)));
+  return static_cast<size_t>(
+      std::floor((tableView_.frame().height() - kTopInset + kRowSpacing) / (kRowHeight + kRowSpacing)));
 }
 
 void JMRLoginRoomListViewController::scrollRowToVisible(size_t row) {
@@ -191,7 +195,7 @@ void JMRLoginRoomListViewController::reloadRows() {
   for (size_t i = 0; i < visible && firstVisibleRow_ + i < roomListForShow_.size(); ++i) {
     const size_t index = firstVisibleRow_ + i;
     const JMPRoomItemInfo& room = roomListForShow_[index];
-    const double y = height - kRowHeight - static_cast<double>(i) * (kRowHeight + kRowSpacing);
+    const double y = height - kTopInset - kRowHeight - static_cast<double>(i) * (kRowHeight + kRowSpacing);
     Row row;
     row.selection = std::make_unique<appkit::Box>("rowView", appkit::Rect::make(0, y, kListWidth, kRowHeight));
     row.selection->setHidden(selectedRow_ != index);
@@ -318,8 +322,8 @@ void JMRLoginRoomListViewController::selectRow(std::optional<size_t> row) {
 }
 
 void JMRLoginRoomListViewController::onTableClicked(const appkit::Point& local) {
-  // Rows from the top of the table, each kRowHeight high with kRowSpacing between them.
-  const double fromTop = tableView_.frame().height() - local.y;
+  // Rows from kTopInset below the top of the table, each kRowHeight high with kRowSpacing between them.
+  const double fromTop = tableView_.frame().height() - kTopInset - local.y;
   if (fromTop < 0) return;
   const auto slot = static_cast<size_t>(std::floor(fromTop / (kRowHeight + kRowSpacing)));
   if (fromTop - static_cast<double>(slot) * (kRowHeight + kRowSpacing) > kRowHeight || slot >= rows_.size()) return;

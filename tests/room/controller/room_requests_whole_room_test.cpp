@@ -328,10 +328,10 @@ INSTANTIATE_TEST_SUITE_P(Parts, TopBannerRequestTest,
                          });
 
 // The room signs in with the account a paired controller passes (request 63) while that controller
-// still runs it in join-only mode; a join the controller asks for meanwhile is carried out like any
-// join in join-only mode (the room never shows a connecting page that would hold joins back): the
-// sign-in goes on, and the room ends signed in and in the meeting.
-TEST_F(RoomRequestsWholeRoomTest, AJoinWhileThePairedRoomSignsInIsCarriedOut) {
+// still runs it in join-only mode; a join the controller asks for meanwhile, while the sign-in view
+// shows the sign-in under way, is refused: the sign-in goes on, and the room ends signed in and in no
+// meeting.
+TEST_F(RoomRequestsWholeRoomTest, AJoinWhileThePairedRoomSignsInIsRefused) {
   constexpr int64_t kMeeting = 85550006666;
   auto scenario = pairingScenario();
   scenario.token = "account-token-0123456789";
@@ -362,13 +362,13 @@ TEST_F(RoomRequestsWholeRoomTest, AJoinWhileThePairedRoomSignsInIsCarriedOut) {
       answerBeforeBarrier(
           *touch, ptRequest(Request::PT_JOIN_MEETING,
                             [&](Request& r) { r.mutable_joinmeeting()->set_meetingnumber(std::to_string(kMeeting)); })),
-      0);
-  EXPECT_FALSE(capture.contains("JR is Logging in, request failed."));
+      1);
+  EXPECT_TRUE(capture.contains("[JPRemotePTMsgHandler joinMeeting] JR is Logging in, request failed."));
   EXPECT_TRUE(engine_.record().signingIn) << "the join ended the sign-in";
-  for (int i = 0; i < 100 && !(engine_.record().signedIn && engine_.record().callStatus == 2); ++i) advance(100ms);
+  for (int i = 0; i < 100 && !engine_.record().signedIn; ++i) advance(100ms);
   EXPECT_TRUE(engine_.record().signedIn);
-  EXPECT_EQ(engine_.record().callStatus, 2u);
-  EXPECT_EQ(engine_.record().activeMeetingNumber, kMeeting);
+  EXPECT_EQ(engine_.record().callStatus, 0u);
+  EXPECT_EQ(engine_.record().activeMeetingNumber, 0);
 }
 
 }  // namespace room_requests_whole_room

@@ -192,6 +192,19 @@ TEST_F(MessagingTest, ContactListChangesAreDebouncedOnTheMonotonicClock) {
   EXPECT_EQ(refreshes, expected);
 }
 
+// The interval logged with each change counts from the last refresh; the first change after start,
+// with none made yet, counts from the reference date (2001-01-01 UTC), the start of the last time.
+TEST_F(MessagingTest, TheFirstContactListChangeLogsItsIntervalFromTheReferenceDate) {
+  room::test::LogCapture log;
+  clock().setWallNow(platform::wallTimeFromSeconds(1'700'000'000));  // 2023-11-14 22:13:20 UTC
+  logic().updateUserList();
+  advance(1500ms);
+  logic().updateUserList();
+  EXPECT_EQ(log.count("[JMIMUIHelper updateUserList] interval = 721692800.000000"), 1);
+  EXPECT_EQ(log.count("[JMIMUIHelper updateUserList] interval = 1.500000"), 1);
+  EXPECT_EQ(log.count("interval = -"), 0);
+}
+
 // A messenger whose contacts include one of a partner company's domain.
 class InviterTest : public MessagingTest {
  protected:

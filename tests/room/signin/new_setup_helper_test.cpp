@@ -33,6 +33,7 @@ class RecordingSetupHost : public JRNewSetupHost {
   void startAutoLoginFromController(bool isGoogle) override {
     events.push_back(isGoogle ? "progress-google" : "progress");
   }
+  bool isShowingSignInProgress() const override { return false; }
   void onGetPairingCodeSuccess() override {}
   std::string roomEmail() const override { return "aurora@example.com"; }
   void notifyPassLoginCredential(int32_t result, const Kit::CSensitiveString& dovaToken, const std::string& email,

@@ -183,6 +183,9 @@ TEST(RoomPickerFaceTest, LaysOutButtonsAtTheFootTheTitleAtTheTopAndTheListBetwee
   EXPECT_EQ(picker.listView().frame().maxY(), static_cast<int>(1080 - 183 - picker.title().frame().height()) - 30);
   EXPECT_TRUE(picker.searchField().isHidden()) << "three rooms fit";
   EXPECT_EQ(picker.tableView().frame().height(), picker.listView().frame().height());
+  // The first row stands the rows' spacing (16) below the list's top edge, its title 2 points into it.
+  ASSERT_FALSE(picker.visibleTitles().empty());
+  EXPECT_EQ(picker.visibleTitles().front()->frame().maxY(), picker.tableView().frame().height() - 16 - 2);
   // A small view: everything from the corner.
   picker.view()->setFrame(Rect::make(0, 0, 600, 500));
   EXPECT_EQ(picker.backButton().frame().origin, (appkit::Point{0, 0}));
@@ -197,8 +200,8 @@ TEST(RoomPickerFaceTest, TooManyRoomsBringTheSearchFieldAboveAShorterTable) {
   const double list = picker.listView().frame().height();
   EXPECT_EQ(picker.tableView().frame().height(), list - 80);
   EXPECT_EQ(picker.searchField().frame(), Rect::make(20, list - 80 + 20, 560, 40));
-  // Only the rows that fit are drawn.
-  EXPECT_EQ(picker.visibleTitles().size(), static_cast<size_t>((list - 80 + 16) / 78));
+  // Only the rows that fit below the top inset are drawn: a row and its spacing each.
+  EXPECT_EQ(picker.visibleTitles().size(), static_cast<size_t>((list - 80) / 78));
 }
 
 // The search field: pale blue, its placeholder 230 points in while nobody edits it, and once it

@@ -196,6 +196,54 @@ TEST_F(DeviceNoticesWholeRoomTest, TheEnginesOtherDeviceStatusesReachTheRoom) {
   EXPECT_EQ(hub().roomWarningsHelper()->warningList().size(), warnings) << "no warning comes or goes";
 }
 
+// The peripheral's mute of the microphone reaches the controllers when it may have changed: once after
+// a microphone is selected, and not again when the room tells them of its devices (a speaker plugged
+// in, the device list the controllers and the portal then get) while the microphone stays the same.
+TEST_F(DeviceNoticesWholeRoomTest, ThePeripheralStatusIsToldOnceAMicrophoneIsSelectedAndNotAgainWithNothingChanged) {
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {kTableMic, {"mic-ceiling", "Ceiling Microphone"}};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  s.events = {deviceEvent(kEventAtMs, "speakerAdded", "spk-tv", "Television Speaker")};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickDevice(pb::MediaDeviceSetting::MICROPHONE, "mic-ceiling");
+  ASSERT_NE(controller, nullptr);
+  // What the controller heard from the `from`-th envelope on: device pictures and peripheral notices.
+  struct Heard {
+    int devices = 0;
+    std::vector<bool> peripheralMuted;
+  };
+  const auto heardFrom = [&](size_t from) {
+    controller->poll();
+    Heard heard;
+    const auto& all = controller->history();
+    for (size_t i = from; i < all.size(); ++i) {
+      const auto e = all[i].envelope();
+      if (!e || e->messagetype() != pb::ViroDizazareMessage::PT_NOTIFICATION) continue;
+      if (e->ptnotification().eventtype() == pb::PTRequestProto::PT_GET_DEVICE_INFO) ++heard.devices;
+      if (e->ptnotification().eventtype() == pb::PTRequestProto::PT_PERIPHERAL_STATUS) {
+        heard.peripheralMuted.push_back(e->ptnotification().peripheralstatus().info().ismicrophonemuted());
+      }
+    }
+    return heard;
+  };
+  const auto listen = [&](platform::Duration d) { advanceUntil([&] { return controller->poll() && false; }, d); };
+
+  // The pick: its device picture, then the portal's report; one notice in all.
+  listen(5s);
+  const Heard picked = heardFrom(0);
+  EXPECT_GE(picked.devices, 1);
+  EXPECT_EQ(picked.peripheralMuted, std::vector<bool>{false});
+
+  // A speaker plugged in: the controllers get the device picture, the microphone is the same.
+  const size_t before = controller->history().size();
+  runUpTo(kEventAtMs);
+  listen(10s);
+  const Heard plugged = heardFrom(before);
+  EXPECT_GE(plugged.devices, 1);
+  EXPECT_EQ(plugged.peripheralMuted, std::vector<bool>{});
+}
+
 // The web portal changes its data items: only the buzzing USB extenders' item is read again and handed
 // to the engine's audio; another item is passed over.
 TEST_F(DeviceNoticesWholeRoomTest, OnlyTheBuzzingExtenderItemIsHandedToTheAudioAgain) {

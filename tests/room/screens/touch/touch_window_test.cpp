@@ -340,12 +340,12 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
   for (const auto& c : cases) {
     card.updateUserWithName(c.name, {}, c.video);
     const appkit::Canvas canvas = drawn(card);
-    // The panel is the translucent black shading alone: no ground under it, no edge round it.
-    ASSERT_GE(canvas.commands().size(), 1u);
+    // The panel is the translucent black shading with its light edge: no ground under it.
+    ASSERT_GE(canvas.commands().size(), 2u);
     EXPECT_EQ(canvas.commands()[0].kind, appkit::DrawKind::Gradient);
     EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
                             [](const appkit::DrawCommand& d) { return d.kind != appkit::DrawKind::Text; }),
-              1);
+              2);
     EXPECT_EQ(canvas.texts(), c.texts);
     EXPECT_EQ(std::count_if(canvas.commands().begin(), canvas.commands().end(),
                             [](const appkit::DrawCommand& d) { return d.kind == appkit::DrawKind::Text; }),
@@ -356,7 +356,8 @@ TEST_F(TouchWindowTest, IncomingCallCardDrawsNameAndCallingInformationAsPlainTex
 }
 
 // Over the main incoming-call view's blue the card darkens it, black at 0.3 at the top to 0.5 at the
-// bottom, the blue cast kept; its edge is the shading's colour too (no outline).
+// bottom, the blue cast kept; over black (the margin beside a meeting's video) its shading vanishes,
+// and a light edge keeps the whole card in sight.
 TEST_F(TouchWindowTest, IncomingCallCardIsATranslucentBlackGradientOverWhatLiesBehindIt) {
   JMIncomingCallItemView card({130, 54});
   const appkit::Color blue = appkit::Color::rgb255(33, 84, 126);
@@ -380,9 +381,18 @@ TEST_F(TouchWindowTest, IncomingCallCardIsATranslucentBlackGradientOverWhatLiesB
   const auto top = pixel(12, 2), bottom = pixel(12, 105);
   EXPECT_TRUE(near(top, {33 * 0.7, 84 * 0.7, 126 * 0.7})) << top[0] << "," << top[1] << "," << top[2];
   EXPECT_TRUE(near(bottom, {33 * 0.5, 84 * 0.5, 126 * 0.5})) << bottom[0] << "," << bottom[1] << "," << bottom[2];
-  // The outermost column is the shading of its row, as the column inside it.
-  EXPECT_EQ(pixel(0, 54), pixel(6, 54));
-  EXPECT_EQ(pixel(259, 54), pixel(253, 54));
+
+  const appkit::Bitmap overBlack = appkit::Image::drawn({260, 108}, [&](appkit::Canvas& c) {
+                                     c.fillRect(appkit::Rect::make(0, 0, 260, 108), appkit::Color::black());
+                                     card.draw(c);
+                                   }).bitmap();
+  const auto grey = [&](int x, int row) {
+    return overBlack.rgba[(static_cast<size_t>(row) * static_cast<size_t>(overBlack.width) + static_cast<size_t>(x)) * 4];
+  };
+  EXPECT_EQ(grey(6, 54), 0) << "the shading over black";
+  for (const auto& [x, row] : {std::pair{0, 54}, std::pair{259, 54}, std::pair{130, 0}, std::pair{130, 107}}) {
+    EXPECT_GT(grey(x, row), 60) << "the edge at " << x << "," << row;
+  }
 }
 
 // An idle processor that records what the page asks of it.
