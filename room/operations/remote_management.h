@@ -17,6 +17,10 @@
 
 class JRRemoteMeetingRequest;
 
+namespace logging {
+class LogAccount;
+}
+
 namespace room::operations {
 class JRRemoteManagementHost;
 struct JRWebDeviceSetting;
@@ -59,6 +63,14 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   void onUpdateInfo2WebFinished(uint32_t result);
   void onWebProfileAmendment(const std::string& text, const MX_webservice::ProfileAmendment_s& amendment);
   void onWebRemoteControlRequest(const std::string& text, const MX_webservice::RemoteControlRequest_s& request);
+  // The share of the log the portal's remote-control requests write against: their own lines and those
+  // of the work they set off, then and later (the answers, the meeting they start, the calls they leave
+  // on the main queue), at every level. It holds kPortalLogBurstBytes and earns kPortalLogBytesPerSecond
+  // back; while it is spent their lines are left out and counted, and the next request once it has room
+  // says how many were. The engine's router charges its own line of each request to it as well.
+  static constexpr uint64_t kPortalLogBurstBytes = 128 * 1024;
+  static constexpr uint64_t kPortalLogBytesPerSecond = 512;
+  const std::shared_ptr<logging::LogAccount>& portalLogShare() const { return portalLog_; }
   void onWebPhoneIntegration(const std::string& text, const MX_webservice::SipPhoneIntegration_s& integration,
                              const MX_webservice::CloudPBX& pbx);
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates);
@@ -149,8 +161,12 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   void deleteFileAtPath(const std::optional<std::string>& path);
   void doRestartJR();
 
+  // Says how many lines of the portal's requests were left out, once the share has room again.
+  void writePortalLinesLeftOut();
+
   room::operations::JRRemoteManagementHost& host_;
   JRWebPortalIntake intake_;
+  std::shared_ptr<logging::LogAccount> portalLog_;
   std::optional<std::string> requestIDForSendingJoinMeetingResponse_;
   std::optional<std::string> requestIDForSendingScheduleMeetingResponse_;
   std::optional<std::string> requestIDForSendingCancelMeetingResponse_;
