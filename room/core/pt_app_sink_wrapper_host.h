@@ -83,8 +83,8 @@ class JPPTAppSinkWrapperHost {
   virtual void onWebProfileAmendment(const std::string& name, const MX_webservice::ProfileAmendment_s& amendment) = 0;
   virtual void onWebRemoteControlRequest(const std::string& name,
                                          const MX_webservice::RemoteControlRequest_s& request) = 0;
-  // The share of the log the portal's remote-control requests write against (null: none), from the
-  // router's first line of each on.
+  // A remote-control request of the portal comes: the share of the log its lines write against (null:
+  // none), from the first line of it on; asked as the request reaches each door.
   virtual std::shared_ptr<logging::LogAccount> portalRequestLogShare() { return nullptr; }
   virtual void onWebPhoneIntegration(const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,
                                      const MX_webservice::CloudPBX& pbx) = 0;

@@ -113,7 +113,7 @@ class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
   }
   std::shared_ptr<logging::LogAccount> portalRequestLogShare() override {
     JRRemoteManagementHelper* portal = remoteManagement();
-    return portal ? portal->portalLogShare() : nullptr;
+    return portal ? portal->takePortalLogShare() : nullptr;
   }
   void onWebPhoneIntegration(const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,
                              const MX_webservice::CloudPBX& pbx) override {

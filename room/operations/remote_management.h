@@ -67,10 +67,13 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   // of the work they set off, then and later (the answers, the meeting they start, the calls they leave
   // on the main queue), at every level. It holds kPortalLogBurstBytes and earns kPortalLogBytesPerSecond
   // back; while it is spent their lines are left out and counted, and the next request once it has room
-  // says how many were. The engine's router charges its own line of each request to it as well.
+  // says how many were.
   static constexpr uint64_t kPortalLogBurstBytes = 128 * 1024;
   static constexpr uint64_t kPortalLogBytesPerSecond = 512;
-  const std::shared_ptr<logging::LogAccount>& portalLogShare() const { return portalLog_; }
+  // A remote-control request comes: the share its lines are charged to, once it has said (while the
+  // share has room) how many lines of the requests before were left out. The module's entry, the
+  // engine's router and this object's own entry each take it as the request passes.
+  std::shared_ptr<logging::LogAccount> takePortalLogShare();
   void onWebPhoneIntegration(const std::string& text, const MX_webservice::SipPhoneIntegration_s& integration,
                              const MX_webservice::CloudPBX& pbx);
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates);
@@ -160,9 +163,6 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   bool writeKcpasswordFile(const std::string& bytes, const std::string& path);
   void deleteFileAtPath(const std::optional<std::string>& path);
   void doRestartJR();
-
-  // Says how many lines of the portal's requests were left out, once the share has room again.
-  void writePortalLinesLeftOut();
 
   room::operations::JRRemoteManagementHost& host_;
   JRWebPortalIntake intake_;
