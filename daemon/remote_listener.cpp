@@ -58,10 +58,15 @@ void JRRemoteListener::onTimer() {
   // be: until then the room would dial a port the daemon no longer listens on.
   if (portFilePending_ && ++portFileTicks_ >= 10) {
     portFileTicks_ = 0;
-    if (isListening_ && serverPort_ != "0" && !serverPort_.empty()) {
-      writePortFile();
-    } else {
+    if (!isListening_ || serverPort_ == "0" || serverPort_.empty()) {
       portFilePending_ = false;
+    } else if (!writePortFile() && --portFileTriesLeft_ <= 0) {
+      // Listening on a port the room cannot learn is no better than not listening.
+      LOG_ERROR_LINE << "[JRRemoteListener] the port file cannot name port " << serverPort_ << " after "
+                     << kPortFileTries << " s of tries (" << portFileFailure_
+                     << "): nobody can learn the port, the daemon ends";
+      portFilePending_ = false;
+      exit_(-1);
     }
   }
 }
@@ -144,6 +149,7 @@ void JRRemoteListener::writeDownRandomServerPort() {
   LOG_INFO_LINE << "[JRRemoteListener writeDownRandomServerPort], server port is " << serverPort_;
   portFileFailure_.clear();
   portFileTicks_ = 0;
+  portFileTriesLeft_ = kPortFileTries;
   writePortFile();
 }
 

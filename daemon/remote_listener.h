@@ -65,9 +65,13 @@ class JRRemoteListener {
   mvx::ref_ptr<JRServerSink> serverSink_;
   std::function<void(int)> exit_;
   bool cleanedUp_ = false;
-  // The port file still has to be written (an earlier write failed); tried again once a second.
+  // The port file still has to be written (an earlier write failed); tried again once a second, for
+  // kPortFileTries seconds: a daemon that listens on a port nobody can learn then ends with 255, as one
+  // that cannot listen does, so that its service starts it afresh.
+  static constexpr int kPortFileTries = 5;
   bool portFilePending_ = false;
   int portFileTicks_ = 0;
+  int portFileTriesLeft_ = 0;
   std::string portFileFailure_;
 };
 

@@ -86,6 +86,9 @@ extern "C" const char* __asan_default_options() { return platform::kSanitizerDef
 
 namespace {
 
+// The largest scenario file the host reads, named on the command line or the room account's own.
+constexpr size_t kMaxScenarioBytes = 16 << 20;
+
 using InitModuleFn = Kit::IKitMessageQueueClient* (*)();
 using TermModuleFn = uint32_t (*)(Kit::IKitMessageQueueClient*);
 
@@ -301,8 +304,8 @@ void playOwnScenario(const std::string& settingsFolder, engine::sim::Scenario& s
                   << ")";
     return;
   }
-  const auto text = platform::readSmallFile(path, 16 << 20);
-  std::string error = "not a regular file of at most 16 MiB";
+  const auto text = platform::readBoundedFile(path, kMaxScenarioBytes);
+  std::string error = text ? std::string() : "it " + text.reason();
   engine::sim::Scenario own;
   if (text && engine::sim::parseScenario(*text, own, &error)) {
     scenario = std::move(own);
@@ -382,16 +385,21 @@ int main(int argc, char** argv) {
 
   std::string scenarioText = kDemoScenario;
   if (!options->scenarioPath.empty()) {
-    auto text = platform::readSmallFile(options->scenarioPath, 16 << 20);
+    auto text = platform::readBoundedFile(options->scenarioPath, kMaxScenarioBytes);
     if (!text) {
-      std::fprintf(stderr, "ViroDizazare: cannot read scenario %s\n", options->scenarioPath.c_str());
+      std::fprintf(stderr, "ViroDizazare: cannot read scenario %s: it %s\n", options->scenarioPath.c_str(),
+                   text.reason().c_str());
       return 2;
     }
-    scenarioText = *text;
+    scenarioText = std::move(text).value();
   }
   engine::sim::Scenario scenario;
   if (!engine::sim::parseScenario(scenarioText, scenario, &error)) {
-    std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+    if (options->scenarioPath.empty()) {
+      std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
+    } else {
+      std::fprintf(stderr, "ViroDizazare: cannot play scenario %s: %s\n", options->scenarioPath.c_str(), error.c_str());
+    }
     return 2;
   }
   if (options->scenarioPath.empty()) playOwnScenario(defaultsFolder.string(), scenario);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -79,29 +80,70 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, m
   return saveFileAtomically(path, contents, mode).ok();
 }
 
-std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+namespace {
+
+// A bound as a person reads it: "16 MiB", "64 KiB", else in bytes.
+std::string boundText(size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+Result<std::string> readBoundedFile(const std::string& path, size_t maxBytes) {
+  using Read = Result<std::string>;
+  const auto tooLarge = [maxBytes](const std::string& size) {
+    return Read::failure("is larger than " + boundText(maxBytes) + " (" + size + ")");
+  };
   // Non-blocking, so that a named pipe in the file's place does not hold the reader at the open.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT) return Read::failure("does not exist");
+    if (error == ELOOP) return Read::failure("is a symbolic link");
+    return Read::failure(std::string("cannot be opened: ") + std::strerror(error));
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > maxBytes) {
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    return std::nullopt;
+    return Read::failure(std::string("cannot be examined: ") + std::strerror(error));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Read::failure(S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file");
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge(std::to_string(st.st_size) + " bytes");
   }
   std::string out;
   char buf[8192];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      return Read::failure(std::string("cannot be read: ") + std::strerror(error));
+    }
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
     if (out.size() + static_cast<size_t>(n) > maxBytes) {
       ::close(fd);
-      return std::nullopt;
+      return tooLarge("it grew while it was read");
     }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes) {
+  auto read = readBoundedFile(path, maxBytes);
+  if (!read) return std::nullopt;
+  return std::move(read).value();
 }
 
 bool copyDescriptor(int in, int out, uint64_t maxBytes) {

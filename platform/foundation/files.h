@@ -30,8 +30,12 @@ Result<uint64_t> saveFileAtomically(const std::string& path, const std::string& 
 bool writeFileAtomically(const std::string& path, const std::string& contents, mode_t mode = 0644);
 
 // Reads a whole regular file of at most maxBytes; nullopt when missing, not a regular file, a
-// symbolic link, or too large.
+// symbolic link, too large, or unreadable.
 std::optional<std::string> readSmallFile(const std::string& path, size_t maxBytes = 1 << 20);
+// The same, saying why it read nothing, for a person who named the file: "does not exist", "is a
+// symbolic link", "is a folder, not a file", "is not a regular file", "is larger than 16 MiB (17825792
+// bytes)", or "cannot be opened: ", "cannot be read: " and the system's reason.
+Result<std::string> readBoundedFile(const std::string& path, size_t maxBytes);
 
 // Copies what remains of `in` to `out` (both open descriptors), refusing more than maxBytes.
 // Returns false on a read or write error or when the input is longer than maxBytes.

@@ -7,6 +7,7 @@
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "room/core/pt_app_sink_wrapper.h"
+#include "room/core/pt_app_sink_wrapper_host.h"
 #include "room/core/wrappers/pt_sink_event_handler.h"
 #include "room/notifications/conference_notifications.h"
 
@@ -235,8 +236,11 @@ void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webser
 }
 
 void CMXPTUI::ViroDizazare_NotifyEvent(const Kit::CString& name, const MX_webservice::RemoteControlRequest_s& request) {
+  JPPTAppSinkWrapper* router = JPPTAppSinkWrapper::getInstance();
+  // The portal's share of the log pays for its requests from the module's first line of each on.
+  const logging::ChargeScope charge(router->host() ? router->host()->portalRequestLogShare() : nullptr);
   LOG_INFO_LINE << "CMXPTUI::ViroDizazare_NotifyEvent RemoteControlRequest()";
-  JPPTAppSinkWrapper::getInstance()->viroDizazare_NotifyEvent(name, request);
+  router->viroDizazare_NotifyEvent(name, request);
 }
 
 int32_t CMXPTUI::ViroDizazare_OnQueryPairingCode(uint32_t result,

@@ -187,6 +187,7 @@ void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString& name,
 
 void JPPTAppSinkWrapper::viroDizazare_NotifyEvent(const Kit::CString& name,
                                                   const MX_webservice::RemoteControlRequest_s& request) {
+  const logging::ChargeScope charge(host_ ? host_->portalRequestLogShare() : nullptr);
   LOG_INFO_LINE << "JPPTAppSinkWrapper::viroDizazare_NotifyEvent RemoteControlRequest()";
   if (remoteManagementWrapper_) remoteManagementWrapper_->viroDizazare_NotifyEvent(name, request, host_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "platform/commonkit/sensitive_string.h"
 
 #include "engine/api/engine_records.h"
+
+namespace logging {
+class LogAccount;
+}
 
 // What the engine event router (JPPTAppSinkWrapper) needs of the room above the core: the loader it
 // starts, initialises and tears down, the webinar spinner windows that the application-event
@@ -78,6 +83,9 @@ class JPPTAppSinkWrapperHost {
   virtual void onWebProfileAmendment(const std::string& name, const MX_webservice::ProfileAmendment_s& amendment) = 0;
   virtual void onWebRemoteControlRequest(const std::string& name,
                                          const MX_webservice::RemoteControlRequest_s& request) = 0;
+  // A remote-control request of the portal comes: the share of the log its lines write against (null:
+  // none), from the first line of it on; asked as the request reaches each door.
+  virtual std::shared_ptr<logging::LogAccount> portalRequestLogShare() { return nullptr; }
   virtual void onWebPhoneIntegration(const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,
                                      const MX_webservice::CloudPBX& pbx) = 0;
   virtual void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates) = 0;

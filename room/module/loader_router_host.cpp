@@ -111,6 +111,10 @@ class LoaderRouterHost final : public JPPTAppSinkWrapperHost {
                                  const MX_webservice::RemoteControlRequest_s& request) override {
     if (JRRemoteManagementHelper* portal = remoteManagement()) portal->onWebRemoteControlRequest(name, request);
   }
+  std::shared_ptr<logging::LogAccount> portalRequestLogShare() override {
+    JRRemoteManagementHelper* portal = remoteManagement();
+    return portal ? portal->takePortalLogShare() : nullptr;
+  }
   void onWebPhoneIntegration(const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,
                              const MX_webservice::CloudPBX& pbx) override {
     if (JRRemoteManagementHelper* portal = remoteManagement()) portal->onWebPhoneIntegration(name, integration, pbx);

@@ -68,7 +68,9 @@ std::string shown(const std::optional<std::string>& text) { return platform::pri
 }  // namespace
 
 JRRemoteManagementHelper::JRRemoteManagementHelper(room::operations::JRRemoteManagementHost& host)
-    : host_(host), intake_(host, *this) {
+    : host_(host),
+      intake_(host, *this),
+      portalLog_(std::make_shared<logging::LogAccount>(kPortalLogBurstBytes, kPortalLogBytesPerSecond)) {
   initNotifications();
   restorePasswordBackOff();
 }
@@ -130,7 +132,26 @@ void JRRemoteManagementHelper::onWebProfileAmendment(const std::string& text,
 
 void JRRemoteManagementHelper::onWebRemoteControlRequest(const std::string& text,
                                                          const MX_webservice::RemoteControlRequest_s& request) {
+  // Whoever can send the portal's requests (a service in a loop, long requests) writes within their
+  // share, whatever the room's other parties write.
+  const logging::ChargeScope charge(takePortalLogShare());
   intake_.viroDizazare_NotifyEvent(text, request);
+}
+
+std::shared_ptr<logging::LogAccount> JRRemoteManagementHelper::takePortalLogShare() {
+  const logging::ChargeScope charge(portalLog_);
+  if (portalLog_->spent()) return portalLog_;
+  const logging::LogAccount::LeftOut left = portalLog_->takeLeftOut();
+  if (left.lines == 0) return portalLog_;
+  // Said at the level of the worst line left out, once for all of them.
+  if (left.warnings > 0) {
+    LOG_WARNING_LINE << "[JRRemoteManagementHelper onWebRemoteControlRequest:], " << left.lines
+                     << " lines that the portal's requests set off not logged (" << left.warnings << " warnings)";
+  } else {
+    LOG_INFO_LINE << "[JRRemoteManagementHelper onWebRemoteControlRequest:], " << left.lines
+                  << " lines that the portal's requests set off not logged";
+  }
+  return portalLog_;
 }
 
 void JRRemoteManagementHelper::onWebPhoneIntegration(const std::string& text,

@@ -17,6 +17,10 @@
 
 class JRRemoteMeetingRequest;
 
+namespace logging {
+class LogAccount;
+}
+
 namespace room::operations {
 class JRRemoteManagementHost;
 struct JRWebDeviceSetting;
@@ -59,6 +63,17 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   void onUpdateInfo2WebFinished(uint32_t result);
   void onWebProfileAmendment(const std::string& text, const MX_webservice::ProfileAmendment_s& amendment);
   void onWebRemoteControlRequest(const std::string& text, const MX_webservice::RemoteControlRequest_s& request);
+  // The share of the log the portal's remote-control requests write against: their own lines and those
+  // of the work they set off, then and later (the answers, the meeting they start, the calls they leave
+  // on the main queue), at every level. It holds kPortalLogBurstBytes and earns kPortalLogBytesPerSecond
+  // back; while it is spent their lines are left out and counted, and the next request once it has room
+  // says how many were.
+  static constexpr uint64_t kPortalLogBurstBytes = 128 * 1024;
+  static constexpr uint64_t kPortalLogBytesPerSecond = 512;
+  // A remote-control request comes: the share its lines are charged to, once it has said (while the
+  // share has room) how many lines of the requests before were left out. The module's entry, the
+  // engine's router and this object's own entry each take it as the request passes.
+  std::shared_ptr<logging::LogAccount> takePortalLogShare();
   void onWebPhoneIntegration(const std::string& text, const MX_webservice::SipPhoneIntegration_s& integration,
                              const MX_webservice::CloudPBX& pbx);
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates);
@@ -151,6 +166,7 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
 
   room::operations::JRRemoteManagementHost& host_;
   JRWebPortalIntake intake_;
+  std::shared_ptr<logging::LogAccount> portalLog_;
   std::optional<std::string> requestIDForSendingJoinMeetingResponse_;
   std::optional<std::string> requestIDForSendingScheduleMeetingResponse_;
   std::optional<std::string> requestIDForSendingCancelMeetingResponse_;

@@ -669,7 +669,8 @@ TEST_F(DaemonExecutableTest, SigtermDuringARestartWaitEndsTheDaemonAtOnce) {
 // With no descriptor left to the daemon, a listening socket destroyed from outside is still noticed:
 // accepting then fails for want of a descriptor before the kernel looks at the listener, yet the
 // daemon does not retry that for good. It listens again on a port the system chooses, and when even
-// that cannot be had it ends with 255, so that its service starts it afresh.
+// that cannot be had, or the port file that names the new port cannot be written, it ends with 255,
+// so that its service starts it afresh.
 TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemonEndsWith255) {
   if (::geteuid() != 0) GTEST_SKIP() << "the daemon runs only as root";
   // The sanitizer build checks each virtual call's object by reading its type through a pipe, which
@@ -723,26 +724,17 @@ TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemon
       return again != 0;
     })) << daemon.log();
     EXPECT_NE(daemon.log().find("Too many open files"), std::string::npos) << daemon.log();
-    // The new port cannot be written down yet; the file does not go on naming the port left behind.
+    // The new port cannot be written down (writing the file takes a descriptor); the file does not go
+    // on naming the port left behind. Listening on a port nobody can learn is no better than not
+    // listening: a few seconds on, the daemon ends with 255, so that its service starts it afresh.
     const std::string portFile = folder.root() + platform::sys::kDaemonPortFile;
     EXPECT_TRUE(daemon.waitForLog("Write file error")) << daemon.log();
     EXPECT_NE(readAll(portFile), std::to_string(port));
-    // Once descriptors can be had again, the file names the new port, and the room's connection there
-    // is taken and verified.
-    ASSERT_EQ(::prlimit(daemon.pid(), RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
-    EXPECT_TRUE(eventually([&] { return readAll(portFile) == std::to_string(again); }))
-        << "the port file names " << readAll(portFile) << ", the daemon listens on " << again << "\n"
-        << daemon.log();
-    if (again != 0) {
-      room::test::DaemonTestClient client;
-      ASSERT_TRUE(client.connect(again));
-      client.sendInitConnect(currentUser(), ::getpid(), "/not/the/home");
-      const auto answer = client.receive(room::test::realTimeLimit(5s));
-      ASSERT_TRUE(answer.has_value()) << daemon.log();
-      EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_INIT_CONNECT);
-      EXPECT_EQ(answer->jrresponse().commonres().result(), 0);
-    }
-    EXPECT_EQ(daemon.stop(), 0);
+    EXPECT_EQ(daemon.waitForExit(30s), 255) << daemon.log();
+    const std::string log = daemon.log();
+    EXPECT_NE(log.find("[JRRemoteListener] the port file cannot name port " + std::to_string(again)), std::string::npos)
+        << log;
+    EXPECT_EQ(readAll(portFile), "");
   }
 }
 

@@ -16,7 +16,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "daemon/cache_dump_log_helper.h"
@@ -26,6 +30,7 @@
 #include "daemon/server_sink.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/commonkit/logging.h"
+#include "platform/system/daemon_paths.h"
 #include "platform/system/process_lookup.h"
 #include "tests/daemon/daemon_test_fixture.h"
 #include "tests/support/daemon_test_client.h"
@@ -415,6 +420,55 @@ TEST_F(DaemonInProcessTest, APeerThatDoesNotReadIsClosedAndTheDaemonsMemoryRetur
   if (!room::test::kFreedMemoryCanReturn) return;
   EXPECT_GT(peak - before, 6L << 20) << "before " << before << ", at the peak " << peak;
   EXPECT_LT(after - before, 2L << 20) << "before " << before << ", after " << after;
+}
+
+// The port file names the port the system chose for the room to dial; while it cannot be written (here
+// a file stands where its folder goes) it is tried again each second, and a daemon that still cannot
+// name its port 5 s on ends with 255, as one that cannot listen does: nobody could reach it.
+TEST_F(DaemonInProcessTest, APortFileStillUnwrittenFiveSecondsOnEndsTheDaemonWith255) {
+  struct Case {
+    const char* name;
+    // When the folder's place is cleared after the first try; never when none.
+    std::optional<std::chrono::milliseconds> clearedAfter;
+  };
+  for (const Case c : {Case{"the folder comes back within the tries", 3'000ms}, Case{"it never does", std::nullopt}}) {
+    SCOPED_TRACE(c.name);
+    stopCore();
+    const std::string folder = paths_.resolve(platform::sys::kDaemonRecordFolder);
+    const std::string portFile = paths_.resolve(platform::sys::kDaemonPortFile);
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the folder's place";
+    room::test::LogCapture capture;
+    core_ = std::make_unique<roomd::DaemonCore>(env_, "0");
+    std::vector<int> exits;
+    core_->listener().setExitHandler([&](int status) { exits.push_back(status); });
+    ASSERT_TRUE(core_->start());
+    advance(1s);  // the listener reads the port the system chose, and cannot write it down
+    const std::string port = core_->listener().serverPort();
+    ASSERT_NE(port, "0");
+    ASSERT_TRUE(capture.contains("Write file error")) << "the first try wrote the file";
+    if (c.clearedAfter) {
+      advance(*c.clearedAfter);
+      std::filesystem::remove(folder);
+      advance(1'100ms);
+      std::ifstream in(portFile);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), port);
+      advance(1min);
+      EXPECT_TRUE(exits.empty());
+      continue;
+    }
+    // The tries come on the listener's 100 ms beat: the fifth within a tick of 5 s after the first.
+    advance(4'500ms);
+    EXPECT_TRUE(exits.empty()) << "ended before its fifth try";
+    advance(1s);
+    EXPECT_EQ(exits, std::vector<int>{-1});
+    EXPECT_TRUE(capture.contains("[JRRemoteListener] the port file cannot name port " + port + " after 5 s of tries"))
+        << "no line says why it ends";
+    advance(1min);
+    EXPECT_EQ(exits.size(), 1u) << "asked to end more than once";
+    stopCore();
+    std::filesystem::remove(folder);
+  }
 }
 
 }  // namespace

@@ -303,6 +303,45 @@ TEST_F(HostProcessTest, ARoomWithARootOfItsOwnReportsTheMachineItRunsOn) {
   EXPECT_EQ(wait(pid), 0);
 }
 
+// A scenario named on the command line that cannot be played ends the host with 2 and tells the person
+// who named it why: where the file is, what is wrong with it, and for a text that is no JSON, where.
+TEST_F(HostProcessTest, AScenarioThatCannotBePlayedEndsTheHostWithTheReason) {
+  outputTakesErrors_ = true;
+  const std::string large = folder_ + "/large.json";
+  std::ofstream(large) << "{}";
+  std::filesystem::resize_file(large, (16u << 20) + 1);
+  std::filesystem::create_directories(folder_ + "/folder.json");
+  std::filesystem::create_symlink(large, folder_ + "/link.json");
+  std::ofstream(folder_ + "/cut.json") << "{\"room\": [1, 2";
+  struct Case {
+    std::string file;
+    std::string said;
+  };
+  std::vector<Case> cases = {
+      {large, "cannot read scenario " + large + ": it is larger than 16 MiB (16777217 bytes)\n"},
+      {folder_ + "/missing.json", "cannot read scenario " + folder_ + "/missing.json: it does not exist\n"},
+      {folder_ + "/folder.json", "cannot read scenario " + folder_ + "/folder.json: it is a folder, not a file\n"},
+      {folder_ + "/link.json", "cannot read scenario " + folder_ + "/link.json: it is a symbolic link\n"},
+      {folder_ + "/cut.json",
+       "cannot play scenario " + folder_ + "/cut.json: scenario is not valid JSON: * Line 1, Column 15"},
+  };
+  if (::geteuid() != 0) {
+    const std::string locked = folder_ + "/locked.json";
+    std::ofstream(locked) << "{}";
+    ::chmod(locked.c_str(), 0);
+    cases.push_back({locked, "cannot read scenario " + locked + ": it cannot be opened: Permission denied\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    int out = -1;
+    const pid_t pid = start({"--scenario", c.file}, &out);
+    ASSERT_GT(pid, 0);
+    const std::string said = readAll(out);
+    EXPECT_EQ(wait(pid), 2);
+    EXPECT_NE(said.find("ViroDizazare: " + c.said), std::string::npos) << said;
+  }
+}
+
 // The room account's own scenario in its settings folder is what a host started without options
 // plays (as its login item and the daemon start it); a damaged one is logged and the demo room plays,
 // so a room started unattended keeps running.

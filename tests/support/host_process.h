@@ -46,7 +46,8 @@ class HostProcessFixture : public ::testing::Test {
  protected:
   // Starts the host with its log, settings, home, path root and daemon port the test's own and its
   // controller listener on a port the system chooses, extra arguments and environment variables added
-  // (they win); its standard output goes to a pipe when out is given.
+  // (they win); its standard output goes to a pipe when out is given (with its standard error when
+  // outputTakesErrors_).
   pid_t start(std::vector<std::string> extra, int* out = nullptr,
               std::vector<std::pair<std::string, std::string>> environment = {}) {
     std::vector<std::string> args = {hostExecutable_.empty() ? besideThisProgram(HOST_EXECUTABLE_NAME) : hostExecutable_,
@@ -72,6 +73,7 @@ class HostProcessFixture : public ::testing::Test {
       for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
       if (out) {
         ::dup2(fds[1], STDOUT_FILENO);
+        if (outputTakesErrors_) ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
       }
@@ -285,6 +287,9 @@ class HostProcessFixture : public ::testing::Test {
   std::string hostExecutable_;
   // Whether start() runs each host in a POSIX session of its own, as scripts/run-room does.
   bool newSession_ = false;
+  // Whether the pipe start() gives for the standard output takes the standard error as well (what a
+  // host that cannot start says to the person who started it).
+  bool outputTakesErrors_ = false;
 };
 
 }  // namespace room::test

@@ -517,5 +517,67 @@ TEST_F(RemoteManagementTest, CleanupCancelsDelayedRestartsAndDeferredCalls) {
   EXPECT_EQ(answerCount("inv-c"), 0u);
 }
 
+// The portal's remote-control requests write against a share of the log of their own: a service that
+// sends long requests in a loop (ten a second, each with texts of 4 KB) keeps the log within the share's
+// burst and rate, whatever the requests set off (a problem report, a calendar reload, a meeting
+// schedule the engine answers later), and the next request once the share has room says how many lines
+// were left out.
+TEST_F(RemoteManagementTest, LongRequestsInALoopWriteWithinThePortalsShareAndCountWhatIsLeftOut) {
+  LogCapture capture;
+  MX_webservice::RemoteControlRequest_s r;
+  r.requestId = std::string(4000, 'i');
+  r.has_answerOptions = true;
+  r.answerOptions = 2;
+  r.has_problemReport = true;
+  r.has_reportSubject = true;
+  r.reportSubject = std::string(4000, 's');
+  r.has_reportBody = true;
+  r.reportBody = std::string(4000, 'b');
+  r.has_calendarEvent = true;
+  r.has_scheduleMeeting = true;
+  r.scheduleMeeting.has_name = true;
+  r.scheduleMeeting.name = std::string(4000, 'n');
+  r.scheduleMeeting.has_startTime = true;
+  r.scheduleMeeting.startTime = 1'900'000'000'000;
+  r.scheduleMeeting.has_duration = true;
+  r.scheduleMeeting.duration = 30;
+  constexpr int kSeconds = 120;
+  for (int second = 0; second < kSeconds; ++second) {
+    for (int i = 0; i < 10; ++i) helper_->onWebRemoteControlRequest("", r);
+    advance(1s);
+  }
+  // Every line written meanwhile, as the share counts it (its text and 64 bytes for its prefix).
+  uint64_t bytes = 0;
+  for (const auto& record : capture.records()) bytes += record.text.size() + 64;
+  constexpr uint64_t kShare = JRRemoteManagementHelper::kPortalLogBurstBytes +
+                              JRRemoteManagementHelper::kPortalLogBytesPerSecond * kSeconds;
+  // The last line written as the share runs out is paid back from what it earns next; one line of a
+  // request is at most its 4 KB texts three times over.
+  EXPECT_LE(bytes, kShare + 3 * 4096 + 512) << "the share holds " << kShare;
+  EXPECT_GE(bytes, JRRemoteManagementHelper::kPortalLogBurstBytes) << "the share was not spent";
+  // Once the share has room again, the next request says how many of their lines were left out (as a
+  // request did each time the share had earned a line's room during the loop).
+  const size_t afterTheLoop = capture.records().size();
+  advance(1min);
+  r.has_scheduleMeeting = false;
+  r.has_problemReport = false;
+  helper_->onWebRemoteControlRequest("", r);
+  const auto lines = capture.texts();
+  constexpr std::string_view kLeftOut = " lines that the portal's requests set off not logged";
+  uint64_t leftOut = 0;
+  bool saidAtTheEnd = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t at = lines[i].find(kLeftOut);
+    if (at == std::string::npos) continue;
+    const size_t number = lines[i].rfind(' ', at - 1) + 1;
+    leftOut += std::stoull(lines[i].substr(number, at - number));
+    saidAtTheEnd = saidAtTheEnd || i >= afterTheLoop;
+  }
+  EXPECT_TRUE(saidAtTheEnd) << "no line counts what was left out last";
+  // Ten requests a second for two minutes set off far more lines than the share holds.
+  EXPECT_GT(leftOut, 5000u);
+  EXPECT_TRUE(capture.contains("[JRRemoteManagementHelper onPageCalendarEventCome]")) << "the request is logged again";
+}
+
 }  // namespace
 }  // namespace room::test
