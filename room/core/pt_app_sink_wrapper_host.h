@@ -85,7 +85,7 @@ class JPPTAppSinkWrapperHost {
                                          const MX_webservice::RemoteControlRequest_s& request) = 0;
   // A remote-control request of the portal comes: the share of the log its lines write against (null:
   // none), from the first line of it on; asked as the request reaches each door.
-  virtual std::shared_ptr<logging::LogAccount> portalRequestLogShare() { return nullptr; }
+  virtual std::shared_ptr<logging::LogAccount> portalRequestLogShare() = 0;
   virtual void onWebPhoneIntegration(const std::string& name, const MX_webservice::SipPhoneIntegration_s& integration,
                                      const MX_webservice::CloudPBX& pbx) = 0;
   virtual void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates) = 0;

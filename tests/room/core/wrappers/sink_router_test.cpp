@@ -134,6 +134,7 @@ class RecordingRoom : public JPPTAppSinkWrapperHost {
                              const MX_webservice::CloudPBX&) override {
     add("onWebPhoneIntegration", name);
   }
+  std::shared_ptr<logging::LogAccount> portalRequestLogShare() override { return nullptr; }
   void onWebRoomProfileTemplates(const std::vector<MX_webservice::RoomProfileTemplate>& templates) override {
     add("onWebRoomProfileTemplates", templates.size());
   }
