@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
         }
         const long long hostTicks = *hostAfter - *hostBefore;
         const long long guardTicks = *guardAfter - *guardBefore;
-        std::printf("  at %5zu processes (about %zu): guard %6.1f (%lld)   host %6.1f (%lld)\n", count, target,
+        // The machine may run more than the count aimed at: the row says what it ran.
+        std::printf("  at %5zu processes%s: guard %6.1f (%lld)   host %6.1f (%lld)\n", count,
+                    sleepers.size() == 0 ? " (the machine's own)" : "",
                     static_cast<double>(guardTicks) * 60 / seconds, guardTicks,
                     static_cast<double>(hostTicks) * 60 / seconds, hostTicks);
       }

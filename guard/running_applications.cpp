@@ -17,20 +17,28 @@ void RunningApplications::start(Callback launched, Callback terminated) {
     if (!app.executable.empty()) executables.push_back(app.executable);
   }
   hint_ = processes_.watchExecutions(executables);
+  resolveExecutables();
   seen_.clear();
   readAllLooks_ = 0;
   known_ = look(true, nullptr);
   timer_ = platform::mainQueue().scheduleRepeating(interval_, interval_, interval_ / 4, [this] { poll(); });
 }
 
+void RunningApplications::resolveExecutables() {
+  resolved_ = apps_;
+  for (auto& app : resolved_) {
+    if (!app.executable.empty()) app.executable = platform::sys::resolvedPath(app.executable);
+  }
+}
+
 void RunningApplications::adopt(const std::string& name, pid_t pid) {
-  for (size_t i = 0; i < apps_.size(); ++i) {
-    if (apps_[i].name != name || !processes_.matches(pid, apps_[i])) continue;
+  for (size_t i = 0; i < resolved_.size(); ++i) {
+    if (resolved_[i].name != name || !processes_.matches(pid, resolved_[i])) continue;
     known_[name].insert(pid);
     // Read as it runs now: a look that finds it under another identity compares its start time.
     Seen& seen = seen_[pid];
     seen.startTime = processes_.startTime(pid);
-    seen.apps = appsOf(pid);
+    read(pid, seen);
     seen.look = looks_;
   }
 }
@@ -43,12 +51,24 @@ void RunningApplications::stop() {
   seen_.clear();
 }
 
-uint32_t RunningApplications::appsOf(pid_t pid) const {
-  uint32_t apps = 0;
-  for (size_t i = 0; i < apps_.size() && i < 32; ++i) {
-    if (processes_.matches(pid, apps_[i])) apps |= 1u << i;
+void RunningApplications::read(pid_t pid, Seen& seen) const {
+  seen.apps = 0;
+  seen.couldBe = 0;
+  for (size_t i = 0; i < resolved_.size() && i < 32; ++i) {
+    const auto& app = resolved_[i];
+    // An application with an executable is heard through the hint when a process runs it.
+    const bool byName = app.executable.empty();
+    // Scoped to a session or a parent, the processes that could become it are few, whatever the machine
+    // runs; unscoped, every process of the user could, and none is followed.
+    const bool followed = byName && (app.session || app.parent);
+    if (followed && !processes_.mayBecome(pid, app)) continue;
+    if (processes_.matches(pid, app)) {
+      seen.apps |= 1u << i;
+    } else if (followed) {
+      seen.couldBe |= 1u << i;
+    }
   }
-  return apps;
+  seen.executable = seen.couldBe ? processes_.executable(pid) : std::string();
 }
 
 std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, std::set<pid_t>* replaced) {
@@ -66,16 +86,16 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
         // Another process under the same id: the one seen before has ended.
         if (replaced && seen.apps) replaced->insert(listed.pid);
         seen.startTime = startTime;
-        seen.apps = appsOf(listed.pid);
+        read(listed.pid, seen);
         continue;
       }
     }
     if (isNew) {
       seen.identity = listed.identity;
       seen.startTime = processes_.startTime(listed.pid);
-      seen.apps = appsOf(listed.pid);
+      read(listed.pid, seen);
     } else if (readAll) {
-      seen.apps = appsOf(listed.pid);
+      read(listed.pid, seen);
     }
   }
   std::map<std::string, std::set<pid_t>> running;
@@ -85,8 +105,26 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
       it = seen_.erase(it);
       continue;
     }
+    Seen& seen = it->second;
+    // A process that could become an application known by name: an exec changes its program (a
+    // wrapper that execs the receiver).
+    if (seen.couldBe & ~seen.apps) {
+      const bool changed = processes_.executable(it->first) != seen.executable;
+      if (changed || seen.readAgain) {
+        read(it->first, seen);
+        // Its exec may still be under way (its name and command line follow the program): once more
+        // at the next look.
+        seen.readAgain = changed;
+      }
+    }
+    // A zombie keeps its entry and identity: it is read once more, as ended, and never again (unless
+    // every process is read again, when this finds it ended again).
+    if (seen.apps && processes_.ended(it->first)) {
+      seen.apps = 0;
+      seen.couldBe = 0;
+    }
     for (size_t i = 0; i < apps_.size() && i < 32; ++i) {
-      if (it->second.apps & (1u << i)) running[apps_[i].name].insert(it->first);
+      if (seen.apps & (1u << i)) running[apps_[i].name].insert(it->first);
     }
     ++it;
   }
@@ -94,7 +132,10 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
 }
 
 void RunningApplications::poll() {
-  if (hint_ && hint_->executed()) readAllLooks_ = 2;
+  if (hint_ && hint_->executed()) {
+    readAllLooks_ = 2;
+    resolveExecutables();
+  }
   const bool readAll = readAllLooks_ > 0;
   if (readAll) --readAllLooks_;
   std::set<pid_t> replaced;

@@ -10,7 +10,11 @@
 // process id that comes back with another identity is looked at again (its start time tells a new
 // process from the same one). A process seen before that later runs a watched application's
 // executable (a shell that execs the room application) is told by the execution hint on those
-// executables, after which every process is read again, this look and the next.
+// executables, after which every process is read again, this look and the next. An application
+// known by its name alone (the screen-share receiver) has no file to hear: the processes that could
+// become it (its user's, in its session) are asked each look which program they run, and read again
+// when that changed. Each look also asks the applications' own processes whether they have ended: a
+// process killed but not reaped by its parent (a zombie) keeps its entry and identity.
 //
 //   RunningApplications apps(processes, {ProcessQuery::named("ViroDizazare", uid)}, 500ms);
 //   apps.start([](const std::string& name, pid_t pid) { ... }, [](const std::string& name, pid_t pid) { ... });
@@ -52,21 +56,29 @@ class RunningApplications {
   void adopt(const std::string& name, pid_t pid);
 
  private:
-  // What a look learnt of one process: its identity in the list, its start time and which of the
-  // applications it is (one bit each).
+  // What a look learnt of one process: its identity in the list, its start time, which of the
+  // applications it is (one bit each), and which of those known by name alone it could become by an
+  // exec, with the program it ran when it was last read.
   struct Seen {
     uint64_t identity = 0;
     std::optional<uint64_t> startTime;
     uint32_t apps = 0;
+    uint32_t couldBe = 0;
+    std::string executable;
+    bool readAgain = false;  // its program changed at the last look
     uint64_t look = 0;  // the last look that listed it
   };
-  // Reads the process: which applications it is.
-  uint32_t appsOf(pid_t pid) const;
+  // Reads the process: which applications it is, and which it could become.
+  void read(pid_t pid, Seen& seen) const;
+  // The applications' executables resolved (once, and again after a run of one: an update may have
+  // moved a link).
+  void resolveExecutables();
   // Looks at every process; with readAll, reads them all again.
   std::map<std::string, std::set<pid_t>> look(bool readAll, std::set<pid_t>* replaced);
 
   const platform::sys::ProcessLookup& processes_;
   std::vector<platform::sys::ProcessQuery> apps_;
+  std::vector<platform::sys::ProcessQuery> resolved_;  // apps_ with their executables resolved
   platform::Duration interval_;
   std::unordered_map<pid_t, Seen> seen_;
   uint64_t looks_ = 0;

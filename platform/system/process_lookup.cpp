@@ -274,12 +274,18 @@ std::vector<std::string> ProcProcessLookup::arguments(pid_t pid) const { return 
 
 namespace {
 
-// Whether one process matches a query whose executable is resolved already.
-bool matchesResolved(pid_t pid, const ProcessQuery& query, const std::string& executable, const std::string& procRoot) {
-  if (query.name.empty() && query.executable.empty()) return false;
+// Whether one process runs as the query's user, in its session and below its parent.
+bool meetsOwner(pid_t pid, const ProcessQuery& query, const std::string& procRoot) {
   if (query.uid && processUid(pid, procRoot) != query.uid) return false;
   if (query.session && processSession(pid, procRoot) != query.session) return false;
   if (query.parent && processParent(pid, procRoot) != query.parent) return false;
+  return true;
+}
+
+// Whether one process matches a query whose executable is resolved already.
+bool matchesResolved(pid_t pid, const ProcessQuery& query, const std::string& executable, const std::string& procRoot) {
+  if (query.name.empty() && query.executable.empty()) return false;
+  if (!meetsOwner(pid, query, procRoot)) return false;
   if (!executable.empty() && processExecutable(pid, procRoot) != executable) return false;
   if (!query.name.empty() && !nameMatches(procRoot + "/" + std::to_string(pid), query.name)) return false;
   return true;
@@ -300,9 +306,18 @@ std::vector<pid_t> ProcProcessLookup::find(const ProcessQuery& query) const {
 std::vector<ListedProcess> ProcProcessLookup::list() const { return listProcesses(procRoot_); }
 
 bool ProcProcessLookup::matches(pid_t pid, const ProcessQuery& query) const {
-  return matchesResolved(pid, query, query.executable.empty() ? std::string() : resolvedPath(query.executable),
-                         procRoot_);
+  return matchesResolved(pid, query, query.executable, procRoot_);
 }
+
+bool ProcProcessLookup::mayBecome(pid_t pid, const ProcessQuery& query) const { return meetsOwner(pid, query, procRoot_); }
+
+bool ProcProcessLookup::ended(pid_t pid) const {
+  // The state is the first field after the command name: Z a zombie, X (x before Linux 3.14) dead.
+  const auto fields = statFields(pid, procRoot_, 1);
+  return fields.empty() || fields[0] == "Z" || fields[0] == "X" || fields[0] == "x";
+}
+
+std::string ProcProcessLookup::executable(pid_t pid) const { return processExecutable(pid, procRoot_); }
 
 std::optional<uint64_t> ProcProcessLookup::startTime(pid_t pid) const {
   const auto fields = statFields(pid, procRoot_, kStartTimeField + 1);

@@ -86,11 +86,19 @@ class ProcessLookup {
 
   // For a watch that reads each process once (a watch of launches and ends whose idle cost must not
   // grow with the machine): the ids of every process, lowest first, without reading any process's
-  // files; whether one process matches a query (as find() would have it); when a process started
-  // (nullopt when it is gone); and a hint of runs of executables.
+  // files; whether one process matches a query (as find() would have it, but with the query's
+  // executable taken as given: the watch resolves it once, with resolvedPath, not at every process);
+  // whether a process meets a query's other criteria (user, session, parent: it would match once it
+  // ran that program); when a process started (nullopt when it is gone); whether it has ended (it is
+  // gone, or a zombie: ended but not yet reaped by its parent, so /proc keeps its entry); the program
+  // it runs now (processExecutable, which a process's exec changes); and a hint of runs of
+  // executables.
   virtual std::vector<ListedProcess> list() const = 0;
   virtual bool matches(pid_t pid, const ProcessQuery& query) const = 0;
+  virtual bool mayBecome(pid_t pid, const ProcessQuery& query) const = 0;
   virtual std::optional<uint64_t> startTime(pid_t pid) const = 0;
+  virtual bool ended(pid_t pid) const = 0;
+  virtual std::string executable(pid_t pid) const = 0;
   virtual std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const = 0;
 };
 
@@ -101,11 +109,14 @@ class ProcProcessLookup final : public ProcessLookup {
   std::vector<pid_t> find(const ProcessQuery& query) const override;
   std::vector<std::string> arguments(pid_t pid) const override;
   // The identity is the inode number the kernel gives the process's folder (a new process gets a new
-  // one); the start time is from /proc/PID/stat. The hint watches the executables' files for opens,
-  // which every run of them makes.
+  // one); the start time and the state (a zombie's is Z) are from /proc/PID/stat. The hint watches
+  // the executables' files for opens, which every run of them makes.
   std::vector<ListedProcess> list() const override;
   bool matches(pid_t pid, const ProcessQuery& query) const override;
+  bool mayBecome(pid_t pid, const ProcessQuery& query) const override;
   std::optional<uint64_t> startTime(pid_t pid) const override;
+  bool ended(pid_t pid) const override;
+  std::string executable(pid_t pid) const override;
   std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const override;
 
  private:

@@ -3,10 +3,20 @@
 
 #include "guard/running_applications.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/support/fake_process_lookup.h"
 #include "tests/support/manual_time.h"
+#include "tests/support/other_user.h"
+#include "tests/support/real_time_wait.h"
+#include "tests/support/temp_folder.h"
 
 namespace running_applications_test {
 namespace {
@@ -52,26 +62,28 @@ class RunningApplicationsTest : public room::test::ManualTimeTest {
   std::vector<std::string> events_;
 };
 
-// Idle, a look reads no process whatever the machine runs; a new process is read once, and a process
-// whose entry the kernel remade is asked only its start time.
+// Idle, a look reads none of the machine's processes: only the room application, whether it has
+// ended and which program it runs (it shares the receiver's session, so it could exec the receiver);
+// a new process is read once, and a process whose entry the kernel remade is asked only its start time.
 TEST_F(RunningApplicationsTest, ALookReadsOnlyTheProcessesItHasNotSeen) {
   addMachine(1000, 1000);
   processes_.add(host(kHostPid));
   start();
   advance(kInterval * 20);
-  EXPECT_EQ(processes_.takeReads(), 0u);
+  EXPECT_EQ(processes_.takeReads(), 20u * 2);
   EXPECT_TRUE(take().empty());
 
   processes_.add({5000, "sleep", "/bin/sleep", kUser, 7});
   advance(kInterval);
-  EXPECT_EQ(processes_.takeReads(), 3u);  // its start time, and whether it is either application
+  // Its start time, and whether it is either application (outside the receiver's session it is not).
+  EXPECT_EQ(processes_.takeReads(), 2u + 3u);
   advance(kInterval * 4);
-  EXPECT_EQ(processes_.takeReads(), 0u);
+  EXPECT_EQ(processes_.takeReads(), 4u * 2);
 
   processes_.forgetIdentity(1500);
   processes_.forgetIdentity(kHostPid);
   advance(kInterval);
-  EXPECT_EQ(processes_.takeReads(), 2u);  // each one's start time only
+  EXPECT_EQ(processes_.takeReads(), 2u + 2u);  // each one's start time only
   EXPECT_TRUE(take().empty()) << "the same processes under another identity neither ended nor started";
 }
 
@@ -96,6 +108,9 @@ TEST_F(RunningApplicationsTest, LaunchesAndEndsAreReportedOnce) {
       {"a shell seen before runs the room application",
        [](auto& p) { p.exec(host(200)); },
        {"launched ViroDizazare 200"}},
+      {"a shell seen before execs the receiver, which has no file to hear",
+       [](auto& p) { p.exec(receiver(200)); },
+       {"launched Dirazar 200"}},
       {"a process that was none of the guard's leaves its id to the receiver",
        [](auto& p) {
          p.remove(1001);
@@ -133,6 +148,111 @@ TEST_F(RunningApplicationsTest, AnAdoptedCopyThatEndsBeforeTheNextLookIsReported
   EXPECT_EQ(take(), std::vector<std::string>{"ended ViroDizazare 100"});
   advance(kInterval * 2);
   EXPECT_TRUE(take().empty());
+}
+
+// The watch on the real process table, with real children of the test's: a look finds what the
+// kernel shows of them.
+class RunningApplicationsOfRealProcessesTest : public room::test::ManualTimeTest {
+ protected:
+  void SetUp() override {
+    ManualTimeTest::SetUp();
+    // The room application known by its file, the receiver by its name in the session.
+    for (const char* name : {"ViroDizazare", "Dirazar"}) std::filesystem::copy_file("/bin/sleep", folder_.path(name));
+    auto host = platform::sys::ProcessQuery::named("ViroDizazare", ::getuid());
+    host.executable = folder_.path("ViroDizazare");
+    auto receiver = platform::sys::ProcessQuery::named("Dirazar", ::getuid());
+    receiver.session = ::getsid(0);
+    apps_ = std::make_unique<guard::RunningApplications>(processes_, std::vector{host, receiver}, kInterval);
+    apps_->start(
+        [this](const std::string& name, pid_t pid) { events_.push_back("launched " + name + " " + std::to_string(pid)); },
+        [this](const std::string& name, pid_t pid) { events_.push_back("ended " + name + " " + std::to_string(pid)); });
+  }
+  void TearDown() override {
+    apps_.reset();
+    for (pid_t pid : children_) room::test::stopProgram(pid);
+    ManualTimeTest::TearDown();
+  }
+  pid_t startChild(const std::string& program, const std::vector<std::string>& args) {
+    const pid_t pid = room::test::startProgramAs(program, args, ::getuid(), ::getgid());
+    if (pid > 0) children_.push_back(pid);
+    return pid;
+  }
+  void stopChild(pid_t pid) {
+    room::test::stopProgram(pid);
+    std::erase(children_, pid);
+  }
+  // Once the child runs `program` (its exec is done).
+  static bool runs(pid_t pid, const std::string& program) {
+    return room::test::waitInRealTime(
+        [&] { return platform::sys::processExecutable(pid) == platform::sys::resolvedPath(program); }, 5s);
+  }
+  static char stateOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? '?' : stat[close + 2];
+  }
+  std::vector<std::string> take() { return std::exchange(events_, {}); }
+
+  room::test::TempFolder folder_{"running applications"};
+  platform::sys::ProcProcessLookup processes_;
+  std::unique_ptr<guard::RunningApplications> apps_;
+  std::vector<std::string> events_;
+  std::vector<pid_t> children_;
+};
+
+// An application killed while its parent does not reap it stays in the process table as a zombie,
+// with its entry and identity: it has ended all the same.
+TEST_F(RunningApplicationsOfRealProcessesTest, AKilledApplicationLeftUnreapedHasEnded) {
+  struct Case {
+    const char* name;
+    bool ownSession;  // outside the receiver's session: no process there could become the receiver
+  };
+  for (const Case& c : {Case{"ViroDizazare", true}, Case{"Dirazar", false}}) {
+    const char* name = c.name;
+    SCOPED_TRACE(name);
+    // setsid runs the program in the same process, in a session of its own.
+    const pid_t pid = c.ownSession ? startChild("/usr/bin/setsid", {folder_.path(name), "30"})
+                                   : startChild(folder_.path(name), {"30"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(runs(pid, folder_.path(name)));
+    advance(kInterval);
+    EXPECT_EQ(take(), std::vector<std::string>{std::string("launched ") + name + " " + std::to_string(pid)});
+    advance(kInterval * 2);  // the looks after a run of the room's file are over: the watch is idle
+
+    ::kill(pid, SIGKILL);
+    ASSERT_TRUE(room::test::waitInRealTime([&] { return stateOf(pid) == 'Z'; }, 5s));
+    advance(kInterval);
+    EXPECT_EQ(take(), std::vector<std::string>{std::string("ended ") + name + " " + std::to_string(pid)});
+    advance(kInterval * 3);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(stateOf(pid), 'Z') << "the test reaped it before the watch looked";
+  }
+}
+
+// A wrapper seen first as a shell that then execs the receiver (which has no file of its own to
+// hear) is the receiver from then on, and its end is reported.
+TEST_F(RunningApplicationsOfRealProcessesTest, AWrapperThatExecsTheReceiverLaunchesIt) {
+  const std::string go = folder_.path("go");
+  ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+  const pid_t pid = startChild("/bin/sh", {"-c", "read line < \"$1\"; exec \"$0\" 30", folder_.path("Dirazar"), go});
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(runs(pid, "/bin/sh"));
+  advance(kInterval * 2);
+  EXPECT_TRUE(take().empty());
+
+  // The shell reads its go from the pipe once it has opened it.
+  int fd = -1;
+  ASSERT_TRUE(room::test::waitInRealTime([&] { return (fd = ::open(go.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 5s));
+  ASSERT_EQ(::write(fd, "\n", 1), 1);
+  ::close(fd);
+  ASSERT_TRUE(runs(pid, folder_.path("Dirazar")));
+  advance(kInterval);
+  EXPECT_EQ(take(), std::vector<std::string>{"launched Dirazar " + std::to_string(pid)});
+
+  stopChild(pid);
+  advance(kInterval);
+  EXPECT_EQ(take(), std::vector<std::string>{"ended Dirazar " + std::to_string(pid)});
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 //   processes.exec(4246, {4246, "ViroDizazare", appExecutable, user.uid});  // the same process runs another program
 //   processes.forgetIdentity(4243);   // the kernel remade its entry: same process, another identity
 //
-// For a watch that reads each process once (list(), matches(), startTime()), every add is a new
-// process: it gets an identity and a start time of its own. The execution hint reports the runs of
+// For a watch that reads each process once (list(), matches(), mayBecome(), startTime(), ended(),
+// executable()), every add is a new process: it gets an identity and a start time of its own. The execution hint reports the runs of
 // the executables it was asked about since the last call (exec(), and add() of such a process), and
-// counts the processes that list() and matches() were asked about, so a test can tell what a watch
-// read.
+// counts the processes that each of those but list() was asked about, so a test can tell what a
+// watch read.
 
 #include <algorithm>
 #include <memory>
@@ -68,6 +68,25 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
     const auto p = std::find_if(processes_.begin(), processes_.end(), [pid](const auto& q) { return q.pid == pid; });
     return p != processes_.end() && matchesLocked(*p, query);
   }
+  bool mayBecome(pid_t pid, const platform::sys::ProcessQuery& query) const override {
+    std::lock_guard lock(mutex_);
+    ++reads_;
+    const auto p = std::find_if(processes_.begin(), processes_.end(), [pid](const auto& q) { return q.pid == pid; });
+    return p != processes_.end() && meetsOwnerLocked(*p, query);
+  }
+  bool ended(pid_t pid) const override {
+    std::lock_guard lock(mutex_);
+    ++reads_;
+    return std::none_of(processes_.begin(), processes_.end(), [pid](const auto& p) { return p.pid == pid; });
+  }
+  std::string executable(pid_t pid) const override {
+    std::lock_guard lock(mutex_);
+    ++reads_;
+    for (const auto& p : processes_) {
+      if (p.pid == pid) return p.executable;
+    }
+    return {};
+  }
   std::optional<uint64_t> startTime(pid_t pid) const override {
     std::lock_guard lock(mutex_);
     ++reads_;
@@ -116,7 +135,7 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
       if (p.pid == pid) p.identity = ++identities_;
     }
   }
-  // How many times one process was read (matched or asked its start) since the last call.
+  // How many times one process was read (matched or asked anything) since the last call.
   size_t takeReads() {
     std::lock_guard lock(mutex_);
     return std::exchange(reads_, 0);
@@ -152,6 +171,9 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
     if (query.name.empty() && query.executable.empty()) return false;
     if (!query.name.empty() && p.name != query.name) return false;
     if (!query.executable.empty() && p.executable != query.executable) return false;
+    return meetsOwnerLocked(p, query);
+  }
+  static bool meetsOwnerLocked(const FakeProcess& p, const platform::sys::ProcessQuery& query) {
     if (query.uid && p.uid != *query.uid) return false;
     if (query.session && p.session != *query.session) return false;
     if (query.parent && p.parent != *query.parent) return false;

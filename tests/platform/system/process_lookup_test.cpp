@@ -188,9 +188,12 @@ TEST(ProcessLookup, AWatchListsProcessesKeepsTheirIdentityAndHearsRunsOfItsExecu
   EXPECT_EQ(lookup.startTime(pid), started);
   EXPECT_NE(lookup.startTime(::getpid()), started);
   auto query = sys::ProcessQuery::named("Zeduzad watched sleep", ::getuid());
-  query.executable = program;
+  query.executable = sys::resolvedPath(program);  // a watch resolves it once
   EXPECT_TRUE(lookup.matches(pid, query));
   EXPECT_FALSE(lookup.matches(other, query));
+  EXPECT_TRUE(lookup.mayBecome(other, query)) << "the same user's process could exec the program";
+  EXPECT_EQ(lookup.executable(pid), sys::resolvedPath(program));
+  EXPECT_FALSE(lookup.ended(pid));
 
   // An update puts a new file in the executable's place: its runs are heard too.
   stop(pid);
@@ -205,4 +208,5 @@ TEST(ProcessLookup, AWatchListsProcessesKeepsTheirIdentityAndHearsRunsOfItsExecu
   stop(other);
   EXPECT_FALSE(identityOf(pid).has_value());
   EXPECT_FALSE(lookup.startTime(pid).has_value());
+  EXPECT_TRUE(lookup.ended(pid));
 }
