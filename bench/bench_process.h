@@ -3,9 +3,11 @@
 // controller listener to say its port.
 #pragma once
 
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -23,6 +25,21 @@
 extern char** environ;
 
 namespace bench {
+
+// A loopback port held bound but not listening (its descriptor in *fd), so a room's connects to it are
+// refused at once; 0 when none could be had.
+inline int reservePort(int* fd) {
+  *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (*fd < 0 || ::bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return 0;
+  }
+  return ntohs(address.sin_port);
+}
 
 // The path of a file the build puts beside this program.
 inline std::string besideThisProgram(const std::string& name) {

@@ -38,6 +38,7 @@ namespace {
 
 using bench::besideThisProgram;
 using bench::readText;
+using bench::reservePort;
 using bench::spawn;
 using namespace std::chrono_literals;
 
@@ -104,19 +105,6 @@ class Sleepers {
  private:
   std::vector<pid_t> pids_;
 };
-
-int reservePort(int* fd) {
-  *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (*fd < 0 || ::bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return 0;
-  }
-  return ntohs(address.sin_port);
-}
 
 const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE]\n";
 

@@ -39,6 +39,7 @@ namespace {
 
 using bench::besideThisProgram;
 using bench::readText;
+using bench::reservePort;
 using bench::spawn;
 using bench::statusField;
 
@@ -120,20 +121,6 @@ std::optional<Measured> measure(pid_t pid, const std::function<bool()>& ready, d
     return std::nullopt;
   }
   return result;
-}
-
-// A loopback port held bound but not listening, so the room's connects to it are refused at once.
-int reservePort(int* fd) {
-  *fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (*fd < 0 || ::bind(*fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(*fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return 0;
-  }
-  return ntohs(address.sin_port);
 }
 
 void print(const char* what, const Measured& m) {
