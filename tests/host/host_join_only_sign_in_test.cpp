@@ -30,10 +30,14 @@ class HostJoinOnlySignInTest : public DemoRoomHostFixture {
       root["autoLogin"] = false;
       root["pairing"].removeMember("pairAfterSeconds");
       pairingToken_ = root["pairing"]["token"].asString();
+      partnerNeverAnswers(root);
     });
     pid_ = start({"--scenario", scenario, "--screens", folder_ + "/live", "--input", input(), "--run-seconds", "600"});
     ASSERT_GT(pid_, 0);
   }
+
+  // The scenario's partner as a case wants it (as the demo has it unless told).
+  virtual void partnerNeverAnswers(Json::Value&) {}
 
   std::string input() const { return folder_ + "/input"; }
 
@@ -154,6 +158,41 @@ TEST_F(HostJoinOnlySignInTest, EveryWayOutOfTheSignInCardLeavesTheSignInButton) 
   ASSERT_TRUE(clickView("backButton", "Cancel"));
   tv = television();
   EXPECT_TRUE(offersSignIn(tv)) << "the controller gone: " << tv;
+}
+
+// The person opens the single sign-on page of a partner that never answers and cancels to the
+// join-only content before the page gives up. Its time-out, 30 s later, still reaches the partner
+// card behind the hidden sign-in view, but the television keeps its Sign In, which brings the card
+// back with the time-out's words. (No scenario setting shortens the page's 30 s: the test waits for
+// the failure as the room logs it.)
+class HostJoinOnlySignOnTimeOutTest : public HostJoinOnlySignInTest {
+ protected:
+  void partnerNeverAnswers(Json::Value& root) override { root["partner"]["authorizationUnreachable"] = true; }
+};
+
+TEST_F(HostJoinOnlySignOnTimeOutTest, ASignOnPageThatTimesOutAfterTheCancelLeavesTheSignInButton) {
+  auto touch = pairWithPairingToken();
+  ASSERT_TRUE(touch);
+  ASSERT_TRUE(clickView("hvSignInButton"));
+  ASSERT_TRUE(clickView("ssoButton"));
+  ASSERT_TRUE(waitForLog("[JMLoginMainViewController startZeduzadSSOLogin], loaded = 1", 30s)) << log();
+  ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+  std::string tv = television();
+  ASSERT_TRUE(offersSignIn(tv)) << tv;
+  ASSERT_TRUE(showsPairingCode(tv)) << tv;
+
+  ASSERT_TRUE(waitForLog("[JMRZeduzadSSOLoginViewController didFailProvisionalLoadWithError:]", 120s)) << log();
+  ASSERT_TRUE(waitForLog("[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = 0, type = sso", 30s))
+      << log();
+  tv = television();
+  EXPECT_TRUE(offersSignIn(tv)) << "the page timed out after the cancel: " << tv;
+  EXPECT_TRUE(showsPairingCode(tv)) << tv;
+  EXPECT_FALSE(showsCard(tv)) << tv;
+
+  ASSERT_TRUE(clickView("hvSignInButton"));
+  tv = television();
+  EXPECT_TRUE(showsCard(tv)) << tv;
+  EXPECT_NE(tv.find("timed out"), std::string::npos) << tv;
 }
 
 }  // namespace
