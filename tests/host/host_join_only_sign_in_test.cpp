@@ -30,10 +30,14 @@ class HostJoinOnlySignInTest : public DemoRoomHostFixture {
       root["autoLogin"] = false;
       root["pairing"].removeMember("pairAfterSeconds");
       pairingToken_ = root["pairing"]["token"].asString();
+      partnerNeverAnswers(root);
     });
     pid_ = start({"--scenario", scenario, "--screens", folder_ + "/live", "--input", input(), "--run-seconds", "600"});
     ASSERT_GT(pid_, 0);
   }
+
+  // The scenario's partner as a case wants it (as the demo has it unless told).
+  virtual void partnerNeverAnswers(Json::Value&) {}
 
   std::string input() const { return folder_ + "/input"; }
 
@@ -154,6 +158,65 @@ TEST_F(HostJoinOnlySignInTest, EveryWayOutOfTheSignInCardLeavesTheSignInButton) 
   ASSERT_TRUE(clickView("backButton", "Cancel"));
   tv = television();
   EXPECT_TRUE(offersSignIn(tv)) << "the controller gone: " << tv;
+}
+
+// The person opens the single sign-on page of a partner that never answers and cancels to the
+// join-only content before the page gives up: by the bottom button at once, or by the page's back
+// button, the card's Cancel and then the bottom button. The page's time-out, 30 s later, still
+// reaches the partner card behind the hidden sign-in view, but the television keeps its Sign In,
+// which brings the card back with the time-out's words. (No scenario setting shortens the page's
+// 30 s: the test waits for the failure as the room logs it.)
+class HostJoinOnlySignOnTimeOutTest : public HostJoinOnlySignInTest {
+ protected:
+  void partnerNeverAnswers(Json::Value& root) override { root["partner"]["authorizationUnreachable"] = true; }
+};
+
+TEST_F(HostJoinOnlySignOnTimeOutTest, ASignOnPageThatTimesOutAfterTheCancelLeavesTheSignInButton) {
+  auto touch = pairWithPairingToken();
+  ASSERT_TRUE(touch);
+  for (const bool throughTheCard : {false, true}) {
+    SCOPED_TRACE(throughTheCard ? "the page's back, the card's Cancel, the bottom Cancel" : "the bottom Cancel");
+    const size_t loads = occurrences(log(), "[JMLoginMainViewController startZeduzadSSOLogin], loaded = 1");
+    const size_t failures = occurrences(log(), "[JMRZeduzadSSOLoginViewController didFailProvisionalLoadWithError:]");
+    const size_t results = occurrences(log(), "[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = 0");
+    ASSERT_TRUE(clickView("hvSignInButton"));
+    ASSERT_TRUE(clickView("ssoButton"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return occurrences(log(), "[JMLoginMainViewController startZeduzadSSOLogin], loaded = 1") > loads; },
+        30s))
+        << log();
+    if (throughTheCard) {
+      ASSERT_TRUE(clickView("backButton"));
+      ASSERT_TRUE(showsCard(television()));
+      ASSERT_TRUE(clickView("backButton", "Cancel"));
+    }
+    ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+    std::string tv = television();
+    ASSERT_TRUE(offersSignIn(tv)) << tv;
+    ASSERT_TRUE(showsPairingCode(tv)) << tv;
+
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return occurrences(log(), "[JMRZeduzadSSOLoginViewController didFailProvisionalLoadWithError:]") > failures;
+        },
+        120s))
+        << log();
+    ASSERT_TRUE(waitUntil(
+        [&] { return occurrences(log(), "[JMZeduzadLoginViewCtr onAuthFinishedNotification:], logged = 0") > results; },
+        30s))
+        << log();
+    tv = television();
+    EXPECT_TRUE(offersSignIn(tv)) << "the page timed out after the cancel: " << tv;
+    EXPECT_TRUE(showsPairingCode(tv)) << tv;
+    EXPECT_FALSE(showsCard(tv)) << tv;
+
+    ASSERT_TRUE(clickView("hvSignInButton"));
+    tv = television();
+    EXPECT_TRUE(showsCard(tv)) << tv;
+    EXPECT_NE(tv.find("timed out"), std::string::npos) << tv;
+    ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
+    ASSERT_TRUE(offersSignIn(television()));
+  }
 }
 
 }  // namespace

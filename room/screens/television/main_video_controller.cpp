@@ -175,7 +175,9 @@ void JMRoomMainVideoController::initPSO() {
   });
   center.addObserver(this, kZeduzadBackgroundImageLogin, [this](const platform::Notification&) {
     showsPartnerWelcome_ = false;
-    setPartnerItemsHidden(true);
+    // The card behind a hidden sign-in view (a single sign-on page that timed out after the person
+    // cancelled to the join-only content) takes no button from the join-only content.
+    if (!showsJoinOnlyContent_) setPartnerItemsHidden(true);
   });
   center.addObserver(this, kZeduzadHideSignInButton, [this](const platform::Notification&) {
     showsPartnerWelcome_ = false;
@@ -293,8 +295,9 @@ void JMRoomMainVideoController::adjustBottomItems2FitSmallWindowPSO() {
     setPartnerItemsHidden(true);
     return;
   }
-  // Shown only with the welcome background: over the sign-in card they would stand on its buttons.
-  setPartnerItemsHidden(!showsPartnerWelcome_);
+  // Shown with the welcome background (over the sign-in card they would stand on its buttons) and
+  // always with the join-only content, whose way to sign in the button is.
+  setPartnerItemsHidden(!showsPartnerWelcome_ && !showsJoinOnlyContent_);
   const auto& w = window()->frame();
   hvSignInButton_->setFrame(
       appkit::Rect::make((w.width() - kPartnerButtonWidth) * 0.5, 110, kPartnerButtonWidth, kPartnerButtonHeight));
@@ -656,6 +659,7 @@ void JMRoomMainVideoController::showPTViewInJoinMeetingOnlyMode() {
   delayHidingCursorBeforeMoving();
   hideBackButton();
   hideSignOutButton();
+  showsJoinOnlyContent_ = true;
   if (mainView_) mainView_->showDefaultLoggedInBackground();
   for (JMRoomAuxVideoController* aux : host_.auxVideoControllers()) aux->showPTViewInJoinMeetingOnlyMode();
 }
@@ -665,6 +669,9 @@ void JMRoomMainVideoController::hidePTViewInJoinMeetingOnlyMode() {
   host_.clearAllWarningsNow(true);
   bothCodeAndListWantToShow(false);
   if (roomName_) roomName_->setHidden(true);
+  // The sign-in pages decide the partner's button again: hidden when they are left on the card.
+  showsJoinOnlyContent_ = false;
+  if (!showsPartnerWelcome_) setPartnerItemsHidden(true);
   if (mainView_) mainView_->hideDefaultLoggedInBackground();
   for (JMRoomAuxVideoController* aux : host_.auxVideoControllers()) aux->hidePTViewInJoinMeetingOnlyMode();
 }

@@ -234,6 +234,9 @@ class JMRoomMainVideoController : public appkit::WindowController,
   std::unique_ptr<JMRoomsLoginButton> hvSignInButton_;
   // Whether the sign-in pages last asked for the partner's welcome background (not its card).
   bool showsPartnerWelcome_ = true;
+  // Whether the join-only content (meeting list and pairing code) shows: the partner's sign-in
+  // button stays with it whatever the hidden sign-in pages ask.
+  bool showsJoinOnlyContent_ = false;
   platform::TimerHandle editingTimer_;
   std::unique_ptr<JPZeduzadBackgroundView> hvConnectingView_;
   std::unique_ptr<appkit::TextField> hvVersionField_;
