@@ -383,24 +383,24 @@ int main(int argc, char** argv) {
   // The host's settings stores live beside its user defaults.
   const auto defaultsFolder = std::filesystem::path(platform::UserDefaults::standard().path()).parent_path();
 
+  // A scenario that cannot be played ends the host with its reason, in the log too: a room the guard
+  // started again with its scenario gone has nobody reading its standard error.
+  const auto refuseScenario = [](const std::string& reason) {
+    LOG_ERROR_LINE << "[ViroDizazare] " << platform::printableText(reason, 1024);
+    std::fprintf(stderr, "ViroDizazare: %s\n", reason.c_str());
+    return 2;
+  };
   std::string scenarioText = kDemoScenario;
   if (!options->scenarioPath.empty()) {
     auto text = platform::readBoundedFile(options->scenarioPath, kMaxScenarioBytes);
-    if (!text) {
-      std::fprintf(stderr, "ViroDizazare: cannot read scenario %s: it %s\n", options->scenarioPath.c_str(),
-                   text.reason().c_str());
-      return 2;
-    }
+    if (!text) return refuseScenario("cannot read scenario " + options->scenarioPath + ": it " + text.reason());
     scenarioText = std::move(text).value();
   }
   engine::sim::Scenario scenario;
   if (!engine::sim::parseScenario(scenarioText, scenario, &error)) {
-    if (options->scenarioPath.empty()) {
-      std::fprintf(stderr, "ViroDizazare: %s\n", error.c_str());
-    } else {
-      std::fprintf(stderr, "ViroDizazare: cannot play scenario %s: %s\n", options->scenarioPath.c_str(), error.c_str());
-    }
-    return 2;
+    return refuseScenario(options->scenarioPath.empty()
+                              ? error
+                              : "cannot play scenario " + options->scenarioPath + ": " + error);
   }
   if (options->scenarioPath.empty()) playOwnScenario(defaultsFolder.string(), scenario);
 

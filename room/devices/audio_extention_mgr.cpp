@@ -107,6 +107,11 @@ void JRAudioExtentionMgr::OnStateChange(JJ::JJState state, void* data) {
   sink_->onAudioMuted(*static_cast<const uint8_t*>(data) == 1);
 }
 
+void JRAudioExtentionMgr::OnDeviceArrived() {
+  LOG_INFO_LINE << "JRAudioExtentionMgr::OnDeviceArrived()";
+  if (sink_) sink_->onDeviceArrived();
+}
+
 // ---- JRAudioExtentionWrapper ----
 
 JRAudioExtentionWrapper::JRAudioExtentionWrapper(JRAudioExtentionSinkProtocol* sink)
@@ -154,4 +159,8 @@ void JRAudioExtentionWrapper::onCallAccepted() {
 
 void JRAudioExtentionWrapper::onCallDeclined() {
   if (sink_) sink_->onCallDeclined();
+}
+
+void JRAudioExtentionWrapper::onDeviceArrived() {
+  if (sink_) sink_->onDeviceArrived();
 }

@@ -28,6 +28,8 @@ class JRAudioExtentionSinkProtocol {
   virtual void onAudioMuted(bool muted) = 0;
   virtual void onCallAccepted() = 0;
   virtual void onCallDeclined() = 0;
+  // The device was plugged in (again) and taken into use.
+  virtual void onDeviceArrived() = 0;
 };
 
 // Display name to plugin ID, in the library's table order, each name once.
@@ -53,6 +55,7 @@ class JRAudioExtentionMgr final : public JJ::IJJHostCallback {
 
   void OnCommand(JJ::JJCommand command, void* data) override;
   void OnStateChange(JJ::JJState state, void* data) override;
+  void OnDeviceArrived() override;
 
  private:
   JJ::IJJHost* host_ = nullptr;
@@ -77,6 +80,7 @@ class JRAudioExtentionWrapper final : public JRAudioExtentionSinkProtocol {
   void onAudioMuted(bool muted) override;
   void onCallAccepted() override;
   void onCallDeclined() override;
+  void onDeviceArrived() override;
 
  private:
   JRAudioExtentionSinkProtocol* sink_;

@@ -152,6 +152,15 @@ void JRExtentionHelper::onCallDeclined() {
   host_.declinesFirstCall();
 }
 
+void JRExtentionHelper::onDeviceArrived() {
+  BRIDGE_LOG("onDeviceArrived");
+  // A device plugged back in comes with its own mute (unmuted, as a rule), not the one the controllers
+  // were last told; in calls and meetings the library has just shown it the room's.
+  if (host_.isInSIPCall() || host_.isMeetingInProgress()) return;
+  idleNotify_ =
+      platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] { notifyPeripheralAudioStatus(); });
+}
+
 void JRExtentionHelper::cleanup() {
   meetingResync_.cancel();
   refusedMute_.cancel();

@@ -63,6 +63,7 @@ class JRExtentionHelper final : public JRAudioExtentionSinkProtocol {
   void onAudioMuted(bool muted) override;
   void onCallAccepted() override;
   void onCallDeclined() override;
+  void onDeviceArrived() override;
 
   // nullopt after init and clean-up; "" when the microphone is not a supported device.
   const std::optional<std::string>& externalDeviceID() const { return externalDeviceID_; }

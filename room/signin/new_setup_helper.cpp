@@ -250,7 +250,12 @@ bool JRNewSetupHelper::LoginDovaWithGoogle(const Kit::CSensitiveString& token, c
 }
 
 bool JRNewSetupHelper::joinTestMeeting() {
-  if (!isJoinOnlyMode() || isLogginginInJoinOnlyMode() || !pairingToken_) {
+  // A sign-in under way is in join-only mode: its own reason, as for a join, before the mode's.
+  if (isLogginginInJoinOnlyMode()) {
+    LOG_WARNING_LINE << "[JRNewSetupHelper joinTestMeeting] JR is logging in, request failed.";
+    return false;
+  }
+  if (!isJoinOnlyMode() || !pairingToken_) {
     LOG_WARNING_LINE << "[JRNewSetupHelper joinTestMeeting], refused outside join-only mode";
     return false;
   }

@@ -339,6 +339,9 @@ TEST_F(HostProcessTest, AScenarioThatCannotBePlayedEndsTheHostWithTheReason) {
     const std::string said = readAll(out);
     EXPECT_EQ(wait(pid), 2);
     EXPECT_NE(said.find("ViroDizazare: " + c.said), std::string::npos) << said;
+    // The host's log says it too, for a room nobody watches start.
+    const std::string line = "[ViroDizazare] " + c.said.substr(0, c.said.find('\n'));
+    EXPECT_NE(log().find(line), std::string::npos) << log();
   }
 }
 

@@ -45,7 +45,8 @@ class SignInControllerRefusalTest : public SignInRoadsFixture {
     return e;
   }
   // The room's answer to the request (nullopt when none comes).
-  std::optional<int32_t> ask(ControllerTestClient& touch, const pb::ViroDizazareMessage& request) {
+  std::optional<int32_t> ask(ControllerTestClient& touch, const pb::ViroDizazareMessage& request,
+                             pb::PTRequestProto::PtEvent answered = pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL) {
     touch.drain();
     EXPECT_TRUE(touch.send(request));
     std::optional<int32_t> answer;
@@ -55,7 +56,7 @@ class SignInControllerRefusalTest : public SignInRoadsFixture {
           for (const auto& r : touch.drain()) {
             const auto e = r.envelope();
             if (e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-                e->ptresponse().eventtype() == pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL) {
+                e->ptresponse().eventtype() == answered) {
               answer = e->ptresponse().commonres().result();
             }
           }
@@ -107,6 +108,13 @@ TEST_F(SignInControllerRefusalTest, ASignInUnderWayOrARoomSignedInRefusesTheCont
   ASSERT_FALSE(hub().isRoomLoggedOn());
   expectEveryRequestRefused(*touch, kUnderWay);
   EXPECT_EQ(logCount(kSignedIn), 0);
+  // The test meeting is refused for the same reason.
+  pb::ViroDizazareMessage testMeeting;
+  testMeeting.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  testMeeting.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_JOIN_TEST_MEETNG);
+  testMeeting.mutable_ptrequest()->mutable_jointestmeeting();
+  EXPECT_EQ(ask(*touch, testMeeting, pb::PTRequestProto::PT_JOIN_TEST_MEETNG), std::optional<int32_t>(1));
+  EXPECT_EQ(logCount(std::string("[JRNewSetupHelper joinTestMeeting]") + kUnderWay), 1);
 
   // The first sign-in goes through; from then on the room is no longer in join-only mode.
   runUntil(12);

@@ -156,7 +156,9 @@ void CJJHostHidImp::onDeviceMatched(const platform::hid::DeviceInfo& device) {
   if (Forwarding() || !IsTargetDevice(device)) return;
   // The named device is back (or here at last): open it as giving its ID again would.
   const std::string id = pluginID_;
-  if (SetTargetPluginID(id.c_str())) TellLastStates();
+  if (!SetTargetPluginID(id.c_str())) return;
+  TellLastStates();
+  if (callback_) callback_->OnDeviceArrived();
 }
 
 // A control learns of its own device's removal from its reads (OnDeviceRemoved).

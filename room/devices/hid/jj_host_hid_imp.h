@@ -14,6 +14,7 @@
 //   OnCallPickup    OnCommand(0, nullptr)
 //   OnCallHangup    OnCommand(1, nullptr)
 //   OnDeviceRemoved (none; the host stops forwarding until an ID is given again)
+//   (its watch opens the named device on its arrival)  OnDeviceArrived()
 //
 // Giving the same ID again after the device was removed closes the stale control and opens a new
 // one, which finds the device again once it is plugged back in. The host takes no lock: it is

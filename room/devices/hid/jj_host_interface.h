@@ -80,6 +80,8 @@ class IJJHostCallback {
  public:
   virtual void OnCommand(JJCommand command, void* data) = 0;
   virtual void OnStateChange(JJState state, void* data) = 0;
+  // The device the room named was plugged in (again) and opened: from now on it is in use.
+  virtual void OnDeviceArrived() = 0;
   virtual ~IJJHostCallback() = default;
 };
 

@@ -97,6 +97,7 @@ class RecordingHostCallback : public JJ::IJJHostCallback {
     events.push_back("state " + std::to_string(state) + ":" +
                      (data ? std::to_string(*static_cast<uint8_t*>(data)) : std::string("-")));
   }
+  void OnDeviceArrived() override { events.push_back("arrived"); }
   std::vector<std::string> events;
 };
 

@@ -14,10 +14,13 @@
 
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_audio.h"
+#include "host/scenario_hid.h"
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/property_store.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/hid/hid_backend.h"
+#include "platform/hid/scripted_hid_backend.h"
 #include "room/controller/remote_control_helper.h"
 #include "room/controller/remote_listener.h"
 #include "room/module/whole_room_fixture.h"
@@ -25,6 +28,7 @@
 #include "tests/room/module/hub/device_room_fixture.h"
 #include "tests/support/controller_test_client.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace room::test::device_notices {
@@ -242,6 +246,84 @@ TEST_F(DeviceNoticesWholeRoomTest, ThePeripheralStatusIsToldOnceAMicrophoneIsSel
   const Heard plugged = heardFrom(before);
   EXPECT_GE(plugged.devices, 1);
   EXPECT_EQ(plugged.peripheralMuted, std::vector<bool>{});
+}
+
+// A person's speakerphone, the selected microphone, plugged in, muted by its button, pulled out and
+// plugged back in while the room is idle: each time the room takes it into use the controllers hear
+// its mute (a speakerphone plugged back in comes unmuted, whatever they were told before).
+class PeripheralTakenIntoUseTest : public DeviceNoticesWholeRoomTest {
+ protected:
+  void SetUp() override {
+    DeviceNoticesWholeRoomTest::SetUp();
+    machine_.setAvailable(false);
+    platform::hid::setDefaultBackend(&hid_);
+    engine_.setHidFollower([this](const engine::sim::ScenarioEvent& e) { hid_.apply(e); });
+  }
+  void TearDown() override {
+    DeviceNoticesWholeRoomTest::TearDown();
+    platform::hid::setDefaultBackend(nullptr);
+  }
+  static engine::sim::ScenarioEvent hid(int64_t atMs, const char* type) {
+    engine::sim::ScenarioEvent e = deviceEvent(atMs, type, "desk-speakerphone", "FLX UC 500");
+    e.hidVendorId = 0x2ABF;
+    e.hidProductId = 0x0001;
+    e.hidUsagePage = 0x0B;
+    e.hidUsage = 0x05;
+    return e;
+  }
+
+  platform::hid::ScriptedHidBackend machine_;
+  host::ScenarioHid hid_{machine_};
+};
+
+TEST_F(PeripheralTakenIntoUseTest, ASpeakerphonePluggedBackInIsToldUnmuted) {
+  LogCapture log;
+  engine::sim::Scenario s = signedInWithMeeting(81234567890);
+  s.audio.microphones = {{"mic-rev", "Revolabs FLX UC 500"}, {"mic-ceiling", "Ceiling Microphone"}};
+  s.audio.speakers = {kSoundbar};
+  s.video.cameras = {kFrontCamera};
+  engine::sim::ScenarioEvent mute = hid(43000, "hidInput");
+  mute.hidReport = {2, 2};
+  s.events = {hid(30000, "hidPlugged"), mute, hid(49000, "hidUnplugged"), hid(55000, "hidPlugged")};
+  ASSERT_NO_FATAL_FAILURE(start(std::move(s)));
+  auto controller = pickDevice(pb::MediaDeviceSetting::MICROPHONE, "mic-rev");
+  ASSERT_NE(controller, nullptr);
+  const auto told = [&] {
+    controller->poll();
+    std::vector<bool> muted;
+    for (const auto& m : controller->history()) {
+      const auto e = m.envelope();
+      if (e && e->messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+          e->ptnotification().eventtype() == pb::PTRequestProto::PT_PERIPHERAL_STATUS) {
+        muted.push_back(e->ptnotification().peripheralstatus().info().ismicrophonemuted());
+      }
+    }
+    return muted;
+  };
+  const auto listen = [&](platform::Duration d) { advanceUntil([&] { return controller->poll() && false; }, d); };
+  ASSERT_TRUE(advanceUntil([&] { return told().size() == 1; }, 5s)) << "the selection's notice";
+  ASSERT_LT(platform::clock().monotonic() - started_, 29s) << "the pick must come before the plug";
+
+  // Plugged in: taken into use, not muted.
+  runUpTo(30000);
+  listen(8s);
+  EXPECT_EQ(told(), (std::vector<bool>{false, false}));
+  // Its mute button, read by the library's reader thread on the machine's clock.
+  runUpTo(43000);
+  listen(1s);
+  EXPECT_TRUE(waitInRealTime(
+      [&] {
+        advance(100ms);
+        return told().size() >= 3;
+      },
+      10s));
+  listen(4s);
+  EXPECT_EQ(told(), (std::vector<bool>{false, false, true}));
+  // Pulled out, then plugged back in: it comes unmuted, and the controllers hear so once.
+  runUpTo(55000);
+  listen(10s);
+  EXPECT_TRUE(log.contains("[JRExtentionHelper onDeviceArrived]"));
+  EXPECT_EQ(told(), (std::vector<bool>{false, false, true, false}));
 }
 
 // The web portal changes its data items: only the buzzing USB extenders' item is read again and handed
