@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,16 @@ inline int reservePort(int* fd) {
     return 0;
   }
   return ntohs(address.sin_port);
+}
+
+// Polls `done` every 50 ms until it holds (true) or `limit` has passed (false).
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 // The path of a file the build puts beside this program.

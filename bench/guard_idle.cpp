@@ -40,6 +40,7 @@ using bench::besideThisProgram;
 using bench::readText;
 using bench::reservePort;
 using bench::spawn;
+using bench::waitUntil;
 using namespace std::chrono_literals;
 
 // utime + stime of a process (all its threads), in clock ticks; nullopt when it is gone.
@@ -68,15 +69,6 @@ size_t processCount() {
   }
   ::closedir(dir);
   return count;
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
 }
 
 void end(pid_t pid, int signal) {

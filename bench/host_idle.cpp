@@ -41,6 +41,7 @@ using bench::besideThisProgram;
 using bench::readText;
 using bench::reservePort;
 using bench::spawn;
+using bench::waitUntil;
 using bench::statusField;
 
 using namespace std::chrono_literals;
@@ -80,15 +81,6 @@ std::optional<Usage> usageOf(pid_t pid) {
   ::closedir(tasks);
   usage.residentKiB = statusField(readText(base + "/status"), "VmRSS");
   return usage;
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
 }
 
 struct Measured {
