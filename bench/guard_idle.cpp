@@ -77,7 +77,9 @@ void end(pid_t pid, int signal) {
   ::waitpid(pid, nullptr, 0);
 }
 
-// Sleeping children that make up the machine's process count.
+// Sleeping children that make up the machine's process count. Each runs in a session of its own, as the
+// machine's other programs do: the room's own session holds only the room's processes, which the guard
+// follows more closely (a receiver may be exec'd from any of them).
 class Sleepers {
  public:
   ~Sleepers() { resize(0); }
@@ -87,7 +89,7 @@ class Sleepers {
       pids_.pop_back();
     }
     while (pids_.size() < count) {
-      const pid_t pid = spawn({"/bin/sleep", "3600"});
+      const pid_t pid = spawn({"/usr/bin/setsid", "/bin/sleep", "3600"});
       if (pid <= 0) break;
       pids_.push_back(pid);
     }
