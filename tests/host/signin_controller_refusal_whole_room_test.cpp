@@ -15,6 +15,7 @@
 #include "room/signin/new_setup_helper.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "tests/host/signin_roads_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 #include "jovobox_control.pb.h"
 
@@ -34,16 +35,6 @@ constexpr const char* kSignedIn = " not support login with token if not join onl
 
 class SignInControllerRefusalTest : public SignInRoadsFixture {
  protected:
-  static pb::ViroDizazareMessage passCredential(pb::InitConnectREQ::JPLoginType type, const std::string& token) {
-    pb::ViroDizazareMessage e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL);
-    auto* c = e.mutable_ptrequest()->mutable_passlogincredential()->mutable_logincredential();
-    c->set_logintype(type);
-    c->set_dovatoken(token);
-    c->set_roomemail("aurora@rooms.example.com");
-    return e;
-  }
   // The room's answer to the request (nullopt when none comes).
   std::optional<int32_t> ask(ControllerTestClient& touch, const pb::ViroDizazareMessage& request,
                              pb::PTRequestProto::PtEvent answered = pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL) {

@@ -28,6 +28,7 @@
 #include "room/signin/pages/network_diagnostic_controller.h"
 #include "room/signin/pages/zeduzad_login_view_ctr.h"
 #include "tests/host/signin_roads_fixture.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/controller_test_client.h"
 #include "jovobox_control.pb.h"
 
@@ -93,17 +94,6 @@ class SignInJoinOnlyTest : public SignInRoadsFixture {
     }
     take();
     return heard;
-  }
-  static pb::ViroDizazareMessage passCredential(pb::InitConnectREQ::JPLoginType type, const std::string& token,
-                                                const std::string& email) {
-    pb::ViroDizazareMessage e;
-    e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL);
-    auto* c = e.mutable_ptrequest()->mutable_passlogincredential()->mutable_logincredential();
-    c->set_logintype(type);
-    c->set_dovatoken(token);
-    c->set_roomemail(email);
-    return e;
   }
   static pb::ViroDizazareMessage joinTestMeeting() {
     pb::ViroDizazareMessage e;

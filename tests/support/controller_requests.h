@@ -46,4 +46,18 @@ inline us::dova::virodizazare::ViroDizazareMessage logUploadRequest(const std::o
                    });
 }
 
+// A controller's sign-in for the room (request 63): the credential of `type` with its token and the room's
+// e-mail.
+inline us::dova::virodizazare::ViroDizazareMessage passCredential(
+    us::dova::virodizazare::InitConnectREQ::JPLoginType type, const std::string& token,
+    const std::string& email = "aurora@rooms.example.com") {
+  return ptRequest(us::dova::virodizazare::PTRequestProto::PT_PASS_LOGIN_CREDENTIAL,
+                   [&](us::dova::virodizazare::PTRequestProto& r) {
+                     auto* c = r.mutable_passlogincredential()->mutable_logincredential();
+                     c->set_logintype(type);
+                     c->set_dovatoken(token);
+                     c->set_roomemail(email);
+                   });
+}
+
 }  // namespace room::test
