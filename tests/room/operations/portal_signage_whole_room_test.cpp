@@ -556,7 +556,10 @@ TEST_F(SignageDownloadsWholeRoomTest, PicturesBehindItemsTooLargeForTheEnginePla
   s.signageBytesPerHour = 4 * kCap;
   engine_.loadScenario(s);
   startRoom();
-  ASSERT_TRUE(advanceUntil([&] { return signage() && !downloader().downloadingURLs().empty(); }, 30s, 200ms));
+  // The large items fail at the cap within a step of the clock: what the service was asked for counts.
+  ASSERT_TRUE(advanceUntil(
+      [&] { return signage() && (!downloader().downloadingURLs().empty() || requestsFor("endless") > 0); }, 30s,
+      200ms));
   const platform::Duration first = now();
   auto cachedCount = [&] {
     return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
@@ -635,7 +638,14 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
     return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
   };
 
-  ASSERT_TRUE(advanceUntil([&] { return signage() && !downloader().downloadingURLs().empty(); }, 30s, 200ms));
+  // The first fetch has begun: items sent without a length may already have failed at the cap (on
+  // loopback within a step of the clock), so what the service was asked for counts as well.
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        return signage() && (!downloader().downloadingURLs().empty() || requestsFor("metered") > 0 ||
+                             requestsFor("endless") > 0);
+      },
+      30s, 200ms));
   platform::Duration from = now();
   if (c.listChanges) {
     ASSERT_TRUE(advanceUntil(
