@@ -289,10 +289,15 @@ struct FS_DownloadFromFileServerParams_s {
 constexpr uint32_t kSignageDownloadDone = 0;
 constexpr uint32_t kSignageDownloadFailed = 1;
 constexpr uint32_t kSignageDownloadHourSpent = 2;
-// Reported once, under the latest download refused with kSignageDownloadHourSpent, when what the running
-// downloads hold has shrunk (one ended or declared less than its cap) so that a download would start:
-// content refused for the hour may be asked for again now. Nothing was fetched for that id.
+// Reported once when what the running downloads hold has shrunk (one ended, was cancelled or declared
+// less than its cap) so that a download refused for the hour's bytes would start now: under the latest
+// one refused with kSignageDownloadHourSpent, and under the one refused with kSignageDownloadNeedsMore
+// that needed least. Content refused for the hour may be asked for again. Nothing was fetched for that id.
 constexpr uint32_t kSignageDownloadStartsFit = 3;
+// The download started, but its response needs more than the hour has left beside what the other
+// downloads pulled and hold (its declared length, or the whole cap for a body without one): it ended
+// before any of its body was kept. The hour still has bytes for smaller content.
+constexpr uint32_t kSignageDownloadNeedsMore = 4;
 
 // The answer to a pairing-code request. The token lets the room's controllers pair before sign-in.
 struct JRSetup_QueryParingCodeRequest {

@@ -148,7 +148,7 @@ SimEngine::SimEngine(Scenario scenario)
     std::erase(record_.downloads, finished.id);
     if (finished.result == 0) {
       LOG_INFO_LINE << "[SimEngine] signage download " << finished.id << " written to " << finished.path;
-    } else if (finished.result == MX_webservice::kSignageDownloadHourSpent) {
+    } else if (finished.result == MX_webservice::kSignageDownloadNeedsMore) {
       LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " of " << finished.url
                        << " refused once its length was known: " << finished.reason;
     } else {

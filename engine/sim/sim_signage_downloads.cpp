@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <mutex>
 #include <utility>
+#include <vector>
 
+#include "engine/api/engine_records.h"
 #include "platform/commonkit/logging.h"
 
 namespace engine::sim {
@@ -73,10 +75,7 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
   // The hour's bytes: a new hour begins with the first download once the last hour has passed.
   const platform::Duration now = platform::clock().monotonic();
   std::unique_lock lock(mutex_);
-  if (!hourStart_ || now - *hourStart_ >= kHour) {
-    hourStart_ = now;
-    spent_ = 0;
-  }
+  rollHour(now);
   // What one download may take: the cap, and never more than the hour.
   const uint64_t cap = request.bytesPerHour > 0 ? std::min(request.maxBytes, request.bytesPerHour) : request.maxBytes;
   // Until its response tells its length it holds what is left of the hour, up to the cap; the response
@@ -88,9 +87,9 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
     if (reservation == 0) {
       if (hourSpent) *hourSpent = true;
       // The room hears when a start would fit again (latest refusal only: it asks again in its order).
-      waiting_ = Waiting{request.id, request.url, 1, request.bytesPerHour};
+      waitingToStart_ = Waiting{request.id, request.url, 1, request.bytesPerHour};
       lock.unlock();
-      return refusalLine(request.bytesPerHour, now);
+      return refusalLine(request.bytesPerHour, now, 0);
     }
   }
   platform::http::FetchRules rules;
@@ -147,7 +146,7 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
       return;
     }
     if (!got.ok) {
-      if (got.errorDomain == "refused") finished.result = 2;
+      if (got.errorDomain == "refused") finished.result = MX_webservice::kSignageDownloadNeedsMore;
       finished.reason = got.errorDomain + ": " + got.errorReason;
       ::unlink(partial.c_str());
     } else {
@@ -165,14 +164,20 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
     post([this, finished]() mutable {
       // The job ends here; its thread has nothing left to do but return.
       if (auto it = jobs_.find(finished.id); it != jobs_.end()) {
-        if (finished.result == 2) {
-          // Not started after all: what its length needs is not left beside the others.
-          finished.reason = refusalLine(it->second.bytesPerHour, platform::clock().monotonic());
-          std::lock_guard lock(mutex_);
-          waiting_ = Waiting{finished.id, finished.url, it->second.hold->refusedNeed, it->second.bytesPerHour};
-        }
+        const uint64_t need = it->second.hold->refusedNeed;
+        const uint64_t bytesPerHour = it->second.bytesPerHour;
+        // What it held until its response came is back before the line counts what is held.
         settle(it->second);
         jobs_.erase(it);
+        if (finished.result == MX_webservice::kSignageDownloadNeedsMore) {
+          // Not started after all: what its length needs is not left beside the others. Of those refused
+          // so, the one that needs least is told of first: once it fits, smaller content does too.
+          finished.reason = refusalLine(bytesPerHour, platform::clock().monotonic(), need);
+          std::lock_guard lock(mutex_);
+          if (!waitingForMore_ || need <= waitingForMore_->need) {
+            waitingForMore_ = Waiting{finished.id, finished.url, need, bytesPerHour};
+          }
+        }
       }
       if (finished_) finished_(finished);
       tellIfStartsFit();
@@ -180,20 +185,33 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
   });
   reserved_ += reservation;
   jobs_[id] = std::move(job);
-  waiting_.reset();
+  // A start was what the one refused at its start waited for; one refused for its length still waits.
+  waitingToStart_.reset();
   return "";
 }
 
-std::string SimSignageDownloads::refusalLine(uint64_t bytesPerHour, platform::Duration now) {
+std::string SimSignageDownloads::refusalLine(uint64_t bytesPerHour, platform::Duration now, uint64_t need) {
   // Running downloads' bytes so far count as pulled; what they may still take is what they hold.
   std::lock_guard lock(mutex_);
   uint64_t arrived = 0;
   for (const auto& [id, job] : jobs_) arrived += std::min(partialBytes(job), job.hold->reserved);
   const auto left = hourStart_ ? std::chrono::duration_cast<std::chrono::seconds>(*hourStart_ + kHour - now).count()
                                : 0;
-  return "the hour's " + std::to_string(bytesPerHour) + " bytes of signage content are taken (" +
-         std::to_string(spent_ + arrived) + " pulled, " + std::to_string(reserved_ - arrived) +
-         " held by running downloads); the next hour begins in " + std::to_string(left) + " s";
+  const std::string counts = "(" + std::to_string(spent_ + arrived) + " pulled, " +
+                             std::to_string(reserved_ - arrived) +
+                             " held by running downloads); the next hour begins in " + std::to_string(left) + " s";
+  if (need == 0) return "the hour's " + std::to_string(bytesPerHour) + " bytes of signage content are taken " + counts;
+  const uint64_t taken = spent_ + reserved_;
+  return "it needs " + std::to_string(need) + " bytes, and of the hour's " + std::to_string(bytesPerHour) +
+         " bytes of signage content " + std::to_string(taken < bytesPerHour ? bytesPerHour - taken : 0) +
+         " are left " + counts;
+}
+
+void SimSignageDownloads::rollHour(platform::Duration now) {
+  if (!hourStart_ || now - *hourStart_ >= kHour) {
+    hourStart_ = now;
+    spent_ = 0;
+  }
 }
 
 void SimSignageDownloads::settle(const Job& job) {
@@ -205,14 +223,18 @@ void SimSignageDownloads::settle(const Job& job) {
 }
 
 void SimSignageDownloads::tellIfStartsFit() {
-  Waiting waiting;
+  std::vector<Waiting> fit;
   {
     std::lock_guard lock(mutex_);
-    if (!waiting_ || spent_ + reserved_ + waiting_->need > waiting_->bytesPerHour) return;
-    waiting = *waiting_;
-    waiting_.reset();
+    if (hourStart_) rollHour(platform::clock().monotonic());
+    for (auto* waiting : {&waitingToStart_, &waitingForMore_}) {
+      if (!*waiting || spent_ + reserved_ + (*waiting)->need > (*waiting)->bytesPerHour) continue;
+      fit.push_back(**waiting);
+      waiting->reset();
+    }
   }
-  if (startsFit_) startsFit_(waiting.id, waiting.url);
+  if (!startsFit_) return;
+  for (const auto& waiting : fit) startsFit_(waiting.id, waiting.url);
 }
 
 uint64_t SimSignageDownloads::partialBytes(const Job& job) {
@@ -239,7 +261,8 @@ void SimSignageDownloads::cancelAll() {
   jobs_.clear();
   // Nothing runs for whoever was refused: it starts afresh.
   std::lock_guard lock(mutex_);
-  waiting_.reset();
+  waitingToStart_.reset();
+  waitingForMore_.reset();
 }
 
 }  // namespace engine::sim

@@ -16,12 +16,13 @@
 // still take: what is left of the hour up to its cap when it starts, and once its response is in (before
 // any of its body is kept) its declared length, or the whole cap for a body without one (the transfer
 // never takes more than a body declares); an ended one holds nothing (what it took counts as pulled).
-// A download that finds nothing left, or whose response needs more than is left beside what the others
-// pulled and hold, is refused for the hour (reported as its own result, which the room takes as "not
-// now" rather than as a fault of the content; a response refused so keeps none of its body), so no
-// download is ever cut short by the budget and the hour never pulls more than its bytes. When the
-// latest refused download would fit again (another ended, was cancelled or declared less than it
-// held), startsFit hears of it once, so the room need not wait for a fixed time.
+// A download that finds nothing left is refused for the hour; one whose response needs more than is
+// left beside what the others pulled and hold ends as needing more (it keeps none of its body, and
+// smaller content may still start). Each is reported as a result of its own, which the room takes as
+// "not now" rather than as a fault of the content, so no download is ever cut short by the budget and
+// the hour never pulls more than its bytes. When the latest download refused at its start, or the least
+// needing one refused for its length, would fit again (another ended, was cancelled or declared less
+// than it held), startsFit hears of it once, so the room need not wait for a fixed time.
 //
 //   SimSignageDownloads downloads([](const SimSignageDownloads::Finished& f) { ... });  // main queue
 //   downloads.setStartsFit([](const std::string& refusedId, const std::string& url) { ... });
@@ -60,11 +61,12 @@ class SimSignageDownloads {
   struct Finished {
     std::string id, url;
     std::string path;  // the file written, "" when the download failed
-    uint32_t result = 0;  // 0 done, 1 failed, 2 refused for the hour once its length was known (nothing kept)
+    uint32_t result = 0;  // 0 done, 1 failed, 4 needs more of the hour than is left (nothing kept)
     std::string reason;   // why it failed, for the log
   };
   using FinishedFn = std::function<void(const Finished&)>;
-  // The latest download refused for the hour's bytes, once a start would fit again.
+  // A download refused for the hour's bytes (the latest refused at its start, the least needing of
+  // those refused once their responses were in), once it would start again.
   using StartsFitFn = std::function<void(const std::string& refusedId, const std::string& url)>;
 
   explicit SimSignageDownloads(FinishedFn finished) : finished_(std::move(finished)) {}
@@ -109,10 +111,13 @@ class SimSignageDownloads {
   };
   // Charges the ended job's bytes to the hour and gives back the rest of its reservation.
   void settle(const Job& job);
-  // Tells startsFit when the latest refused download would now start.
+  // Tells startsFit of each refused download that would now start (once each).
   void tellIfStartsFit();
-  // Why a download does not start: the hour's bytes, what is pulled and what running downloads hold.
-  std::string refusalLine(uint64_t bytesPerHour, platform::Duration now);
+  // A new hour begins once the last one has passed; called with the lock held.
+  void rollHour(platform::Duration now);
+  // Why a download does not start: the hour's bytes, what is pulled and what running downloads hold;
+  // with `need`, what its response needed and what the hour has left.
+  std::string refusalLine(uint64_t bytesPerHour, platform::Duration now, uint64_t need);
   // What a running job has written so far.
   static uint64_t partialBytes(const Job& job);
 
@@ -120,7 +125,10 @@ class SimSignageDownloads {
   mutable std::mutex mutex_;
   FinishedFn finished_;
   StartsFitFn startsFit_;
-  std::optional<Waiting> waiting_;
+  // The latest download refused at its start (it needs only a byte), and the one refused once its
+  // response was in that needs least: each is told of once when it fits.
+  std::optional<Waiting> waitingToStart_;
+  std::optional<Waiting> waitingForMore_;
   std::map<std::string, Job> jobs_;
   std::optional<platform::Duration> hourStart_;
   uint64_t spent_ = 0;

@@ -219,8 +219,12 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   if (url.empty() || requestID.empty()) return;
   if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadStartsFit) {
     // Not a download's end: the engine holds less for running downloads, and what it refused would start.
-    if (!waitsForTheHour()) return;
+    // Under content set aside it says the least needing of it fits, and all of it is asked for again;
+    // under content refused at its start only the pause ends (what was set aside still needs more).
+    const bool setAsideFits = std::find(setAside_.begin(), setAside_.end(), url) != setAside_.end();
+    if (!waitsForTheHour() && !setAsideFits) return;
     hourSpentTimer_.cancel();
+    if (setAsideFits) releaseSetAside();
     LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine has signage bytes of the hour again: "
                   << queue_.size() + retryQueue_.size() << " items wait";
     endHourWait();
@@ -234,6 +238,11 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   armRateCheck();
   if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadHourSpent) {
     waitForTheHour(url);
+    return;
+  }
+  if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadNeedsMore) {
+    setAside(url);
+    startQueued();
     return;
   }
   if (result != 0) {
@@ -274,6 +283,34 @@ void JRDigitalSignageContentDownloader::waitForTheHour(const std::string& url) {
                 << " items wait until the engine has bytes again (a download ends or holds less), tried again in "
                 << wholeSeconds(limits_.hourSpentWait) << " s at the latest";
   hourSpentTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { endHourWait(); });
+}
+
+void JRDigitalSignageContentDownloader::setAside(const std::string& url) {
+  if (!queuedURLs_.insert(url).second) return;
+  setAside_.push_back(url);
+  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << url
+                << " needs more of the engine's signage bytes of the hour than are left: it waits aside ("
+                << setAside_.size() << " in all) until the engine has them (a download ends or holds less), "
+                << "tried again in " << wholeSeconds(limits_.hourSpentWait)
+                << " s at the latest; the queue goes on";
+  if (setAsideTimer_.active()) return;
+  setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] {
+    releaseSetAside();
+    endHourWait();
+  });
+}
+
+void JRDigitalSignageContentDownloader::releaseSetAside() {
+  setAsideTimer_.cancel();
+  // Back to the head of its queue, in the order it was set aside; it keeps its place in queuedURLs_.
+  size_t putNew = 0, putRetried = 0;
+  for (const auto& url : setAside_) {
+    const bool hadOne = failedBefore(url);
+    std::deque<std::string>& queue = hadOne ? retryQueue_ : queue_;
+    size_t& at = hadOne ? putRetried : putNew;
+    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at++), url);
+  }
+  setAside_.clear();
 }
 
 void JRDigitalSignageContentDownloader::endHourWait() {
@@ -339,6 +376,8 @@ void JRDigitalSignageContentDownloader::cancelAllDownloadTask() {
   afterPass_.cancel();
   queue_.clear();
   retryQueue_.clear();
+  setAside_.clear();
+  setAsideTimer_.cancel();
   queuedURLs_.clear();
 }
 
@@ -348,6 +387,8 @@ void JRDigitalSignageContentDownloader::cleanup() {
   afterPass_.cancel();
   queue_.clear();
   retryQueue_.clear();
+  setAside_.clear();
+  setAsideTimer_.cancel();
   queuedURLs_.clear();
   failures_.clear();
   retryTimer_.cancel();
@@ -404,10 +445,12 @@ bool JRDigitalSignageContentDownloader::refuseWhileFull() {
     saidFull_ = true;
     LOG_WARNING_LINE << "-[JRDigitalSignageContentDownloader] the signage cache holds " << cacheBytes_
                      << " bytes, its bound is " << limits_.cacheBytes << ": no more content is downloaded ("
-                     << queue_.size() + retryQueue_.size() << " waiting dropped)";
+                     << queue_.size() + retryQueue_.size() + setAside_.size() << " waiting dropped)";
   }
   queue_.clear();
   retryQueue_.clear();
+  setAside_.clear();
+  setAsideTimer_.cancel();
   queuedURLs_.clear();
   return true;
 }

@@ -29,7 +29,11 @@
 //   not start for that goes back to its place in the queue, and nothing starts until the engine says
 //   a download would start again (one of its downloads ended or holds less of the hour's bytes), or
 //   Limits::hourSpentWait at the latest; then the queue is tried again in its order (one refusal a
-//   try, not one an item).
+//   try, not one an item). A download the engine ended because its response needs more than the hour
+//   has left (a large body, or one without a length) is set aside and the queue goes on at once, as
+//   smaller content may still fit; what was set aside is asked for again, ahead in its queue, when the
+//   engine says the least needing of it would start, or Limits::hourSpentWait at the latest (one try an
+//   item set aside, at most once a wait).
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
 //   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
@@ -131,6 +135,8 @@ class JRDigitalSignageContentDownloader {
   bool hadItsTurn(const std::string& url) const { return failures_.contains(url); }
   // Whether nothing starts now because the engine's hour is spent.
   bool waitsForTheHour() const { return hourSpentTimer_.active(); }
+  // The URLs set aside because they need more of the engine's hour than it has left.
+  const std::deque<std::string>& setAsideForTheHour() const { return setAside_; }
 
  private:
   struct Running {
@@ -170,6 +176,11 @@ class JRDigitalSignageContentDownloader {
   void waitForTheHour(const std::string& url);
   // The pause for the engine's hour is over: the queue goes on, and the pass asks for what it lost.
   void endHourWait();
+  // The engine ended the URL's download as needing more of the hour than is left: it waits aside while
+  // the queue goes on.
+  void setAside(const std::string& url);
+  // What was set aside goes back to the head of its queue, in the order it was set aside.
+  void releaseSetAside();
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
   std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);
@@ -194,6 +205,10 @@ class JRDigitalSignageContentDownloader {
   platform::TimerHandle afterPass_;
   // Runs while nothing may start because the engine's hour is spent.
   platform::TimerHandle hourSpentTimer_;
+  // Content that needs more of the engine's hour than was left, in the order it was set aside (its URLs
+  // stay in queuedURLs_), and when it is asked for again at the latest.
+  std::deque<std::string> setAside_;
+  platform::TimerHandle setAsideTimer_;
   // How many items the pause put back at the head of each queue, in the order they had.
   size_t putBackNew_ = 0;
   size_t putBackRetried_ = 0;

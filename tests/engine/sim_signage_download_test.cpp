@@ -155,20 +155,24 @@ TEST_F(SimSignageDownloadTest, ADownloadBeyondTheHoursBytesIsReportedAsTheHourSp
 // each case in an hour of its own. Without a declared length it holds its whole cap: in an hour of one
 // cap the picture is refused at once, with a line that tells what is pulled and what is held; in an
 // hour of a cap and 10 bytes the picture starts on those 10 and is refused once its 25 bytes are
-// declared, keeping nothing. Either way, once the running download ends the room hears under the
-// refused id (once) that a start fits again, and the picture is then fetched. With a declared length
-// of 100000 it holds only those, and a picture that needs a whole cap at its start starts beside it.
+// declared, keeping nothing (a result of its own: smaller content would still fit), its line telling
+// what it needs and what is left once its own hold is back. Either way, once the running download
+// ends the room hears under the refused id (once) that a start fits again, and the picture is then
+// fetched. With a declared length of 100000 it holds only those, and a picture that needs a whole cap
+// at its start starts beside it.
 TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
   constexpr uint64_t kCap = 1 << 20;
   const struct {
     const char* road;
     uint64_t hour;
     uint32_t pictureResult;
-    const char* line;  // the refusal's counts, when it is refused at its start
+    const char* line;  // what the refusal's line says
   } cases[] = {
       {"/metered/0/1000/0/welcome", kCap, MX_webservice::kSignageDownloadHourSpent,
-       "(1000 pulled, 1047576 held by running downloads)"},
-      {"/metered/0/1000/0/welcome", kCap + 10, MX_webservice::kSignageDownloadHourSpent, nullptr},
+       "the hour's 1048576 bytes of signage content are taken (1000 pulled, 1047576 held by running downloads)"},
+      {"/metered/0/1000/0/welcome", kCap + 10, MX_webservice::kSignageDownloadNeedsMore,
+       "it needs 25 bytes, and of the hour's 1048586 bytes of signage content 10 are left (1000 pulled, 1047576 "
+       "held by running downloads)"},
       {"/metered/100000/1000/0/welcome", kCap + 200000, MX_webservice::kSignageDownloadDone, nullptr},
   };
   for (const auto& c : cases) {
@@ -204,8 +208,7 @@ TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
     }
     EXPECT_EQ(*report, "download " + picture + " " + std::to_string(c.pictureResult) + " ");
     if (c.line) {
-      EXPECT_TRUE(log_.contains("the hour's " + std::to_string(c.hour) + " bytes of signage content are taken " +
-                                c.line))
+      EXPECT_TRUE(log_.contains(c.line))
           << ::testing::PrintToString(log_.texts());
     }
     EXPECT_FALSE(fs::exists(cache_ + "/picture.png"));

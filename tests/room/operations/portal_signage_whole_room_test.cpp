@@ -599,8 +599,10 @@ TEST_F(SignageDownloadsWholeRoomTest, PicturesBehindItemsTooLargeForTheEnginePla
 // most of the hour before a list of only the pictures comes). A running download holds only what it
 // declared, and a picture the engine refused starts as soon as what the others hold lets it: every
 // picture has arrived within seconds, not after a minute's pause per refusal, and the service sent no
-// more than the hour's bytes.
+// more than the hour's bytes. With four items without a length beside a declared one, the fourth finds
+// less than a cap left: it waits aside while the pictures, which fit in what is left, go on.
 struct BudgetCase {
+  const char* id;
   const char* name;
   int declared;     // items of 400 KB declared, sent at 4300 bytes a second for as long as the test runs
   int withoutLength;  // items sent without a length and without end (they fail at the cap)
@@ -650,8 +652,10 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
   if (c.listChanges) {
     ASSERT_TRUE(advanceUntil(
         [&] {
-          settle();
-          return signage()->playList().size() == pictures.size();
+          // The declared items keep their pace while the list stays.
+          keepPace(metered);
+          const auto& list = signage()->playList();
+          return !list.empty() && list.front().contentPath() == pictures.front();
         },
         120s, 1s));
     from = now();
@@ -673,14 +677,17 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mixes, SignageBudgetWholeRoomTest,
-    ::testing::Values(BudgetCase{"two slow declared items and one without a length", 2, 1, false},
-                      BudgetCase{"two items without a length", 0, 2, false},
-                      BudgetCase{"a list changed after three items without a length", 0, 3, true}),
-    [](const ::testing::TestParamInfo<BudgetCase>& info) {
-      return std::string(info.param.listChanges ? "AListChangedWithinTheHour"
-                         : info.param.declared  ? "SlowDeclaredItemsAndOneWithoutALength"
-                                                : "TwoItemsWithoutALength");
-    });
+    ::testing::Values(
+        BudgetCase{"SlowDeclaredItemsAndOneWithoutALength", "two slow declared items and one without a length", 2,
+                   1, false},
+        BudgetCase{"TwoItemsWithoutALength", "two items without a length", 0, 2, false},
+        BudgetCase{"AListChangedWithinTheHour", "a list changed after three items without a length", 0, 3, true},
+        BudgetCase{"OneItemWithoutALengthNeedsMoreThanIsLeft",
+                   "a slow declared item and four without a length, the fourth finding less than a cap left", 1, 4,
+                   false},
+        BudgetCase{"AListChangedAfterOneNeededMoreThanWasLeft",
+                   "a list changed after a slow declared item and four without a length", 1, 4, true}),
+    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.id); });
 
 }  // namespace
 }  // namespace room::test
