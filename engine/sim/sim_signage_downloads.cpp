@@ -75,7 +75,8 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
   // The hour's bytes: a new hour begins with the first download once the last hour has passed.
   const platform::Duration now = platform::clock().monotonic();
   std::unique_lock lock(mutex_);
-  rollHour(now);
+  // What waited for its length may fit in the new hour: told once this start is settled.
+  const bool newHour = rollHour(now) && !waitingForMore_.empty();
   // What one download may take: the cap, and never more than the hour.
   const uint64_t cap = request.bytesPerHour > 0 ? std::min(request.maxBytes, request.bytesPerHour) : request.maxBytes;
   // Until its response tells its length it holds what is left of the hour, up to the cap; the response
@@ -170,13 +171,13 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
         settle(it->second);
         jobs_.erase(it);
         if (finished.result == MX_webservice::kSignageDownloadNeedsMore) {
-          // Not started after all: what its length needs is not left beside the others. Of those refused
-          // so, the one that needs least is told of first: once it fits, smaller content does too.
+          // Not started after all: what its length needs is not left beside the others. It waits to be
+          // told when it fits (the address's newest refusal; the oldest goes when too many wait).
           finished.reason = refusalLine(bytesPerHour, platform::clock().monotonic(), need);
           std::lock_guard lock(mutex_);
-          if (!waitingForMore_ || need <= waitingForMore_->need) {
-            waitingForMore_ = Waiting{finished.id, finished.url, need, bytesPerHour};
-          }
+          std::erase_if(waitingForMore_, [&](const Waiting& w) { return w.url == finished.url; });
+          if (waitingForMore_.size() >= kMostWaitingForMore) waitingForMore_.erase(waitingForMore_.begin());
+          waitingForMore_.push_back(Waiting{finished.id, finished.url, need, bytesPerHour});
         }
       }
       if (finished_) finished_(finished);
@@ -187,6 +188,8 @@ std::string SimSignageDownloads::start(Request request, bool* hourSpent) {
   jobs_[id] = std::move(job);
   // A start was what the one refused at its start waited for; one refused for its length still waits.
   waitingToStart_.reset();
+  lock.unlock();
+  if (newHour) tellIfStartsFit();
   return "";
 }
 
@@ -207,11 +210,11 @@ std::string SimSignageDownloads::refusalLine(uint64_t bytesPerHour, platform::Du
          " are left " + counts;
 }
 
-void SimSignageDownloads::rollHour(platform::Duration now) {
-  if (!hourStart_ || now - *hourStart_ >= kHour) {
-    hourStart_ = now;
-    spent_ = 0;
-  }
+bool SimSignageDownloads::rollHour(platform::Duration now) {
+  if (hourStart_ && now - *hourStart_ < kHour) return false;
+  hourStart_ = now;
+  spent_ = 0;
+  return true;
 }
 
 void SimSignageDownloads::settle(const Job& job) {
@@ -227,11 +230,31 @@ void SimSignageDownloads::tellIfStartsFit() {
   {
     std::lock_guard lock(mutex_);
     if (hourStart_) rollHour(platform::clock().monotonic());
-    for (auto* waiting : {&waitingToStart_, &waitingForMore_}) {
-      if (!*waiting || spent_ + reserved_ + (*waiting)->need > (*waiting)->bytesPerHour) continue;
-      fit.push_back(**waiting);
-      waiting->reset();
+    const uint64_t taken = spent_ + reserved_;
+    if (waitingToStart_ && taken + waitingToStart_->need <= waitingToStart_->bytesPerHour) {
+      fit.push_back(*waitingToStart_);
+      waitingToStart_.reset();
     }
+    // The least needing first, and only as many as fit beside one another: each told of would start.
+    // The rest keep their order (the oldest goes first when too many wait).
+    std::vector<size_t> byNeed(waitingForMore_.size());
+    for (size_t i = 0; i < byNeed.size(); ++i) byNeed[i] = i;
+    std::stable_sort(byNeed.begin(), byNeed.end(),
+                     [&](size_t a, size_t b) { return waitingForMore_[a].need < waitingForMore_[b].need; });
+    std::vector<bool> told(waitingForMore_.size(), false);
+    uint64_t toldNeed = 0;
+    for (const size_t i : byNeed) {
+      const Waiting& waiting = waitingForMore_[i];
+      if (taken + toldNeed + waiting.need > waiting.bytesPerHour) break;
+      toldNeed += waiting.need;
+      told[i] = true;
+      fit.push_back(waiting);
+    }
+    std::vector<Waiting> rest;
+    for (size_t i = 0; i < waitingForMore_.size(); ++i) {
+      if (!told[i]) rest.push_back(std::move(waitingForMore_[i]));
+    }
+    waitingForMore_ = std::move(rest);
   }
   if (!startsFit_) return;
   for (const auto& waiting : fit) startsFit_(waiting.id, waiting.url);
@@ -262,7 +285,7 @@ void SimSignageDownloads::cancelAll() {
   // Nothing runs for whoever was refused: it starts afresh.
   std::lock_guard lock(mutex_);
   waitingToStart_.reset();
-  waitingForMore_.reset();
+  waitingForMore_.clear();
 }
 
 }  // namespace engine::sim

@@ -20,9 +20,10 @@
 // left beside what the others pulled and hold ends as needing more (it keeps none of its body, and
 // smaller content may still start). Each is reported as a result of its own, which the room takes as
 // "not now" rather than as a fault of the content, so no download is ever cut short by the budget and
-// the hour never pulls more than its bytes. When the latest download refused at its start, or the least
-// needing one refused for its length, would fit again (another ended, was cancelled or declared less
-// than it held), startsFit hears of it once, so the room need not wait for a fixed time.
+// the hour never pulls more than its bytes. When the latest download refused at its start, or one
+// refused for its length, would fit again (another ended, was cancelled or declared less than it held,
+// or a new hour began), startsFit hears of it once, so the room need not wait for a fixed time; of
+// those refused for their length it hears of as many as fit together, the least needing first.
 //
 //   SimSignageDownloads downloads([](const SimSignageDownloads::Finished& f) { ... });  // main queue
 //   downloads.setStartsFit([](const std::string& refusedId, const std::string& url) { ... });
@@ -38,6 +39,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/clock.h"
@@ -65,8 +67,8 @@ class SimSignageDownloads {
     std::string reason;   // why it failed, for the log
   };
   using FinishedFn = std::function<void(const Finished&)>;
-  // A download refused for the hour's bytes (the latest refused at its start, the least needing of
-  // those refused once their responses were in), once it would start again.
+  // A download refused for the hour's bytes (the latest refused at its start, and each refused once its
+  // response was in), once it would start again.
   using StartsFitFn = std::function<void(const std::string& refusedId, const std::string& url)>;
 
   explicit SimSignageDownloads(FinishedFn finished) : finished_(std::move(finished)) {}
@@ -111,10 +113,11 @@ class SimSignageDownloads {
   };
   // Charges the ended job's bytes to the hour and gives back the rest of its reservation.
   void settle(const Job& job);
-  // Tells startsFit of each refused download that would now start (once each).
+  // Tells startsFit of each refused download that would now start (once each): of those refused for
+  // their length, the least needing first, as many as fit together.
   void tellIfStartsFit();
-  // A new hour begins once the last one has passed; called with the lock held.
-  void rollHour(platform::Duration now);
+  // A new hour begins once the last one has passed (true then); called with the lock held.
+  bool rollHour(platform::Duration now);
   // Why a download does not start: the hour's bytes, what is pulled and what running downloads hold;
   // with `need`, what its response needed and what the hour has left.
   std::string refusalLine(uint64_t bytesPerHour, platform::Duration now, uint64_t need);
@@ -125,10 +128,12 @@ class SimSignageDownloads {
   mutable std::mutex mutex_;
   FinishedFn finished_;
   StartsFitFn startsFit_;
-  // The latest download refused at its start (it needs only a byte), and the one refused once its
-  // response was in that needs least: each is told of once when it fits.
+  // The latest download refused at its start (it needs only a byte), and those refused once their
+  // responses were in, one an address (the newest), at most kMostWaitingForMore: each is told of once
+  // when it fits.
+  static constexpr size_t kMostWaitingForMore = 512;
   std::optional<Waiting> waitingToStart_;
-  std::optional<Waiting> waitingForMore_;
+  std::vector<Waiting> waitingForMore_;
   std::map<std::string, Job> jobs_;
   std::optional<platform::Duration> hourStart_;
   uint64_t spent_ = 0;

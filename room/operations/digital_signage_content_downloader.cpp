@@ -219,12 +219,11 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   if (url.empty() || requestID.empty()) return;
   if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadStartsFit) {
     // Not a download's end: the engine holds less for running downloads, and what it refused would start.
-    // Under content set aside it says the least needing of it fits, and all of it is asked for again;
-    // under content refused at its start only the pause ends (what was set aside still needs more).
-    const bool setAsideFits = std::find(setAside_.begin(), setAside_.end(), url) != setAside_.end();
+    // Under content set aside, that item is asked for again (the engine tells each that fits); under
+    // content refused at its start the pause ends, and what was set aside still waits.
+    const bool setAsideFits = releaseSetAside(url);
     if (!waitsForTheHour() && !setAsideFits) return;
     hourSpentTimer_.cancel();
-    if (setAsideFits) releaseSetAside();
     LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine has signage bytes of the hour again: "
                   << queue_.size() + retryQueue_.size() << " items wait";
     endHourWait();
@@ -278,8 +277,8 @@ void JRDigitalSignageContentDownloader::waitForTheHour(const std::string& url) {
     ++putBack;
   }
   if (waitsForTheHour()) return;
-  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine's signage bytes of the hour are spent: "
-                << queue_.size() + retryQueue_.size()
+  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the engine has none of the hour's signage bytes for "
+                << "a start now (pulled or held by running downloads): " << queue_.size() + retryQueue_.size()
                 << " items wait until the engine has bytes again (a download ends or holds less), tried again in "
                 << wholeSeconds(limits_.hourSpentWait) << " s at the latest";
   hourSpentTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { endHourWait(); });
@@ -291,26 +290,33 @@ void JRDigitalSignageContentDownloader::setAside(const std::string& url) {
   LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << url
                 << " needs more of the engine's signage bytes of the hour than are left: it waits aside ("
                 << setAside_.size() << " in all) until the engine has them (a download ends or holds less), "
-                << "tried again in " << wholeSeconds(limits_.hourSpentWait)
-                << " s at the latest; the queue goes on";
+                << "the oldest set aside tried every " << wholeSeconds(limits_.hourSpentWait)
+                << " s; the queue goes on";
   if (setAsideTimer_.active()) return;
-  setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] {
-    releaseSetAside();
-    endHourWait();
-  });
+  setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { onSetAsideWaitOver(); });
 }
 
-void JRDigitalSignageContentDownloader::releaseSetAside() {
-  setAsideTimer_.cancel();
-  // Back to the head of its queue, in the order it was set aside; it keeps its place in queuedURLs_.
-  size_t putNew = 0, putRetried = 0;
-  for (const auto& url : setAside_) {
-    const bool hadOne = failedBefore(url);
-    std::deque<std::string>& queue = hadOne ? retryQueue_ : queue_;
-    size_t& at = hadOne ? putRetried : putNew;
-    queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at++), url);
+bool JRDigitalSignageContentDownloader::releaseSetAside(const std::string& url) {
+  auto it = std::find(setAside_.begin(), setAside_.end(), url);
+  if (it == setAside_.end()) return false;
+  setAside_.erase(it);
+  // Back to the head of its queue; it keeps its place in queuedURLs_.
+  std::deque<std::string>& queue = failedBefore(url) ? retryQueue_ : queue_;
+  queue.push_front(url);
+  if (setAside_.empty()) setAsideTimer_.cancel();
+  return true;
+}
+
+void JRDigitalSignageContentDownloader::onSetAsideWaitOver() {
+  if (setAside_.empty()) return;
+  const std::string oldest = setAside_.front();
+  LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << oldest
+                << " set aside a while ago is tried again (" << setAside_.size() << " set aside)";
+  releaseSetAside(oldest);
+  if (!setAside_.empty()) {
+    setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { onSetAsideWaitOver(); });
   }
-  setAside_.clear();
+  startQueued();
 }
 
 void JRDigitalSignageContentDownloader::endHourWait() {
@@ -363,6 +369,14 @@ void JRDigitalSignageContentDownloader::forgetFailures() {
     for (auto& [url, failure] : failures_) failure = Failure{};
   }
   retryTimer_.cancel();
+  // What waits is let go of: the pass that follows asks for what the new list names, in its order.
+  afterPass_.cancel();
+  queue_.clear();
+  retryQueue_.clear();
+  setAside_.clear();
+  setAsideTimer_.cancel();
+  queuedURLs_.clear();
+  putBackNew_ = putBackRetried_ = 0;
 }
 
 void JRDigitalSignageContentDownloader::cancelDownloadDigitalSignage(const std::string& requestID) {

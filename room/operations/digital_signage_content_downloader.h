@@ -31,9 +31,10 @@
 //   Limits::hourSpentWait at the latest; then the queue is tried again in its order (one refusal a
 //   try, not one an item). A download the engine ended because its response needs more than the hour
 //   has left (a large body, or one without a length) is set aside and the queue goes on at once, as
-//   smaller content may still fit; what was set aside is asked for again, ahead in its queue, when the
-//   engine says the least needing of it would start, or Limits::hourSpentWait at the latest (one try an
-//   item set aside, at most once a wait).
+//   smaller content may still fit; an item set aside is asked for again, ahead in its queue, when the
+//   engine says it would start now; besides, the oldest one set aside is tried once every
+//   Limits::hourSpentWait (a new hour, or a fit the engine no longer remembers), so what is set aside
+//   costs the service at most one connection that the engine ends unkept a wait, however many wait.
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
 //   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
@@ -79,7 +80,8 @@ class JRDigitalSignageContentDownloader {
     // when long downloads would otherwise hold every place.
     platform::Duration longRunning = std::chrono::minutes(1);
     // Nothing starts for at most this long after the engine said its hour's bytes are spent (it ends
-    // sooner when the engine says a download would start again).
+    // sooner when the engine says a download would start again); the oldest item set aside for
+    // needing more than the hour has left is tried once a wait as long.
     platform::Duration hourSpentWait = std::chrono::minutes(1);
     // How often the running downloads are weighed against the floor.
     platform::Duration rateCheckEvery = std::chrono::seconds(5);
@@ -111,7 +113,8 @@ class JRDigitalSignageContentDownloader {
   // for the engine's hour.
   void cancelAllDownloadTask();
   // A changed playlist: every URL is tried afresh, without a wait; what failed before still queues
-  // behind what never failed.
+  // behind what never failed. What waits in the queue or aside is let go of (the pass that follows asks
+  // for what the new list names), so content no list names any more is not fetched.
   void forgetFailures();
   void cleanup();
   // The finished files of the cache folder and its sub-folders by cache name (getCacheNameOfURL), each
@@ -179,8 +182,10 @@ class JRDigitalSignageContentDownloader {
   // The engine ended the URL's download as needing more of the hour than is left: it waits aside while
   // the queue goes on.
   void setAside(const std::string& url);
-  // What was set aside goes back to the head of its queue, in the order it was set aside.
-  void releaseSetAside();
+  // The URL set aside goes back to the head of its queue; false when it was not set aside.
+  bool releaseSetAside(const std::string& url);
+  // Tries the oldest item set aside, and waits again while any is.
+  void onSetAsideWaitOver();
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
   std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);

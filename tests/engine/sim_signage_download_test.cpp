@@ -32,6 +32,7 @@ class SimSignageDownloadTest : public SimEngineTest {
     server_.emplace(folder_.root() + "/server");
     if (!server_->running()) GTEST_SKIP() << "no openssl or python3 for the local HTTPS server";
     std::ofstream(server_->files() + "/welcome", std::ios::binary) << kPng;
+    std::ofstream(server_->files() + "/also", std::ios::binary) << kPng;
     cache_ = folder_.root() + "/cache";
     fs::create_directories(cache_);
     scenario_.domain = server_->origin();
@@ -207,22 +208,30 @@ TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
       continue;
     }
     EXPECT_EQ(*report, "download " + picture + " " + std::to_string(c.pictureResult) + " ");
-    if (c.line) {
-      EXPECT_TRUE(log_.contains(c.line))
-          << ::testing::PrintToString(log_.texts());
-    }
+    if (c.line) EXPECT_TRUE(log_.contains(c.line)) << ::testing::PrintToString(log_.texts());
     EXPECT_FALSE(fs::exists(cache_ + "/picture.png"));
     EXPECT_FALSE(fs::exists(cache_ + "/picture.jmdownload"));
+    // Another refused for its length waits beside it: each is told of.
+    std::vector<std::string> refused{picture};
+    if (c.pictureResult == MX_webservice::kSignageDownloadNeedsMore) {
+      refused.push_back(download(server_->url("/signage/also"), cache_ + "/second"));
+      const auto second = reportOf(refused.back());
+      ASSERT_TRUE(second);
+      EXPECT_EQ(*second, "download " + refused.back() + " " + std::to_string(c.pictureResult) + " ");
+    }
     run(5s);
-    const std::string fits = "download " + picture + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit);
-    for (const auto& call : sink_.calls) EXPECT_NE(call.rfind(fits, 0), 0u) << "told while nothing came back";
+    auto toldOf = [&](const std::string& id) {
+      const std::string fits = "download " + id + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit);
+      return std::count_if(sink_.calls.begin(), sink_.calls.end(),
+                           [&](const std::string& call) { return call.rfind(fits, 0) == 0; });
+    };
+    for (const auto& id : refused) EXPECT_EQ(toldOf(id), 0) << "told while nothing came back";
     engine_.CancelDownloadFromFileServer(holder);
-    const auto told = reportOf(picture + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit));
-    ASSERT_TRUE(told);
+    for (const auto& id : refused) {
+      ASSERT_TRUE(reportOf(id + " " + std::to_string(MX_webservice::kSignageDownloadStartsFit)));
+    }
     run(1s);
-    EXPECT_EQ(std::count_if(sink_.calls.begin(), sink_.calls.end(),
-                            [&](const std::string& call) { return call.rfind(fits, 0) == 0; }),
-              1);
+    for (const auto& id : refused) EXPECT_EQ(toldOf(id), 1) << id;
     const std::string again = download(server_->url("/signage/welcome"), cache_ + "/picture");
     const auto fetched = reportOf(again);
     ASSERT_TRUE(fetched);

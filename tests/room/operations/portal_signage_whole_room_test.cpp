@@ -459,6 +459,51 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
       40min, 5s));
 }
 
+// Thirty items sent without a length in an hour of four caps and 600 KB: four spend the caps, the other
+// twenty-six find less than a cap left and are set aside, and five pictures of 108 KB behind them still
+// come at once. What waits aside then costs the service about one connection a minute in all (each
+// such connection the engine ends unkept, after the service has sent what the connection held), not
+// one an item.
+TEST_F(SignageDownloadsWholeRoomTest, ItemsSetAsideCostTheServiceAboutOneConnectionAMinute) {
+  constexpr uint64_t kCap = 1 << 20;
+  std::vector<std::string> large, pictures;
+  for (int i = 1; i <= 30; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 108000));
+  std::vector<std::string> list = large;
+  list.insert(list.end(), pictures.begin(), pictures.end());
+  engine::sim::Scenario s = serviceScenario("", list);
+  s.signageMaxBytes = kCap;
+  s.signageBytesPerHour = 4 * kCap + 600000;
+  engine_.loadScenario(s);
+  startRoom();
+  auto allCached = [&] {
+    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
+  };
+  ASSERT_TRUE(advanceUntil(
+      [&] {
+        settle();
+        return signage() && allCached();
+      },
+      // Each refusal reaches the room at one of the engine's idle turns: a step of the clock each.
+      90s, 1s));
+  EXPECT_EQ(requestsFor("endless"), 30u) << "each item asked for once in the first pass";
+  EXPECT_GE(downloader().setAsideForTheHour().size(), 20u);
+  const size_t firstPass = requestsFor("endless");
+  const platform::Duration from = now();
+  advanceUntil(
+      [&] {
+        settle();
+        return now() - from >= 5min;
+      },
+      6min, 1s);
+  const size_t later = requestsFor("endless") - firstPass;
+  std::cout << "[ figures  ] 26 items set aside beside 4 failed ones: " << later
+            << " connections for them in the 5 minutes after the pictures came\n";
+  // One a minute for what waits aside, and the four that failed each asked for once more after its
+  // failure's wait (they then wait aside as well).
+  EXPECT_LE(later, 5u + 4u + 1u);
+}
+
 // Three items that the service sends as declared bodies of 100 MB, and five ordinary pictures of 110 KB
 // behind them in the playlist. The service paces the three on the test's clock: steadily 5% above the
 // room's rate floor, or a burst of 15 MB and then a byte a second. Either way the pictures are asked
@@ -649,6 +694,7 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
       },
       30s, 200ms));
   platform::Duration from = now();
+  size_t endlessAtChange = 0;
   if (c.listChanges) {
     ASSERT_TRUE(advanceUntil(
         [&] {
@@ -659,6 +705,7 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
         },
         120s, 1s));
     from = now();
+    endlessAtChange = requestsFor("endless");
   }
   // One second at a time: the room weighs the downloads on the same clock the service paces them on.
   while (now() - from < 150s && !allCached()) {
@@ -667,6 +714,8 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
   }
   keepPace(metered);
   const double arrived = secondsOf(now() - from);
+  // A changed list lets go of what waited for the old one, set aside or queued.
+  if (c.listChanges) EXPECT_EQ(requestsFor("endless"), endlessAtChange) << "an item the new list dropped was fetched";
   std::cout << "[ figures  ] " << c.name << ": 5 pictures of 108 KB had arrived " << arrived << " s after "
             << (c.listChanges ? "their list came" : "the first download") << "; the service sent "
             << server_->bytesSent() << " bytes of ended bodies\n";
