@@ -370,13 +370,17 @@ void JRDigitalSignageContentDownloader::forgetFailures() {
   }
   retryTimer_.cancel();
   // What waits is let go of: the pass that follows asks for what the new list names, in its order.
+  dropWaiting();
+  putBackNew_ = putBackRetried_ = 0;
+}
+
+void JRDigitalSignageContentDownloader::dropWaiting() {
   afterPass_.cancel();
   queue_.clear();
   retryQueue_.clear();
   setAside_.clear();
   setAsideTimer_.cancel();
   queuedURLs_.clear();
-  putBackNew_ = putBackRetried_ = 0;
 }
 
 void JRDigitalSignageContentDownloader::cancelDownloadDigitalSignage(const std::string& requestID) {
@@ -387,23 +391,13 @@ void JRDigitalSignageContentDownloader::cancelAllDownloadTask() {
   for (const auto& running : running_) cancelDownloadDigitalSignage(running.requestID);
   running_.clear();
   rateTimer_.cancel();
-  afterPass_.cancel();
-  queue_.clear();
-  retryQueue_.clear();
-  setAside_.clear();
-  setAsideTimer_.cancel();
-  queuedURLs_.clear();
+  dropWaiting();
 }
 
 void JRDigitalSignageContentDownloader::cleanup() {
   running_.clear();
   rateTimer_.cancel();
-  afterPass_.cancel();
-  queue_.clear();
-  retryQueue_.clear();
-  setAside_.clear();
-  setAsideTimer_.cancel();
-  queuedURLs_.clear();
+  dropWaiting();
   failures_.clear();
   retryTimer_.cancel();
   hourSpentTimer_.cancel();

@@ -186,6 +186,8 @@ class JRDigitalSignageContentDownloader {
   bool releaseSetAside(const std::string& url);
   // Tries the oldest item set aside, and waits again while any is.
   void onSetAsideWaitOver();
+  // Empties the queues and what is set aside (what runs goes on).
+  void dropWaiting();
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
   std::optional<uint64_t> partialBytes(const std::string& url) const;
   void failed(const std::string& url, const std::string& why);

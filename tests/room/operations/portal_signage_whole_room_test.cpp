@@ -257,6 +257,16 @@ class SignageDownloadsWholeRoomTest : public PortalSignageWholeRoomTest {
     std::ofstream(server_->files() + "/" + name, std::ios::binary) << data;
     return server_->url("/" + road + "/" + name);
   }
+  // `count` items the service sends without a length and without end, then five pictures of
+  // `pictureBytes`: the playlist, and each part of it.
+  std::vector<std::string> largeThenPictures(int count, size_t pictureBytes, std::vector<std::string>& large,
+                                             std::vector<std::string>& pictures) {
+    for (int i = 1; i <= count; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+    for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", pictureBytes));
+    std::vector<std::string> list = large;
+    list.insert(list.end(), pictures.begin(), pictures.end());
+    return list;
+  }
   static std::string playlist(const std::vector<std::string>& urls) {
     std::string json = "[";
     for (size_t i = 0; i < urls.size(); ++i) {
@@ -276,6 +286,9 @@ class SignageDownloadsWholeRoomTest : public PortalSignageWholeRoomTest {
   JRDigitalSignageContentDownloader& downloader() { return signage()->downloader(); }
   bool cached(const std::string& url) {
     return downloader().cachedFiles().contains(JRDigitalSignageContentCache::getCacheNameOfURL(url));
+  }
+  bool allCached(const std::vector<std::string>& urls) {
+    return std::all_of(urls.begin(), urls.end(), [&](const std::string& url) { return cached(url); });
   }
   size_t requestsFor(const std::string& road) {
     size_t n = 0;
@@ -467,22 +480,15 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
 TEST_F(SignageDownloadsWholeRoomTest, ItemsSetAsideCostTheServiceAboutOneConnectionAMinute) {
   constexpr uint64_t kCap = 1 << 20;
   std::vector<std::string> large, pictures;
-  for (int i = 1; i <= 30; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
-  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 108000));
-  std::vector<std::string> list = large;
-  list.insert(list.end(), pictures.begin(), pictures.end());
-  engine::sim::Scenario s = serviceScenario("", list);
+  engine::sim::Scenario s = serviceScenario("", largeThenPictures(30, 108000, large, pictures));
   s.signageMaxBytes = kCap;
   s.signageBytesPerHour = 4 * kCap + 600000;
   engine_.loadScenario(s);
   startRoom();
-  auto allCached = [&] {
-    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
-  };
   ASSERT_TRUE(advanceUntil(
       [&] {
         settle();
-        return signage() && allCached();
+        return signage() && allCached(pictures);
       },
       // Each refusal reaches the room at one of the engine's idle turns: a step of the clock each.
       90s, 1s));
@@ -539,12 +545,9 @@ TEST_P(SignagePlacesWholeRoomTest, ContentThatHasNotHadItsTurnStartsWithinTwoMin
 
   ASSERT_TRUE(advanceUntil([&] { return signage() && downloader().downloadingURLs() == metered; }, 30s, 200ms));
   const platform::Duration asked = now();
-  auto allCached = [&] {
-    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
-  };
   std::optional<platform::Duration> allAsked;
   // One second at a time: the room weighs the downloads on the same clock the service paces them on.
-  while (now() - asked < 150s && !allCached()) {
+  while (now() - asked < 150s && !allCached(pictures)) {
     keepPace(metered);
     if (!allAsked && requestsFor("signage") >= pictures.size()) allAsked = now() - asked;
     advance(1s);
@@ -554,7 +557,7 @@ TEST_P(SignagePlacesWholeRoomTest, ContentThatHasNotHadItsTurnStartsWithinTwoMin
   std::cout << "[ figures  ] " << c.name << ": 5 pictures of 110 KB behind 3 items of 100 MB were all asked for "
             << (allAsked ? secondsOf(*allAsked) : -1) << " s and had arrived " << arrived
             << " s after the items were asked for\n";
-  ASSERT_TRUE(allCached()) << requestsFor("signage") << " of the pictures were asked for";
+  ASSERT_TRUE(allCached(pictures)) << requestsFor("signage") << " of the pictures were asked for";
   EXPECT_LE(arrived, c.arrivedWithin);
 
   if (c.aboveTheFloor) {
@@ -592,11 +595,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SignagePlacesWholeRoomTest,
 TEST_F(SignageDownloadsWholeRoomTest, PicturesBehindItemsTooLargeForTheEnginePlayFromTheNextHourOn) {
   constexpr uint64_t kCap = 1 << 20;
   std::vector<std::string> large, pictures;
-  for (int i = 1; i <= 4; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
-  for (int i = 1; i <= 5; ++i) pictures.push_back(picture("pic-" + std::to_string(i) + ".jpg", 110000));
-  std::vector<std::string> list = large;
-  list.insert(list.end(), pictures.begin(), pictures.end());
-  engine::sim::Scenario s = serviceScenario("", list);
+  engine::sim::Scenario s = serviceScenario("", largeThenPictures(4, 110000, large, pictures));
   s.signageMaxBytes = kCap;
   s.signageBytesPerHour = 4 * kCap;
   engine_.loadScenario(s);
@@ -681,9 +680,6 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
   s.signageBytesPerHour = 4 * kCap;
   engine_.loadScenario(s);
   startRoom();
-  auto allCached = [&] {
-    return std::all_of(pictures.begin(), pictures.end(), [&](const std::string& url) { return cached(url); });
-  };
 
   // The first fetch has begun: items sent without a length may already have failed at the cap (on
   // loopback within a step of the clock), so what the service was asked for counts as well.
@@ -708,7 +704,7 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
     endlessAtChange = requestsFor("endless");
   }
   // One second at a time: the room weighs the downloads on the same clock the service paces them on.
-  while (now() - from < 150s && !allCached()) {
+  while (now() - from < 150s && !allCached(pictures)) {
     keepPace(metered);
     advance(1s);
   }
@@ -719,7 +715,7 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
   std::cout << "[ figures  ] " << c.name << ": 5 pictures of 108 KB had arrived " << arrived << " s after "
             << (c.listChanges ? "their list came" : "the first download") << "; the service sent "
             << server_->bytesSent() << " bytes of ended bodies\n";
-  ASSERT_TRUE(allCached()) << requestsFor("signage") << " of the pictures were asked for";
+  ASSERT_TRUE(allCached(pictures)) << requestsFor("signage") << " of the pictures were asked for";
   EXPECT_LE(arrived, 20);
   EXPECT_LE(server_->bytesSent(), 4 * kCap + static_cast<uint64_t>(c.withoutLength) * kSlack);
 }
