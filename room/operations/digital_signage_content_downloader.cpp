@@ -44,6 +44,8 @@ JRDigitalSignageContentDownloader* JRDigitalSignageContentDownloader::sharedDown
 bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& url, const std::string& contentID) {
   if (url.empty() || contentID.empty()) return false;
   const bool underWay = std::any_of(running_.begin(), running_.end(), [&](const Running& r) { return r.url == url; });
+  // Asked for while under way: the list still names it.
+  if (underWay) runningForAnOldList_.erase(url);
   if (underWay || queuedURLs_.contains(url)) return false;
   if (isWaitingAfterFailure(url)) return false;
   if (refuseWhileFull()) return false;
@@ -119,6 +121,7 @@ void JRDigitalSignageContentDownloader::cut(const std::string& requestID, const 
   const std::string url = it->url;
   host_.cancelDownloadDigitalSignage(requestID);
   running_.erase(it);
+  runningForAnOldList_.erase(url);
   failed(url, why);
 }
 
@@ -188,6 +191,8 @@ void JRDigitalSignageContentDownloader::giveUpPlace(const std::string& requestID
   const std::string url = it->url;
   host_.cancelDownloadDigitalSignage(requestID);
   running_.erase(it);
+  // The list no longer names it: it is not asked for again.
+  if (runningForAnOldList_.erase(url) > 0) return;
   // It had its turn: it queues behind what has not had one, without a wait (a failure's count stays).
   Failure& failure = failures_[url];
   failure.retryAt = platform::Duration::zero();
@@ -235,6 +240,13 @@ void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::stri
   if (it == running_.end()) return;
   running_.erase(it);
   armRateCheck();
+  const bool listed = runningForAnOldList_.erase(url) == 0;
+  if (!listed && (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadHourSpent ||
+                  static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadNeedsMore)) {
+    // Not started for the hour's bytes, and the list no longer names it: nothing waits for it.
+    startQueued();
+    return;
+  }
   if (static_cast<uint32_t>(result) == MX_webservice::kSignageDownloadHourSpent) {
     waitForTheHour(url);
     return;
@@ -369,9 +381,12 @@ void JRDigitalSignageContentDownloader::forgetFailures() {
     for (auto& [url, failure] : failures_) failure = Failure{};
   }
   retryTimer_.cancel();
-  // What waits is let go of: the pass that follows asks for what the new list names, in its order.
+  // What waits is let go of: the pass that follows asks for what the new list names, in its order, and
+  // tells which of the downloads under way it still names.
   dropWaiting();
   putBackNew_ = putBackRetried_ = 0;
+  runningForAnOldList_.clear();
+  for (const auto& running : running_) runningForAnOldList_.insert(running.url);
 }
 
 void JRDigitalSignageContentDownloader::dropWaiting() {
@@ -390,12 +405,14 @@ void JRDigitalSignageContentDownloader::cancelDownloadDigitalSignage(const std::
 void JRDigitalSignageContentDownloader::cancelAllDownloadTask() {
   for (const auto& running : running_) cancelDownloadDigitalSignage(running.requestID);
   running_.clear();
+  runningForAnOldList_.clear();
   rateTimer_.cancel();
   dropWaiting();
 }
 
 void JRDigitalSignageContentDownloader::cleanup() {
   running_.clear();
+  runningForAnOldList_.clear();
   rateTimer_.cancel();
   dropWaiting();
   failures_.clear();

@@ -114,7 +114,9 @@ class JRDigitalSignageContentDownloader {
   void cancelAllDownloadTask();
   // A changed playlist: every URL is tried afresh, without a wait; what failed before still queues
   // behind what never failed. What waits in the queue or aside is let go of (the pass that follows asks
-  // for what the new list names), so content no list names any more is not fetched.
+  // for what the new list names), so content no list names any more is not fetched; a download under
+  // way that the pass does not ask for is not asked for again once it ends short (set aside, or giving
+  // its place up).
   void forgetFailures();
   void cleanup();
   // The finished files of the cache folder and its sub-folders by cache name (getCacheNameOfURL), each
@@ -212,6 +214,9 @@ class JRDigitalSignageContentDownloader {
   platform::TimerHandle afterPass_;
   // Runs while nothing may start because the engine's hour is spent.
   platform::TimerHandle hourSpentTimer_;
+  // Downloads under way when the playlist changed that the pass after it has not asked for: the new list
+  // does not name them.
+  std::set<std::string> runningForAnOldList_;
   // Content that needs more of the engine's hour than was left, in the order it was set aside (its URLs
   // stay in queuedURLs_), and when it is asked for again at the latest.
   std::deque<std::string> setAside_;

@@ -154,6 +154,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         finally:
             self.note_sent(sent)
 
+    def send_late(self, seconds, name):
+        # The response (a body without a length and without end) comes once the test's clock has moved
+        # `seconds` past the request: a download that stays under way, unanswered, meanwhile.
+        start = test_clock()
+        while test_clock() < start + seconds:
+            time.sleep(0.01)
+        self.send_endless(name)
+
     def do_GET(self):
         self.note()
         parts = self.path.split("/")
@@ -170,6 +178,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_file(parts[-1], slow=True, pause=0.4)
         elif first == "endless":
             self.send_endless(parts[-1])
+        elif first == "late" and len(parts) == 4:
+            self.send_late(float(parts[2]), parts[-1])
         elif first == "metered" and len(parts) == 6:
             self.send_metered(int(parts[2]), int(parts[3]), float(parts[4]), parts[-1])
         else:

@@ -9,7 +9,7 @@
 //   writeFile(server.files() + "/pkg.deb", bytes);
 //   std::string url = server.url("/pkg.deb");             // https://localhost:PORT/pkg.deb
 //   server.requests();                                     // "GET /pkg.deb" ... in order
-//   server.setClock(65);                                   // the clock /metered/ bodies keep pace with
+//   server.setClock(65);                                   // the clock /metered/ and /late/ bodies keep to
 
 #include <fcntl.h>
 #include <poll.h>

@@ -510,6 +510,65 @@ TEST_F(SignageDownloadsWholeRoomTest, ItemsSetAsideCostTheServiceAboutOneConnect
   EXPECT_LE(later, 5u + 4u + 1u);
 }
 
+// Two items sent without a length spend two caps of an hour of two caps and 600 KB while a third,
+// whose service answers only 20 s later, is under way; meanwhile the list changes to a picture, with or
+// without the third. Its answer then needs more of the hour than is left. The new list's picture comes
+// either way; a third the new list still names waits aside and is asked for again within the next
+// minutes, one it dropped is let go of.
+class SignageListChangeWholeRoomTest : public SignageDownloadsWholeRoomTest,
+                                       public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignageListChangeWholeRoomTest, ADownloadUnderWayIsAskedForAgainOnlyWhileTheListNamesIt) {
+  constexpr uint64_t kCap = 1 << 20;
+  const bool stillListed = GetParam();
+  std::vector<std::string> list;
+  for (int i = 1; i <= 2; ++i) list.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
+  const std::string late = picture("late.jpg", 16384, "late/20");
+  list.push_back(late);
+  const std::string pic = picture("pic.jpg", 108000);
+  std::vector<std::string> next{pic};
+  if (stillListed) next.push_back(late);
+  server_->setClock(secondsOf(now()));
+  engine::sim::Scenario s = serviceScenario(amendment("00:10", option("digital_signage_playlist", playlist(next))), list);
+  s.signageMaxBytes = kCap;
+  s.signageBytesPerHour = 2 * kCap + 600000;
+  engine_.loadScenario(s);
+  startRoom();
+  const platform::Duration from = now();
+  // Once its first answer is due, the late item's end is waited for in real time: the room would
+  // otherwise weigh it below the rate floor before the service's answer came.
+  auto step = [&] {
+    server_->setClock(secondsOf(now()));
+    const bool answerDue = now() - from > 21s && now() - from < 26s;
+    settle(answerDue ? "" : "late");
+  };
+  EXPECT_TRUE(advanceUntil(
+      [&] {
+        step();
+        return signage() && cached(pic);
+      },
+      60s, 1s));
+  advanceUntil(
+      [&] {
+        step();
+        return now() - from >= 150s;
+      },
+      160s, 1s);
+  const size_t asked = requestsNaming("late.jpg");
+  std::cout << "[ figures  ] " << (stillListed ? "still listed" : "dropped") << ": the late item was asked for "
+            << asked << " times in 150 s\n";
+  if (stillListed) {
+    EXPECT_GE(asked, 2u) << "an item the new list names was not asked for again";
+  } else {
+    EXPECT_EQ(asked, 1u) << "an item the new list dropped was asked for again";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, SignageListChangeWholeRoomTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "StillNamed" : "Dropped");
+                         });
+
 // Three items that the service sends as declared bodies of 100 MB, and five ordinary pictures of 110 KB
 // behind them in the playlist. The service paces the three on the test's clock: steadily 5% above the
 // room's rate floor, or a burst of 15 MB and then a byte a second. Either way the pictures are asked
