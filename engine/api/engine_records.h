@@ -290,9 +290,10 @@ constexpr uint32_t kSignageDownloadDone = 0;
 constexpr uint32_t kSignageDownloadFailed = 1;
 constexpr uint32_t kSignageDownloadHourSpent = 2;
 // Reported once when what the running downloads hold has shrunk (one ended, was cancelled or declared
-// less than its cap) so that a download refused for the hour's bytes would start now: under the latest
-// one refused with kSignageDownloadHourSpent, and under the one refused with kSignageDownloadNeedsMore
-// that needed least. Content refused for the hour may be asked for again. Nothing was fetched for that id.
+// less than its cap, or a new hour began) so that a download refused for the hour's bytes would start
+// now: under the latest one refused with kSignageDownloadHourSpent, and under each refused with
+// kSignageDownloadNeedsMore, as many as fit beside one another, the least needing first. Content refused
+// for the hour may be asked for again. Nothing was fetched for that id.
 constexpr uint32_t kSignageDownloadStartsFit = 3;
 // The download started, but its response needs more than the hour has left beside what the other
 // downloads pulled and hold (its declared length, or the whole cap for a body without one): it ended

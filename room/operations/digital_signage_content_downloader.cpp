@@ -304,8 +304,11 @@ void JRDigitalSignageContentDownloader::setAside(const std::string& url) {
                 << setAside_.size() << " in all) until the engine has them (a download ends or holds less), "
                 << "the oldest set aside tried every " << wholeSeconds(limits_.hourSpentWait)
                 << " s; the queue goes on";
-  if (setAsideTimer_.active()) return;
-  setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { onSetAsideWaitOver(); });
+  if (!setAsideTimer_.active()) armSetAsideWait();
+}
+
+void JRDigitalSignageContentDownloader::armSetAsideWait() {
+  setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { retryOldestSetAside(); });
 }
 
 bool JRDigitalSignageContentDownloader::releaseSetAside(const std::string& url) {
@@ -319,15 +322,13 @@ bool JRDigitalSignageContentDownloader::releaseSetAside(const std::string& url) 
   return true;
 }
 
-void JRDigitalSignageContentDownloader::onSetAsideWaitOver() {
+void JRDigitalSignageContentDownloader::retryOldestSetAside() {
   if (setAside_.empty()) return;
   const std::string oldest = setAside_.front();
   LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << oldest
                 << " set aside a while ago is tried again (" << setAside_.size() << " set aside)";
   releaseSetAside(oldest);
-  if (!setAside_.empty()) {
-    setAsideTimer_ = platform::mainQueue().scheduleAfter(limits_.hourSpentWait, [this] { onSetAsideWaitOver(); });
-  }
+  if (!setAside_.empty()) armSetAsideWait();
   startQueued();
 }
 

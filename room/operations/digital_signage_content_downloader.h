@@ -187,7 +187,8 @@ class JRDigitalSignageContentDownloader {
   // The URL set aside goes back to the head of its queue; false when it was not set aside.
   bool releaseSetAside(const std::string& url);
   // Tries the oldest item set aside, and waits again while any is.
-  void onSetAsideWaitOver();
+  void retryOldestSetAside();
+  void armSetAsideWait();
   // Empties the queues and what is set aside (what runs goes on).
   void dropWaiting();
   // The bytes of the URL's partial file; nullopt when the download has already been put in place.
