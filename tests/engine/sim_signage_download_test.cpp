@@ -208,7 +208,9 @@ TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
       continue;
     }
     EXPECT_EQ(*report, "download " + picture + " " + std::to_string(c.pictureResult) + " ");
-    if (c.line) EXPECT_TRUE(log_.contains(c.line)) << ::testing::PrintToString(log_.texts());
+    if (c.line) {
+      EXPECT_TRUE(log_.contains(c.line)) << ::testing::PrintToString(log_.texts());
+    }
     EXPECT_FALSE(fs::exists(cache_ + "/picture.png"));
     EXPECT_FALSE(fs::exists(cache_ + "/picture.jmdownload"));
     // Another refused for its length waits beside it: each is told of.
