@@ -770,7 +770,9 @@ TEST_P(SignageBudgetWholeRoomTest, PicturesStartAsSoonAsTheHourHasRoomForThem) {
   keepPace(metered);
   const double arrived = secondsOf(now() - from);
   // A changed list lets go of what waited for the old one, set aside or queued.
-  if (c.listChanges) EXPECT_EQ(requestsFor("endless"), endlessAtChange) << "an item the new list dropped was fetched";
+  if (c.listChanges) {
+    EXPECT_EQ(requestsFor("endless"), endlessAtChange) << "an item the new list dropped was fetched";
+  }
   std::cout << "[ figures  ] " << c.name << ": 5 pictures of 108 KB had arrived " << arrived << " s after "
             << (c.listChanges ? "their list came" : "the first download") << "; the service sent "
             << server_->bytesSent() << " bytes of ended bodies\n";
