@@ -20,7 +20,10 @@ void RunningApplications::start(Callback launched, Callback terminated) {
   resolveExecutables();
   seen_.clear();
   readAllLooks_ = 0;
-  known_ = look(true, nullptr);
+  readNewLooks_ = 0;
+  fullReadOwed_ = false;
+  hintFullReadLook_ = 0;
+  known_ = look(Reading::all, nullptr);
   timer_ = platform::mainQueue().scheduleRepeating(interval_, interval_, interval_ / 4, [this] { poll(); });
 }
 
@@ -40,6 +43,7 @@ void RunningApplications::adopt(const std::string& name, pid_t pid) {
     seen.startTime = processes_.startTime(pid);
     read(pid, seen);
     seen.look = looks_;
+    seen.firstLook = looks_;
   }
 }
 
@@ -71,8 +75,10 @@ void RunningApplications::read(pid_t pid, Seen& seen) const {
   seen.executable = seen.couldBe ? processes_.executable(pid) : std::string();
 }
 
-std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, std::set<pid_t>* replaced) {
+std::map<std::string, std::set<pid_t>> RunningApplications::look(Reading reading, std::set<pid_t>* replaced) {
   const uint64_t thisLook = ++looks_;
+  const uint64_t lastFullRead = fullReadLook_;
+  if (reading == Reading::all) fullReadLook_ = thisLook;
   for (const auto& listed : processes_.list()) {
     auto [at, isNew] = seen_.try_emplace(listed.pid);
     Seen& seen = at->second;
@@ -86,6 +92,7 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
         // Another process under the same id: the one seen before has ended.
         if (replaced && seen.apps) replaced->insert(listed.pid);
         seen.startTime = startTime;
+        seen.firstLook = thisLook;
         read(listed.pid, seen);
         continue;
       }
@@ -93,8 +100,10 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
     if (isNew) {
       seen.identity = listed.identity;
       seen.startTime = processes_.startTime(listed.pid);
+      seen.firstLook = thisLook;
       read(listed.pid, seen);
-    } else if (readAll) {
+    } else if (reading == Reading::all ||
+               (reading == Reading::sinceFullRead && (seen.firstLook > lastFullRead || seen.firstLook + 3 > thisLook))) {
       read(listed.pid, seen);
     }
   }
@@ -133,13 +142,26 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(bool readAll, s
 
 void RunningApplications::poll() {
   if (hint_ && hint_->executed()) {
-    readAllLooks_ = 2;
+    readNewLooks_ = 2;
+    fullReadOwed_ = true;
     resolveExecutables();
   }
-  const bool readAll = readAllLooks_ > 0;
-  if (readAll) --readAllLooks_;
+  const auto spacing = static_cast<uint64_t>(std::max<int64_t>(1, kFullReadSpacing / std::max(interval_, platform::Duration(1))));
+  if (fullReadOwed_ && (hintFullReadLook_ == 0 || looks_ + 1 >= hintFullReadLook_ + spacing)) {
+    fullReadOwed_ = false;
+    readAllLooks_ = 2;
+    hintFullReadLook_ = looks_ + 1;
+  }
+  Reading reading = Reading::onlyNew;
+  if (readAllLooks_ > 0) {
+    --readAllLooks_;
+    reading = Reading::all;
+  } else if (readNewLooks_ > 0) {
+    reading = Reading::sinceFullRead;
+  }
+  if (readNewLooks_ > 0) --readNewLooks_;
   std::set<pid_t> replaced;
-  auto running = look(readAll, &replaced);
+  auto running = look(reading, &replaced);
   for (const auto& app : apps_) {
     const std::string& name = app.name;
     const std::set<pid_t>& now = running[name];

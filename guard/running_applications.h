@@ -10,7 +10,13 @@
 // process id that comes back with another identity is looked at again (its start time tells a new
 // process from the same one). A process seen before that later runs a watched application's
 // executable (a shell that execs the room application) is told by the execution hint on those
-// executables, after which every process is read again, this look and the next. An application
+// executables. The hint hears every open of those files, by anyone (a read is an open too), so what
+// it costs is bounded: at the hint, the processes first seen since every process was last read or in
+// the last looks (a fork that execs the program) are read again, this look and the next, and every
+// process is read again, this look and the next, at most once in kFullReadSpacing: a hint heard
+// sooner after the last such read has it done once that time is up, so a process seen long before
+// that execs the room application is seen within that time, and an account that opens the file once
+// a second costs a look at its new processes and not the whole machine each time. An application
 // known by its name alone (the screen-share receiver) has no file to hear: the processes that could
 // become it (its user's, in its session) are asked each look which program they run, and read again
 // when that changed. Each look also asks the applications' own processes whether they have ended: a
@@ -39,6 +45,9 @@ namespace guard {
 
 class RunningApplications {
  public:
+  // At least this long between two reads of every process a run of a watched executable asks for.
+  static constexpr platform::Duration kFullReadSpacing = std::chrono::seconds(4);
+
   using Callback = std::function<void(const std::string& name, pid_t pid)>;
 
   // Each query names one application (its name is what the callbacks are given).
@@ -67,14 +76,17 @@ class RunningApplications {
     std::string executable;
     bool readAgain = false;  // its program changed at the last look
     uint64_t look = 0;  // the last look that listed it
+    uint64_t firstLook = 0;  // the look that first read it as the process it is
   };
   // Reads the process: which applications it is, and which it could become.
   void read(pid_t pid, Seen& seen) const;
   // The applications' executables resolved (once, and again after a run of one: an update may have
   // moved a link).
   void resolveExecutables();
-  // Looks at every process; with readAll, reads them all again.
-  std::map<std::string, std::set<pid_t>> look(bool readAll, std::set<pid_t>* replaced);
+  // Which processes seen before a look reads again.
+  enum class Reading { onlyNew, sinceFullRead, all };
+  // Looks at every process, reading the new ones, and again those `reading` names.
+  std::map<std::string, std::set<pid_t>> look(Reading reading, std::set<pid_t>* replaced);
 
   const platform::sys::ProcessLookup& processes_;
   std::vector<platform::sys::ProcessQuery> apps_;
@@ -84,8 +96,16 @@ class RunningApplications {
   uint64_t looks_ = 0;
   std::unique_ptr<platform::sys::ExecutionHint> hint_;
   // Looks left that read every process again (a watched executable ran: its process may be one seen
-  // before under another program, and its exec may still be under way at the first look).
+  // before under another program, and its exec may still be under way at the first look), and those
+  // that read again the processes first seen since the last look that read every one.
   int readAllLooks_ = 0;
+  int readNewLooks_ = 0;
+  // A hint asked for every process to be read again, and that read waits for its time.
+  bool fullReadOwed_ = false;
+  // The look that last read every process, and the last look at which a hint's such read began
+  // (0: none yet).
+  uint64_t fullReadLook_ = 0;
+  uint64_t hintFullReadLook_ = 0;
   std::map<std::string, std::set<pid_t>> known_;
   Callback launched_;
   Callback terminated_;

@@ -87,6 +87,49 @@ TEST_F(RunningApplicationsTest, ALookReadsOnlyTheProcessesItHasNotSeen) {
   EXPECT_TRUE(take().empty()) << "the same processes under another identity neither ended nor started";
 }
 
+// An account that opens the room application's file once a second (a read, which the hint hears as a
+// run) costs the new processes and a read of every process once in the spacing, not one at every
+// look; a shell seen long before that then runs the room application is still seen within the
+// spacing, and a fork that execs it at the next look.
+TEST_F(RunningApplicationsTest, OpensOfTheRoomsFileReadEveryProcessAtMostOnceInTheSpacing) {
+  constexpr int kMachine = 1000;
+  addMachine(1000, kMachine);
+  processes_.add(host(kHostPid));
+  processes_.add(shell(200));
+  start();
+  advance(kInterval * 10);
+  processes_.takeReads();
+
+  constexpr int kSeconds = 40;
+  for (int second = 0; second < kSeconds; ++second) {
+    processes_.open(kHostExecutable);
+    advance(kInterval * 2);
+  }
+  // A read of every process is two looks of at most three reads a process (is it the room
+  // application, could it become the receiver, is it that); an idle look reads the room application
+  // and the shell, three reads. Reading every process at every look after an open reads 160,000.
+  const size_t fullReads = kSeconds * 1s / guard::RunningApplications::kFullReadSpacing + 1;
+  EXPECT_LE(processes_.takeReads(), fullReads * 2 * (kMachine + 2) * 3 + kSeconds * 2 * 3);
+  EXPECT_TRUE(take().empty());
+
+  processes_.exec(host(200));
+  std::vector<std::string> reported;
+  int looks = 0;
+  for (; reported.empty() && looks < 20; ++looks) {
+    if (looks % 2 == 1) processes_.open(kHostExecutable);
+    advance(kInterval);
+    reported = take();
+  }
+  EXPECT_EQ(reported, std::vector<std::string>{"launched ViroDizazare 200"});
+  EXPECT_LE(looks * kInterval, guard::RunningApplications::kFullReadSpacing + kInterval);
+
+  processes_.add(shell(300));
+  advance(kInterval);
+  processes_.exec(host(300));
+  advance(kInterval);
+  EXPECT_EQ(take(), std::vector<std::string>{"launched ViroDizazare 300"});
+}
+
 // What the watch reports, each after one look: launches and ends, an id taken over by another
 // process between two looks, and a process seen before that then runs the room's program.
 TEST_F(RunningApplicationsTest, LaunchesAndEndsAreReportedOnce) {

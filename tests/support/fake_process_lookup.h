@@ -12,6 +12,7 @@
 //   processes.remove(4242);
 //   processes.exec(4246, {4246, "ViroDizazare", appExecutable, user.uid});  // the same process runs another program
 //   processes.forgetIdentity(4243);   // the kernel remade its entry: same process, another identity
+//   processes.open(appExecutable);    // a read of the file, which a hint hears as it hears a run
 //
 // For a watch that reads each process once (list(), matches(), mayBecome(), startTime(), ended(),
 // executable()), every add is a new process: it gets an identity and a start time of its own. The execution hint reports the runs of
@@ -128,6 +129,11 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
       ran(process.executable);
       p = std::move(process);
     }
+  }
+  // Someone opens the file (reads it, runs nothing): a hint that watches it hears an open all the same.
+  void open(const std::string& executable) {
+    std::lock_guard lock(mutex_);
+    ran(executable);
   }
   void forgetIdentity(pid_t pid) {
     std::lock_guard lock(mutex_);
