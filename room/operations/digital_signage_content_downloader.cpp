@@ -31,7 +31,7 @@ int64_t wholeSeconds(platform::Duration d) { return std::chrono::duration_cast<s
 }  // namespace
 
 JRDigitalSignageContentDownloader::JRDigitalSignageContentDownloader(room::operations::JRDigitalSignageHost& host)
-    : host_(host) {
+    : host_(host), log_(std::make_shared<logging::LogAccount>(kLogBurstBytes, kLogBytesPerSecond)) {
   sharedSlot() = this;
 }
 
@@ -40,6 +40,23 @@ JRDigitalSignageContentDownloader::~JRDigitalSignageContentDownloader() {
 }
 
 JRDigitalSignageContentDownloader* JRDigitalSignageContentDownloader::sharedDownloader() { return sharedSlot(); }
+
+std::shared_ptr<logging::LogAccount> JRDigitalSignageContentDownloader::logShare() {
+  const logging::ChargeScope charge(log_);
+  if (log_->spent()) return log_;
+  const logging::LogAccount::LeftOut left = log_->takeLeftOut();
+  if (left.lines == 0) return log_;
+  // Said at the level of the worst line left out, once for all of them.
+  if (left.warnings > 0) {
+    LOG_WARNING_LINE << "-[JRDigitalSignageContentDownloader] " << left.lines
+                     << " lines of the signage content's downloads not logged (" << left.warnings
+                     << " warnings): their share of the log was spent";
+  } else {
+    LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] " << left.lines
+                  << " lines of the signage content's downloads not logged: their share of the log was spent";
+  }
+  return log_;
+}
 
 bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& url, const std::string& contentID) {
   if (url.empty() || contentID.empty()) return false;
@@ -56,7 +73,10 @@ bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& u
     retryQueue_.push_back(url);
     queuedURLs_.insert(url);
     if (!afterPass_.active()) {
-      afterPass_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] { startQueued(); });
+      afterPass_ = platform::mainQueue().scheduleAfter(platform::Duration::zero(), [this] {
+        const logging::ChargeScope charge(logShare());
+        startQueued();
+      });
     }
     return true;
   }
@@ -92,6 +112,7 @@ bool JRDigitalSignageContentDownloader::start(const std::string& url) {
   // A download that never ends (a body that comes just fast enough for ever) would hold its place for
   // good.
   running.deadline = platform::mainQueue().scheduleAfter(limits_.longestDownload, [this, requestID] {
+    const logging::ChargeScope charge(logShare());
     cut(requestID, "it ran longer than " + std::to_string(wholeSeconds(limits_.longestDownload)) + " s");
     startQueued();
   });
@@ -138,6 +159,7 @@ void JRDigitalSignageContentDownloader::armRateCheck() {
 }
 
 void JRDigitalSignageContentDownloader::checkRates() {
+  const logging::ChargeScope charge(logShare());
   const platform::Duration now = platform::clock().monotonic();
   std::vector<std::pair<std::string, std::string>> slow;  // request, why
   for (auto& running : running_) {
@@ -219,6 +241,9 @@ std::optional<uint64_t> JRDigitalSignageContentDownloader::partialBytes(const st
 
 void JRDigitalSignageContentDownloader::onDownloadDigitalSignage(const std::string& url, const std::string& requestID,
                                                                  int32_t result) {
+  // Whatever the report sets off (the next downloads, the engine's lines as it is asked) writes within
+  // the content's share.
+  const logging::ChargeScope charge(logShare());
   DOWNLOADER_LOG("onDownloadDigitalSignage:requestID:result:")
       << " url = " << url << ", requestID = " << requestID << ", result = " << result;
   if (url.empty() || requestID.empty()) return;
@@ -323,6 +348,7 @@ bool JRDigitalSignageContentDownloader::releaseSetAside(const std::string& url) 
 }
 
 void JRDigitalSignageContentDownloader::retryOldestSetAside() {
+  const logging::ChargeScope charge(logShare());
   if (setAside_.empty()) return;
   const std::string oldest = setAside_.front();
   LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] the download of " << oldest
@@ -333,6 +359,7 @@ void JRDigitalSignageContentDownloader::retryOldestSetAside() {
 }
 
 void JRDigitalSignageContentDownloader::endHourWait() {
+  const logging::ChargeScope charge(logShare());
   startQueued();
   // What the queue lost meanwhile (a meeting cancels it) is asked for again by the pass.
   if (retryHandler_) retryHandler_();
@@ -369,6 +396,7 @@ void JRDigitalSignageContentDownloader::armRetryTimer() {
 }
 
 void JRDigitalSignageContentDownloader::onRetryDue() {
+  const logging::ChargeScope charge(logShare());
   armRetryTimer();
   if (retryHandler_) retryHandler_();
 }

@@ -35,6 +35,11 @@
 //   engine says it would start now; besides, the oldest one set aside is tried once every
 //   Limits::hourSpentWait (a new hour, or a fit the engine no longer remembers), so what is set aside
 //   costs the service at most one connection that the engine ends unkept a wait, however many wait.
+// What the content costs the log is bounded the same way: every line a pass over the lists, a
+// download's report or the downloader's own timers set off (the room's, and the engine's as it is
+// asked) is charged to one share of the log (logShare), so a list of many items that all wait for the
+// engine's hour writes at most the share's burst and what it earns back, whatever the list's length;
+// the lines left out are counted and said in one line once the share has room again.
 //   JRDigitalSignageContentDownloader downloader(host);
 //   downloader.setRetryHandler([&] { manager.downloadContentInBackgroundIfNeeded(); });
 //   const auto cached = downloader.cachedFiles();     // one look at the cache folder per pass
@@ -49,6 +54,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,6 +66,9 @@
 
 namespace room::operations {
 class JRDigitalSignageHost;
+}
+namespace logging {
+class LogAccount;
 }
 
 class JRDigitalSignageContentDownloader {
@@ -90,6 +99,11 @@ class JRDigitalSignageContentDownloader {
     platform::Duration longestRetryWait = std::chrono::hours(4);
   };
 
+  // The share of the log the content's work writes against: it holds kLogBurstBytes and earns
+  // kLogBytesPerSecond back.
+  static constexpr uint64_t kLogBurstBytes = 128 * 1024;
+  static constexpr uint64_t kLogBytesPerSecond = 512;
+
   explicit JRDigitalSignageContentDownloader(room::operations::JRDigitalSignageHost& host);
   ~JRDigitalSignageContentDownloader();
   JRDigitalSignageContentDownloader(const JRDigitalSignageContentDownloader&) = delete;
@@ -97,6 +111,10 @@ class JRDigitalSignageContentDownloader {
 
   // The downloader of the room's signage manager; null while there is none.
   static JRDigitalSignageContentDownloader* sharedDownloader();
+
+  // The share of the log that the content's work is charged to (logging::ChargeScope); when it has
+  // room again after lines were left out, says how many first.
+  std::shared_ptr<logging::LogAccount> logShare();
 
   void setLimits(const Limits& limits) { limits_ = limits; }
   const Limits& limits() const { return limits_; }
@@ -228,4 +246,5 @@ class JRDigitalSignageContentDownloader {
   std::function<void()> retryHandler_;
   uint64_t cacheBytes_ = 0;
   bool saidFull_ = false;
+  std::shared_ptr<logging::LogAccount> log_;
 };

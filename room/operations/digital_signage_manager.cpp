@@ -18,6 +18,7 @@
 #include "platform/foundation/json_text.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
+#include "room/core/util/time_texts.h"
 #include "room/notifications/room_app_notifications.h"
 #include "room/operations/digital_signage_content_downloader.h"
 #include "room/operations/digital_signage_host.h"
@@ -285,7 +286,9 @@ JRDigitalSignageManager::PlayList JRDigitalSignageManager::updatePlayList(const 
         bestCreate = created;
         if (!quiet_) {
           SIGNAGE_LOG("updatePlayList:") << " schedule type = " << entry.type << " startdate = " << entry.startDate
-                                         << ", enddate = " << entry.endDate << ", nowdate = " << now
+                                         << ", enddate = " << entry.endDate << ", nowdate = "
+                                         << room::util::machineDateText(platform::WallTime(std::chrono::seconds(now)),
+                                                                        platform::clock().timeZone())
                                          << ", priority = " << entry.priority << ", createdate = " << entry.createTime;
         }
       }
@@ -668,6 +671,9 @@ void JRDigitalSignageManager::stop() {
 void JRDigitalSignageManager::downloadContentInBackgroundIfNeeded() {
   platform::DelayedCalls::shared().cancelPrevious(this, "downloadContentInBackgroundIfNeeded");
   if (playList_.empty()) return;
+  // A pass writes a few lines an item (and the engine its own as it is asked): a long list writes
+  // within the content's share of the log, whatever its length.
+  const logging::ChargeScope charge(downloader_->logShare());
   // One look at the cache folder for the whole pass. A full cache first lets go of what no list names.
   auto cached = downloader_->cachedFiles();
   if (downloader_->cacheFull()) {
@@ -718,6 +724,7 @@ JRDigitalSignageManager::PlayList JRDigitalSignageManager::getAllListContents(co
 }
 
 void JRDigitalSignageManager::downloadWithPlaylist(const PlayList& items) {
+  const logging::ChargeScope charge(downloader_->logShare());
   const auto cached = downloader_->cachedFiles();
   for (const auto& item : items) {
     if (item.contentType() != Item::kTypeImage && item.contentType() != Item::kTypeVideo) continue;

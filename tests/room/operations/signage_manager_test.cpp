@@ -15,6 +15,7 @@
 #include <iostream>
 #include <set>
 
+#include "engine/api/engine_records.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/system_clock_watch.h"
 #include "platform/jcommonui/tick_sources.h"
@@ -592,6 +593,35 @@ TEST_F(SignageManagerTest, AFewDownloadsRunAtOnceAndTheRestFollowInTurn) {
   for (const auto& [url, path] : host_.downloads) urls.insert(url);
   EXPECT_EQ(urls.size(), 10u);
   EXPECT_TRUE(downloader.downloadingURLs().empty());
+}
+
+// A long list of long addresses whose every item needs more of the engine's hour than is left (each set
+// aside as the engine reports it, the queue going on) writes within the content's share of the log
+// however long the list is (each item writes a few lines of its address: 2 MB here without the share),
+// and says once, when the share has room again, how many lines it left out.
+TEST_F(SignageManagerTest, ALongListThatWaitsForTheEnginesHourWritesWithinItsShareOfTheLog) {
+  constexpr size_t kItems = JRDigitalSignageManager::kMaxPlaylistItems;
+  host_.playlist = pictures(static_cast<int>(kItems), std::string(1000, 'x'));
+  LogCapture capture;
+  signIn();
+  JRDigitalSignageContentDownloader& downloader = manager_->downloader();
+  for (size_t reported = 0; reported < host_.downloads.size(); ++reported) {
+    downloader.onDownloadDigitalSignage(host_.downloads[reported].first, "download-" + std::to_string(reported + 1),
+                                        static_cast<int32_t>(MX_webservice::kSignageDownloadNeedsMore));
+  }
+  EXPECT_EQ(host_.downloads.size(), kItems) << "each item asked for once";
+  EXPECT_EQ(downloader.setAsideForTheHour().size(), kItems);
+  size_t written = 0;
+  for (const auto& text : capture.texts()) written += text.size() + 1;
+  std::cout << "[ figures  ] a pass over " << kItems << " items set aside wrote " << written << " bytes\n";
+  // A line written past the share is paid back later: one line beyond it at most.
+  EXPECT_LE(written, JRDigitalSignageContentDownloader::kLogBurstBytes + 8192);
+
+  const auto refilled = std::chrono::seconds(JRDigitalSignageContentDownloader::kLogBurstBytes /
+                                             JRDigitalSignageContentDownloader::kLogBytesPerSecond);
+  advance(refilled);
+  downloader.logShare();
+  EXPECT_EQ(capture.count("lines of the signage content's downloads not logged"), 1);
 }
 
 // A list keeps its first items and a schedule list its first schedules; the rest is refused with one
