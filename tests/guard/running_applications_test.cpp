@@ -95,7 +95,8 @@ TEST_F(RunningApplicationsTest, OpensOfTheRoomsFileReadEveryProcessAtMostOnceInT
   constexpr int kMachine = 1000;
   addMachine(1000, kMachine);
   processes_.add(host(kHostPid));
-  processes_.add(shell(200));
+  // A shell outside the receiver's session: nothing follows its program but the reads.
+  processes_.add({200, "sh", "/bin/sh", kUser, 7});
   start();
   advance(kInterval * 10);
   processes_.takeReads();
@@ -106,26 +107,33 @@ TEST_F(RunningApplicationsTest, OpensOfTheRoomsFileReadEveryProcessAtMostOnceInT
     advance(kInterval * 2);
   }
   // A read of every process is two looks of at most three reads a process (is it the room
-  // application, could it become the receiver, is it that); an idle look reads the room application
-  // and the shell, three reads. Reading every process at every look after an open reads 160,000.
+  // application, could it become the receiver, is it that); an idle look reads the room application,
+  // two reads. Reading every process at every look after an open reads 160,000.
   const size_t fullReads = kSeconds * 1s / guard::RunningApplications::kFullReadSpacing + 1;
   EXPECT_LE(processes_.takeReads(), fullReads * 2 * (kMachine + 2) * 3 + kSeconds * 2 * 3);
   EXPECT_TRUE(take().empty());
 
-  processes_.exec(host(200));
+  // The shell runs the room application just after an open had every process read: the hint of its
+  // run waits for the spacing, and is not forgotten meanwhile.
+  advance(guard::RunningApplications::kFullReadSpacing);
+  processes_.open(kHostExecutable);
+  advance(kInterval);
+  processes_.exec({200, "ViroDizazare", kHostExecutable, kUser, 7});
   std::vector<std::string> reported;
   int looks = 0;
   for (; reported.empty() && looks < 20; ++looks) {
-    if (looks % 2 == 1) processes_.open(kHostExecutable);
     advance(kInterval);
     reported = take();
   }
   EXPECT_EQ(reported, std::vector<std::string>{"launched ViroDizazare 200"});
-  EXPECT_LE(looks * kInterval, guard::RunningApplications::kFullReadSpacing + kInterval);
+  EXPECT_LE(looks * kInterval, guard::RunningApplications::kFullReadSpacing);
 
-  processes_.add(shell(300));
+  // Right after that read of every process (its second look), a fork seen as a shell that then execs
+  // the room application is seen at the next look, long before the next such read.
   advance(kInterval);
-  processes_.exec(host(300));
+  processes_.add({300, "sh", "/bin/sh", kUser, 7});
+  advance(kInterval);
+  processes_.exec({300, "ViroDizazare", kHostExecutable, kUser, 7});
   advance(kInterval);
   EXPECT_EQ(take(), std::vector<std::string>{"launched ViroDizazare 300"});
 }
