@@ -117,7 +117,7 @@ TEST_F(RunningApplicationsTest, OpensOfTheRoomsFileReadEveryProcessAtMostOnceInT
   // run waits for the spacing, and is not forgotten meanwhile.
   advance(guard::RunningApplications::kFullReadSpacing);
   processes_.open(kHostExecutable);
-  advance(kInterval);
+  advance(kInterval * 2);
   processes_.exec({200, "ViroDizazare", kHostExecutable, kUser, 7});
   std::vector<std::string> reported;
   int looks = 0;
