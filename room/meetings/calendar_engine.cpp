@@ -1,6 +1,7 @@
 #include "room/meetings/calendar_engine.h"
 
 #include <chrono>
+#include <utility>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/delayed_calls.h"
@@ -71,6 +72,7 @@ JMCalendarEngine::JMCalendarEngine(room::JRMeetingsHost& host) : host_(host) {
 JMCalendarEngine::~JMCalendarEngine() { cleanup(); }
 
 void JMCalendarEngine::cleanup() {
+  if (std::exchange(cleanedUp_, true)) return;
   LOG_INFO_LINE << "[JMCalendarEngine cleanup]";
   platform::DelayedCalls::shared().cancelPrevious(this);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -363,7 +365,7 @@ void JMCalendarEngine::checkShouldReleaseCurrentMeeting(const Item& current) {
 void JMCalendarEngine::logReleasedItem(const JMGoogleCalendarItemAdapter& item) const {
   auto text = [](const std::optional<std::string>& t) { return t.value_or("(null)"); };
   auto date = [](const std::optional<platform::WallTime>& d) {
-    return d ? std::to_string(static_cast<int64_t>(secondsOf(*d))) : std::string("(null)");
+    return d ? room::util::machineDateText(*d, platform::clock().timeZone()) : std::string("(null)");
   };
   LOG_INFO_LINE << "[JMCalendarEngine checkShouldReleaseCurrentMeeting:], [currentMeeting getSummary] = "
                 << text(item.getSummary()) << ", [currentMeeting getMeetingNumber] = " << item.getMeetingNumber()

@@ -98,6 +98,8 @@ class JMCalendarEngine {
   room::JRMeetingsHost& host_;
   std::optional<std::vector<Item>> calenderList_;
   platform::TimerHandle timer_;
+  // Cleaned up once: by its owner, or else as it ends.
+  bool cleanedUp_ = false;
   double lastTimeRefreshCalendarList_ = 0;
   int32_t refreshTicks_ = 0;
 };

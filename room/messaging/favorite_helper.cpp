@@ -1,5 +1,7 @@
 #include "room/messaging/favorite_helper.h"
 
+#include <utility>
+
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/notification_center.h"
 #include "room/core/adapters/favorite_helper_adapter.h"
@@ -77,6 +79,8 @@ void JMFavoriteHelper::onSignOut() {
 }
 
 void JMFavoriteHelper::cleanup() {
+  if (std::exchange(cleanedUp_, true)) return;
+  LOG_INFO_LINE << "[JMFavoriteHelper cleanup]";
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (addUserController_) {
     addUserController_->cleanup();

@@ -50,4 +50,6 @@ class JMFavoriteHelper {
 
   DisplayFinder findDisplay_;
   std::unique_ptr<JMFavoriteAddUserWindowController> addUserController_;
+  // Cleaned up once: by its owner, or else as it ends.
+  bool cleanedUp_ = false;
 };

@@ -177,6 +177,7 @@ void JMPTNavigatorHelper::adjustToVoduzoStyle() {
 }
 
 void JMPTNavigatorHelper::cleanup() {
+  LOG_INFO_LINE << "[JMPTNavigatorHelper cleanup]";
   if (navigatorController_) navigatorController_->cleanup();
 }
 

@@ -43,6 +43,8 @@ JPMeetingListHelper::JPMeetingListHelper(room::JRShellHost& host, room::JRDeskto
 JPMeetingListHelper::~JPMeetingListHelper() { cleanup(); }
 
 void JPMeetingListHelper::cleanup() {
+  if (std::exchange(cleanedUp_, true)) return;
+  LOG_INFO_LINE << "[JPMeetingListHelper cleanup]";
   if (std::function<void()> going = std::exchange(onGoing_, nullptr)) going();
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (actions_) {

@@ -98,6 +98,8 @@ class JPMeetingListHelper final : public JPMeetingListUserActionProtocol {
   room::JRShellHost& host_;
   JMMeetingListControlProtocol* listController_ = nullptr;
   std::function<void()> onGoing_;
+  // Cleaned up once: by its owner, or else as it ends.
+  bool cleanedUp_ = false;
   std::unique_ptr<JPMeetingListActionImp> actions_;
   std::unique_ptr<JMMeetingItemDeletingConfirm> deleteConfirm_;
 };

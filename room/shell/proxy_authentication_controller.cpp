@@ -61,6 +61,7 @@ JPProxyAuthenticationController::JPProxyAuthenticationController()
   signInButton_.setAction([this](appkit::Button&) { onOK(); });
   cancelButton_.setAction([this](appkit::Button&) { onCancel(); });
   signInButton_.setEnabled(false);
+  LOG_INFO_LINE << "[JPProxyAuthenticationController init]";
 }
 
 JPProxyAuthenticationController::~JPProxyAuthenticationController() = default;
@@ -98,7 +99,7 @@ std::string JPProxyAuthenticationController::promptText(const std::string& host,
 void JPProxyAuthenticationController::showAuthentication(const std::string& host, uint64_t port,
                                                          const std::string& description) {
   LOG_INFO_LINE << "[JPProxyAuthenticationController showAuthentication:port:description:], host = " << host
-                << ", port = " << port;
+                << ", port = " << port << ", description = " << description;
   // What the fields hold was typed for the proxy that asked last: another proxy gets empty fields,
   // so one click cannot hand one proxy's user name and password to another.
   if (host != hostAddress_ || port != hostPort_) clearCredentials();
@@ -159,6 +160,7 @@ void JPProxyAuthenticationController::clearCredentials() {
 }
 
 void JPProxyAuthenticationController::cleanup() {
+  LOG_INFO_LINE << "[JPProxyAuthenticationController cleanup]";
   hostAddress_.clear();
   hostPort_ = 0;
   hostDescription_.clear();

@@ -270,6 +270,10 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                           "[JMRoomMainVideoController initModule]",
                           "JPPTAppSinkWrapper::destroyUI()",
                           "JPLoader cleanUp",
+                          "[JPProxyAuthenticationController cleanup]",
+                          "[JPMeetingListHelper cleanup]",
+                          "[JMFavoriteHelper cleanup]",
+                          "[JMPTNavigatorHelper cleanup]",
                           "[JMRoomControlHelper cleanup]",
                           "[JRCallOutWaitingWindowController cleanup]",
                           "[JRFrontInfoWindowController cleanup]",
@@ -284,6 +288,15 @@ TEST_F(HostScreensTest, Sigusr1LogsTheWindowsAndSigtermTearsThemDownInOrder) {
                           "[DovuviPTUIModule.Shutdown]",
                       }))
       << log();
+  // Each object is cleaned up once, by its owner, whether or not its end cleans up as well.
+  const std::string written = log();
+  for (const char* once : {"[JPProxyAuthenticationController init]", "[JPProxyAuthenticationController cleanup]",
+                           "[JPMeetingListHelper cleanup]", "[JMFavoriteHelper cleanup]",
+                           "[JMPTNavigatorHelper cleanup]", "[JMCalendarEngine cleanup]"}) {
+    size_t count = 0;
+    for (size_t at = written.find(once); at != std::string::npos; at = written.find(once, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << once;
+  }
 }
 // A room without a stored sign-in: its main television shows the sign-in view's first page, the
 // Google button, white in the middle of the picture.
