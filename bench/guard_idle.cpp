@@ -4,10 +4,13 @@
 // with sleeping children of the bench's own, and reads from the kernel the clock ticks (utime + stime
 // of /proc/PID/stat) each program took over the same window. The window is shorter than a minute; the
 // figures are scaled to a minute (and the ticks actually counted are printed beside them). The guard
-// should cost no more than the host, at any count.
+// should cost no more than the host, at any count. With --opens the bench opens and reads the host's
+// executable once a second meanwhile, as any account on the machine may: the guard hears each open as
+// a possible run of the room application.
 //
-//   bench_guard_idle [SECONDS] [--guard EXECUTABLE]   each window SECONDS long (20 by default); the
-//                                                     guard measured is the build's unless named
+//   bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens]   each window SECONDS long (20 by
+//                                                     default); the guard measured is the build's
+//                                                     unless named
 //
 // The host keeps its files below a temporary folder and dials a daemon port of the bench's own; the
 // guard has no session bus. Every child is ended by its pid.
@@ -22,7 +25,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -100,13 +105,38 @@ class Sleepers {
   std::vector<pid_t> pids_;
 };
 
-const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE]\n";
+const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens]\n";
+
+// Opens and reads the start of a file once a second while it lives.
+class Opener {
+ public:
+  explicit Opener(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+  ~Opener() {
+    stop_ = true;
+    thread_.join();
+  }
+  Opener(const Opener&) = delete;
+  Opener& operator=(const Opener&) = delete;
+
+ private:
+  void run() {
+    char buffer[4096];
+    while (!stop_) {
+      std::ifstream(path_, std::ios::binary).read(buffer, sizeof buffer);
+      for (int i = 0; i < 10 && !stop_; ++i) std::this_thread::sleep_for(100ms);
+    }
+  }
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 20;
   std::string guard = besideThisProgram("guard/" GUARD_EXECUTABLE_NAME);
+  bool opens = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -115,6 +145,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--guard" && i + 1 < argc) {
       guard = argv[++i];
+    } else if (arg == "--opens") {
+      opens = true;
     } else {
       seconds = std::atof(argv[i]);
       if (!(seconds > 0)) {
@@ -145,9 +177,11 @@ int main(int argc, char** argv) {
     const std::string guardLog = folder.path() + "/logs/ZeduzadRoomsHelper.log";
     if (guardPid > 0 &&
         waitUntil([&] { return readText(guardLog).find("startGuarding") != std::string::npos; }, 30s)) {
-      std::printf("idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s:\n",
-                  seconds, ::sysconf(_SC_CLK_TCK));
+      std::printf("idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s%s:\n",
+                  seconds, ::sysconf(_SC_CLK_TCK), opens ? ", the host's file opened once a second" : "");
       result = 0;
+      std::optional<Opener> opener;
+      if (opens) opener.emplace(hostExecutable);
       for (size_t target : {size_t{100}, size_t{1000}}) {
         const size_t others = processCount() - sleepers.size();
         sleepers.resize(target > others ? target - others : 0);
