@@ -177,8 +177,9 @@ int main(int argc, char** argv) {
     const std::string guardLog = folder.path() + "/logs/ZeduzadRoomsHelper.log";
     if (guardPid > 0 &&
         waitUntil([&] { return readText(guardLog).find("startGuarding") != std::string::npos; }, 30s)) {
-      std::printf("idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s%s:\n",
-                  seconds, ::sysconf(_SC_CLK_TCK), opens ? ", the host's file opened once a second" : "");
+      std::printf(
+          "idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s%s:\n",
+          seconds, ::sysconf(_SC_CLK_TCK), opens ? ", the host's file opened once a second" : "");
       result = 0;
       std::optional<Opener> opener;
       if (opens) opener.emplace(hostExecutable);

@@ -4,6 +4,12 @@
 
 namespace guard {
 
+namespace {
+// A process first seen within this many looks is read again at a hint whatever the last read of every
+// process: a fork seen at one look that execs the room application before the next.
+constexpr uint64_t kRecentLooks = 3;
+}  // namespace
+
 RunningApplications::RunningApplications(const platform::sys::ProcessLookup& processes,
                                          std::vector<platform::sys::ProcessQuery> apps, platform::Duration interval)
     : processes_(processes), apps_(std::move(apps)), interval_(interval) {}
@@ -103,7 +109,8 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(Reading reading
       seen.firstLook = thisLook;
       read(listed.pid, seen);
     } else if (reading == Reading::all ||
-               (reading == Reading::sinceFullRead && (seen.firstLook > lastFullRead || seen.firstLook + 3 > thisLook))) {
+               (reading == Reading::sinceFullRead &&
+                (seen.firstLook > lastFullRead || seen.firstLook + kRecentLooks > thisLook))) {
       read(listed.pid, seen);
     }
   }
@@ -146,7 +153,8 @@ void RunningApplications::poll() {
     fullReadOwed_ = true;
     resolveExecutables();
   }
-  const auto spacing = static_cast<uint64_t>(std::max<int64_t>(1, kFullReadSpacing / std::max(interval_, platform::Duration(1))));
+  const auto spacing =
+      static_cast<uint64_t>(std::max<int64_t>(1, kFullReadSpacing / std::max(interval_, platform::Duration(1))));
   if (fullReadOwed_ && (hintFullReadLook_ == 0 || looks_ + 1 >= hintFullReadLook_ + spacing)) {
     fullReadOwed_ = false;
     readAllLooks_ = 2;
