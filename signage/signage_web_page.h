@@ -89,8 +89,12 @@ class JRSignageWebPage {
   // Engines started in this process (a reload starts none): each starts web processes of its own.
   static uint64_t enginesStarted();
   void stop();
+  // The page's sound, ruled by a script in its documents (see soundMode()): muted, its media elements
+  // are muted; paused, they are paused and muted as well.
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
+  // The rule the page's documents follow: "silent" while paused, else "mute" while muted, else "sound".
+  const char* soundMode() const { return paused_ ? "silent" : muted_ ? "mute" : "sound"; }
   // A paused page keeps its engine, its document and its last picture, and draws nothing more until
   // it is resumed: the player keeps the pages of its list so while signage is stopped (a meeting), and
   // a page's next turn shows it at once instead of paying an engine's start of seconds again. The time
@@ -124,6 +128,8 @@ class JRSignageWebPage {
   // engine that runs already.
   bool startFetch(std::string* reason);
   void fail(const std::string& reason);
+  // Sends the page's sound rule to its engine when it changed.
+  void applySoundRule();
 
   std::shared_ptr<Running> running_;
   std::string url_;

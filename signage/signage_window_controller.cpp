@@ -300,8 +300,12 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
       if (it->left && ahead) return it->page.get();
       if (it->left) {
         // The web view left the page (about:blank): its next load is a fresh one, in the engine the
-        // page has, so no new web process starts for it.
+        // page has, so no new web process starts for it. The page is muted, no longer silenced, before
+        // the fresh document comes: it follows that rule from its first moment, until the sound rule
+        // has decided for this turn.
         it->left = false;
+        it->page->setMuted(true);
+        it->page->setPaused(false);
         std::string reason;
         if (!it->page->reload(&reason)) {
           WINDOW_LOG("showWebURL:contentID:contentType:")
