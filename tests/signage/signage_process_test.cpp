@@ -64,7 +64,7 @@ class SignageProcessTest : public ::testing::Test {
   void TearDown() override {
     link_.kill(SIGKILL);
     for (const char* name : {"ZEDUZAD_ROOMS_IPC_DIR", "ROOM_LOG_DIR", "ZEDUZAD_ROOMS_PATH_ROOT",
-                             "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS"})
+                             "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS", "ROOM_UPDATE_CA_FILE"})
       ::unsetenv(name);
     if (sessionBus_) {
       ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus_->c_str(), 1);
@@ -427,7 +427,6 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
     link_.kill(SIGKILL);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
   }
-  ::unsetenv("ROOM_UPDATE_CA_FILE");
 }
 
 }  // namespace
