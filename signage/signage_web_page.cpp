@@ -367,7 +367,9 @@ struct JRSignageWebPage::Running {
     if (pipeline) gst_object_unref(pipeline);
   }
 
-  // A sound stream of the page appeared: it goes through a volume to the player's audio output.
+  // A sound stream of the page appeared: it goes through a volume to the player's audio output. Only
+  // an engine built to hand its sound to GStreamer gives one; this system's engine plays a page's
+  // sound in its web processes itself, and the page's sound rule (above) is what silences it.
   static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     auto* self = static_cast<Running*>(data);
     GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -416,6 +418,7 @@ std::string JRSignageWebPage::engineUnavailableReason() {
 bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   stop();
   failure_.clear();
+  reloadedAt_.reset();
   if (&load != &load_) load_ = load;
   url_ = load.url;
   width_ = std::clamp(load.width, 16, 7680);
@@ -448,9 +451,12 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
 
 bool JRSignageWebPage::reload(std::string* reason) {
   if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
+  reloadedAt_ = platform::clock().monotonic();
+  freshHandedOver_ = false;
   if (!load_.fetchFirst) {
     // The same address once more: the engine's view loads it again in the page's own web process.
     g_object_set(running_->source, "location", url_.c_str(), nullptr);
+    freshHandedOver_ = true;
     PAGE_LOG << "loading " << url_ << " again in its engine";
     return true;
   }
@@ -504,6 +510,7 @@ bool JRSignageWebPage::startFetch(std::string* reason) {
           GBytes* bytes = g_bytes_new(document_.data(), document_.size());
           g_signal_emit_by_name(running->source, "load-bytes", bytes);
           g_bytes_unref(bytes);
+          freshHandedOver_ = true;
           PAGE_LOG << "loading " << url_ << " again in its engine (fetched by the player)";
         });
       });
@@ -621,12 +628,14 @@ void JRSignageWebPage::fail(const std::string& reason) {
     LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
   }
   failure_ = reason;
+  reloadedAt_.reset();
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
 }
 
 void JRSignageWebPage::stop() {
+  reloadedAt_.reset();
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
@@ -770,6 +779,15 @@ void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, siz
     bitmap.rgba[i + 3] = 255;
   }
   frame_ = appkit::Image::fromBitmap(bitmap);
+  if (reloadedAt_ && freshHandedOver_) {
+    // The engine's first frame since it has the fresh document: until now the page showed its picture
+    // from before the reload (a frame may still be the old document's last paint).
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - *reloadedAt_);
+    PAGE_LOG << url_ << ": the fresh load's first frame " << waited.count()
+             << " ms after it was asked (its previous picture showed until then)";
+    reloadedAt_.reset();
+  }
   if (frames_++ == 0) {
     // How long the engine took to its first picture: what a start on a busy machine costs.
     const auto waited =

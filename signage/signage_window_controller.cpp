@@ -269,7 +269,10 @@ void JRDigitalSignageWindowController::notePageTurnDrawn() {
   lastPageTurn_ = PageTurn{waited, pageEngineStartedForTurn_};
   WINDOW_LOG("showWebURL:contentID:contentType:")
       << "position " << screenGeographicalPos_ << " " << webPage_->url() << " shown " << waited.count()
-      << " ms after its turn (" << (pageEngineStartedForTurn_ ? "engine started at the turn" : "engine started ahead")
+      << " ms after its turn ("
+      << (pageEngineStartedForTurn_               ? "engine started at the turn"
+          : webPage_->awaitsFreshDocument() ? "its previous picture, until the fresh load in its kept engine paints"
+                                            : "engine started ahead")
       << ")";
 }
 
