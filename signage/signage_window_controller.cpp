@@ -580,17 +580,9 @@ void JRDigitalSignageWindowController::muteWebViewIfNeeded() {
   } else {
     WINDOW_LOG("muteWebViewIfNeeded") << "mute: " << screenGeographicalPos_;
     webPageMuted_ = true;
-    if (webPage_) {
-      // The page's sound is cut at its output, and its media elements are muted as well (also those
-      // the page adds later).
-      webPage_->setMuted(true);
-      webPage_->runScript(
-          "(function(){function m(){document.querySelectorAll('video,audio').forEach(function(e){e.muted=true;});}"
-          "m();if(window.__jrMuteTimer)clearInterval(window.__jrMuteTimer);window.__jrMuteTimer=setInterval(m,1000);"
-          "if(window.__jrMuteObserver)window.__jrMuteObserver.disconnect();"
-          "if(document.body){window.__jrMuteObserver=new MutationObserver(m);"
-          "window.__jrMuteObserver.observe(document.body,{childList:true,subtree:true});}})();");
-    }
+    // The page's rule script mutes its media elements at once, every second and as the page adds or
+    // plays any, in this document and in every one the engine loads for it while it stays muted.
+    if (webPage_) webPage_->setMuted(true);
   }
 }
 
