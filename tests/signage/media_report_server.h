@@ -19,8 +19,9 @@
 namespace room::test {
 
 // A plain web server on a loopback port to which a page reports its own media state, and the page that
-// does: a looping tone (an <audio autoplay loop> with a generated one-second tone), reporting its
-// element's paused, muted and currentTime every second with the window's width (which tells the
+// does: a looping tone (an <audio autoplay loop> with a generated one-second tone, and a second one the
+// page mutes itself), reporting its element's paused, muted and currentTime and whether the second is
+// still muted every second with the window's width (which tells the
 // displays apart) and an id of its document (which tells a fresh document from the one before).
 class MediaReportServer {
  public:
@@ -30,6 +31,8 @@ class MediaReportServer {
     bool paused = false;
     bool muted = false;
     std::string time;
+    // The page's second element, which the page mutes itself.
+    bool ownMuted = true;
     bool audible() const { return !paused && !muted; }
   };
 
@@ -57,11 +60,12 @@ class MediaReportServer {
 
   std::string tonePage() const {
     return "<!doctype html><html><body style='background:#246;color:#fff'><h1>Tone</h1>"
-           "<audio id='tone' autoplay loop src='data:audio/wav;base64," + toneWav() + "'></audio><script>"
+           "<audio id='tone' autoplay loop src='data:audio/wav;base64," + toneWav() + "'></audio>"
+           "<audio id='own' autoplay loop muted src='data:audio/wav;base64," + toneWav() + "'></audio><script>"
            "var doc=Math.random().toString(36).slice(2);setInterval(function(){"
            "var a=document.getElementById('tone');new Image().src='http://127.0.0.1:" + std::to_string(port_) +
            "/r?w='+innerWidth+'&d='+doc+'&p='+(a.paused?1:0)+'&m='+(a.muted?1:0)+'&t='+a.currentTime.toFixed(2)"
-           "+'&n='+Date.now();},1000);</script>";
+           "+'&o='+(document.getElementById('own').muted?1:0)+'&n='+Date.now();},1000);</script>";
   }
 
   void clear() {
@@ -93,13 +97,20 @@ class MediaReportServer {
     const auto mine = fresh(from, width);
     return !mine.empty() && mine.back().audible();
   }
+  // Reports since `from` in which the element the page muted itself was not muted.
+  size_t ownUnmutedSince(size_t from) const {
+    const auto all = snapshot();
+    size_t count = 0;
+    for (size_t i = from; i < all.size(); ++i) count += all[i].ownMuted ? 0 : 1;
+    return count;
+  }
   std::string text(size_t from = 0) const {
     std::string out;
     const auto all = snapshot();
     for (size_t i = from; i < all.size(); ++i) {
       const Report& r = all[i];
       out += "width=" + std::to_string(r.width) + " doc=" + r.document + " paused=" + (r.paused ? "true" : "false") +
-             " muted=" + (r.muted ? "true" : "false") + " t=" + r.time + "\n";
+             " muted=" + (r.muted ? "true" : "false") + " t=" + r.time + " own-muted=" + (r.ownMuted ? "true" : "false") + "\n";
     }
     return out;
   }
@@ -192,6 +203,7 @@ class MediaReportServer {
     r.paused = fields["p"] == "1";
     r.muted = fields["m"] == "1";
     r.time = fields["t"];
+    r.ownMuted = fields["o"] == "1";
     std::lock_guard<std::mutex> hold(lock_);
     reports_.push_back(r);
   }

@@ -354,7 +354,8 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
 // page reports its own media state every second (its element's paused, muted and time) to a plain
 // loopback address of the test. The picture's turn leaves every page silent (paused or muted, as the
 // page itself sees it); each later turn of the page (a fresh document fetched by the player, in the
-// engine the page kept) sounds on one display at most, on none with "mute".
+// engine the page kept) sounds on one display at most, on none with "mute", and an element the page
+// muted itself stays muted.
 class SignagePageSoundTest : public SignageProcessTest {};
 
 TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoundRule) {
@@ -424,6 +425,9 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
       const int audible = int{reports.audibleAtEnd(turnFrom, 800)} + int{reports.audibleAtEnd(turnFrom, 640)};
       EXPECT_EQ(audible, mute ? 0 : 1) << reports.text(turnFrom);
     }
+    // The player gives back only what it took (a first turn's document starts muted and is given its
+    // sound when it has drawn): an element the page muted itself stays muted throughout.
+    EXPECT_EQ(reports.ownUnmutedSince(0), 0u) << reports.text();
     link_.kill(SIGKILL);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
   }
