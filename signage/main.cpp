@@ -8,8 +8,10 @@
 // the displays ($ROOM_SCREENS), the log folder ($ROOM_LOG_DIR), the channel folder
 // ($ZEDUZAD_ROOMS_IPC_DIR), the root below which the room keeps its files ($ZEDUZAD_ROOMS_PATH_ROOT)
 // and a folder to draw the displays into after each item ($ROOM_SIGNAGE_SCREENS_DIR). The sound of
-// videos and pages goes to the default audio output unless $ROOM_SIGNAGE_AUDIO_OUTPUT names another
-// GStreamer output (an element or a bin description, e.g. a file sink for a test).
+// videos goes to the default audio output unless $ROOM_SIGNAGE_AUDIO_OUTPUT names another GStreamer
+// output (an element or a bin description, e.g. a file sink for a test). Web pages' sound is played by
+// the web engine's own processes on the system's output, ruled by a script in each page (see
+// signage_web_page.h).
 //
 // SIGTERM only wakes the main queue, which cleans up and exits with status 0; so does a quit command,
 // the room closing the channel, and the two notices of the session that the room application is going

@@ -190,6 +190,156 @@ std::string eglProblem() {
 
 }  // namespace
 
+namespace {
+
+// The page's sound rule, kept in the page itself. The engine's web processes play a page's sound
+// themselves (this system's engine hands no sound stream to GStreamer), so the player can silence a
+// page only by a script in it: its media elements are muted (or paused and muted while the page is
+// off screen), which the page itself sees. Every document the engine loads gets the script at its
+// first moment (a user script at document start, in every frame), with the rule of the moment; a
+// change of rule goes to the document loaded now (by the engine's script call) and to the documents
+// to come (the user script is replaced). Only what the script did is undone: an element the page
+// muted or paused itself stays so.
+//   "sound": the page sounds; what the player muted or paused is unmuted and played again.
+//   "mute": every audio and video element muted, at once, every second, on every change of the
+//           document, on every play and volume change of an element (also of one outside the document).
+//   "silent": as "mute", and every element paused.
+std::string soundScript(const std::string& mode) {
+  return "(function(){var w=window,s=w.__roomSound;"
+         "if(!s){s=w.__roomSound={mode:'mute',loose:new Set()};"
+         "var each=function(f){document.querySelectorAll('video,audio').forEach(f);s.loose.forEach(f);};"
+         "var one=function(e){if(s.mode==='sound')return;"
+         "if(!e.muted){e.muted=true;e.__roomMuted=true;}"
+         "if(s.mode==='silent'&&!e.paused){e.pause();e.__roomPaused=true;}};"
+         "s.apply=function(m){s.mode=m;"
+         "if(m==='sound'){each(function(e){if(e.__roomMuted){delete e.__roomMuted;e.muted=false;}"
+         "if(e.__roomPaused){delete e.__roomPaused;var p=e.play();if(p&&p.catch)p.catch(function(){});}});}"
+         "else{each(one);}"
+         "for(var i=0;i<w.frames.length;i++){try{w.frames[i].postMessage({roomSound:m},'*');}catch(x){}}};"
+         "var play=HTMLMediaElement.prototype.play;"
+         "HTMLMediaElement.prototype.play=function(){"
+         "if(!this.isConnected&&s.loose.size<256)s.loose.add(this);"
+         "if(s.mode==='silent'){this.__roomPaused=true;one(this);return Promise.resolve();}"
+         "var r=play.apply(this,arguments);one(this);return r;};"
+         "var ev=function(e){if(e.target instanceof HTMLMediaElement)one(e.target);};"
+         "document.addEventListener('play',ev,true);document.addEventListener('volumechange',ev,true);"
+         "new MutationObserver(function(){each(one);}).observe(document,{childList:true,subtree:true});"
+         "setInterval(function(){each(one);},1000);"
+         "if(w!==w.top)w.addEventListener('message',function(e){if(e.source===w.parent&&e.data&&"
+         "typeof e.data.roomSound==='string')s.apply(e.data.roomSound);});}"
+         "s.apply('" + mode + "');})();";
+}
+
+// The few functions of the engine's library the rule needs, from the library the engine's GStreamer
+// source has loaded (the player links no part of the engine: where it is missing, pages say why).
+struct WebKitCalls {
+  void* (*contentManager)(void* view) = nullptr;
+  void* (*newScript)(const char* source, int frames, int time, const char* const* allow,
+                     const char* const* block) = nullptr;
+  void (*unrefScript)(void* script) = nullptr;
+  void (*addScript)(void* manager, void* script) = nullptr;
+  void (*removeScript)(void* manager, void* script) = nullptr;
+};
+const WebKitCalls* webKitCalls() {
+  static const WebKitCalls* calls = []() -> const WebKitCalls* {
+    void* library = ::dlopen("libWPEWebKit-1.1.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    auto* found = new WebKitCalls;
+    found->contentManager =
+        reinterpret_cast<decltype(found->contentManager)>(::dlsym(library, "webkit_web_view_get_user_content_manager"));
+    found->newScript = reinterpret_cast<decltype(found->newScript)>(::dlsym(library, "webkit_user_script_new"));
+    found->unrefScript = reinterpret_cast<decltype(found->unrefScript)>(::dlsym(library, "webkit_user_script_unref"));
+    found->addScript =
+        reinterpret_cast<decltype(found->addScript)>(::dlsym(library, "webkit_user_content_manager_add_script"));
+    found->removeScript =
+        reinterpret_cast<decltype(found->removeScript)>(::dlsym(library, "webkit_user_content_manager_remove_script"));
+    if (!found->contentManager || !found->newScript || !found->unrefScript || !found->addScript ||
+        !found->removeScript) {
+      delete found;
+      return nullptr;
+    }
+    return found;
+  }();
+  return calls;
+}
+
+// The rule of one engine: what the main queue decided, and the engine's view, which lives on the
+// engine's own thread (its main context): the user script is replaced there.
+struct SoundRule {
+  std::mutex lock;
+  std::string mode = "mute";
+  GMainContext* context = nullptr;
+  GWeakRef view;
+  void* script = nullptr;  // the user script installed in the view's content manager
+  bool warned = false;
+
+  SoundRule() { g_weak_ref_init(&view, nullptr); }
+  ~SoundRule() {
+    if (script) webKitCalls()->unrefScript(script);
+    g_weak_ref_clear(&view);
+    if (context) g_main_context_unref(context);
+  }
+
+  // On the engine's thread, with the lock held.
+  void install(GObject* webView) {
+    const WebKitCalls* calls = webKitCalls();
+    if (!calls) {
+      if (!warned) {
+        LOG_WARNING_LINE << "[JRSignageWebPage] the engine's library lacks its user scripts: a page's sound is "
+                         << "ruled only in the document loaded when the rule changes";
+      }
+      warned = true;
+      return;
+    }
+    void* manager = calls->contentManager(webView);
+    if (!manager) return;
+    // The manager keeps what the script holds, not the script itself: it is kept here, to be removed.
+    if (script) {
+      calls->removeScript(manager, script);
+      calls->unrefScript(script);
+    }
+    constexpr int kAllFrames = 0, kAtDocumentStart = 0;
+    script = calls->newScript(soundScript(mode).c_str(), kAllFrames, kAtDocumentStart, nullptr, nullptr);
+    if (script) calls->addScript(manager, script);
+  }
+
+  // The engine made its view (on its own thread): the rule is there before the first document.
+  static void onConfigureWebView(GstElement*, GObject* webView, gpointer data) {
+    SoundRule& rule = **static_cast<std::shared_ptr<SoundRule>*>(data);
+    std::lock_guard<std::mutex> hold(rule.lock);
+    if (!rule.context) rule.context = g_main_context_ref_thread_default();
+    g_weak_ref_set(&rule.view, webView);
+    rule.install(webView);
+  }
+  static void release(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<SoundRule>*>(data); }
+
+  // From the main queue: the documents to come get the new rule.
+  static void change(const std::shared_ptr<SoundRule>& rule, const std::string& mode) {
+    GMainContext* context = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(rule->lock);
+      rule->mode = mode;
+      if (rule->context) context = g_main_context_ref(rule->context);
+    }
+    if (!context) return;  // no view yet: it gets the rule as it is made
+    g_main_context_invoke_full(
+        context, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          SoundRule& self = **static_cast<std::shared_ptr<SoundRule>*>(data);
+          std::lock_guard<std::mutex> hold(self.lock);
+          if (GObject* webView = static_cast<GObject*>(g_weak_ref_get(&self.view))) {
+            self.install(webView);
+            g_object_unref(webView);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<SoundRule>(rule), [](gpointer data) { delete static_cast<std::shared_ptr<SoundRule>*>(data); });
+    g_main_context_unref(context);
+  }
+};
+
+}  // namespace
+
 struct JRSignageWebPage::Running {
   GstElement* pipeline = nullptr;
   GstElement* source = nullptr;  // owned by pipeline
@@ -198,6 +348,9 @@ struct JRSignageWebPage::Running {
   std::mutex lock;  // the page's sound outputs, added on the engine's thread
   std::vector<GstElement*> volumes;
   bool muted = false;
+  // The sound rule in the engine's documents, and the last one sent to them.
+  std::shared_ptr<SoundRule> sound = std::make_shared<SoundRule>();
+  std::string appliedMode;
   // The page that runs it, until the page ends it aside (read and written on the main queue only):
   // work the fetch posts back finds the page through it, never through a page that may be gone.
   const JRSignageWebPage* page = nullptr;
@@ -214,7 +367,9 @@ struct JRSignageWebPage::Running {
     if (pipeline) gst_object_unref(pipeline);
   }
 
-  // A sound stream of the page appeared: it goes through a volume to the player's audio output.
+  // A sound stream of the page appeared: it goes through a volume to the player's audio output. Only
+  // an engine built to hand its sound to GStreamer gives one; this system's engine plays a page's
+  // sound in its web processes itself, and the page's sound rule (above) is what silences it.
   static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     auto* self = static_cast<Running*>(data);
     GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -263,6 +418,7 @@ std::string JRSignageWebPage::engineUnavailableReason() {
 bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   stop();
   failure_.clear();
+  reloadedAt_.reset();
   if (&load != &load_) load_ = load;
   url_ = load.url;
   width_ = std::clamp(load.width, 16, 7680);
@@ -295,9 +451,12 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
 
 bool JRSignageWebPage::reload(std::string* reason) {
   if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
+  reloadedAt_ = platform::clock().monotonic();
+  freshHandedOver_ = false;
   if (!load_.fetchFirst) {
     // The same address once more: the engine's view loads it again in the page's own web process.
     g_object_set(running_->source, "location", url_.c_str(), nullptr);
+    freshHandedOver_ = true;
     PAGE_LOG << "loading " << url_ << " again in its engine";
     return true;
   }
@@ -351,6 +510,7 @@ bool JRSignageWebPage::startFetch(std::string* reason) {
           GBytes* bytes = g_bytes_new(document_.data(), document_.size());
           g_signal_emit_by_name(running->source, "load-bytes", bytes);
           g_bytes_unref(bytes);
+          freshHandedOver_ = true;
           PAGE_LOG << "loading " << url_ << " again in its engine (fetched by the player)";
         });
       });
@@ -388,6 +548,34 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     return;
   }
   g_signal_connect(r.source, "pad-added", G_CALLBACK(&Running::onPadAdded), &r);
+  // The sound rule goes into the engine's view as the view is made, before any document: on the
+  // source, or on the element inside it that makes the view.
+  {
+    std::lock_guard<std::mutex> hold(r.sound->lock);
+    r.sound->mode = soundMode();
+  }
+  bool ruled = false;
+  auto ruleViewsOf = [&](GstElement* element) {
+    if (!g_signal_lookup("configure-web-view", G_OBJECT_TYPE(element))) return;
+    g_signal_connect_data(element, "configure-web-view", G_CALLBACK(&SoundRule::onConfigureWebView),
+                          new std::shared_ptr<SoundRule>(r.sound), &SoundRule::release, GConnectFlags(0));
+    ruled = true;
+  };
+  ruleViewsOf(r.source);
+  if (!ruled && GST_IS_BIN(r.source)) {
+    GstIterator* children = gst_bin_iterate_recurse(GST_BIN(r.source));
+    GValue child = G_VALUE_INIT;
+    while (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+      ruleViewsOf(GST_ELEMENT(g_value_get_object(&child)));
+      g_value_reset(&child);
+    }
+    g_value_unset(&child);
+    gst_iterator_free(children);
+  }
+  if (!ruled) {
+    LOG_WARNING_LINE << "[JRSignageWebPage] the web engine names no view: a page's sound is ruled only in the "
+                     << "document loaded when the rule changes";
+  }
   // No background of the engine's own: frames stay empty until the page paints (see kEmptyPageGrace).
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(r.source), "draw-background"))
     g_object_set(r.source, "draw-background", FALSE, nullptr);
@@ -399,6 +587,7 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     g_signal_emit_by_name(r.source, "load-bytes", bytes);
     g_bytes_unref(bytes);
   }
+  r.appliedMode = soundMode();
   r.bus = gst_element_get_bus(r.pipeline);
   if (gst_element_set_state(r.pipeline, paused_ ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     fail("the web engine does not start");
@@ -439,12 +628,14 @@ void JRSignageWebPage::fail(const std::string& reason) {
     LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
   }
   failure_ = reason;
+  reloadedAt_.reset();
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
 }
 
 void JRSignageWebPage::stop() {
+  reloadedAt_.reset();
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
@@ -453,14 +644,29 @@ void JRSignageWebPage::stop() {
 void JRSignageWebPage::setMuted(bool muted) {
   muted_ = muted;
   if (!running_) return;
-  std::lock_guard<std::mutex> hold(running_->lock);
-  running_->muted = muted;
-  for (GstElement* v : running_->volumes) g_object_set(v, "mute", muted ? TRUE : FALSE, nullptr);
+  {
+    std::lock_guard<std::mutex> hold(running_->lock);
+    running_->muted = muted;
+    for (GstElement* v : running_->volumes) g_object_set(v, "mute", muted ? TRUE : FALSE, nullptr);
+  }
+  applySoundRule();
+}
+
+// The rule goes to the documents to come first, then to the document loaded now: a document that
+// replaces it meanwhile has the new rule already.
+void JRSignageWebPage::applySoundRule() {
+  if (!running_ || !running_->source) return;
+  const std::string mode = soundMode();
+  if (mode == running_->appliedMode) return;
+  running_->appliedMode = mode;
+  SoundRule::change(running_->sound, mode);
+  g_signal_emit_by_name(running_->source, "run-javascript", soundScript(mode).c_str());
 }
 
 void JRSignageWebPage::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  applySoundRule();
   // A page that has not drawn yet gets its full time again from the moment it runs.
   if (!paused && frames_ == 0) engineStartedAt_ = platform::clock().monotonic();
   if (!running_ || !running_->pipeline) return;
@@ -541,6 +747,7 @@ void JRSignageWebPage::fail(const std::string& reason) {
 void JRSignageWebPage::stop() {}
 void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
 void JRSignageWebPage::setPaused(bool paused) { paused_ = paused; }
+void JRSignageWebPage::applySoundRule() {}
 void JRSignageWebPage::runScript(const std::string&) {}
 void JRSignageWebPage::pump() {}
 
@@ -572,6 +779,15 @@ void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, siz
     bitmap.rgba[i + 3] = 255;
   }
   frame_ = appkit::Image::fromBitmap(bitmap);
+  if (reloadedAt_ && freshHandedOver_) {
+    // The engine's first frame since it has the fresh document: until now the page showed its picture
+    // from before the reload (a frame may still be the old document's last paint).
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - *reloadedAt_);
+    PAGE_LOG << url_ << ": the fresh load's first frame " << waited.count()
+             << " ms after it was asked (its previous picture showed until then)";
+    reloadedAt_.reset();
+  }
   if (frames_++ == 0) {
     // How long the engine took to its first picture: what a start on a busy machine costs.
     const auto waited =

@@ -2,8 +2,11 @@
 
 // One web page of the signage player, rendered headless by the system's web engine through GStreamer
 // (the WPE source, package gstreamer1.0-wpe): the page is laid out at the window's size and its
-// pictures arrive as frames (a few a second, as they change), which the window draws. The page's
-// sound goes to the player's audio output (see JRSignageVideo::setAudioOutput), silenced while muted.
+// pictures arrive as frames (a few a second, as they change), which the window draws. The engine's web
+// processes play the page's sound themselves, on the system's sound output: no sound stream reaches
+// the player, and $ROOM_SIGNAGE_AUDIO_OUTPUT (the videos' output) does not apply to pages. The player
+// rules a page's sound by a script in its documents (setMuted, setPaused): every document the engine
+// loads carries it from its first moment, and the page itself sees its media elements muted or paused.
 //
 // Pages of the room's own service are fetched by the player itself (https, the service's own
 // certificate authority, the signage token header for token pages) and handed to the engine with the
@@ -86,11 +89,18 @@ class JRSignageWebPage {
   // runs in: its web process stays, and its last picture shows until the page paints again. A page
   // without a running engine (it failed, or was never loaded) is loaded as at first.
   bool reload(std::string* reason);
+  // From a reload until the engine gives a frame after the fresh document was handed to it: the
+  // picture shown meanwhile is the one before the reload.
+  bool awaitsFreshDocument() const { return reloadedAt_.has_value(); }
   // Engines started in this process (a reload starts none): each starts web processes of its own.
   static uint64_t enginesStarted();
   void stop();
+  // The page's sound, ruled by a script in its documents (see soundMode()): muted, its media elements
+  // are muted; paused, they are paused and muted as well.
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
+  // The rule the page's documents follow: "silent" while paused, else "mute" while muted, else "sound".
+  const char* soundMode() const { return paused_ ? "silent" : muted_ ? "mute" : "sound"; }
   // A paused page keeps its engine, its document and its last picture, and draws nothing more until
   // it is resumed: the player keeps the pages of its list so while signage is stopped (a meeting), and
   // a page's next turn shows it at once instead of paying an engine's start of seconds again. The time
@@ -124,6 +134,8 @@ class JRSignageWebPage {
   // engine that runs already.
   bool startFetch(std::string* reason);
   void fail(const std::string& reason);
+  // Sends the page's sound rule to its engine when it changed.
+  void applySoundRule();
 
   std::shared_ptr<Running> running_;
   std::string url_;
@@ -140,5 +152,9 @@ class JRSignageWebPage {
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;
   platform::Duration engineStartedAt_{};
+  // When the running engine was asked to load the page afresh, and whether the fresh document has been
+  // handed to it (a page the player fetches is handed over once fetched).
+  std::optional<platform::Duration> reloadedAt_;
+  bool freshHandedOver_ = false;
   bool engineRestarted_ = false;
 };

@@ -269,7 +269,10 @@ void JRDigitalSignageWindowController::notePageTurnDrawn() {
   lastPageTurn_ = PageTurn{waited, pageEngineStartedForTurn_};
   WINDOW_LOG("showWebURL:contentID:contentType:")
       << "position " << screenGeographicalPos_ << " " << webPage_->url() << " shown " << waited.count()
-      << " ms after its turn (" << (pageEngineStartedForTurn_ ? "engine started at the turn" : "engine started ahead")
+      << " ms after its turn ("
+      << (pageEngineStartedForTurn_               ? "engine started at the turn"
+          : webPage_->awaitsFreshDocument() ? "its previous picture, until the fresh load in its kept engine paints"
+                                            : "engine started ahead")
       << ")";
 }
 
@@ -300,8 +303,12 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
       if (it->left && ahead) return it->page.get();
       if (it->left) {
         // The web view left the page (about:blank): its next load is a fresh one, in the engine the
-        // page has, so no new web process starts for it.
+        // page has, so no new web process starts for it. The page is muted, no longer silenced, before
+        // the fresh document comes: it follows that rule from its first moment, until the sound rule
+        // has decided for this turn.
         it->left = false;
+        it->page->setMuted(true);
+        it->page->setPaused(false);
         std::string reason;
         if (!it->page->reload(&reason)) {
           WINDOW_LOG("showWebURL:contentID:contentType:")
@@ -573,17 +580,9 @@ void JRDigitalSignageWindowController::muteWebViewIfNeeded() {
   } else {
     WINDOW_LOG("muteWebViewIfNeeded") << "mute: " << screenGeographicalPos_;
     webPageMuted_ = true;
-    if (webPage_) {
-      // The page's sound is cut at its output, and its media elements are muted as well (also those
-      // the page adds later).
-      webPage_->setMuted(true);
-      webPage_->runScript(
-          "(function(){function m(){document.querySelectorAll('video,audio').forEach(function(e){e.muted=true;});}"
-          "m();if(window.__jrMuteTimer)clearInterval(window.__jrMuteTimer);window.__jrMuteTimer=setInterval(m,1000);"
-          "if(window.__jrMuteObserver)window.__jrMuteObserver.disconnect();"
-          "if(document.body){window.__jrMuteObserver=new MutationObserver(m);"
-          "window.__jrMuteObserver.observe(document.body,{childList:true,subtree:true});}})();");
-    }
+    // The page's rule script mutes its media elements at once, every second and as the page adds or
+    // plays any, in this document and in every one the engine loads for it while it stays muted.
+    if (webPage_) webPage_->setMuted(true);
   }
 }
 

@@ -22,6 +22,12 @@
 #include "room/operations/digital_signage_player_link.h"
 #include "signage/signage_web_page.h"
 #include "signage/silent_loopback_server.h"
+#include "signage/media_report_server.h"
+#include "support/local_https_server.h"
+#include "support/real_time_wait.h"
+#include "platform/system/path_resolver.h"
+#include "platform/appkit/canvas.h"
+#include "platform/appkit/image.h"
 #include "support/built_paths.h"
 #include "support/private_session_bus.h"
 #include "support/process_tree.h"
@@ -58,7 +64,7 @@ class SignageProcessTest : public ::testing::Test {
   void TearDown() override {
     link_.kill(SIGKILL);
     for (const char* name : {"ZEDUZAD_ROOMS_IPC_DIR", "ROOM_LOG_DIR", "ZEDUZAD_ROOMS_PATH_ROOT",
-                             "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS"})
+                             "ROOM_SIGNAGE_SCREENS_DIR", "ROOM_SCREENS", "ROOM_UPDATE_CA_FILE"})
       ::unsetenv(name);
     if (sessionBus_) {
       ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus_->c_str(), 1);
@@ -341,6 +347,89 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
     ::setenv("TMPDIR", savedTmpdir->c_str(), 1);
   } else {
     ::unsetenv("TMPDIR");
+  }
+}
+
+// A page of the room's service with a looping tone, on two displays, alternating with a picture: the
+// page reports its own media state every second (its element's paused, muted and time) to a plain
+// loopback address of the test. The picture's turn leaves every page silent (paused or muted, as the
+// page itself sees it); each later turn of the page (a fresh document fetched by the player, in the
+// engine the page kept) sounds on one display at most, on none with "mute", and an element the page
+// muted itself stays muted.
+class SignagePageSoundTest : public SignageProcessTest {};
+
+TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoundRule) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  ::setenv("ROOM_SCREENS", "800x600,640x480", 1);
+  MediaReportServer reports;
+  ASSERT_TRUE(reports.listening());
+  LocalHttpsServer service(temp_->root() + "/service");
+  ASSERT_TRUE(service.running());
+  ::setenv("ROOM_UPDATE_CA_FILE", service.caFile().c_str(), 1);
+  std::ofstream(service.files() + "/tone.html") << reports.tonePage();
+  const std::string origin = service.url("");
+  // The picture, in the player's cache.
+  platform::sys::PathResolver::shared().setRoot(temp_->root() + "/root");
+  const std::string cache = JRDigitalSignageContentCache::getDigitalSignageDirPath();
+  platform::sys::PathResolver::shared().setRoot("");
+  ASSERT_FALSE(cache.empty());
+  std::filesystem::create_directories(cache);
+  const std::string pictureUrl = "https://cdn.example.com/poster.png";
+  std::ofstream(cache + "/" + JRDigitalSignageContentCache::getCacheNameOfURL(pictureUrl) + ".png")
+      << appkit::Image::drawn({64, 48}, [](appkit::Canvas& c) {
+           c.fillRect({{0, 0}, {64, 48}}, appkit::Color::rgb(0.1, 0.5, 0.9));
+         }).pngData();
+  const JRDigitalSignageContentItem page("tone", JRDigitalSignageContentItem::kTypeWebPageWithToken,
+                                         origin + "/tone.html", 14);
+  const JRDigitalSignageContentItem picture("poster", JRDigitalSignageContentItem::kTypeImage, pictureUrl, 7);
+
+  for (const bool mute : {true, false}) {
+    SCOPED_TRACE(mute ? "mute" : "sound");
+    reports.clear();
+    const size_t logFrom = playerLog().size();
+    launched_ = 0;
+    const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}});
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    ASSERT_TRUE(link_.send({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", "token"}, {"sh", origin}}));
+    ASSERT_TRUE(link_.send({{"cmd", "p"},
+                            {"pl", platform::List{page.toCommandDictionary(), picture.toCommandDictionary()}},
+                            {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", mute}}}}));
+    auto turns = [&](const std::string& line) {
+      const std::string log = playerLog().substr(logFrom);
+      size_t count = 0;
+      for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+      return count;
+    };
+    auto waitFor = [&](const std::function<bool()>& done) { return waitPumpingMainQueue(done, 60s); };
+    // The first turn: both displays' documents report.
+    ASSERT_TRUE(waitFor([&] { return reports.documentsOn(800).size() >= 1 && reports.documentsOn(640).size() >= 1; }))
+        << reports.text() << playerLog();
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      // The picture's turn: every page is silent while it shows.
+      ASSERT_TRUE(waitFor([&] { return turns("play index = 1,") >= static_cast<size_t>(round); })) << playerLog();
+      const size_t pictureFrom = reports.count();
+      bool silent = waitFor([&] {
+        return turns("play index = 0,") > static_cast<size_t>(round) ||
+               (reports.silentSince(pictureFrom, 800) && reports.silentSince(pictureFrom, 640));
+      });
+      EXPECT_TRUE(silent && turns("play index = 0,") == static_cast<size_t>(round))
+          << "a page sounds during the picture:\n" << reports.text(pictureFrom) << "before:\n" << reports.text() << playerLog().substr(logFrom);
+      // The page's next turn: a fresh document on each display, fetched by the player; once each has
+      // reported a few times, one sounds at most (none with "mute").
+      ASSERT_TRUE(waitFor([&] { return turns("play index = 0,") > static_cast<size_t>(round); })) << playerLog();
+      const size_t turnFrom = reports.count();
+      ASSERT_TRUE(waitFor([&] { return reports.freshReports(turnFrom, 800) >= 3 && reports.freshReports(turnFrom, 640) >= 3; }))
+          << reports.text(turnFrom) << playerLog();
+      const int audible = int{reports.audibleAtEnd(turnFrom, 800)} + int{reports.audibleAtEnd(turnFrom, 640)};
+      EXPECT_EQ(audible, mute ? 0 : 1) << reports.text(turnFrom);
+    }
+    // The player gives back only what it took (a first turn's document starts muted and is given its
+    // sound when it has drawn): an element the page muted itself stays muted throughout.
+    EXPECT_EQ(reports.ownUnmutedSince(0), 0u) << reports.text();
+    link_.kill(SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
   }
 }
 
