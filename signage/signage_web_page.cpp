@@ -673,11 +673,6 @@ void JRSignageWebPage::setPaused(bool paused) {
   gst_element_set_state(running_->pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
-void JRSignageWebPage::runScript(const std::string& script) {
-  if (!running_ || !running_->source) return;
-  g_signal_emit_by_name(running_->source, "run-javascript", script.c_str());
-}
-
 void JRSignageWebPage::pump() {
   if (!running_ || !running_->pipeline || paused_) return;
   Running& r = *running_;
@@ -748,7 +743,6 @@ void JRSignageWebPage::stop() {}
 void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
 void JRSignageWebPage::setPaused(bool paused) { paused_ = paused; }
 void JRSignageWebPage::applySoundRule() {}
-void JRSignageWebPage::runScript(const std::string&) {}
 void JRSignageWebPage::pump() {}
 
 #endif

@@ -102,13 +102,11 @@ class JRSignageWebPage {
   // The rule the page's documents follow: "silent" while paused, else "mute" while muted, else "sound".
   const char* soundMode() const { return paused_ ? "silent" : muted_ ? "mute" : "sound"; }
   // A paused page keeps its engine, its document and its last picture, and draws nothing more until
-  // it is resumed: the player keeps the pages of its list so while signage is stopped (a meeting), and
-  // a page's next turn shows it at once instead of paying an engine's start of seconds again. The time
+  // it is resumed: the player keeps a page so while another item of its list shows, and the page's
+  // next turn shows it at once instead of paying an engine's start of seconds again. The time
   // limits for a first picture count only the time the page ran.
   void setPaused(bool paused);
   bool isPaused() const { return paused_; }
-  // Runs a script in the page (the engine's own; nothing when no page runs).
-  void runScript(const std::string& script);
   void pump();
 
   const std::string& url() const { return url_; }
