@@ -1,5 +1,7 @@
 #include "daemon/connection_sink.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "daemon/message_parser.h"
@@ -49,32 +51,34 @@ std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
   auto peer = platform::sys::loopbackPeer(fd);
   if (!peer) return std::nullopt;
   const ino_t inode = peer->inode;
+  // Finding the holders reads every descriptor of every process: on a busy machine with a thousand
+  // processes that is seconds, and a verification asks for the holders' executables, sessions, roots
+  // and command lines. One look serves all of them (and they describe the same processes).
+  auto holders = std::make_shared<std::optional<std::vector<pid_t>>>();
+  auto holding = [inode, holders]() -> const std::vector<pid_t>& {
+    if (!*holders) *holders = platform::sys::processesHoldingSocket(inode);
+    return **holders;
+  };
   PeerIdentity identity;
   identity.uid = peer->uid;
-  identity.executables = [inode] {
+  identity.executables = [holding] {
     std::vector<std::string> executables;
-    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
-      executables.push_back(platform::sys::processExecutable(pid));
-    }
+    for (pid_t pid : holding()) executables.push_back(platform::sys::processExecutable(pid));
     return executables;
   };
-  identity.roots = [inode] {
+  identity.roots = [holding] {
     std::vector<std::string> roots;
-    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
-      roots.push_back(platform::sys::roomRootOf(platform::sys::processArguments(pid)));
-    }
+    for (pid_t pid : holding()) roots.push_back(platform::sys::roomRootOf(platform::sys::processArguments(pid)));
     return roots;
   };
-  identity.arguments = [inode] {
+  identity.arguments = [holding] {
     std::vector<std::vector<std::string>> arguments;
-    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
-      arguments.push_back(platform::sys::processArguments(pid));
-    }
+    for (pid_t pid : holding()) arguments.push_back(platform::sys::processArguments(pid));
     return arguments;
   };
-  identity.sessions = [inode] {
+  identity.sessions = [holding] {
     std::vector<pid_t> sessions;
-    for (pid_t pid : platform::sys::processesHoldingSocket(inode)) {
+    for (pid_t pid : holding()) {
       if (auto session = platform::sys::processSession(pid)) sessions.push_back(*session);
     }
     return sessions;

@@ -49,6 +49,7 @@ void JRDaemonHelper::initComponents() {
   needRestartOS_ = false;
   needInstallAudioDevice_ = false;
   isConnecionVerified_ = false;
+  verificationPending_ = false;
 }
 
 void JRDaemonHelper::cleanup() {
@@ -65,6 +66,7 @@ void JRDaemonHelper::cleanup() {
     cmdHelper_.reset();
   }
   stopTimer();
+  verificationPending_ = false;
 }
 
 void JRDaemonHelper::clearUpdateRecord() {
@@ -105,7 +107,8 @@ void JRDaemonHelper::onDaemonConnected(bool success) {
     platform::DelayedCalls::shared().cancelPrevious(this);
     connectFailedCount_ = 0;
     if (cmdHelper_) {
-      cmdHelper_->initConnect(host_->loginUserName(), host_->processId(), host_->userHomeFolder());
+      verificationPending_ =
+          cmdHelper_->initConnect(host_->loginUserName(), host_->processId(), host_->userHomeFolder());
     }
     return;
   }
@@ -115,6 +118,7 @@ void JRDaemonHelper::onDaemonConnected(bool success) {
                 << std::chrono::duration_cast<std::chrono::seconds>(delay).count() << " s";
   scheduleConnectDaemon(delay);
   isConnecionVerified_ = false;
+  verificationPending_ = false;
   stopTimer();
   tellHostDisconnected();
 }
@@ -123,6 +127,7 @@ void JRDaemonHelper::onDaemonDisconnected(bool normalClose) {
   LOG_INFO_LINE << "[JRDaemonHelper onDaemonDisconnected], normalClose = " << normalClose;
   // Either way the room wants its link back; the daemon is what treats the two kinds differently.
   isConnecionVerified_ = false;
+  verificationPending_ = false;
   stopTimer();
   tellHostDisconnected();
   scheduleConnectDaemon(kReconnectAfterCloseDelay);
@@ -131,6 +136,7 @@ void JRDaemonHelper::onDaemonDisconnected(bool normalClose) {
 void JRDaemonHelper::onDamonInitResponse(bool verified) {
   LOG_INFO_LINE << "[JRDaemonHelper onDamonInitResponse], verified = " << verified;
   isConnecionVerified_ = verified;
+  verificationPending_ = false;
   if (!verified) return;
   if (host_) host_->onDaemonConnected();
   // A restart asked for while the link was down comes first; the restart ends this process, so

@@ -92,6 +92,8 @@ class JRDaemonHelper final : public JRDaemonLinkDelegate {
   JRClient* client() const { return client_.get(); }
 
   bool isConnecionVerified() const { return isConnecionVerified_; }
+  // Connected, the room's first request sent, and the daemon's verdict on the link not yet come.
+  bool isVerificationPending() const { return verificationPending_; }
   void setIsConnecionVerified(bool verified) { isConnecionVerified_ = verified; }
   bool needRestartJR() const override { return needRestartJR_; }
   void setNeedRestartJR(bool need) { needRestartJR_ = need; }
@@ -114,6 +116,7 @@ class JRDaemonHelper final : public JRDaemonLinkDelegate {
   std::unique_ptr<JRClient> client_;
   std::unique_ptr<JRDeamonCmdHelper> cmdHelper_;
   bool isConnecionVerified_ = false;
+  bool verificationPending_ = false;
   bool needRestartJR_ = false;
   bool needRestartOS_ = false;
   bool needInstallAudioDevice_ = false;

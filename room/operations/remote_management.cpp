@@ -116,6 +116,8 @@ void JRRemoteManagementHelper::cleanup() {
   // dropped.
   passwordCheck_.cancel();
   checkingPassword_ = false;
+  daemonVerdictLook_.cancel();
+  waitingForDaemonVerdict_ = nullptr;
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -579,7 +581,7 @@ void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName
   LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin], userName = " << platform::printableText(userName);
   // One check at a time: a request that comes while one runs is refused under its own ID, and the ID of
   // the one under way stays kept for its answer.
-  if (checkingPassword_) {
+  if (checkingPassword_ || waitingForDaemonVerdict_) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] refused, a password check is under way, "
                      "requestID = "
                   << platform::printableText(requestID);
@@ -587,6 +589,23 @@ void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName
     return;
   }
   keepRequestID(Kind::setAutoLogin, requestID);
+  // A link the daemon is still verifying is no missing daemon: on a busy machine its verdict takes
+  // seconds after every start of the room, and a request that came then would be told to reinstall.
+  // It waits for the verdict (at most kDaemonVerdictWait) and then goes on as it would have.
+  if (!host_.isDaemonConnectionVerified() && host_.isDaemonVerificationPending() && !daemonVerdictWaited_) {
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] the daemon is verifying the room's link, "
+                     "the request waits for its verdict";
+    std::optional<std::string> file;
+    if (passwordFile) file = *passwordFile;
+    waitingForDaemonVerdict_ = [this, userName, password, file = std::move(file), requestID] {
+      requestSetOSAutoLogin(userName, password, file ? &*file : nullptr, requestID);
+    };
+    daemonVerdictDeadline_ = platform::clock().monotonic() + kDaemonVerdictWait;
+    daemonVerdictLook_ = platform::mainQueue().scheduleRepeating(kDaemonVerdictLook, kDaemonVerdictLook,
+                                                                 std::chrono::milliseconds(20),
+                                                                 [this] { lookForDaemonVerdict(); });
+    return;
+  }
   if (!host_.isDaemonConnectionVerified()) {
     LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] Fail, Daemon connection disconnect!";
     sendResponse(Kind::setAutoLogin, kResultDaemonNotVerified, "not privelege, suggest re-install Dova Room");
@@ -618,6 +637,24 @@ void JRRemoteManagementHelper::requestSetOSAutoLogin(const std::string& userName
       onPasswordChecked(accepted, userName, secret, file);
     });
   });
+}
+
+void JRRemoteManagementHelper::lookForDaemonVerdict() {
+  const bool verdict = host_.isDaemonConnectionVerified() || !host_.isDaemonVerificationPending();
+  if (!verdict && platform::clock().monotonic() < daemonVerdictDeadline_) return;
+  daemonVerdictLook_.cancel();
+  if (!verdict) {
+    LOG_INFO_LINE << "[JRRemoteManagementHelper requestSetOSAutoLogin] the daemon gave no verdict on the room's "
+                     "link within "
+                  << std::chrono::duration_cast<std::chrono::seconds>(kDaemonVerdictWait).count() << " s";
+  }
+  // Kept here while it runs: running it again may wait again no more, and ends its own wait.
+  const std::function<void()> waiting = std::move(waitingForDaemonVerdict_);
+  waitingForDaemonVerdict_ = nullptr;
+  if (!waiting) return;
+  daemonVerdictWaited_ = true;
+  waiting();
+  daemonVerdictWaited_ = false;
 }
 
 void JRRemoteManagementHelper::onPasswordChecked(bool accepted, const std::string& userName,

@@ -50,6 +50,10 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   static constexpr int32_t kResultPasswordWrong = 1001;
   static constexpr int32_t kResultFileVaultOn = 1002;
   static constexpr int32_t kResultDaemonNotVerified = 1003;
+  // An automatic-login request that comes while the daemon is still verifying the room's link waits
+  // for its verdict this long at most, looking this often.
+  static constexpr platform::Duration kDaemonVerdictWait = std::chrono::seconds(30);
+  static constexpr platform::Duration kDaemonVerdictLook = std::chrono::milliseconds(200);
   static constexpr int32_t kMaxRestartDelaySeconds = 600;
 
   explicit JRRemoteManagementHelper(room::operations::JRRemoteManagementHost& host);
@@ -118,6 +122,8 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   size_t pendingRestartCount() const;
   // Whether the system's password check of an automatic-login request is under way.
   bool isCheckingPassword() const { return checkingPassword_; }
+  // Whether an automatic-login request waits for the daemon's verdict on the room's link.
+  bool isWaitingForDaemonVerdict() const { return static_cast<bool>(waitingForDaemonVerdict_); }
 
  private:
   enum class Kind { join, schedule, cancel, invite, setAutoLogin, disableAutoLogin };
@@ -163,6 +169,9 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   bool writeKcpasswordFile(const std::string& bytes, const std::string& path);
   void deleteFileAtPath(const std::optional<std::string>& path);
   void doRestartJR();
+  // Runs the automatic-login request that waits for the daemon's verdict again, once the verdict is in
+  // or kDaemonVerdictWait has passed.
+  void lookForDaemonVerdict();
 
   room::operations::JRRemoteManagementHost& host_;
   JRWebPortalIntake intake_;
@@ -188,5 +197,11 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   platform::BackgroundJob passwordCheck_;
   bool checkingPassword_ = false;
   int32_t wrongPasswords_ = 0;
+  // The automatic-login request that waits for the daemon's verdict (one at a time), the look for the
+  // verdict, when the wait ends, and whether the request runs again after its wait.
+  std::function<void()> waitingForDaemonVerdict_;
+  platform::TimerHandle daemonVerdictLook_;
+  platform::Duration daemonVerdictDeadline_{};
+  bool daemonVerdictWaited_ = false;
   platform::Duration nextPasswordCheck_{};
 };

@@ -111,6 +111,9 @@ class JRRemoteManagementHost {
 
   // ---- The computer, through the daemon link ----
   virtual bool isDaemonConnectionVerified() const = 0;
+  // The daemon has the link and has not yet given its verdict on it (it reads who the room is from the
+  // system first, which takes seconds on a busy machine).
+  virtual bool isDaemonVerificationPending() const = 0;
   virtual bool isDiskEncrypted() = 0;
   // The system's check whether the account accepts the password (never logged, never on a command
   // line), as work for another thread: it touches nothing of the room and may block for seconds (the

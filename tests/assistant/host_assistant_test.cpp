@@ -92,11 +92,17 @@ TEST_F(HostAssistantTest, TheHostsSipLineIsConfiguredThroughTheAssistant) {
   ASSERT_GT(host, 0);
   ASSERT_TRUE(waitForLog("[ViroDizazare SIP line] speaker volume read back: ", std::chrono::seconds(60))) << log();
   EXPECT_NE(log().find("[ViroDizazare SIP line] speaker volume read back: 35, result 0"), std::string::npos) << log();
-  const std::string assistantLog =
-      platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
-  EXPECT_NE(assistantLog.find("[jSipCallApp] configured for linux, device ROOM-DEVICE-7, address "), std::string::npos)
-      << assistantLog;
-  EXPECT_NE(assistantLog.find("[jSipCallApp] speaker volume set to 35"), std::string::npos) << assistantLog;
+  // The assistant's lines reach its log on their own way (through the log assistant), after the
+  // answers they describe reached the host.
+  const auto assistantLog = [&] {
+    return platform::readSmallFile(folder_ + "/logs/ZeduzadRoomsAssistant.log", 16 << 20).value_or("");
+  };
+  for (const char* line : {"[jSipCallApp] configured for linux, device ROOM-DEVICE-7, address ",
+                           "[jSipCallApp] speaker volume set to 35"}) {
+    EXPECT_TRUE(waitUntil([&] { return assistantLog().find(line) != std::string::npos; }, std::chrono::seconds(30)))
+        << line << "\n"
+        << assistantLog();
+  }
   ::kill(host, SIGTERM);
   EXPECT_EQ(wait(host), 0);
 }

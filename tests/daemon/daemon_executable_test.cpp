@@ -210,7 +210,9 @@ class DaemonExecutableTest : public ::testing::Test {
   std::optional<Bytes> verify(room::test::DaemonTestClient& client) {
     if (!client.connect(port_)) return std::nullopt;
     client.sendInitConnect(currentUser(), ::getpid(), "/not/the/home");
-    return client.receivePayload(5s);
+    // The daemon reads the peer's session, room and command line from /proc before it answers: a
+    // moment on an idle machine, seconds on a busy one.
+    return client.receivePayload(room::test::realTimeLimit(5s));
   }
 
   room::test::TempFolder folder_{"daemon_exe"};
@@ -328,8 +330,9 @@ TEST_F(DaemonExecutableTest, RequestsOnAnUnverifiedConnectionDoNothing) {
   auto first = client.receive(room::test::realTimeLimit(5s));
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(first->jrresponse().eventtype(), pb::JRRequestProto::JR_INIT_CONNECT);
-  EXPECT_NE(daemon_->log().find("[JRMsgHandler restartOS], it's not a verified connection"), std::string::npos);
-  EXPECT_NE(daemon_->log().find("[JRMsgHandler killJR], it's not a verified connection"), std::string::npos);
+  // The daemon's lines of a turn reach its log after the answers of that turn.
+  EXPECT_TRUE(daemon_->waitForLog("[JRMsgHandler restartOS], it's not a verified connection")) << daemon_->log();
+  EXPECT_TRUE(daemon_->waitForLog("[JRMsgHandler killJR], it's not a verified connection")) << daemon_->log();
   EXPECT_EQ(daemon_->log().find("dry run, command"), std::string::npos);
 }
 
@@ -398,7 +401,7 @@ TEST_F(DaemonExecutableTest, TheRoomsAccountReadsTheDaemonsLogOnceItVerifies) {
   room::test::DaemonTestClient client;
   ASSERT_TRUE(client.connect(port_));
   client.sendInitConnect("nobody", ::getpid(), "/nonexistent");
-  ASSERT_TRUE(client.receivePayload(5s).has_value()) << daemon_->log();
+  ASSERT_TRUE(client.receivePayload(room::test::realTimeLimit(5s)).has_value()) << daemon_->log();
   EXPECT_EQ(readsTheLog(), 0) << daemon_->log();
 }
 
@@ -431,8 +434,7 @@ TEST_F(DaemonExecutableTest, ASameNamedProcessOfAnotherUserIsIgnored) {
   auto answer = client.receive(room::test::realTimeLimit(10s));  // after the family, the log assistant's 3 s included
   ASSERT_TRUE(answer.has_value()) << daemon_->log();
   EXPECT_EQ(answer->jrresponse().eventtype(), pb::JRRequestProto::JR_KILL_JR);
-  EXPECT_NE(daemon_->log().find("dry run, command = kill -s 9 -- " + std::to_string(application) + ","),
-            std::string::npos)
+  EXPECT_TRUE(daemon_->waitForLog("dry run, command = kill -s 9 -- " + std::to_string(application) + ","))
       << daemon_->log();
   for (pid_t pid : {application, anotherUsers, sameNameOnly}) room::test::stopProgram(pid);
 }
@@ -576,9 +578,8 @@ TEST_F(DaemonExecutableTest, ABrokenRoomComesBackWithTheCommandLineItRanWith) {
   EXPECT_EQ(readAll(again), ranWith);
   EXPECT_NE(ranWith.find(std::string("--root") + '\0' + root_ + "/room1" + '\0'), std::string::npos);
   EXPECT_NE(ranWith.find(more.back() + '\0'), std::string::npos);
-  EXPECT_NE(daemon_->log().find("[JRDaemonUtilHelper startJrOnlyIfCrashed], the room application is started with the "
-                                "11 arguments it ran with"),
-            std::string::npos)
+  EXPECT_TRUE(daemon_->waitForLog(
+      "[JRDaemonUtilHelper startJrOnlyIfCrashed], the room application is started with the 11 arguments it ran with"))
       << daemon_->log();
   // The command is logged on one line, the peer's line end escaped, once it has returned (the copy it
   // started may have written its record before).
@@ -723,7 +724,7 @@ TEST(DaemonExecutable, AListenerLostWithoutDescriptorsIsListenedAgainOrTheDaemon
       }
       return again != 0;
     })) << daemon.log();
-    EXPECT_NE(daemon.log().find("Too many open files"), std::string::npos) << daemon.log();
+    EXPECT_TRUE(daemon.waitForLog("Too many open files")) << daemon.log();
     // The new port cannot be written down (writing the file takes a descriptor); the file does not go
     // on naming the port left behind. Listening on a port nobody can learn is no better than not
     // listening: a few seconds on, the daemon ends with 255, so that its service starts it afresh.

@@ -327,7 +327,7 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
       room::test::DaemonTestClient client;
       if (!client.connect(port_)) ::_exit(11);
       client.sendInitConnect("nobody", ::getpid(), "/");
-      if (!client.waitForClose(5s).closed) ::_exit(12);  // it was let in
+      if (!client.waitForClose(room::test::realTimeLimit(5s)).closed) ::_exit(12);  // it was let in
     }
     ::_exit(0);
   }

@@ -144,7 +144,13 @@ TEST_F(GuardRelaunchTest, AKilledRoomApplicationIsStartedAgainAsItRanAndSigtermE
       << guardLog();
   EXPECT_NE(second, first);
   EXPECT_EQ(platform::sys::processArguments(second), arguments) << guardLog();
-  EXPECT_NE(guardLog().find("[JMProcessHelper launchViroDizazare], jpPath = " + hostExecutable_), std::string::npos);
+  // The host the guard started may run before the guard's line of that start reaches its log.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return guardLog().find("[JMProcessHelper launchViroDizazare], jpPath = " + hostExecutable_) != std::string::npos;
+      },
+      30s))
+      << guardLog();
 
   // SIGTERM: the guard kills the one running copy and exits 0.
   ::kill(guard_, SIGTERM);

@@ -17,6 +17,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/manual_time.h"
 #include "tests/support/private_session_bus.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -643,7 +644,9 @@ TEST_F(GuardTest, NotificationsArriveOverTheBus) {
   addHost(kHostPid);
   addDirazar(kDirazarPid);
   startHelper(center);
-  auto waitFor = [](const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 10s); };
+  auto waitFor = [](const std::function<bool()>& done) {
+    return platform::mainQueue().runUntil(done, room::test::realTimeLimit(10s));
+  };
 
   // Another room's notices (they name their room) are not this guard's; this room's are.
   room::test::LogCapture capture;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "host/host_options.h"
@@ -74,6 +75,29 @@ class HostScreensTest : public room::test::HostProcessFixture {
   // Starts the host on three displays.
   pid_t start(std::vector<std::string> extra, int* out = nullptr) {
     return HostProcessFixture::start(std::move(extra), out, {{"ROOM_SCREENS", "1920x1080,1920x1080,1280x800"}});
+  }
+
+  // The demo scenario with `edit` applied, whose timeline changes nothing the meeting list shows while
+  // the room settles, however long a busy machine makes that: the scenario's events go, and the
+  // stand-up the demo starts 40 s in (its start covers the list) starts 20 minutes in, and the weekly
+  // sync after it, both beyond the automatic start's first alert (10 minutes ahead). The list keeps
+  // the demo's order.
+  std::string quietListScenarioWith(const std::function<void(Json::Value&)>& edit) {
+    return demoScenarioWith([&](Json::Value& root) {
+      root["events"] = Json::Value(Json::arrayValue);
+      for (Json::Value& meeting : root["calendar"]) {
+        const std::string summary = meeting["summary"].asString();
+        if (summary == "Morning stand-up") {
+          meeting.removeMember("startsInSeconds");
+          meeting.removeMember("durationSeconds");
+          meeting["startsInMinutes"] = 20;
+          meeting["durationMinutes"] = 15;
+        } else if (summary == "Weekly product sync") {
+          meeting["startsInMinutes"] = 40;
+        }
+      }
+      edit(root);
+    });
   }
 };
 
@@ -197,9 +221,9 @@ TEST_F(HostScreensTest, ARoomHeldBackInItsFirstSecondsIsDescribedOnceItsStartUpH
   // Signing in takes four seconds, so the room is still signing in when it is held back, and is
   // answered while it is held back: once it runs again, it has signed in within the turns that
   // were due, and its calendar is answered a moment later.
-  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["timing"]["signInMs"] = 4000; });
-  // A time zone in which it is now mid-morning, so the demo calendar's first meeting (in 40 seconds)
-  // falls on today, whenever the test runs.
+  const std::string scenario = quietListScenarioWith([](Json::Value& root) { root["timing"]["signInMs"] = 4000; });
+  // A time zone in which it is now mid-morning, so the demo calendar's meetings of the next hours fall
+  // on today, whenever the test runs.
   const std::string zone = midMorningZone();
 
   int out = -1;
@@ -229,7 +253,7 @@ TEST_F(HostScreensTest, ARoomHeldBackInItsFirstSecondsIsDescribedOnceItsStartUpH
 // for, and shows the meetings.
 TEST_F(HostScreensTest, ADumpWaitsForTheMeetingListTheServiceIsSlowToAnswer) {
   // Longer than the dump's least settle time and its quiet second together.
-  const std::string scenario = demoScenarioWith([](Json::Value& root) { root["timing"]["listMs"] = 6000; });
+  const std::string scenario = quietListScenarioWith([](Json::Value& root) { root["timing"]["listMs"] = 6000; });
   int out = -1;
   const pid_t pid = HostProcessFixture::start({"--scenario", scenario, "--dump-screens"}, &out,
                                               {{"ROOM_SCREENS", "1920x1080"}, {"TZ", midMorningZone()}});

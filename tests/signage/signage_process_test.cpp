@@ -31,6 +31,7 @@
 #include "support/built_paths.h"
 #include "support/private_session_bus.h"
 #include "support/process_tree.h"
+#include "support/real_time_wait.h"
 #include "support/temp_folder.h"
 
 namespace room::test {
@@ -75,7 +76,7 @@ class SignageProcessTest : public ::testing::Test {
     temp_.reset();
   }
   bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
-    return platform::mainQueue().runUntil(done, limit);
+    return platform::mainQueue().runUntil(done, realTimeLimit(limit));
   }
   std::string playerLog() {
     return platform::readSmallFile(temp_->root() + "/logs/ZeduzadRoomsDigitalSignage.log", 16 << 20).value_or("");
@@ -103,7 +104,8 @@ TEST_F(SignageProcessTest, ThePlayerReportsReadyPlaysWhatItIsSentAndDrawsItsDisp
                           {"ui", platform::Dictionary{{"showRoomName", true}, {"mute", false}}}}));
   const std::string picture = temp_->root() + "/screens/signage-display-1.png";
   ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(picture); })) << playerLog();
-  EXPECT_NE(playerLog().find("play index = 0,"), std::string::npos);
+  // The player draws the item before its turn's lines reach its log.
+  EXPECT_TRUE(runUntil([&] { return playerLog().find("play index = 0,") != std::string::npos; })) << playerLog();
 
   // A command that does not decode is refused; the player goes on.
   ASSERT_TRUE(link_.send({{"cmd", "s"}}));
@@ -205,7 +207,9 @@ TEST_F(SignageProcessTest, AWebPageWithoutAnEngineShowsWhyAndTheLogSaysSo) {
                           {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", false}}}}));
   ASSERT_TRUE(runUntil([&] { return playerLog().find("the page cannot be shown: no EGL display") != std::string::npos; }))
       << playerLog();
-  EXPECT_NE(playerLog().find("[AppDelegate] web pages cannot be shown: no EGL display"), std::string::npos);
+  EXPECT_TRUE(runUntil([&] {
+    return playerLog().find("[AppDelegate] web pages cannot be shown: no EGL display") != std::string::npos;
+  })) << playerLog();
   EXPECT_TRUE(runUntil([&] { return std::filesystem::exists(temp_->root() + "/screens/signage-display-1.png"); }));
   EXPECT_EQ(exited_, 0);
 }

@@ -35,6 +35,7 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
   bool directPresentationJoins = true;
   bool uploadSucceeds = true;
   bool daemonVerified = true;
+  bool daemonVerifying = false;
   bool diskEncrypted = false;
   std::string acceptedPassword = "right";
   // Held by a test: the password check waits for it (see machinePasswordCheck).
@@ -136,6 +137,7 @@ class FakeRemoteManagementHost : public room::operations::JRRemoteManagementHost
     return uploadSucceeds;
   }
   bool isDaemonConnectionVerified() const override { return daemonVerified; }
+  bool isDaemonVerificationPending() const override { return daemonVerifying; }
   bool isDiskEncrypted() override { return diskEncrypted; }
   // The check answers at once on the thread that runs it, or once passwordCheckGate is ready when a
   // test holds it (a test that holds it makes it ready before the helper goes).

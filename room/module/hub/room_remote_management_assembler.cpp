@@ -218,6 +218,10 @@ bool JMRoomRemoteManagementAssembler::isDaemonConnectionVerified() const {
   return context_.daemonHelper() && context_.daemonHelper()->isConnecionVerified();
 }
 
+bool JMRoomRemoteManagementAssembler::isDaemonVerificationPending() const {
+  return context_.daemonHelper() && context_.daemonHelper()->isVerificationPending();
+}
+
 bool JMRoomRemoteManagementAssembler::isDiskEncrypted() { return util()->isDiskEncrypted(); }
 
 std::function<bool()> JMRoomRemoteManagementAssembler::machinePasswordCheck(const std::string& userName,

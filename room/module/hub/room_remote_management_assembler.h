@@ -114,6 +114,7 @@ class JMRoomRemoteManagementAssembler final : public room::operations::JRRemoteM
                       const std::string& caseID, int32_t type) override;
 
   bool isDaemonConnectionVerified() const override;
+  bool isDaemonVerificationPending() const override;
   bool isDiskEncrypted() override;
   std::function<bool()> machinePasswordCheck(const std::string& userName,
                                              const Kit::CSensitiveString& password) override;

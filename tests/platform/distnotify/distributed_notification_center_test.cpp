@@ -64,7 +64,9 @@ class DistributedNotificationCenterTest : public ::testing::Test {
     platform::mainQueue().reset();
   }
 
-  static bool waitFor(const std::function<bool()>& done) { return platform::mainQueue().runUntil(done, 10s); }
+  static bool waitFor(const std::function<bool()>& done) {
+    return platform::mainQueue().runUntil(done, room::test::realTimeLimit(10s));
+  }
   // Posts a marker from a_ and waits until b_ heard it: whatever a_ posted before has arrived by
   // then, as the bus keeps one sender's messages in order.
   void barrier() {

@@ -73,7 +73,7 @@ TEST(ProcessActivity, AHoldThatEndsAtOnceIsLogged) {
         return std::any_of(g_lines.begin(), g_lines.end(),
                            [&](const std::string& line) { return line.find(expected) != std::string::npos; });
       },
-      std::chrono::seconds(20));
+      room::test::realTimeLimit(std::chrono::seconds(20)));
   platform::ProcessActivity::setLineWriter(nullptr);
   EXPECT_TRUE(logged) << testing::PrintToString(g_lines);
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/foundation/main_queue.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST(TaskTest, LaunchedChildIsReapedWithItsExitCode) {
   std::optional<platform::ExitStatus> status;
   auto pid = platform::Task::launch("/bin/sh", {"-c", "exit 3"}, [&](pid_t, platform::ExitStatus s) { status = s; });
   ASSERT_TRUE(pid);
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, 10s));
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, room::test::realTimeLimit(10s)));
   EXPECT_EQ(status->code, 3);
   // Reaped: the process no longer exists, not even as a zombie.
   EXPECT_EQ(::kill(*pid, 0), -1);
@@ -45,7 +46,7 @@ TEST(TaskTest, SignalledChildReportsTheSignal) {
   auto pid = platform::Task::launch("/bin/sleep", {"30"}, [&](pid_t, platform::ExitStatus s) { status = s; });
   ASSERT_TRUE(pid);
   ::kill(*pid, SIGKILL);
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, 10s));
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, room::test::realTimeLimit(10s)));
   EXPECT_EQ(status->signal, SIGKILL);
   EXPECT_FALSE(status->ok());
 }
@@ -71,7 +72,7 @@ TEST(TaskTest, AChildPastItsLimitIsKilledAndReaped) {
   }
   // A child that ends within its limit is reported as usual.
   std::string out;
-  auto status = platform::Task::runSync("/bin/echo", {"done"}, &out, 1 << 20, 10s);
+  auto status = platform::Task::runSync("/bin/echo", {"done"}, &out, 1 << 20, room::test::realTimeLimit(10s));
   EXPECT_TRUE(status.ok());
   EXPECT_FALSE(status.timedOut);
   EXPECT_EQ(out, "done\n");
@@ -100,7 +101,7 @@ TEST(TaskTest, ChildrenGetOnlyTheStandardStreams) {
   auto pid = platform::Task::launch("/bin/sh", {"-c", "exec > '" + listed + "'; " + reportHeld(leaky)},
                                     [&](pid_t, platform::ExitStatus) { ended = true; });
   ASSERT_TRUE(pid);
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return ended; }, 10s));
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return ended; }, room::test::realTimeLimit(10s)));
   std::ifstream in(listed);
   std::string launched((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(launched, "done");
@@ -118,7 +119,7 @@ TEST(TaskTest, InputGivenAtLaunchIsTheChildsStandardInputAndThenEnds) {
   auto pid = platform::Task::launchWithInput("/bin/sh", {"-c", "cat > '" + copy + "'"}, input,
                                              [&](pid_t, platform::ExitStatus s) { status = s; });
   ASSERT_TRUE(pid);
-  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, 10s));
+  ASSERT_TRUE(platform::mainQueue().runUntil([&] { return status.has_value(); }, room::test::realTimeLimit(10s)));
   EXPECT_TRUE(status->ok());
   std::ifstream in(copy, std::ios::binary);
   std::string received((std::istreambuf_iterator<char>(in)), {});

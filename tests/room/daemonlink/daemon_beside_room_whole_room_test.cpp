@@ -184,7 +184,8 @@ TEST_F(DaemonBesideRoomTest, ARestartAskedForWhileTheDaemonIsAwayIsAskedOfItOnce
 // The portal switches the automatic login on with its password file: the room leaves the file in the
 // data folder of its application-support folder, which is where the daemon takes it from (the account's
 // home, below the room's root). The daemon moves it to the system's password file, and its result is
-// the portal's answer.
+// the portal's answer. The request comes while the daemon is still verifying the room's link: it waits
+// for the verdict rather than be told the daemon is missing.
 TEST_F(DaemonBesideRoomTest, ThePortalsPasswordFileReachesTheDaemonThroughTheRoomsDataFolder) {
   const auto account = platform::sys::lookupUser(::geteuid());
   ASSERT_TRUE(account.has_value());
@@ -214,7 +215,20 @@ TEST_F(DaemonBesideRoomTest, ThePortalsPasswordFileReachesTheDaemonThroughTheRoo
   engine_.loadScenario(withPortalEvents(
       R"({"at": "00:05", "type": "portalCommand", "request": {"id": "portal-login", "answer": true,
           "autoLogin": {"password": "anything", "passwordFileHex": "0a1b2c3d"}}})"));
+  // The daemon gets no time until the portal's request has come: the room has connected and asked to
+  // be verified, and the daemon is still at it, as for seconds on a busy machine.
+  ASSERT_EQ(::kill(*daemonPid_, SIGSTOP), 0);
+  struct Resume {
+    ~Resume() { ::kill(pid, SIGCONT); }
+    pid_t pid;
+  } resume{*daemonPid_};
   startRoom();
+  ASSERT_TRUE(runUntil([&] { return capture.contains("[JRRemoteManagementHelper requestSetOSAutoLogin], userName"); }))
+      << daemonLog();
+  EXPECT_TRUE(capture.contains("[JRDaemonHelper onDaemonConnected], success = 1"));
+  advance(5s);
+  EXPECT_EQ(answer("portal-login"), nullptr) << answer("portal-login")->message;
+  ::kill(*daemonPid_, SIGCONT);
   ASSERT_TRUE(runUntil([&] { return verified(); })) << daemonLog();
   ASSERT_TRUE(runUntil([&] { return answer("portal-login") != nullptr; }, 60s, 1s)) << daemonLog();
   EXPECT_TRUE(capture.contains("isWriteFileSucc = 1"));

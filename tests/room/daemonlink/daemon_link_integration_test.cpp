@@ -19,6 +19,7 @@
 #include "room/daemonlink/daemon_port_file.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room {
 namespace {
@@ -26,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 bool waitFor(const std::function<bool()>& done) {
-  return platform::mainQueue().runUntil(done, std::chrono::seconds(10));
+  return platform::mainQueue().runUntil(done, room::test::realTimeLimit(std::chrono::seconds(10)));
 }
 
 class DaemonLinkIntegrationTest : public room::test::DaemonLinkTest {

@@ -69,7 +69,9 @@ TEST_F(LogAssistTest, TheAssistantsAnswerRunsTheCompletionOnce) {
   int runs = 0;
   helper_->flushLog([&] { ++runs; });
   ASSERT_TRUE(waitFor([&] { return runs == 1; }));
-  EXPECT_NE(assistantLog().find("HandleFlushLogRequestMessage"), std::string::npos);
+  // The log assistant answers in the turn that logs the request, before that turn's lines are written.
+  EXPECT_TRUE(waitFor([&] { return assistantLog().find("HandleFlushLogRequestMessage") != std::string::npos; }))
+      << assistantLog();
   advance(jLogAssistantHelper::kFlushTimeout + 1s);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(helper_->flushPending());

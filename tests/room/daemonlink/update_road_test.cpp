@@ -82,8 +82,10 @@ TEST_F(UpdateRoadTest, APackageSignedByAnotherKeyIsRefusedByTheDaemonAndNothingI
   startRoom(scenario(server_->url("/forged.deb")));
   ASSERT_TRUE(runUntil([&] { return capture.contains("onUpdateJrResponse"); })) << daemonLog();
   EXPECT_TRUE(capture.contains("result = -1"));
+  // The daemon's answer reaches the room before the lines of its turn reach its log.
+  EXPECT_TRUE(runUntil([&] { return daemonSaid("[JRMsgHandler updateJR], Package doesn't pass verification"); }))
+      << daemonLog();
   const std::string log = daemonLog();
-  EXPECT_NE(log.find("[JRMsgHandler updateJR], Package doesn't pass verification"), std::string::npos) << log;
   EXPECT_EQ(log.find("local instal finished"), std::string::npos);
   EXPECT_EQ(log.find("installer without changes"), std::string::npos);
   // The refusal reached the room, which keeps running (and is not kept awake).

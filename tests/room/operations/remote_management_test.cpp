@@ -274,6 +274,52 @@ TEST_F(RemoteManagementTest, EnablingAutomaticLoginChecksLinkThenDiskThenPasswor
   EXPECT_FALSE(remote_.called("enableAutoLoginByDaemon room"));
 }
 
+// A request that comes while the daemon is still verifying the room's link (seconds on a busy machine
+// after every start) waits for the verdict and then goes on as it would have; a second one meanwhile is
+// busy; a verdict that never comes ends the wait after 30 s with the unverified link's answer.
+TEST_F(RemoteManagementTest, ALoginThatComesWhileTheDaemonVerifiesTheLinkWaitsForItsVerdict) {
+  struct Row {
+    const char* id;
+    std::optional<bool> verdict;  // the daemon's verdict a second on; none: it never comes
+    bool checked;                 // the password was checked and the daemon asked
+    int32_t code;                 // the answer then; 0: none yet (the daemon's own answer is ahead)
+  };
+  const Row rows[] = {
+      {"v-1", true, true, 0},
+      {"v-2", false, false, 1003},
+      {"v-3", std::nullopt, false, 1003},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    remote_.calls.clear();
+    remote_.daemonVerified = false;
+    remote_.daemonVerifying = true;
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), nullptr, r.id);
+    EXPECT_TRUE(helper_->isWaitingForDaemonVerdict());
+    helper_->requestSetOSAutoLogin("room", Kit::CSensitiveString("right"), nullptr, std::string(r.id) + "-again");
+    EXPECT_EQ(answerFor(std::string(r.id) + "-again").resultCode, JRRemoteManagementHelper::kResultBusy);
+    advance(1s);
+    EXPECT_EQ(answerCount(r.id), 0u);
+    if (r.verdict) {
+      remote_.daemonVerifying = false;
+      remote_.daemonVerified = *r.verdict;
+      advance(JRRemoteManagementHelper::kDaemonVerdictLook);
+    } else {
+      advance(JRRemoteManagementHelper::kDaemonVerdictWait - 1s - JRRemoteManagementHelper::kDaemonVerdictLook);
+      EXPECT_EQ(answerCount(r.id), 0u) << "answered before the wait was over";
+      advance(JRRemoteManagementHelper::kDaemonVerdictLook);
+    }
+    ASSERT_TRUE(settlePasswordCheck());
+    EXPECT_FALSE(helper_->isWaitingForDaemonVerdict());
+    EXPECT_EQ(remote_.called("machinePasswordCheck room"), r.checked);
+    EXPECT_EQ(remote_.called("enableAutoLoginByDaemon room"), r.checked);
+    EXPECT_EQ(answerCount(r.id), r.code == 0 ? 0u : 1u);
+    if (r.code != 0) EXPECT_EQ(answerFor(r.id).resultCode, r.code);
+  }
+  remote_.daemonVerifying = false;
+  remote_.daemonVerified = true;
+}
+
 TEST_F(RemoteManagementTest, PasswordFileIsWrittenPrivatelyAndRemovedAfterAWrongPassword) {
   const std::string folder = temp_->root() + "/support";
   std::filesystem::create_directories(folder + "/data");
