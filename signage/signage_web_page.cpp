@@ -190,7 +190,9 @@ std::string eglProblem() {
 
 }  // namespace
 
-namespace {
+// A named namespace: the page's running engine keeps a SoundRule, and a member's type must not have
+// internal linkage.
+namespace signage_page_sound {
 
 // The page's sound rule, kept in the page itself. The engine's web processes play a page's sound
 // themselves (this system's engine hands no sound stream to GStreamer), so the player can silence a
@@ -338,7 +340,10 @@ struct SoundRule {
   }
 };
 
-}  // namespace
+}  // namespace signage_page_sound
+
+using signage_page_sound::SoundRule;
+using signage_page_sound::soundScript;
 
 struct JRSignageWebPage::Running {
   GstElement* pipeline = nullptr;
