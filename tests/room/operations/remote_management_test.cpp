@@ -314,7 +314,9 @@ TEST_F(RemoteManagementTest, ALoginThatComesWhileTheDaemonVerifiesTheLinkWaitsFo
     EXPECT_EQ(remote_.called("machinePasswordCheck room"), r.checked);
     EXPECT_EQ(remote_.called("enableAutoLoginByDaemon room"), r.checked);
     EXPECT_EQ(answerCount(r.id), r.code == 0 ? 0u : 1u);
-    if (r.code != 0) EXPECT_EQ(answerFor(r.id).resultCode, r.code);
+    if (r.code != 0) {
+      EXPECT_EQ(answerFor(r.id).resultCode, r.code);
+    }
   }
   remote_.daemonVerifying = false;
   remote_.daemonVerified = true;
