@@ -530,7 +530,15 @@ class HostSpeakerphoneControllerMuteTest : public HostSpeakerphoneIdleMuteTest {
 TEST_P(HostSpeakerphoneControllerMuteTest, AControllersMuteOutsideAMeetingIsToldAsThePeripheralsState) {
   const Speakerphone& s = GetParam();
   ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(scenario(s, 0, [](Json::Value&) {}), s));
-  ASSERT_TRUE(waitForLog("[JRExtentionHelper onDeviceArrived]", 30s)) << log();
+  // Taken into use, the speakerphone's state is told: the controller's requests come after that, so
+  // that what is told then is theirs.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return appearInOrder(log(), {"[JRExtentionHelper onDeviceArrived]",
+                                     "[JPPTNotifyMsgComposer composePeripheralStatusNotify], muted = 0"});
+      },
+      30s))
+      << log();
   for (const bool muted : {true, false}) {
     SCOPED_TRACE(muted ? "mute" : "unmute");
     heard_.from = heard_.heard.size();
