@@ -248,10 +248,17 @@ class HostJoinOnlyPortalSignInTest : public HostJoinOnlySignInTest {
     outage["fromSeconds"] = wholeSeconds(kOutageFrom);
     outage["toSeconds"] = wholeSeconds(kOutageTo);
     root["outages"].append(outage);
+    // Without the demo's invitation, whose ringing would cover the television.
+    Json::Value events(Json::arrayValue);
+    for (const auto& e : root["events"]) {
+      if (e["type"].asString() != "invitation") events.append(e);
+    }
+    root["events"] = events;
+    // A display plugged in beside the room's own: the televisions are laid out again.
     Json::Value plug;
     plug["at"] = scenarioAt(kDisplayAt);
     plug["type"] = "displayAdded";
-    plug["size"] = "1920x1080";
+    plug["size"] = "1280x720";
     root["events"].append(plug);
     Json::Value signOut;
     signOut["at"] = scenarioAt(kSignOutAt);
@@ -272,7 +279,7 @@ TEST_F(HostJoinOnlyPortalSignInTest, ARoomThePortalSignsInFromJoinOnlyOffersNoSi
   EXPECT_EQ(signInButtons(tv), 0u) << "signed in: " << tv;
 
   const size_t laidOut = occurrences(log(), "[JMRoomControlHelper adjust1stScreenWindow], mainFrame");
-  ASSERT_TRUE(waitForLog("[SimEngine] displayAdded 1920x1080", 90s)) << log();
+  ASSERT_TRUE(waitForLog("[SimEngine] displayAdded 1280x720", 90s)) << log();
   const auto added = std::chrono::steady_clock::now();
   ASSERT_TRUE(waitUntil(
       [&] { return occurrences(log(), "[JMRoomControlHelper adjust1stScreenWindow], mainFrame") > laidOut; }, 30s))
