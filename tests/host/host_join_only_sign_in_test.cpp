@@ -248,7 +248,13 @@ class HostJoinOnlyPortalSignInTest : public HostJoinOnlySignInTest {
     outage["fromSeconds"] = wholeSeconds(kOutageFrom);
     outage["toSeconds"] = wholeSeconds(kOutageTo);
     root["outages"].append(outage);
-    // Without the demo's invitation, whose ringing would cover the television.
+    // Without the demo's invitation, whose ringing would cover the television, and its stand-up, which
+    // the signed-in room would start by itself.
+    Json::Value calendar(Json::arrayValue);
+    for (const auto& item : root["calendar"]) {
+      if (item["id"].asString() != "demo-standup") calendar.append(item);
+    }
+    root["calendar"] = calendar;
     Json::Value events(Json::arrayValue);
     for (const auto& e : root["events"]) {
       if (e["type"].asString() != "invitation") events.append(e);
