@@ -73,6 +73,10 @@ void JRExtentionHelper::applyTargetPluginID(bool tellControllers) {
 void JRExtentionHelper::onMuteAudio(bool mute) {
   BRIDGE_LOG("onMuteAudio:") << "mute = " << (mute ? 1 : 0);
   if (wrapper_) wrapper_->onMuteAudio(mute);
+  // The library reports only the device's own buttons, never a state the room writes to it: a mute the
+  // room gives the device outside calls and meetings (a controller's, a microphone test's) reaches the
+  // controllers from here, as a button's does from onAudioMuted.
+  if (isUsingExternalDevice() && !host_.isInSIPCall() && !host_.isMeetingInProgress()) notifyPeripheralAudioStatus();
 }
 
 void JRExtentionHelper::setDeviceCallState(int32_t state) {

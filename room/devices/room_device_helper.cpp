@@ -489,7 +489,10 @@ bool JPRoomDeviceHelper::selectAudioDevice(int32_t type, const std::string& id, 
   const bool ok = audio->SelectMicrophone(id, name, 1) != 0;
   if (aecStatusHelper_) aecStatusHelper_->onSetDefaultMicrophone();
   if (ok) updateSavedMicVolumeForSelectingDeviceID(id, name);
-  host_.updateDefaultMicName(name);
+  // The peripheral bridge follows the microphone in use: a refused choice (an id the engine does not
+  // list) leaves it on the selected one, whose speakerphone stays open with its mute; a refused name
+  // would close it, and the next device report open it again unmuted.
+  if (ok) host_.updateDefaultMicName(name);
   host_.updateMicrophoneWarnings();
   host_.notifyMediaDeviceUpdate();
   host_.notifyPeripheralAudioStatus();

@@ -8,8 +8,11 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,14 +33,14 @@ class HostJoinOnlySignInTest : public DemoRoomHostFixture {
       root["autoLogin"] = false;
       root["pairing"].removeMember("pairAfterSeconds");
       pairingToken_ = root["pairing"]["token"].asString();
-      partnerNeverAnswers(root);
+      adjustScenario(root);
     });
     pid_ = start({"--scenario", scenario, "--screens", folder_ + "/live", "--input", input(), "--run-seconds", "600"});
     ASSERT_GT(pid_, 0);
   }
 
-  // The scenario's partner as a case wants it (as the demo has it unless told).
-  virtual void partnerNeverAnswers(Json::Value&) {}
+  // The scenario as a case wants it (its partner, the portal, the service; as the demo has them unless told).
+  virtual void adjustScenario(Json::Value&) {}
 
   std::string input() const { return folder_ + "/input"; }
 
@@ -86,6 +89,13 @@ class HostJoinOnlySignInTest : public DemoRoomHostFixture {
     if (at == std::string::npos) return false;
     const size_t end = window.find('\n', at);
     return window.substr(at, end == std::string::npos ? std::string::npos : end - at).ends_with("\"Sign In\"");
+  }
+  // How many of the television's buttons offer Sign In (hidden views are not in the dump; the card's
+  // title reads Sign In too, on a label).
+  static size_t signInButtons(const std::string& window) {
+    static const std::regex button(R"(Button \{[^}]*\} "Sign In"\n)");
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(window.begin(), window.end(), button), std::sregex_iterator()));
   }
   static bool showsCard(const std::string& window) { return window.find("phoneNumField ") != std::string::npos; }
   static bool showsPairingCode(const std::string& window) { return window.find("Pairing Code") != std::string::npos; }
@@ -168,7 +178,7 @@ TEST_F(HostJoinOnlySignInTest, EveryWayOutOfTheSignInCardLeavesTheSignInButton) 
 // 30 s: the test waits for the failure as the room logs it.)
 class HostJoinOnlySignOnTimeOutTest : public HostJoinOnlySignInTest {
  protected:
-  void partnerNeverAnswers(Json::Value& root) override { root["partner"]["authorizationUnreachable"] = true; }
+  void adjustScenario(Json::Value& root) override { root["partner"]["authorizationUnreachable"] = true; }
 };
 
 TEST_F(HostJoinOnlySignOnTimeOutTest, ASignOnPageThatTimesOutAfterTheCancelLeavesTheSignInButton) {
@@ -217,6 +227,82 @@ TEST_F(HostJoinOnlySignOnTimeOutTest, ASignOnPageThatTimesOutAfterTheCancelLeave
     ASSERT_TRUE(clickView("signOutViroDizazare", "Cancel"));
     ASSERT_TRUE(offersSignIn(television()));
   }
+}
+
+
+// The web portal enters the pairing code while a controller holds the room in join-only mode: the room
+// signs in and leaves the join-only content, and its Sign In button goes with it for good. Signed in,
+// the television offers no Sign In, also while the web service cannot be reached and a display is
+// plugged in meanwhile (the television is laid out again); signed out by the service afterwards, the
+// sign-in card shows with its own Sign In button alone.
+class HostJoinOnlyPortalSignInTest : public HostJoinOnlySignInTest {
+ protected:
+  // Seconds into the scenario (scenarioAt): the portal enters the code, the service is out, a display
+  // comes, the service signs the room out.
+  static constexpr double kPortalAt = 15, kOutageFrom = 30, kDisplayAt = 38, kOutageTo = 55, kSignOutAt = 65;
+  // The portal's and the outage's times are whole seconds.
+  Json::Int wholeSeconds(double idleSeconds) const { return static_cast<Json::Int>(std::lround(scenarioAt(idleSeconds))); }
+  void adjustScenario(Json::Value& root) override {
+    root["pairing"]["pairAfterSeconds"] = wholeSeconds(kPortalAt);
+    Json::Value outage;
+    outage["fromSeconds"] = wholeSeconds(kOutageFrom);
+    outage["toSeconds"] = wholeSeconds(kOutageTo);
+    root["outages"].append(outage);
+    // Without the demo's invitation, whose ringing would cover the television, and its stand-up, which
+    // the signed-in room would start by itself.
+    Json::Value calendar(Json::arrayValue);
+    for (const auto& item : root["calendar"]) {
+      if (item["id"].asString() != "demo-standup") calendar.append(item);
+    }
+    root["calendar"] = calendar;
+    Json::Value events(Json::arrayValue);
+    for (const auto& e : root["events"]) {
+      if (e["type"].asString() != "invitation") events.append(e);
+    }
+    root["events"] = events;
+    // A display plugged in beside the room's own: the televisions are laid out again.
+    Json::Value plug;
+    plug["at"] = scenarioAt(kDisplayAt);
+    plug["type"] = "displayAdded";
+    plug["size"] = "1280x720";
+    root["events"].append(plug);
+    Json::Value signOut;
+    signOut["at"] = scenarioAt(kSignOutAt);
+    signOut["type"] = "signOut";
+    root["events"].append(signOut);
+  }
+};
+
+TEST_F(HostJoinOnlyPortalSignInTest, ARoomThePortalSignsInFromJoinOnlyOffersNoSignInUntilItIsSignedOut) {
+  auto touch = pairWithPairingToken();
+  ASSERT_TRUE(touch);
+  std::string tv = television();
+  ASSERT_TRUE(offersSignIn(tv)) << tv;
+  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController onDovaBoxLoginFinshed]", 60s)) << log();
+  ASSERT_TRUE(inOrder({std::string(kEntered), "[SimEngine] the web portal paired the room"}))
+      << "the controller must hold the room in join-only mode before the portal signs it in: " << log();
+  tv = television();
+  EXPECT_EQ(signInButtons(tv), 0u) << "signed in: " << tv;
+
+  const size_t laidOut = occurrences(log(), "[JMRoomControlHelper adjust1stScreenWindow], mainFrame");
+  ASSERT_TRUE(waitForLog("[SimEngine] displayAdded 1280x720", 90s)) << log();
+  const auto added = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitUntil(
+      [&] { return occurrences(log(), "[JMRoomControlHelper adjust1stScreenWindow], mainFrame") > laidOut; }, 30s))
+      << log();
+  tv = television();
+  // The service comes back (kOutageTo - kDisplayAt) scenario seconds after the display: the television
+  // must have been seen before.
+  ASSERT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - added).count(),
+            scenarioAt(kOutageTo - kDisplayAt) - 1)
+      << "the television was not seen within the outage";
+  EXPECT_EQ(signInButtons(tv), 0u) << "signed in, the service out, a display added: " << tv;
+
+  ASSERT_TRUE(waitForLog("[JMRoomMainVideoController onDovaBoxLogoutFinshed]", 90s)) << log();
+  ASSERT_TRUE(waitUntil([&] { return showsCard(television()); }, 30s)) << log();
+  tv = television();
+  EXPECT_EQ(signInButtons(tv), 1u) << "signed out by the service: " << tv;
+  EXPECT_FALSE(offersSignIn(tv)) << tv;
 }
 
 }  // namespace

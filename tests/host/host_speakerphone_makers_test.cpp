@@ -8,6 +8,7 @@
 #include <json/json.h>
 #include <signal.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -407,6 +408,14 @@ class HostSpeakerphoneIdleMuteTest : public SpeakerphoneFixture {
     }
     return init->ptresponse().initconnect().ptinitinfos().peripheralinfo().ismicrophonemuted();
   }
+  // The peripheral-status notification with the given mute.
+  static std::function<bool(const Envelope&)> peripheralStatus(bool muted) {
+    return [muted](const Envelope& e) {
+      return e.messagetype() == pb::ViroDizazareMessage::PT_NOTIFICATION &&
+             e.ptnotification().eventtype() == pb::PTRequestProto::PT_PERIPHERAL_STATUS &&
+             e.ptnotification().peripheralstatus().info().ismicrophonemuted() == muted;
+    };
+  }
   // The engine's microphone input: "muted", "unmuted", or empty before either.
   std::string microphoneInput() {
     static const std::string kLine = "[SimEngine] microphone mic-usb input ";
@@ -470,31 +479,111 @@ TEST_P(HostSpeakerphoneIdleMuteTest, ItsMuteButtonReachesTheControllerAndAMicrop
   EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(false));
 }
 
+// The speakerphone muted by its button, a controller picks a microphone the room does not have (as a
+// controller whose list is out of date does): the room refuses the choice, and the speakerphone, still
+// the room's microphone, stays open and muted through the device report that follows; a controller
+// that pairs then finds it muted, and none is told otherwise.
+class HostSpeakerphoneRefusedChoiceTest : public HostSpeakerphoneIdleMuteTest {};
+
+TEST_P(HostSpeakerphoneRefusedChoiceTest, ARefusedMicrophoneChoiceLeavesTheMutedSpeakerphoneAsItIs) {
+  const Speakerphone& s = GetParam();
+  const std::string path = scenario(s, 0, [&](Json::Value& root) { press(root, 20, s.mute); });
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(path, s));
+  ASSERT_TRUE(heard_.waitFor(*touch_, peripheralStatus(true), 60s)) << log();
+  if (s.mutesMicrophoneInput) {
+    ASSERT_TRUE(waitUntil([&] { return microphoneInput() == "muted"; }, 20s)) << log();
+  }
+  const std::string named = std::string("[JRExtentionHelper updateDefaultMicName:] micName = ") + s.microphone;
+  const int reports = count(named);
+
+  heard_.from = heard_.heard.size();
+  Envelope select;
+  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
+  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
+  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
+  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
+  setting->set_deviceid("mic-gone");
+  setting->set_devicename("Boardroom Ceiling Array");
+  ASSERT_TRUE(touch_->send(select));
+  const auto answer = heard_.waitFor(
+      *touch_,
+      [](const Envelope& e) {
+        return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+               e.ptresponse().eventtype() == pb::PTRequestProto::PT_SET_DEVICE;
+      },
+      30s);
+  ASSERT_TRUE(answer) << log();
+  EXPECT_EQ(answer->ptresponse().commonres().result(), 1);
+  // The device report after the choice names the selected microphone again.
+  ASSERT_TRUE(waitUntil([&] { return count(named) > reports; }, 20s)) << log();
+
+  EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(true)) << log();
+  EXPECT_EQ(log().find("micName = Boardroom Ceiling Array"), std::string::npos) << log();
+  if (s.mutesMicrophoneInput) EXPECT_EQ(microphoneInput(), "muted") << log();
+}
+
+// Outside a meeting a controller mutes and unmutes the room: the speakerphone shows it, and the
+// controllers hear the peripheral's new state as they do after its own button.
+class HostSpeakerphoneControllerMuteTest : public HostSpeakerphoneIdleMuteTest {};
+
+TEST_P(HostSpeakerphoneControllerMuteTest, AControllersMuteOutsideAMeetingIsToldAsThePeripheralsState) {
+  const Speakerphone& s = GetParam();
+  ASSERT_NO_FATAL_FAILURE(startWithSpeakerphone(scenario(s, 0, [](Json::Value&) {}), s));
+  // Taken into use, the speakerphone's state is told: the controller's requests come after that, so
+  // that what is told then is theirs.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return appearInOrder(log(), {"[JRExtentionHelper onDeviceArrived]",
+                                     "[JPPTNotifyMsgComposer composePeripheralStatusNotify], muted = 0"});
+      },
+      30s))
+      << log();
+  for (const bool muted : {true, false}) {
+    SCOPED_TRACE(muted ? "mute" : "unmute");
+    heard_.from = heard_.heard.size();
+    Envelope request;
+    request.set_messagetype(pb::ViroDizazareMessage::MEETING_REQUEST);
+    request.mutable_meetingrequest()->set_meetingevent(pb::MeetingRequestProto::MT_UPDATE_MY_AUDIO);
+    auto* status = request.mutable_meetingrequest()->mutable_updatemyaudio()->mutable_status();
+    status->set_type(pb::MeetingAudioStatus::AUDIO_VOIP);
+    status->set_state(muted ? pb::MeetingAudioStatus::AUDIO_MUTED : pb::MeetingAudioStatus::AUDIO_UNMUTED);
+    ASSERT_TRUE(touch_->send(request));
+    EXPECT_TRUE(heard_.waitFor(*touch_, peripheralStatus(muted), 30s)) << log();
+    if (s.mutesMicrophoneInput) {
+      EXPECT_TRUE(waitUntil([&] { return microphoneInput() == (muted ? "muted" : "unmuted"); }, 20s)) << log();
+    }
+  }
+  ASSERT_EQ(log().find("[JMRoomControlHelper notifyOnConfReady]"), std::string::npos) << "in no meeting: " << log();
+}
+
 // Its own layout: the mute button's report (ID 2, code 0x02) mutes the microphone's input as well.
-INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneIdleMuteTest,
-                         ::testing::Values(Speakerphone{.name = "Revolabs",
-                                                        .microphone = "Revolabs FLX UC 500",
-                                                        .pluginID = "0x2ABF",
-                                                        .vendorId = 0x2ABF,
-                                                        .productId = 0x0001,
-                                                        .call = {},
-                                                        .mute = {{2, 0x02}},
-                                                        .unmute = {},
-                                                        .stray = {},
-                                                        .restartWrite = nullptr,
-                                                        .mutesMicrophoneInput = true}),
-                         caseName);
+const Speakerphone kIdleRevolabs{.name = "Revolabs",
+                                 .microphone = "Revolabs FLX UC 500",
+                                 .pluginID = "0x2ABF",
+                                 .vendorId = 0x2ABF,
+                                 .productId = 0x0001,
+                                 .call = {},
+                                 .mute = {{2, 0x02}},
+                                 .unmute = {},
+                                 .stray = {},
+                                 .restartWrite = nullptr,
+                                 .mutesMicrophoneInput = true};
 // The button sends 3 on press and 2 on release; the pair toggles in any call state.
-INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneIdleMuteTest,
-                         ::testing::Values(Speakerphone{.name = "Mercury",
-                                                        .microphone = "Crestron Mercury",
-                                                        .pluginID = "0x14BE",
-                                                        .vendorId = 0x14BE,
-                                                        .productId = 0x0001,
-                                                        .call = {},
-                                                        .mute = {{8, 3}, {8, 2}},
-                                                        .unmute = {}}),
-                         caseName);
+const Speakerphone kIdleMercury{.name = "Mercury",
+                                .microphone = "Crestron Mercury",
+                                .pluginID = "0x14BE",
+                                .vendorId = 0x14BE,
+                                .productId = 0x0001,
+                                .call = {},
+                                .mute = {{8, 3}, {8, 2}},
+                                .unmute = {}};
+INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneIdleMuteTest, ::testing::Values(kIdleRevolabs), caseName);
+INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneIdleMuteTest, ::testing::Values(kIdleMercury), caseName);
+INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneRefusedChoiceTest, ::testing::Values(kIdleRevolabs), caseName);
+INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneRefusedChoiceTest, ::testing::Values(kIdleMercury), caseName);
+INSTANTIATE_TEST_SUITE_P(Revolabs, HostSpeakerphoneControllerMuteTest, ::testing::Values(kIdleRevolabs), caseName);
+INSTANTIATE_TEST_SUITE_P(Mercury, HostSpeakerphoneControllerMuteTest, ::testing::Values(kIdleMercury), caseName);
 
 }  // namespace speakerphone_makers_test
 

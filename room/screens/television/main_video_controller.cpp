@@ -617,6 +617,10 @@ void JMRoomMainVideoController::onDovaBoxLoginFinshed() {
   LOG_INFO_LINE << "[JMRoomMainVideoController onDovaBoxLoginFinshed]";
   host_.setupHelperOnDovaBoxLoginFinshed();
   if (signOutViroDizazare_) signOutViroDizazare_->setTitle(localized("JMBOX_PROMPT_SIGNOUT"));
+  // A room signed in while the join-only content showed (the portal entered the pairing code) has left
+  // that content: the partner's button goes with it, also at the next sign-out and whenever the web
+  // service cannot be reached.
+  showsJoinOnlyContent_ = false;
   bothCodeAndListWantToShow(true);
   if (mainView_) mainView_->onDovaBoxLoginFinshed();
   updateRoomName();

@@ -163,6 +163,41 @@ TEST_F(PeripheralBridgeTest, TheMuteButtonActsOnWhatTheRoomIsDoing) {
   }
 }
 
+// The room shows a mute on the device (a controller's, outside a meeting): the device reports no button
+// for it, so the bridge tells the controllers itself, while the room is idle only; in a call or a
+// meeting the call's or the meeting's own notices tell the state, and without a device there is none.
+TEST_F(PeripheralBridgeTest, AMuteTheRoomShowsOnTheDeviceWhileIdleIsToldToTheControllers) {
+  struct Case {
+    const char* name;
+    bool device, inSIPCall, inMeeting;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"idle", true, false, false, {"notifyPeripheralAudioStatus"}},
+      {"in a SIP call", true, true, false, {}},
+      {"in a meeting", true, false, true, {}},
+      {"without a device", false, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    auto headset = plug(kPlantronics, kC310);
+    bridge().updateDefaultMicName(c.device ? kC310Name : "Table Microphone");
+    if (c.device) settle(library()->Control(), *headset, 1);
+    host_.take();
+    host_.inSIPCall = c.inSIPCall;
+    host_.meetingInProgress = c.inMeeting;
+    for (const bool mute : {true, false}) {
+      bridge().onMuteAudio(mute);
+      EXPECT_EQ(host_.take(), c.told) << c.name << (mute ? ", mute" : ", unmute");
+      if (c.device) EXPECT_EQ(bridge().isDeviceMicMuted(), mute) << c.name;
+    }
+    host_.inSIPCall = false;
+    host_.meetingInProgress = false;
+    bridge().updateDefaultMicName("Table Microphone");
+    environment_.backend.unplug(headset);
+    host_.take();
+  }
+}
+
 TEST_F(PeripheralBridgeTest, ARefusedMuteShowsTheMeetingsStateAgainOneSecondAfterTheLastPress) {
   auto headset = headsetInCall();
   host_.meetingInProgress = true;

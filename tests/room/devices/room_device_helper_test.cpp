@@ -125,10 +125,11 @@ TEST_F(DeviceManagerTest, SelectingASpeakerTellsTheRoomAndRemembersItsVolume) {
       << "a speaker's first volume becomes its remembered one";
 }
 
-TEST_F(DeviceManagerTest, AFailedMicrophoneSelectionStillTellsTheRoomButReportsNoHealth) {
+// The peripheral bridge stays on the microphone in use: the refused name would close its speakerphone.
+TEST_F(DeviceManagerTest, AFailedMicrophoneSelectionStillTellsTheRoomButNotThePeripheralBridgeAndReportsNoHealth) {
   EXPECT_FALSE(devices_->setDefaultDevice(0, "mic-gone", "Gone", ""));
-  EXPECT_THAT(host_.take(), ElementsAre("updateDefaultMicName Gone", "updateMicrophoneWarnings",
-                                        "notifyMediaDeviceUpdate", "notifyPeripheralAudioStatus"));
+  EXPECT_THAT(host_.take(),
+              ElementsAre("updateMicrophoneWarnings", "notifyMediaDeviceUpdate", "notifyPeripheralAudioStatus"));
   EXPECT_EQ(engine_.audio().selectedMicrophoneId(), "mic-table");
 }
 
