@@ -15,6 +15,7 @@
 
 #include "jovobox_control.pb.h"
 #include "tests/host/demo_room_fixture.h"
+#include "tests/support/controller_requests.h"
 
 namespace speakerphone_makers_test {
 
@@ -23,6 +24,25 @@ using namespace std::chrono_literals;
 namespace pb = us::dova::virodizazare;
 using Envelope = room::test::ControllerTestClient::Envelope;
 using Reports = std::vector<std::vector<int>>;
+
+// A controller's request about the room's microphone: `operation` on the device `id`, named `name`.
+Envelope microphoneRequest(pb::MediaDeviceSetting::OperationTypeEnum operation, const std::string& id,
+                           const std::string& name = "") {
+  return room::test::ptRequest(pb::PTRequestProto::PT_SET_DEVICE, [&](pb::PTRequestProto& r) {
+    auto* setting = r.mutable_setmedia()->mutable_setting();
+    setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
+    setting->set_operationtype(operation);
+    setting->set_deviceid(id);
+    if (!name.empty()) setting->set_devicename(name);
+  });
+}
+
+// The room's answer of `event` to a controller's request.
+std::function<bool(const Envelope&)> answerOf(pb::PTRequestProto::PtEvent event) {
+  return [event](const Envelope& e) {
+    return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE && e.ptresponse().eventtype() == event;
+  };
+}
 
 // One maker's speakerphone: the microphone's name the room lists (which picks the maker's control),
 // the device's USB ids, and the input reports of one press of each button (a button that sends a
@@ -106,15 +126,7 @@ class SpeakerphoneFixture : public room::test::DemoRoomHostFixture, public ::tes
     ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 40s)) << log();
     touch_ = pairTouchController();
     ASSERT_NE(touch_, nullptr);
-    Envelope select;
-    select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-    select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-    auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-    setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-    setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-    setting->set_deviceid("mic-usb");
-    setting->set_devicename(s.microphone);
-    ASSERT_TRUE(touch_->send(select));
+    ASSERT_TRUE(touch_->send(microphoneRequest(pb::MediaDeviceSetting::SELECT_DEVICE, "mic-usb", s.microphone)));
     ASSERT_TRUE(waitForLog(std::string("JRAudioExtentionMgr::setTargetPluginID(), pluginID = ") + s.pluginID, 20s))
         << log();
     ASSERT_TRUE(waitForLog("[ViroDizazare USB] device desk-speakerphone plugged in", 40s)) << log();
@@ -447,21 +459,8 @@ TEST_P(HostSpeakerphoneIdleMuteTest, ItsMuteButtonReachesTheControllerAndAMicrop
   EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(true));
 
   // A controller's level test of the microphone.
-  Envelope test;
-  test.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  test.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-  auto* setting = test.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-  setting->set_operationtype(pb::MediaDeviceSetting::START_TEST_DEVICE);
-  setting->set_deviceid("mic-usb");
-  ASSERT_TRUE(touch_->send(test));
-  const auto answer = heard_.waitFor(
-      *touch_,
-      [](const Envelope& e) {
-        return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-               e.ptresponse().eventtype() == pb::PTRequestProto::PT_TEST_SPEAKER;
-      },
-      30s);
+  ASSERT_TRUE(touch_->send(microphoneRequest(pb::MediaDeviceSetting::START_TEST_DEVICE, "mic-usb")));
+  const auto answer = heard_.waitFor(*touch_, answerOf(pb::PTRequestProto::PT_TEST_SPEAKER), 30s);
   ASSERT_TRUE(answer) << log();
   EXPECT_EQ(answer->ptresponse().testdeviceres().result(), 0);
   // The controller may hear before the room's log is written out.
@@ -497,22 +496,9 @@ TEST_P(HostSpeakerphoneRefusedChoiceTest, ARefusedMicrophoneChoiceLeavesTheMuted
   const int reports = count(named);
 
   heard_.from = heard_.heard.size();
-  Envelope select;
-  select.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  select.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_SET_DEVICE);
-  auto* setting = select.mutable_ptrequest()->mutable_setmedia()->mutable_setting();
-  setting->set_devicetype(pb::MediaDeviceSetting::MICROPHONE);
-  setting->set_operationtype(pb::MediaDeviceSetting::SELECT_DEVICE);
-  setting->set_deviceid("mic-gone");
-  setting->set_devicename("Boardroom Ceiling Array");
-  ASSERT_TRUE(touch_->send(select));
-  const auto answer = heard_.waitFor(
-      *touch_,
-      [](const Envelope& e) {
-        return e.messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-               e.ptresponse().eventtype() == pb::PTRequestProto::PT_SET_DEVICE;
-      },
-      30s);
+  ASSERT_TRUE(
+      touch_->send(microphoneRequest(pb::MediaDeviceSetting::SELECT_DEVICE, "mic-gone", "Boardroom Ceiling Array")));
+  const auto answer = heard_.waitFor(*touch_, answerOf(pb::PTRequestProto::PT_SET_DEVICE), 30s);
   ASSERT_TRUE(answer) << log();
   EXPECT_EQ(answer->ptresponse().commonres().result(), 1);
   // The device report after the choice names the selected microphone again.
