@@ -200,29 +200,41 @@ namespace signage_page_sound {
 // off screen), which the page itself sees. Every document the engine loads gets the script at its
 // first moment (a user script at document start, in every frame), with the rule of the moment; a
 // change of rule goes to the document loaded now (by the engine's script call) and to the documents
-// to come (the user script is replaced). Only what the script did is undone: an element the page
-// muted or paused itself stays so.
+// to come (the user script is replaced).
 //   "sound": the page sounds; what the player muted or paused is unmuted and played again.
 //   "mute": every audio and video element muted, at once, every second, on every change of the
 //           document, on every play and volume change of an element (also of one outside the document).
 //   "silent": as "mute", and every element paused.
+//   "retired": the document is about to be replaced: silent from now on, whatever rule comes later
+//              (a later rule reaches it only because the fresh document may not have replaced it yet).
+// Only what the player did is undone at "sound", and the page's own writes say what the page wants: the
+// player marks what it muted or paused, and the page's own `muted = true` or pause() takes the mark
+// away (the element stays so), while the page's `muted = false` outside "sound" leaves the element
+// muted and marked, so it sounds at "sound". The player itself writes through the element's own
+// setter and pause(); the getter is the element's own.
 std::string soundScript(const std::string& mode) {
   return "(function(){var w=window,s=w.__roomSound;"
          "if(!s){s=w.__roomSound={mode:'mute',loose:new Set()};"
+         "var P=HTMLMediaElement.prototype,d=Object.getOwnPropertyDescriptor(P,'muted'),"
+         "set=d&&d.set&&d.get&&d.configurable?d.set:null,pause=P.pause,play=P.play;"
+         "var mute=function(e,v){if(set)set.call(e,v);else e.muted=v;};"
          "var each=function(f){document.querySelectorAll('video,audio').forEach(f);s.loose.forEach(f);};"
          "var one=function(e){if(s.mode==='sound')return;"
-         "if(!e.muted){e.muted=true;e.__roomMuted=true;}"
-         "if(s.mode==='silent'&&!e.paused){e.pause();e.__roomPaused=true;}};"
-         "s.apply=function(m){s.mode=m;"
-         "if(m==='sound'){each(function(e){if(e.__roomMuted){delete e.__roomMuted;e.muted=false;}"
-         "if(e.__roomPaused){delete e.__roomPaused;var p=e.play();if(p&&p.catch)p.catch(function(){});}});}"
+         "if(!e.muted){mute(e,true);e.__roomMuted=true;}"
+         "if(s.mode==='silent'&&!e.paused){pause.call(e);e.__roomPaused=true;}};"
+         "s.apply=function(m){if(m==='retired')s.retired=true;if(s.retired)m='silent';s.mode=m;"
+         "if(m==='sound'){each(function(e){if(e.__roomMuted){delete e.__roomMuted;mute(e,false);}"
+         "if(e.__roomPaused){delete e.__roomPaused;var p=play.call(e);if(p&&p.catch)p.catch(function(){});}});}"
          "else{each(one);}"
          "for(var i=0;i<w.frames.length;i++){try{w.frames[i].postMessage({roomSound:m},'*');}catch(x){}}};"
-         "var play=HTMLMediaElement.prototype.play;"
-         "HTMLMediaElement.prototype.play=function(){"
+         "P.play=function(){"
          "if(!this.isConnected&&s.loose.size<256)s.loose.add(this);"
          "if(s.mode==='silent'){this.__roomPaused=true;one(this);return Promise.resolve();}"
          "var r=play.apply(this,arguments);one(this);return r;};"
+         "P.pause=function(){delete this.__roomPaused;return pause.apply(this,arguments);};"
+         "if(set)Object.defineProperty(P,'muted',{configurable:true,enumerable:d.enumerable,get:d.get,"
+         "set:function(v){if(v||s.mode==='sound'){delete this.__roomMuted;set.call(this,!!v);}"
+         "else{set.call(this,true);this.__roomMuted=true;}}});"
          "var ev=function(e){if(e.target instanceof HTMLMediaElement)one(e.target);};"
          "document.addEventListener('play',ev,true);document.addEventListener('volumechange',ev,true);"
          "new MutationObserver(function(){each(one);}).observe(document,{childList:true,subtree:true});"
@@ -458,6 +470,12 @@ bool JRSignageWebPage::reload(std::string* reason) {
   if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
   reloadedAt_ = platform::clock().monotonic();
   freshHandedOver_ = false;
+  // The document loaded now stays until the fresh one replaces it, a fetch and a load later: it goes
+  // silent first and stays so whatever rule the turn decides meanwhile (the player's next script calls
+  // reach it until then). The engine takes its calls in order, so this one comes before the fresh
+  // load, and every later rule reaches the documents to come before it reaches the document loaded
+  // then: the fresh document starts with the rule of the moment, or gets it by the script call.
+  g_signal_emit_by_name(running_->source, "run-javascript", soundScript("retired").c_str());
   if (!load_.fetchFirst) {
     // The same address once more: the engine's view loads it again in the page's own web process.
     g_object_set(running_->source, "location", url_.c_str(), nullptr);
@@ -658,7 +676,7 @@ void JRSignageWebPage::setMuted(bool muted) {
 }
 
 // The rule goes to the documents to come first, then to the document loaded now: a document that
-// replaces it meanwhile has the new rule already.
+// replaces it meanwhile has the new rule already. A document retired by a reload ignores it.
 void JRSignageWebPage::applySoundRule() {
   if (!running_ || !running_->source) return;
   const std::string mode = soundMode();
@@ -778,15 +796,9 @@ void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, siz
     bitmap.rgba[i + 3] = 255;
   }
   frame_ = appkit::Image::fromBitmap(bitmap);
-  if (reloadedAt_ && freshHandedOver_) {
-    // The engine's first frame since it has the fresh document: until now the page showed its picture
-    // from before the reload (a frame may still be the old document's last paint).
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().monotonic() - *reloadedAt_);
-    PAGE_LOG << url_ << ": the fresh load's first frame " << waited.count()
-             << " ms after it was asked (its previous picture showed until then)";
-    reloadedAt_.reset();
-  }
+  // The engine's first frame since it has the fresh document (it may still be the previous document's
+  // paint: the engine tells the player no document's start, so no time of the fresh paint is logged).
+  if (reloadedAt_ && freshHandedOver_) reloadedAt_.reset();
   if (frames_++ == 0) {
     // How long the engine took to its first picture: what a start on a busy machine costs.
     const auto waited =

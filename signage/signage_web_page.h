@@ -86,8 +86,10 @@ class JRSignageWebPage {
   // Starts loading; false with the reason when the engine cannot start.
   bool load(const Load& load, std::string* reason);
   // Loads the page once more, afresh (a page of the room's service is fetched again), in the engine it
-  // runs in: its web process stays, and its last picture shows until the page paints again. A page
-  // without a running engine (it failed, or was never loaded) is loaded as at first.
+  // runs in: its web process stays, and its last picture shows until the page paints again. The
+  // document loaded now goes silent at once and stays so, whatever the sound rule becomes, until the
+  // fresh one replaces it. A page without a running engine (it failed, or was never loaded) is loaded
+  // as at first.
   bool reload(std::string* reason);
   // From a reload until the engine gives a frame after the fresh document was handed to it: the
   // picture shown meanwhile is the one before the reload.

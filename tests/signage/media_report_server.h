@@ -19,10 +19,12 @@
 namespace room::test {
 
 // A plain web server on a loopback port to which a page reports its own media state, and the page that
-// does: a looping tone (an <audio autoplay loop> with a generated one-second tone, and a second one the
-// page mutes itself), reporting its element's paused, muted and currentTime and whether the second is
-// still muted every second with the window's width (which tells the
-// displays apart) and an id of its document (which tells a fresh document from the one before).
+// does: a looping tone (an <audio autoplay loop> with a generated one-second tone, and two more the page
+// mutes itself: one by its muted attribute, one by its own inline script as the page loads), reporting
+// its element's paused, muted and currentTime and whether the other two are still muted, with the
+// window's width (which tells the displays apart), an id of its document (which tells a fresh document
+// from the one before) and the page's clock: at once as the document starts, on every play and volume
+// change of any of its elements, and every second.
 class MediaReportServer {
  public:
   struct Report {
@@ -31,8 +33,10 @@ class MediaReportServer {
     bool paused = false;
     bool muted = false;
     std::string time;
-    // The page's second element, which the page mutes itself.
+    // The page's other two elements, which the page mutes itself.
     bool ownMuted = true;
+    // The page's clock (milliseconds), which orders one document's reports as it sent them.
+    long long at = 0;
     bool audible() const { return !paused && !muted; }
   };
 
@@ -61,11 +65,16 @@ class MediaReportServer {
   std::string tonePage() const {
     return "<!doctype html><html><body style='background:#246;color:#fff'><h1>Tone</h1>"
            "<audio id='tone' autoplay loop src='data:audio/wav;base64," + toneWav() + "'></audio>"
-           "<audio id='own' autoplay loop muted src='data:audio/wav;base64," + toneWav() + "'></audio><script>"
-           "var doc=Math.random().toString(36).slice(2);setInterval(function(){"
-           "var a=document.getElementById('tone');new Image().src='http://127.0.0.1:" + std::to_string(port_) +
+           "<audio id='own' autoplay loop muted src='data:audio/wav;base64," + toneWav() + "'></audio>"
+           "<audio id='self' autoplay loop src='data:audio/wav;base64," + toneWav() + "'></audio>"
+           "<script>document.getElementById('self').muted=true;</script><script>"
+           "var doc=Math.random().toString(36).slice(2),$=function(i){return document.getElementById(i);};"
+           "var report=function(){var a=$('tone');new Image().src='http://127.0.0.1:" + std::to_string(port_) +
            "/r?w='+innerWidth+'&d='+doc+'&p='+(a.paused?1:0)+'&m='+(a.muted?1:0)+'&t='+a.currentTime.toFixed(2)"
-           "+'&o='+(document.getElementById('own').muted?1:0)+'&n='+Date.now();},1000);</script>";
+           "+'&o='+($('own').muted&&$('self').muted?1:0)+'&n='+Date.now();};"
+           "report();setInterval(report,1000);"
+           "document.addEventListener('play',report,true);document.addEventListener('volumechange',report,true);"
+           "</script>";
   }
 
   void clear() {
@@ -97,12 +106,43 @@ class MediaReportServer {
     const auto mine = fresh(from, width);
     return !mine.empty() && mine.back().audible();
   }
-  // Reports since `from` in which the element the page muted itself was not muted.
+  // Reports since `from` in which an element the page muted itself was not muted.
   size_t ownUnmutedSince(size_t from) const {
     const auto all = snapshot();
     size_t count = 0;
     for (size_t i = from; i < all.size(); ++i) count += all[i].ownMuted ? 0 : 1;
     return count;
+  }
+  // Reports of a document that sounds again after it fell silent for a picture (`turns`: the count of
+  // reports when each picture's turn began): a document present when the picture's turn begins is
+  // silenced by it and replaced at the page's next turn, so once silent it never sounds again (by the
+  // page's clock, which orders one document's reports as it sent them).
+  std::vector<Report> soundAfterSilence(const std::vector<size_t>& turns) const {
+    const auto all = snapshot();
+    std::vector<Report> found;
+    for (size_t turn : turns) {
+      std::map<std::string, long long> silentAt;  // a document present at the turn: its first silence since
+      std::set<std::string> present;
+      for (size_t i = 0; i < turn && i < all.size(); ++i) present.insert(std::to_string(all[i].width) + ":" + all[i].document);
+      for (size_t i = turn; i < all.size(); ++i) {
+        const std::string key = std::to_string(all[i].width) + ":" + all[i].document;
+        if (!present.count(key) || all[i].audible()) continue;
+        if (!silentAt.count(key) || all[i].at < silentAt[key]) silentAt[key] = all[i].at;
+      }
+      for (size_t i = turn; i < all.size(); ++i) {
+        const auto it = silentAt.find(std::to_string(all[i].width) + ":" + all[i].document);
+        if (it != silentAt.end() && all[i].audible() && all[i].at > it->second) found.push_back(all[i]);
+      }
+    }
+    return found;
+  }
+  static std::string text(const std::vector<Report>& reports) {
+    std::string out;
+    for (const Report& r : reports)
+      out += "width=" + std::to_string(r.width) + " doc=" + r.document + " at=" + std::to_string(r.at) +
+             " paused=" + (r.paused ? "true" : "false") + " muted=" + (r.muted ? "true" : "false") + " t=" + r.time +
+             "\n";
+    return out;
   }
   std::string text(size_t from = 0) const {
     std::string out;
@@ -110,7 +150,8 @@ class MediaReportServer {
     for (size_t i = from; i < all.size(); ++i) {
       const Report& r = all[i];
       out += "width=" + std::to_string(r.width) + " doc=" + r.document + " paused=" + (r.paused ? "true" : "false") +
-             " muted=" + (r.muted ? "true" : "false") + " t=" + r.time + " own-muted=" + (r.ownMuted ? "true" : "false") + "\n";
+             " muted=" + (r.muted ? "true" : "false") + " t=" + r.time + " own-muted=" + (r.ownMuted ? "true" : "false") +
+             " at=" + std::to_string(r.at) + "\n";
     }
     return out;
   }
@@ -204,6 +245,7 @@ class MediaReportServer {
     r.muted = fields["m"] == "1";
     r.time = fields["t"];
     r.ownMuted = fields["o"] == "1";
+    r.at = std::atoll(fields["n"].c_str());
     std::lock_guard<std::mutex> hold(lock_);
     reports_.push_back(r);
   }

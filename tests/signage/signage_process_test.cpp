@@ -355,11 +355,12 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
 }
 
 // A page of the room's service with a looping tone, on two displays, alternating with a picture: the
-// page reports its own media state every second (its element's paused, muted and time) to a plain
-// loopback address of the test. The picture's turn leaves every page silent (paused or muted, as the
-// page itself sees it); each later turn of the page (a fresh document fetched by the player, in the
-// engine the page kept) sounds on one display at most, on none with "mute", and an element the page
-// muted itself stays muted.
+// page reports its own media state (its element's paused, muted and time) to a plain loopback address
+// of the test, every second and at once on every play and volume change. The picture's turn leaves every
+// page silent (paused or muted, as the page itself sees it), and a document silenced so never sounds
+// again: the page's next turn replaces it (a fresh document fetched by the player, in the engine the
+// page kept), and the fresh one sounds on one display at most, on none with "mute". An element the page
+// muted itself (by its attribute, or by its own script as it loads) stays muted on every display.
 class SignagePageSoundTest : public SignageProcessTest {};
 
 TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoundRule) {
@@ -409,11 +410,13 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
     // The first turn: both displays' documents report.
     ASSERT_TRUE(waitFor([&] { return reports.documentsOn(800).size() >= 1 && reports.documentsOn(640).size() >= 1; }))
         << reports.text() << playerLog();
+    std::vector<size_t> pictureTurns;
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       // The picture's turn: every page is silent while it shows.
       ASSERT_TRUE(waitFor([&] { return turns("play index = 1,") >= static_cast<size_t>(round); })) << playerLog();
       const size_t pictureFrom = reports.count();
+      pictureTurns.push_back(pictureFrom);
       bool silent = waitFor([&] {
         return turns("play index = 0,") > static_cast<size_t>(round) ||
                (reports.silentSince(pictureFrom, 800) && reports.silentSince(pictureFrom, 640));
@@ -432,6 +435,11 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
     // The player gives back only what it took (a first turn's document starts muted and is given its
     // sound when it has drawn): an element the page muted itself stays muted throughout.
     EXPECT_EQ(reports.ownUnmutedSince(0), 0u) << reports.text();
+    // A document left for the picture stays silent until the fresh one replaces it, also while the turn
+    // that replaces it decides the sound.
+    const auto again = reports.soundAfterSilence(pictureTurns);
+    EXPECT_TRUE(again.empty()) << "a document sounds again after it fell silent:\n"
+                               << MediaReportServer::text(again) << "all:\n" << reports.text();
     link_.kill(SIGKILL);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
   }
