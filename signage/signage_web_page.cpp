@@ -435,7 +435,7 @@ std::string JRSignageWebPage::engineUnavailableReason() {
 bool JRSignageWebPage::load(const Load& load, std::string* reason) {
   stop();
   failure_.clear();
-  reloadedAt_.reset();
+  awaitingFresh_ = false;
   if (&load != &load_) load_ = load;
   url_ = load.url;
   width_ = std::clamp(load.width, 16, 7680);
@@ -468,7 +468,7 @@ bool JRSignageWebPage::load(const Load& load, std::string* reason) {
 
 bool JRSignageWebPage::reload(std::string* reason) {
   if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
-  reloadedAt_ = platform::clock().monotonic();
+  awaitingFresh_ = true;
   freshHandedOver_ = false;
   // The document loaded now stays until the fresh one replaces it, a fetch and a load later: it goes
   // silent first and stays so whatever rule the turn decides meanwhile (the player's next script calls
@@ -651,14 +651,14 @@ void JRSignageWebPage::fail(const std::string& reason) {
     LOG_WARNING_LINE << "[JRSignageWebPage] " << url_ << ": " << reason;
   }
   failure_ = reason;
-  reloadedAt_.reset();
+  awaitingFresh_ = false;
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
 }
 
 void JRSignageWebPage::stop() {
-  reloadedAt_.reset();
+  awaitingFresh_ = false;
   endInBackground(std::move(running_));
   frame_ = appkit::Image();
   frames_ = 0;
@@ -798,7 +798,7 @@ void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, siz
   frame_ = appkit::Image::fromBitmap(bitmap);
   // The engine's first frame since it has the fresh document (it may still be the previous document's
   // paint: the engine tells the player no document's start, so no time of the fresh paint is logged).
-  if (reloadedAt_ && freshHandedOver_) reloadedAt_.reset();
+  if (awaitingFresh_ && freshHandedOver_) awaitingFresh_ = false;
   if (frames_++ == 0) {
     // How long the engine took to its first picture: what a start on a busy machine costs.
     const auto waited =

@@ -93,7 +93,7 @@ class JRSignageWebPage {
   bool reload(std::string* reason);
   // From a reload until the engine gives a frame after the fresh document was handed to it: the
   // picture shown meanwhile is the one before the reload.
-  bool awaitsFreshDocument() const { return reloadedAt_.has_value(); }
+  bool awaitsFreshDocument() const { return awaitingFresh_; }
   // Engines started in this process (a reload starts none): each starts web processes of its own.
   static uint64_t enginesStarted();
   void stop();
@@ -152,9 +152,9 @@ class JRSignageWebPage {
   // What the engine was given: the fetched document ("" when it loads the address itself), when.
   std::string document_;
   platform::Duration engineStartedAt_{};
-  // When the running engine was asked to load the page afresh, and whether the fresh document has been
-  // handed to it (a page the player fetches is handed over once fetched).
-  std::optional<platform::Duration> reloadedAt_;
+  // Whether the running engine was asked to load the page afresh and has drawn nothing since the fresh
+  // document was handed to it (a page the player fetches is handed over once fetched).
+  bool awaitingFresh_ = false;
   bool freshHandedOver_ = false;
   bool engineRestarted_ = false;
 };

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/loopback_address.h"
+
 namespace room::test {
 
 // A plain web server on a loopback port to which a page reports its own media state, and the page that
@@ -41,15 +43,10 @@ class MediaReportServer {
   };
 
   MediaReportServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
+    uint16_t port = 0;
+    listener_ = listenOnLoopback(64, port);
+    if (listener_ < 0) return;
+    port_ = port;
     thread_ = std::thread([this] { serve(); });
   }
   ~MediaReportServer() {

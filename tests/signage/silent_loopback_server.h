@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback_address.h"
+
 namespace room::test {
 
 // A web server on a loopback port that takes connections and never says a word: a page, or a
@@ -17,15 +19,10 @@ namespace room::test {
 class SilentLoopbackServer {
  public:
   SilentLoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    port_ = ntohs(address.sin_port);
+    uint16_t port = 0;
+    listener_ = listenOnLoopback(16, port);
+    if (listener_ < 0) return;
+    port_ = port;
   }
   ~SilentLoopbackServer() {
     for (int fd : accepted_) ::close(fd);
