@@ -144,15 +144,19 @@ SimEngine::SimEngine(Scenario scenario)
   webServiceClient_ = std::make_unique<ModuleClient>(
       kWebServiceModuleName,
       std::map<std::string, void*>{{kWebServiceClassName, static_cast<IMXWebServiceAPI*>(webService_.get())}});
+  signageLog_ = std::make_shared<logging::LogAccount>(kSignageLogBurstBytes, kSignageLogBytesPerSecond);
   signageDownloads_ = std::make_unique<SimSignageDownloads>([this](const SimSignageDownloads::Finished& finished) {
     std::erase(record_.downloads, finished.id);
-    if (finished.result == 0) {
-      LOG_INFO_LINE << "[SimEngine] signage download " << finished.id << " written to " << finished.path;
-    } else if (finished.result == MX_webservice::kSignageDownloadNeedsMore) {
-      LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " of " << finished.url
-                       << " refused once its length was known: " << finished.reason;
-    } else {
-      LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " failed: " << finished.reason;
+    {
+      const logging::ChargeScope charge(signageLogShare());
+      if (finished.result == 0) {
+        LOG_INFO_LINE << "[SimEngine] signage download " << finished.id << " written to " << finished.path;
+      } else if (finished.result == MX_webservice::kSignageDownloadNeedsMore) {
+        LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " of " << finished.url
+                         << " refused once its length was known: " << finished.reason;
+      } else {
+        LOG_WARNING_LINE << "[SimEngine] signage download " << finished.id << " failed: " << finished.reason;
+      }
     }
     // The room hears of it from the idle processing, like every other engine event.
     schedule(0, [finished](IMXPTAppSink& sink) {
@@ -160,8 +164,11 @@ SimEngine::SimEngine(Scenario scenario)
     });
   });
   signageDownloads_->setStartsFit([this](const std::string& refusedId, const std::string& url) {
-    LOG_INFO_LINE << "[SimEngine] signage download " << refusedId
-                  << " refused for the hour's bytes would start now: running downloads hold less";
+    {
+      const logging::ChargeScope charge(signageLogShare());
+      LOG_INFO_LINE << "[SimEngine] signage download " << refusedId
+                    << " refused for the hour's bytes would start now: running downloads hold less";
+    }
     schedule(0, [refusedId, url](IMXPTAppSink& sink) {
       sink.OnDownloadDigitalSignage(refusedId, url, "", MX_webservice::kSignageDownloadStartsFit);
     });
@@ -171,6 +178,22 @@ SimEngine::SimEngine(Scenario scenario)
 }
 
 SimEngine::~SimEngine() = default;
+
+std::shared_ptr<logging::LogAccount> SimEngine::signageLogShare() {
+  const logging::ChargeScope charge(signageLog_);
+  if (signageLog_->spent()) return signageLog_;
+  const logging::LogAccount::LeftOut left = signageLog_->takeLeftOut();
+  if (left.lines == 0) return signageLog_;
+  // Said once for all of them, at the level of the worst line left out.
+  if (left.warnings > 0) {
+    LOG_WARNING_LINE << "[SimEngine] " << left.lines << " lines of the signage downloads not logged ("
+                     << left.warnings << " warnings): their share of the log was spent";
+  } else {
+    LOG_INFO_LINE << "[SimEngine] " << left.lines
+                  << " lines of the signage downloads not logged: their share of the log was spent";
+  }
+  return signageLog_;
+}
 
 void SimEngine::restartProcess() {
   const Kit::CSensitiveString token = record_.storedToken;

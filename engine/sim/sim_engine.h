@@ -130,6 +130,9 @@ struct SimRecord {
 // docs/simulated-engine.md describes the behaviour and the scenario format.
 class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrAPI, public IDovaLocaleHelper {
  public:
+  // The signage downloads' share of the log (see signageLog_): about 22 MB a day at the most.
+  static constexpr uint64_t kSignageLogBurstBytes = 32 * 1024;
+  static constexpr uint64_t kSignageLogBytesPerSecond = 256;
   explicit SimEngine(Scenario scenario = {});
   ~SimEngine() override;
   SimEngine(const SimEngine&) = delete;
@@ -720,6 +723,11 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   std::unique_ptr<ModuleClient> ptAppClient_;
   std::unique_ptr<ModuleClient> confAppClient_;
   std::unique_ptr<ModuleClient> webServiceClient_;
+  // The share of the log the signage downloads' lines are written against: a list of thousands of
+  // items refused for the hour's bytes writes a line or two an item, which must not push the rest of
+  // the log out. Lines left out are counted and said once the share has room again.
+  std::shared_ptr<logging::LogAccount> signageLog_;
+  std::shared_ptr<logging::LogAccount> signageLogShare();
   // Last: its workers report into the engine, so it goes first.
   std::unique_ptr<SimSignageDownloads> signageDownloads_;
 };

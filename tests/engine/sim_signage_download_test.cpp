@@ -270,5 +270,52 @@ TEST(SimSignageDownloadNames, TheExtensionComesFromTheBytesThenFromTheAddress) {
   for (const auto& c : cases) EXPECT_EQ(SimSignageDownloads::extensionFor(c.bytes, c.url), c.extension) << c.url;
 }
 
+// A long list behind an hour that has too little left for any of its items: each is refused once its
+// length is known, a warning each. The engine writes them within its signage share of the log, and
+// says once how many it left out, so a list of thousands cannot push the rest of the log out.
+TEST_F(SimSignageDownloadTest, ALongListRefusedForTheHoursBytesWritesWithinItsShareOfTheLog) {
+  constexpr uint64_t kCap = 1 << 20;
+  scenario_.signageMaxBytes = kCap;
+  scenario_.signageBytesPerHour = kCap + 10;  // beside the download that holds a cap, each 25-byte picture
+  engine_.loadScenario(scenario_);            // starts on the 10 left and needs more
+  signIn();
+  const std::string holder = download(server_->url("/metered/0/1000/0/welcome"), cache_ + "/holder");
+  ASSERT_FALSE(holder.empty());
+  ASSERT_TRUE(room::test::waitInRealTime(
+      [&] {
+        platform::mainQueue().poll();
+        std::error_code ec;
+        return fs::file_size(cache_ + "/holder.jmdownload", ec) >= 1000 && !ec;
+      },
+      20s));
+  platform::mainQueue().poll();
+  const platform::Duration start = platform::clock().monotonic();
+  constexpr int kItems = 300;
+  for (int i = 0; i < kItems; ++i) {
+    const std::string id = download(server_->url("/signage/welcome"), cache_ + "/item" + std::to_string(i));
+    ASSERT_FALSE(id.empty());
+    const auto report = reportOf(id);
+    ASSERT_TRUE(report) << i;
+    ASSERT_EQ(*report, "download " + id + " " + std::to_string(MX_webservice::kSignageDownloadNeedsMore) + " ");
+  }
+  run(1s);  // a report's line comes with the engine's next look
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(platform::clock().monotonic() - start);
+  uint64_t bytes = 0;
+  int refusals = 0;
+  for (const std::string& line : log_.texts()) {
+    if (line.find("[SimEngine] signage download") == std::string::npos) continue;
+    bytes += line.size();
+    if (line.find("refused once its length was known") != std::string::npos) ++refusals;
+  }
+  EXPECT_GT(refusals, 0);
+  EXPECT_LT(refusals, kItems) << "every refusal was written";
+  // The share's burst, what it earned meanwhile, and slack for the lines it let in before it knew it was
+  // spent and for its counts of what it left out.
+  EXPECT_LE(bytes, SimEngine::kSignageLogBurstBytes +
+                       SimEngine::kSignageLogBytesPerSecond * static_cast<uint64_t>(seconds.count() + 1) + 2048);
+  EXPECT_TRUE(log_.contains("lines of the signage downloads not logged (")) << "the lines left out are told";
+  engine_.CancelDownloadFromFileServer(holder);
+}
+
 }  // namespace
 }  // namespace engine::test
