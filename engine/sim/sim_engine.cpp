@@ -28,6 +28,7 @@
 #include "engine/sim/sim_web_service.h"
 #include "platform/appkit/application.h"
 #include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -180,19 +181,8 @@ SimEngine::SimEngine(Scenario scenario)
 SimEngine::~SimEngine() = default;
 
 std::shared_ptr<logging::LogAccount> SimEngine::signageLogShare() {
-  const logging::ChargeScope charge(signageLog_);
-  if (signageLog_->spent()) return signageLog_;
-  const logging::LogAccount::LeftOut left = signageLog_->takeLeftOut();
-  if (left.lines == 0) return signageLog_;
-  // Said once for all of them, at the level of the worst line left out.
-  if (left.warnings > 0) {
-    LOG_WARNING_LINE << "[SimEngine] " << left.lines << " lines of the signage downloads not logged ("
-                     << left.warnings << " warnings): their share of the log was spent";
-  } else {
-    LOG_INFO_LINE << "[SimEngine] " << left.lines
-                  << " lines of the signage downloads not logged: their share of the log was spent";
-  }
-  return signageLog_;
+  return logging::TakeLogShare(signageLog_, "[SimEngine] ", "lines of the signage downloads",
+                               ": their share of the log was spent");
 }
 
 void SimEngine::restartProcess() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/api/engine_records.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_host.h"
@@ -42,20 +43,8 @@ JRDigitalSignageContentDownloader::~JRDigitalSignageContentDownloader() {
 JRDigitalSignageContentDownloader* JRDigitalSignageContentDownloader::sharedDownloader() { return sharedSlot(); }
 
 std::shared_ptr<logging::LogAccount> JRDigitalSignageContentDownloader::logShare() {
-  const logging::ChargeScope charge(log_);
-  if (log_->spent()) return log_;
-  const logging::LogAccount::LeftOut left = log_->takeLeftOut();
-  if (left.lines == 0) return log_;
-  // Said at the level of the worst line left out, once for all of them.
-  if (left.warnings > 0) {
-    LOG_WARNING_LINE << "-[JRDigitalSignageContentDownloader] " << left.lines
-                     << " lines of the signage content's downloads not logged (" << left.warnings
-                     << " warnings): their share of the log was spent";
-  } else {
-    LOG_INFO_LINE << "-[JRDigitalSignageContentDownloader] " << left.lines
-                  << " lines of the signage content's downloads not logged: their share of the log was spent";
-  }
-  return log_;
+  return logging::TakeLogShare(log_, "-[JRDigitalSignageContentDownloader] ",
+                               "lines of the signage content's downloads", ": their share of the log was spent");
 }
 
 bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& url, const std::string& contentID) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/baseutil/printable_text.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -141,19 +142,8 @@ void JRRemoteManagementHelper::onWebRemoteControlRequest(const std::string& text
 }
 
 std::shared_ptr<logging::LogAccount> JRRemoteManagementHelper::takePortalLogShare() {
-  const logging::ChargeScope charge(portalLog_);
-  if (portalLog_->spent()) return portalLog_;
-  const logging::LogAccount::LeftOut left = portalLog_->takeLeftOut();
-  if (left.lines == 0) return portalLog_;
-  // Said at the level of the worst line left out, once for all of them.
-  if (left.warnings > 0) {
-    LOG_WARNING_LINE << "[JRRemoteManagementHelper onWebRemoteControlRequest:], " << left.lines
-                     << " lines that the portal's requests set off not logged (" << left.warnings << " warnings)";
-  } else {
-    LOG_INFO_LINE << "[JRRemoteManagementHelper onWebRemoteControlRequest:], " << left.lines
-                  << " lines that the portal's requests set off not logged";
-  }
-  return portalLog_;
+  return logging::TakeLogShare(portalLog_, "[JRRemoteManagementHelper onWebRemoteControlRequest:], ",
+                               "lines that the portal's requests set off", "");
 }
 
 void JRRemoteManagementHelper::onWebPhoneIntegration(const std::string& text,

@@ -53,6 +53,21 @@ class SimSignageDownloadTest : public SimEngineTest {
     EXPECT_EQ(started, !id.empty());
     return id;
   }
+  // Starts a download of `road` into the cache's "holder" and waits until its first 1000 bytes have arrived
+  // and the engine has heard its response: "" when it did not start or they did not come.
+  std::string startHolder(const std::string& road) {
+    const std::string id = download(server_->url(road), cache_ + "/holder");
+    if (id.empty()) return id;
+    const bool arrived = room::test::waitInRealTime(
+        [&] {
+          platform::mainQueue().poll();
+          std::error_code ec;
+          return fs::file_size(cache_ + "/holder.jmdownload", ec) >= 1000 && !ec;
+        },
+        20s);
+    platform::mainQueue().poll();
+    return arrived ? id : std::string();
+  }
   // Runs the engine until it reports the download (the worker's report reaches it on the main queue).
   std::optional<std::string> reportOf(const std::string& id) {
     std::optional<std::string> found;
@@ -187,17 +202,8 @@ TEST_F(SimSignageDownloadTest, ARunningDownloadHoldsWhatItCanStillTake) {
     fs::create_directories(cache_);
     take();
     log_.clear();
-    const std::string holder = download(server_->url(c.road), cache_ + "/holder");
+    const std::string holder = startHolder(c.road);
     ASSERT_FALSE(holder.empty());
-    // Its first bytes have arrived, and the engine has heard its response.
-    ASSERT_TRUE(room::test::waitInRealTime(
-        [&] {
-          platform::mainQueue().poll();
-          std::error_code ec;
-          return fs::file_size(cache_ + "/holder.jmdownload", ec) >= 1000 && !ec;
-        },
-        20s));
-    platform::mainQueue().poll();
     const std::string picture = download(server_->url("/signage/welcome"), cache_ + "/picture");
     ASSERT_FALSE(picture.empty());
     const auto report = reportOf(picture);
@@ -279,16 +285,8 @@ TEST_F(SimSignageDownloadTest, ALongListRefusedForTheHoursBytesWritesWithinItsSh
   scenario_.signageBytesPerHour = kCap + 10;  // beside the download that holds a cap, each 25-byte picture
   engine_.loadScenario(scenario_);            // starts on the 10 left and needs more
   signIn();
-  const std::string holder = download(server_->url("/metered/0/1000/0/welcome"), cache_ + "/holder");
+  const std::string holder = startHolder("/metered/0/1000/0/welcome");
   ASSERT_FALSE(holder.empty());
-  ASSERT_TRUE(room::test::waitInRealTime(
-      [&] {
-        platform::mainQueue().poll();
-        std::error_code ec;
-        return fs::file_size(cache_ + "/holder.jmdownload", ec) >= 1000 && !ec;
-      },
-      20s));
-  platform::mainQueue().poll();
   const platform::Duration start = platform::clock().monotonic();
   constexpr int kItems = 300;
   for (int i = 0; i < kItems; ++i) {
