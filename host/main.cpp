@@ -81,6 +81,7 @@ extern const char* const kDemoScenario;  // host/scenarios/demo.json, embedded
 
 // The host draws the screens' texts; see platform/appkit/leak_check.h.
 extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
+extern "C" const char* __lsan_default_options() { return appkit::kLeakCheckOptions; }
 // It loads the room module; see platform/foundation/sanitizer_defaults.h.
 extern "C" const char* __asan_default_options() { return platform::kSanitizerDefaultOptions; }
 

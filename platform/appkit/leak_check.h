@@ -6,9 +6,15 @@
 // not seen); every test executable does (tests/support/leak_check_hook.cpp), and so does the host:
 //
 //   extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
+//   extern "C" const char* __lsan_default_options() { return appkit::kLeakCheckOptions; }
+//
+// The leak check does not print the table of the suppressions it used: a process that ends before
+// its font tables are in place (a room stopped while it starts) would write it on standard error,
+// which for the host is the terminal of whoever started it.
 
 namespace appkit {
 
 inline constexpr char kLeakCheckSuppressions[] = "leak:libfontconfig.so\n";
+inline constexpr char kLeakCheckOptions[] = "print_suppressions=0";
 
 }  // namespace appkit

@@ -3,6 +3,7 @@
 #include "platform/foundation/sanitizer_defaults.h"
 
 extern "C" const char* __lsan_default_suppressions() { return appkit::kLeakCheckSuppressions; }
+extern "C" const char* __lsan_default_options() { return appkit::kLeakCheckOptions; }
 
 // Tests load the room module and the programs' libraries as the host does: see
 // platform/foundation/sanitizer_defaults.h.
