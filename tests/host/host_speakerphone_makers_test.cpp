@@ -506,7 +506,9 @@ TEST_P(HostSpeakerphoneRefusedChoiceTest, ARefusedMicrophoneChoiceLeavesTheMuted
 
   EXPECT_EQ(snapshotOfANewController(), std::optional<bool>(true)) << log();
   EXPECT_EQ(log().find("micName = Boardroom Ceiling Array"), std::string::npos) << log();
-  if (s.mutesMicrophoneInput) EXPECT_EQ(microphoneInput(), "muted") << log();
+  if (s.mutesMicrophoneInput) {
+    EXPECT_EQ(microphoneInput(), "muted") << log();
+  }
 }
 
 // Outside a meeting a controller mutes and unmutes the room: the speakerphone shows it, and the

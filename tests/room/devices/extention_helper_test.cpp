@@ -188,7 +188,9 @@ TEST_F(PeripheralBridgeTest, AMuteTheRoomShowsOnTheDeviceWhileIdleIsToldToTheCon
     for (const bool mute : {true, false}) {
       bridge().onMuteAudio(mute);
       EXPECT_EQ(host_.take(), c.told) << c.name << (mute ? ", mute" : ", unmute");
-      if (c.device) EXPECT_EQ(bridge().isDeviceMicMuted(), mute) << c.name;
+      if (c.device) {
+        EXPECT_EQ(bridge().isDeviceMicMuted(), mute) << c.name;
+      }
     }
     host_.inSIPCall = false;
     host_.meetingInProgress = false;
