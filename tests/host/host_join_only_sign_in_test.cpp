@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/host/demo_room_fixture.h"
@@ -93,9 +93,18 @@ class HostJoinOnlySignInTest : public DemoRoomHostFixture {
   // How many of the television's buttons offer Sign In (hidden views are not in the dump; the card's
   // title reads Sign In too, on a label).
   static size_t signInButtons(const std::string& window) {
-    static const std::regex button(R"(Button \{[^}]*\} "Sign In"\n)");
-    return static_cast<size_t>(
-        std::distance(std::sregex_iterator(window.begin(), window.end(), button), std::sregex_iterator()));
+    size_t count = 0;
+    for (size_t at = 0; at < window.size();) {
+      const size_t end = window.find('\n', at);
+      if (end == std::string::npos) break;  // a button's line ends with its line break
+      const std::string_view line(window.data() + at, end - at);
+      const size_t button = line.find("Button {");
+      if (button != std::string_view::npos && line.ends_with("} \"Sign In\"") &&
+          line.find('}', button) == line.size() - 11)
+        ++count;
+      at = end + 1;
+    }
+    return count;
   }
   static bool showsCard(const std::string& window) { return window.find("phoneNumField ") != std::string::npos; }
   static bool showsPairingCode(const std::string& window) { return window.find("Pairing Code") != std::string::npos; }
