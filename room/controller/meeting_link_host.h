@@ -53,6 +53,8 @@ class JRMeetingLinkHost {
   virtual bool isInSIPCall() const = 0;
   // The speakerphone's mute light (the extension helper's onMuteAudio:).
   virtual void extensionMuteAudio(bool /*mute*/) = 0;
+  // A controller's mute outside a meeting: the speakerphone's, or in a room-phone call the call's.
+  virtual void controllerMuteAudio(bool /*mute*/) = 0;
   // The camera the room uses by default, and its intelligent framing.
   virtual std::optional<std::string> defaultCameraID() const = 0;
   virtual void enableCameraIntelligentDodu(bool /*enable*/) = 0;

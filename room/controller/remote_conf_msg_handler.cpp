@@ -77,7 +77,7 @@ bool JPRemoteConfMsgHandler::updateMyAudioAction(int32_t type, int32_t status) {
   bool ok = false;
   if (!(link_ && link_->host().isMeetingInProgress())) {
     // Outside a meeting the speakerphone's mute light follows the controller.
-    if (link_) link_->host().extensionMuteAudio(status == pb::MeetingAudioStatus::AUDIO_MUTED);
+    if (link_) link_->host().controllerMuteAudio(status == pb::MeetingAudioStatus::AUDIO_MUTED);
     ok = true;
   } else if (!isInViewOnlyMeeting()) {
     JMPRCConfActionProtocol* action = JRMeetingWindowBridge::confAction();

@@ -70,13 +70,32 @@ void JRExtentionHelper::applyTargetPluginID(bool tellControllers) {
   }
 }
 
-void JRExtentionHelper::onMuteAudio(bool mute) {
+void JRExtentionHelper::onMuteAudio(bool mute) { showMute(mute, true); }
+
+void JRExtentionHelper::showMute(bool mute, bool tellControllers) {
   BRIDGE_LOG("onMuteAudio:") << "mute = " << (mute ? 1 : 0);
   if (wrapper_) wrapper_->onMuteAudio(mute);
   // The library reports only the device's own buttons, never a state the room writes to it: a mute the
   // room gives the device outside calls and meetings (a controller's, a microphone test's) reaches the
   // controllers from here, as a button's does from onAudioMuted.
-  if (isUsingExternalDevice() && !host_.isInSIPCall() && !host_.isMeetingInProgress()) notifyPeripheralAudioStatus();
+  if (tellControllers && isUsingExternalDevice() && !host_.isInSIPCall() && !host_.isMeetingInProgress()) {
+    notifyPeripheralAudioStatus();
+  }
+}
+
+void JRExtentionHelper::onControllerMuteAudio(bool mute) {
+  BRIDGE_LOG("onControllerMuteAudio:") << "mute = " << (mute ? 1 : 0);
+  if (isUsingExternalDevice() && host_.isInSIPCall()) {
+    // The device's mute silences the call, so it is the call's: muted on the line, its result shows
+    // it on the device and tells every controller the call's audio status, as after the device's own
+    // button or the call's mute. Written on the device alone, the call, its screens and the other
+    // controllers would go on showing the room open.
+    host_.muteSIPCall(mute);
+    return;
+  }
+  // A mute the device already shows, of which the controllers were last told, changes nothing: shown
+  // once more (the light kept in step), it is not told again.
+  showMute(mute, toldMuted_ != mute || isDeviceMicMuted() != mute);
 }
 
 void JRExtentionHelper::setDeviceCallState(int32_t state) {
@@ -122,11 +141,16 @@ void JRExtentionHelper::delaySyncMeetingAudioStatus2Device() {
 
 void JRExtentionHelper::syncDeviceStatus2JRC() {
   BRIDGE_LOG("syncDeviceStatus2JRC");
-  host_.notifyPeripheralAudioStatus();
+  tellPeripheralStatus();
 }
 
 void JRExtentionHelper::notifyPeripheralAudioStatus() {
   BRIDGE_LOG("notifyPeripheralAudioStatus");
+  tellPeripheralStatus();
+}
+
+void JRExtentionHelper::tellPeripheralStatus() {
+  toldMuted_ = isDeviceMicMuted();
   host_.notifyPeripheralAudioStatus();
 }
 
@@ -174,6 +198,7 @@ void JRExtentionHelper::cleanup() {
   if (wrapper_) wrapper_->cleanup();
   wrapper_.reset();
   externalDeviceID_.reset();
+  toldMuted_.reset();
   selectedMicName_.clear();
   deviceDictionary_.clear();
 }

@@ -18,6 +18,7 @@
 // Everything runs on the main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/main_queue.h"
@@ -47,6 +48,10 @@ class JRExtentionHelper final : public JRAudioExtentionSinkProtocol {
   void updateDefaultMicName(const std::string& micName);
   void setTargetPluginID();
   void onMuteAudio(bool mute);
+  // A controller's mute or unmute while no meeting runs. In a room-phone call with the device in use
+  // it is the call's mute, as the device's own button is; idle, the device shows it and the
+  // controllers hear of the peripheral's state when it changed.
+  void onControllerMuteAudio(bool mute);
   void setDeviceCallState(int32_t state);
   bool isDeviceMicMuted();
   bool isUsingExternalDevice() const { return externalDeviceID_ && !externalDeviceID_->empty(); }
@@ -74,11 +79,18 @@ class JRExtentionHelper final : public JRAudioExtentionSinkProtocol {
   // Has the library target the chosen device and puts it in step with the room; the controllers hear
   // of the peripheral's mute outside calls and meetings only with `tellControllers`.
   void applyTargetPluginID(bool tellControllers);
+  // Shows the mute on the device; outside calls and meetings the controllers hear of the peripheral's
+  // state with `tellControllers`.
+  void showMute(bool mute, bool tellControllers);
+  // Has the controllers told the peripheral's state, noting the state they hear.
+  void tellPeripheralStatus();
 
   room::JRPeripheralsHost& host_;
   std::unique_ptr<JRAudioExtentionWrapper> wrapper_;
   JRDeviceMap deviceDictionary_;
   std::optional<std::string> externalDeviceID_;
+  // The device's mute when the controllers were last told the peripheral's state; nullopt before.
+  std::optional<bool> toldMuted_;
   // The microphone the last device report named.
   std::string selectedMicName_;
   // Main-thread calls deferred from a device event, so the event handler returns first.

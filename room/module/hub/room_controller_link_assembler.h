@@ -244,6 +244,7 @@ class JMRoomControllerLinkAssembler final : public JRRemoteControlHost {
   void hubNotifyHasAutoReconnectingMeeting(bool reconnecting) override;
   bool isInSIPCall() const override;
   void extensionMuteAudio(bool mute) override;
+  void controllerMuteAudio(bool mute) override;
   std::optional<std::string> defaultCameraID() const override;
   bool isDisplayTopBannerOption() const override;
   bool isShowTopBanner() const override;

@@ -55,6 +55,10 @@ void JMRoomControllerLinkAssembler::extensionMuteAudio(bool mute) {
   if (auto* peripheral = context_.extentionHelper()) peripheral->onMuteAudio(mute);
 }
 
+void JMRoomControllerLinkAssembler::controllerMuteAudio(bool mute) {
+  if (auto* peripheral = context_.extentionHelper()) peripheral->onControllerMuteAudio(mute);
+}
+
 // The room device object of the controller link's utility.
 std::optional<std::string> JMRoomControllerLinkAssembler::defaultCameraID() const {
   JMRemoteControlHelper* link = remoteControlHelper();

@@ -30,6 +30,7 @@ class NoRoomHost final : public JRRemoteControlHost {
   void showFreeMeetingRemainTime(int32_t /*seconds*/) override {}
   bool isInSIPCall() const override { return false; }
   void extensionMuteAudio(bool /*mute*/) override {}
+  void controllerMuteAudio(bool /*mute*/) override {}
   std::optional<std::string> defaultCameraID() const override { return std::nullopt; }
   void enableCameraIntelligentDodu(bool /*enable*/) override {}
   bool isCameraAccessAuthorized() const override { return true; }

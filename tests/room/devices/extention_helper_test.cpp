@@ -200,6 +200,50 @@ TEST_F(PeripheralBridgeTest, AMuteTheRoomShowsOnTheDeviceWhileIdleIsToldToTheCon
   }
 }
 
+// A controller's mute or unmute outside a meeting, one after the other. Idle, the device shows each
+// and the controllers hear only a change of what they were last told (the device opened unmuted and
+// told so); in a call with the device in use it is the call's mute, as the device's button is, and
+// the call's result shows it on the device; without a device nothing is told.
+TEST_F(PeripheralBridgeTest, AControllersMuteIsToldWhenItChangesTheDeviceAndIsTheCallsInACall) {
+  struct Step {
+    bool mute;
+    std::vector<std::string> calls;
+    bool deviceMuted;
+  };
+  struct Case {
+    const char* name;
+    bool device, inSIPCall;
+    std::vector<Step> steps;
+  };
+  const std::vector<std::string> told{"notifyPeripheralAudioStatus"};
+  const Case cases[] = {
+      {"idle", true, false,
+       {{false, {}, false}, {true, told, true}, {true, {}, true}, {false, told, false}, {false, {}, false}}},
+      {"in a SIP call", true, true, {{true, {"muteSIPCall YES"}, false}, {false, {"muteSIPCall NO"}, false}}},
+      {"idle without a device", false, false, {{true, {}, false}, {true, {}, false}}},
+      {"in a SIP call without a device", false, true, {{true, {}, false}, {false, {}, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto headset = plug(kPlantronics, kC310);
+    bridge().updateDefaultMicName(c.device ? kC310Name : "Table Microphone");
+    if (c.device) settle(library()->Control(), *headset, 1);
+    host_.take();
+    host_.inSIPCall = c.inSIPCall;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE(i);
+      bridge().onControllerMuteAudio(step.mute);
+      EXPECT_EQ(host_.take(), step.calls);
+      EXPECT_EQ(bridge().isDeviceMicMuted(), step.deviceMuted);
+    }
+    host_.inSIPCall = false;
+    bridge().updateDefaultMicName("Table Microphone");
+    environment_.backend.unplug(headset);
+    host_.take();
+  }
+}
+
 TEST_F(PeripheralBridgeTest, ARefusedMuteShowsTheMeetingsStateAgainOneSecondAfterTheLastPress) {
   auto headset = headsetInCall();
   host_.meetingInProgress = true;

@@ -1,8 +1,9 @@
 // A person's speakerphone and the room's audio requests, in the whole room: the real hub on the
 // simulated engine with the host's meeting window, the peripheral library on the scripted HID backend
 // and a verified controller, on the manual clock. A controller's microphone test turns on a
-// speakerphone muted by its own button (a test of a muted microphone would hear nothing), and a
-// speakerphone chosen as the microphone during a muted meeting is told the meeting's mute.
+// speakerphone muted by its own button (a test of a muted microphone would hear nothing), a
+// controller's mute of a speakerphone already muted is not told again, and a speakerphone chosen as
+// the microphone during a muted meeting is told the meeting's mute.
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,55 @@ TEST_F(SpeakerphoneAudioEdgesTest, AControllersMicrophoneTestTurnsOffTheSpeakerp
   EXPECT_EQ(micSetting(pb::MediaDeviceSetting::START_TEST_DEVICE, "mic-usb"), std::optional<int>(0));
   advance(1s);
   EXPECT_EQ(speakerphone_->outputReports().size(), open);
+}
+
+// The room idle, the speakerphone muted by its button: the controllers hear it muted once. A
+// controller's mute then changes nothing and is not told again; its unmute is told once, a second
+// unmute not, a mute again once and a second mute not. Each step is heard out past the composer's
+// pause before the next.
+TEST_F(SpeakerphoneAudioEdgesTest, AControllersMuteThatChangesNothingIsNotToldAgain) {
+  ASSERT_TRUE(startWithSpeakerphone());
+  advance(1s);
+  // The peripheral's states the controller heard since it last forgot.
+  const auto told = [&] {
+    std::vector<bool> muted;
+    for (const auto& n : ptNotificationsOf(PtEvent::PT_PERIPHERAL_STATUS)) {
+      muted.push_back(n.peripheralstatus().info().ismicrophonemuted());
+    }
+    return muted;
+  };
+  forget();
+  pressMute();
+  ASSERT_TRUE(advanceUntil([&] { return told() == std::vector<bool>{true}; }, 2s)) << ::testing::PrintToString(told());
+  JJ::CJJHostHidImp* library = peripheralLibrary();
+  ASSERT_NE(library, nullptr);
+  const auto control = [&] { return dynamic_cast<JJ::CDeviceHidControl*>(library->Control()); };
+  ASSERT_TRUE(advanceUntil([&] { return !speakerphone_->outputReports().empty() &&
+                                        speakerphone_->outputReports().back() == kMutedLight; }, 2s));
+
+  struct Step {
+    const char* what;
+    bool mute;
+    std::vector<bool> heard;
+  };
+  for (const Step& step : {Step{"mute the muted", true, {}}, Step{"unmute", false, {false}},
+                           Step{"unmute the open", false, {}}, Step{"mute", true, {true}},
+                           Step{"mute the muted again", true, {}}}) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(ask(MeetingEvent::MT_UPDATE_MY_AUDIO,
+                  [&](MeetingEvent& r) {
+                    auto* status = r.mutable_updatemyaudio()->mutable_status();
+                    status->set_type(pb::MeetingAudioStatus::AUDIO_VOIP);
+                    status->set_state(step.mute ? pb::MeetingAudioStatus::AUDIO_MUTED
+                                                : pb::MeetingAudioStatus::AUDIO_UNMUTED);
+                  }),
+              std::optional<int>(0));
+    advance(1s);
+    EXPECT_EQ(told(), step.heard);
+    ASSERT_TRUE(control() && control()->WaitForWriterIdle());
+    EXPECT_EQ(speakerphone_->outputReports().back(), step.mute ? kMutedLight : kOpenLight);
+  }
+  EXPECT_FALSE(hub().isMeetingInProgress());
 }
 
 // The room in a meeting the controller has muted: the controller picks the ceiling array and then

@@ -2,7 +2,8 @@
 // engine with the host's meeting window, the peripheral library on the scripted HID backend and a
 // verified controller that answers room-phone calls, on the manual clock. The call rings on the
 // room's own SIP line and is taken on the room's call card; the speakerphone's mute button then mutes
-// and unmutes the call on the line, not the room's microphone.
+// and unmutes the call on the line, not the room's microphone, and so does a controller's mute of the
+// room, which every controller hears as the call's.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "room/controller/remote_control_util_helper.h"
 #include "room/devices/audio_extention_mgr.h"
 #include "room/devices/extention_helper.h"
+#include "room/devices/hid/device_control.h"
 #include "room/devices/hid/jj_host_hid_imp.h"
 #include "room/devices/room_device_helper.h"
 #include "room/module/hub/controller_in_room_fixture.h"
@@ -28,6 +30,7 @@
 #include "room/screens/alerts/user_muted_alert.h"
 #include "room/telephony/incoming_call_controller.h"
 #include "room/telephony/sip_call_helper.h"
+#include "tests/support/controller_requests.h"
 #include "tests/support/sip_account_scenario.h"
 
 namespace room::test::speakerphone_room_phone {
@@ -99,6 +102,60 @@ TEST_F(SpeakerphoneRoomPhoneTest, TheMuteButtonMutesAndUnmutesTheRoomPhonesCall)
   EXPECT_TRUE(log_.contains("[JRExtentionHelper syncSIPCallAudioStatus2Device] muted = 1"));
   EXPECT_EQ(speakerphone_->outputReports().back(), mutedReports.back()) << "the muted light";
   EXPECT_TRUE(engine_.sip().muted());
+}
+
+// The call taken on the room's card: a controller mutes the room (its request for the room's own
+// microphone, outside a meeting). With the speakerphone in use that is the call's mute, as the
+// speakerphone's button is: the call is muted on the line, the speakerphone shows it and the controller
+// hears the call's audio status muted. A second controller that takes over finds the call muted, and
+// its unmute goes the same way.
+TEST_F(SpeakerphoneRoomPhoneTest, AControllersMuteDuringTheCallMutesTheCallForEveryController) {
+  ASSERT_TRUE(startWithSpeakerphone());
+  ASSERT_TRUE(engine_.sip().incomingCall("+1 555 0142", "Front desk"));
+  JMIncomingCallViewController* cards = hub().incomingCallController();
+  ASSERT_NE(cards, nullptr);
+  ASSERT_TRUE(advanceUntil([&] { return cards->mainCardCall() != nullptr; }, 5s));
+  cards->acceptsFirstCall();
+  JRSIPCallHelper* phone = hub().sipCallHelper();
+  ASSERT_TRUE(advanceUntil([&] { return phone->isInSIPCall(); }, 5s));
+  advance(1s);
+
+  // The call's audio status the controller heard last, nullopt before any.
+  const auto callMuted = [&]() -> std::optional<bool> {
+    const auto told = ptNotificationsOf(PtEvent::PT_SIP_CALL_CALL_AUDIO_STATUS);
+    if (told.empty()) return std::nullopt;
+    return told.back().sipcallaudiostatus().ismuted();
+  };
+  // A controller's request for the room's own microphone; its Result.
+  const auto ownAudio = [&](bool muted) {
+    return ask(MeetingEvent::MT_UPDATE_MY_AUDIO, [&](MeetingEvent& r) {
+      auto* status = r.mutable_updatemyaudio()->mutable_status();
+      status->set_type(us::dova::virodizazare::MeetingAudioStatus::AUDIO_VOIP);
+      status->set_state(muted ? us::dova::virodizazare::MeetingAudioStatus::AUDIO_MUTED
+                              : us::dova::virodizazare::MeetingAudioStatus::AUDIO_UNMUTED);
+    });
+  };
+  const auto expectCall = [&](bool muted) {
+    EXPECT_EQ(engine_.sip().muted(), muted) << "the call on the line";
+    EXPECT_EQ(phone->isMuted(), muted);
+    // The speakerphone's writer shows the call's lights, and then the mute, in real time.
+    auto* control = dynamic_cast<JJ::CDeviceHidControl*>(peripheralLibrary()->Control());
+    ASSERT_TRUE(control && control->WaitForWriterIdle());
+    EXPECT_EQ(control->IsMuted(), muted) << "the speakerphone";
+  };
+
+  ASSERT_EQ(ownAudio(true), std::optional<int>(0));
+  EXPECT_TRUE(advanceUntil([&] { return callMuted() == std::optional<bool>(true); }, 2s));
+  expectCall(true);
+
+  auto second = connectController();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(advanceUntil([&] { return callMuted() == std::optional<bool>(true); }, 2s))
+      << "the second controller's call screen";
+  ASSERT_EQ(ownAudio(false), std::optional<int>(0));
+  EXPECT_TRUE(advanceUntil([&] { return callMuted() == std::optional<bool>(false); }, 2s));
+  expectCall(false);
+  EXPECT_TRUE(phone->isInSIPCall());
 }
 
 // A call taken during a meeting, muted on the speakerphone or not; the meeting then ends while the
