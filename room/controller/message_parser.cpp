@@ -26,9 +26,6 @@ namespace {
 
 std::string escaped(const std::string& text) { return room::escapedForLog(text); }
 
-// AdjustScreensREQ's field 1, its step.
-constexpr int kAdjustScreensActionField = 1;
-
 // Codes that never count as a person acting on the room.
 bool isNotManualOperation(int32_t code) {
   switch (code) {
@@ -464,15 +461,9 @@ bool JPMessageParser::parsePTRequestControllerTabChanged(const pb::SwitchControl
 
 bool JPMessageParser::parsePTRequestAdjustScreens(const pb::AdjustScreensREQ& request) {
   LOG_INFO_LINE << "JPMessageParser::parsePTRequestAdjustScreens()";
-  // An unset step is a start. A step the schema does not declare is kept by the reader among the
-  // unknown fields: it goes on as it came, for the screens to refuse, rather than start an arrangement.
-  int32_t action = 0;
-  if (request.has_action()) {
-    action = request.action();
-  } else if (const auto undeclared =
-                 room::limits::undeclaredEnumNumber(request.unknown_fields(), kAdjustScreensActionField)) {
-    action = *undeclared;
-  }
+  // An unset step is a start; so is a step the schema does not declare, which the reader drops as it
+  // drops every undeclared enumeration value.
+  const int32_t action = request.has_action() ? request.action() : 0;
   const auto& d = request.data();
   const auto step =
       room::limits::screenStep(action, d.currentscreen(), d.positionofcurrentscreen(), d.quantityofscreens());

@@ -1,8 +1,5 @@
 #include "room/controller/request_limits.h"
 
-#include <google/protobuf/io/coded_stream.h>
-#include <google/protobuf/wire_format_lite.h>
-
 namespace room::limits {
 
 std::optional<int32_t> meetingMinutes(int32_t minutes) {
@@ -25,25 +22,6 @@ std::optional<ScreenStep> screenStep(int32_t action, int32_t screen, int32_t pos
     if (screen < 1 || screen >= quantity || position < 1 || position > quantity) return std::nullopt;
   }
   return ScreenStep{action, screen, position, quantity};
-}
-
-std::optional<int32_t> undeclaredEnumNumber(const std::string& unknownFields, int field) {
-  using google::protobuf::internal::WireFormatLite;
-  // The bytes come from a message that parsed, so every field in them is whole.
-  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(unknownFields.data()),
-                                            static_cast<int>(unknownFields.size()));
-  std::optional<int32_t> found;
-  while (const uint32_t tag = in.ReadTag()) {
-    if (WireFormatLite::GetTagFieldNumber(tag) == field &&
-        WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_VARINT) {
-      uint64_t value = 0;
-      if (!in.ReadVarint64(&value)) break;
-      found = static_cast<int32_t>(static_cast<uint32_t>(value));
-    } else if (!WireFormatLite::SkipField(&in, tag)) {
-      break;
-    }
-  }
-  return found;
 }
 
 uint32_t contactPageCount(uint32_t requested) {

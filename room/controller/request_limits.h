@@ -32,11 +32,6 @@ struct ScreenStep {
 };
 std::optional<ScreenStep> screenStep(int32_t action, int32_t screen, int32_t position, int32_t quantity);
 
-// The number an enumeration field arrived with when the schema does not declare it: the reader keeps
-// such a field among the message's unknown fields (`unknownFields`, as the message holds them).
-// Nullopt when the field did not come that way.
-std::optional<int32_t> undeclaredEnumNumber(const std::string& unknownFields, int field);
-
 // The contacts a page may ask for: above 100 counts as 100.
 inline constexpr uint32_t kMaxContactsPerPage = 100;
 uint32_t contactPageCount(uint32_t requested);

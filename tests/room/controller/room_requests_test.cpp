@@ -485,10 +485,6 @@ TEST(RequestLimitsTest, NumbersOutsideTheirRangesAreRefused) {
   EXPECT_FALSE(screenStep(0, 0, 0, -1));
   EXPECT_TRUE(screenStep(2, 9, 9, 9));
   EXPECT_TRUE(screenStep(7, 0, 0, 0));
-  // An undeclared enumeration number is found among the unknown fields, past other fields.
-  EXPECT_EQ(undeclaredEnumNumber(std::string("\x48\x01\x08\x07", 4), 1), std::optional<int32_t>(7));
-  EXPECT_EQ(undeclaredEnumNumber(std::string("\x48\x01", 2), 1), std::nullopt);
-  EXPECT_EQ(undeclaredEnumNumber("", 1), std::nullopt);
   EXPECT_EQ(contactPageCount(500), 100u);
   EXPECT_EQ(contactPageCount(7), 7u);
 }

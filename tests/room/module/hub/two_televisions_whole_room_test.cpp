@@ -144,7 +144,7 @@ TEST_F(TwoTelevisionsTest, ATelevisionPluggedInDuringAMeetingWaitsForItsEnd) {
 
 // A room with three televisions: a controller arranges them, giving the screens shown first and
 // second positions 3 and 1; the room places the last one itself and stores the order once confirmed.
-// A step the protocol does not declare is answered as refused and starts nothing.
+// A step the protocol does not declare is read, as an unset step is, as a start.
 class ThreeTelevisionsTest : public TwoTelevisionsTest {
  protected:
   void SetUp() override {
@@ -174,17 +174,21 @@ class ThreeTelevisionsTest : public TwoTelevisionsTest {
   }
 };
 
-TEST_F(ThreeTelevisionsTest, TheControllerArrangesThreeScreensAndAnUndeclaredStepIsRefused) {
+TEST_F(ThreeTelevisionsTest, TheControllerArrangesThreeScreensAndAnUndeclaredStepStartsIt) {
   auto touch = startWithController(withEvents(""));
   ASSERT_TRUE(touch);
   ASSERT_EQ(screens().shownNumbers().size(), 3u);
 
-  // Step 7: no such step; answered as refused, nothing shown.
+  // Step 7: no such step; a start of three screens, the number 1 shown.
   EXPECT_EQ(step([](pb::AdjustScreensREQ& r) {
               r.mutable_data()->set_quantityofscreens(3);
               r.mutable_unknown_fields()->append({0x48, 0x01, 0x08, 0x07});  // field 9 (none), then step 7
             }),
-            std::optional<int>(-1));
+            std::optional<int>(1));
+  EXPECT_TRUE(screens().isAdjustingScreens());
+  // Cancelled, and started as a declared start.
+  EXPECT_EQ(step([](pb::AdjustScreensREQ& r) { r.set_action(pb::AdjustScreensREQ::ADJUST_SCREENS_CANCEL); }),
+            std::optional<int>(0));
   EXPECT_FALSE(screens().isAdjustingScreens());
 
   ASSERT_EQ(arrange(pb::AdjustScreensREQ::ADJUST_SCREENS_START, 3), std::optional<int>(1));
