@@ -76,7 +76,7 @@ IKitUser* JPRemoteConfMsgHandler::getSelfUser() const {
 bool JPRemoteConfMsgHandler::updateMyAudioAction(int32_t type, int32_t status) {
   bool ok = false;
   if (!(link_ && link_->host().isMeetingInProgress())) {
-    // Outside a meeting the speakerphone's mute light follows the controller.
+    // Outside a meeting the speakerphone follows the controller (in a room-phone call, the call does).
     if (link_) link_->host().controllerMuteAudio(status == pb::MeetingAudioStatus::AUDIO_MUTED);
     ok = true;
   } else if (!isInViewOnlyMeeting()) {
