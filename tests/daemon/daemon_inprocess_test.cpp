@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
 #include "daemon/health_guarder.h"
+#include "daemon/peer_inspector.h"
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
 #include "jovoroom_daemon.pb.h"
@@ -264,6 +267,169 @@ TEST_F(DaemonInProcessTest, ASecondVerifiedClientTakesOverAndTheFirstsCloseStart
   advance(1min);
   EXPECT_TRUE(runner_.commandsOf("runuser").empty());
   EXPECT_TRUE(core_->guarder().needCheckHealth());
+}
+
+// The fixture's process table, whose look for a socket's holders can be held back: the verification's
+// slow part, as on a machine whose accounts hold millions of descriptors.
+class HeldBackLookup final : public platform::sys::ProcessLookup {
+ public:
+  explicit HeldBackLookup(const platform::sys::ProcessLookup& table) : table_(table) {}
+  std::vector<pid_t> find(const platform::sys::ProcessQuery& q) const override { return table_.find(q); }
+  std::vector<std::string> arguments(pid_t pid) const override { return table_.arguments(pid); }
+  std::vector<platform::sys::ListedProcess> list() const override { return table_.list(); }
+  bool matches(pid_t pid, const platform::sys::ProcessQuery& q) const override { return table_.matches(pid, q); }
+  bool mayBecome(pid_t pid, const platform::sys::ProcessQuery& q) const override { return table_.mayBecome(pid, q); }
+  std::optional<uint64_t> startTime(pid_t pid) const override { return table_.startTime(pid); }
+  bool ended(pid_t pid) const override { return table_.ended(pid); }
+  std::string executable(pid_t pid) const override { return table_.executable(pid); }
+  std::unique_ptr<platform::sys::ExecutionHint> watchExecutions(const std::vector<std::string>& e) const override {
+    return table_.watchExecutions(e);
+  }
+  // Waits while held (at most a load-scaled half minute, which no test's verdict waits for), then
+  // looks in the real /proc.
+  std::vector<pid_t> holdingSocket(ino_t inode, uid_t owner) const override {
+    std::unique_lock lock(mutex_);
+    ++looks_;
+    changed_.notify_all();
+    if (!changed_.wait_for(lock, room::test::realTimeLimit(30s), [this] { return !held_; })) outlasted_ = true;
+    lock.unlock();
+    return platform::sys::processesHoldingSocket(inode, owner);
+  }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    changed_.notify_all();
+  }
+  int looks() const {
+    std::lock_guard lock(mutex_);
+    return looks_;
+  }
+  // Whether a look waited out its whole bound: the test went on only because the hold gave way.
+  bool outlasted() const {
+    std::lock_guard lock(mutex_);
+    return outlasted_;
+  }
+
+ private:
+  const platform::sys::ProcessLookup& table_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool held_ = false;
+  mutable int looks_ = 0;
+  mutable bool outlasted_ = false;
+};
+
+class DaemonSlowVerificationTest : public DaemonInProcessTest {
+ protected:
+  void SetUp() override {
+    DaemonInProcessTest::SetUp();
+    env_.processes = &lookup_;
+    startCore();
+  }
+  void TearDown() override {
+    lookup_.release();
+    DaemonInProcessTest::TearDown();
+  }
+  // Sends an init request and runs the daemon until the look for the peer's holders has begun.
+  void beginVerification(room::test::DaemonTestClient& client) {
+    const int before = lookup_.looks();
+    ASSERT_TRUE(client.connect(port_));
+    ASSERT_TRUE(client.sendInitConnect(user_.name, ::getpid(), user_.home));
+    ASSERT_TRUE(runUntil([&] { return lookup_.looks() > before; }));
+  }
+  HeldBackLookup lookup_{processes_};
+};
+
+// While one connection's verification waits for the process table, the daemon goes on serving: the
+// verified connection's heartbeats reach the watchdog, and the waiting one is answered once its look
+// is done.
+TEST_F(DaemonSlowVerificationTest, TheVerifiedConnectionIsServedWhileAnotherIsVerified) {
+  room::test::DaemonTestClient verified;
+  ASSERT_TRUE(connectVerified(verified).has_value());
+  lookup_.hold();
+  room::test::DaemonTestClient newcomer;
+  beginVerification(newcomer);
+
+  for (int i = 0; i < 3; ++i) {
+    advance(10s);
+    heartbeat(verified);
+  }
+  EXPECT_FALSE(newcomer.tryReceive().has_value());
+  EXPECT_FALSE(lookup_.outlasted());
+
+  lookup_.release();
+  std::optional<Bytes> answer;
+  ASSERT_TRUE(runUntil([&] { return (answer = newcomer.tryReceive()).has_value(); }));
+  EXPECT_EQ(*answer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+  EXPECT_FALSE(lookup_.outlasted());
+}
+
+// What a connection sends while it is verified waits for the answer and is carried out after it, in
+// order: a heartbeat sent right behind the init request counts.
+TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOutAfterItsAnswer) {
+  lookup_.hold();
+  room::test::DaemonTestClient client;
+  beginVerification(client);
+  advance(5s);
+  ASSERT_TRUE(client.sendHeartbeat(now()));
+  const double sent = now();
+  ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() != nullptr; }));
+  platform::mainQueue().poll();
+  EXPECT_NE(core_->guarder().lastAliveTime(), sent);
+
+  lookup_.release();
+  std::optional<Bytes> answer;
+  ASSERT_TRUE(runUntil([&] { return (answer = client.tryReceive()).has_value(); }));
+  EXPECT_EQ(*answer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+  EXPECT_TRUE(runUntil([&] { return core_->guarder().lastAliveTime() == sent; }));
+  EXPECT_FALSE(lookup_.outlasted());
+}
+
+// A connection that goes while its look is under way, by its own close or because a newer
+// connection took its place, leaves nothing behind: the look's answer is dropped, the verified
+// connection stays, and the newer one is verified in turn.
+TEST_F(DaemonSlowVerificationTest, AConnectionGoneDuringItsVerificationLeavesNothingBehind) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced by a newer connection" : "closed by its peer");
+    room::test::LogCapture capture;
+    room::test::DaemonTestClient verified;
+    ASSERT_TRUE(connectVerified(verified).has_value());
+    lookup_.hold();
+    room::test::DaemonTestClient leaving;
+    beginVerification(leaving);
+    room::test::DaemonTestClient newer;
+    if (replaced) {
+      beginVerification(newer);
+      room::test::DaemonTestClient::CloseSeen seen;
+      EXPECT_TRUE(runUntil([&] { return (seen = leaving.waitForClose(0ms)).closed; }));
+    } else {
+      leaving.closeAbruptly();
+      EXPECT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() == nullptr; }));
+    }
+    lookup_.release();
+    EXPECT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 0; }));
+    platform::mainQueue().poll();
+    if (replaced) {
+      std::optional<Bytes> answer;
+      EXPECT_TRUE(runUntil([&] { return (answer = newer.tryReceive()).has_value(); }));
+      EXPECT_EQ(answer.value_or(Bytes{}), (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+      heartbeat(newer);
+    } else {
+      heartbeat(verified);
+      EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
+    }
+    // The gone connection's answer was never given: one init answered per verified connection.
+    int answered = 0;
+    for (const auto& line : capture.texts()) answered += line.rfind("JRServerSink::on_verify_result()", 0) == 0;
+    EXPECT_EQ(answered, replaced ? 2 : 1);
+    EXPECT_FALSE(lookup_.outlasted());
+    EXPECT_TRUE(runner_.commands().empty());
+  }
 }
 
 // A peer that is not root verifies only as the room's account and only from the room application's
