@@ -39,8 +39,8 @@
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_address.h"
-#include "tests/support/real_time_wait.h"
 #include "tests/support/other_user.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/resident_memory.h"
 
 namespace {
@@ -370,60 +370,73 @@ TEST_F(DaemonSlowVerificationTest, TheVerifiedConnectionIsServedWhileAnotherIsVe
 }
 
 // What a connection sends while it is verified waits for the answer and is carried out after it, in
-// order: a heartbeat sent right behind the init request counts.
+// order: a request sent right behind the init request is answered after it.
 TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOutAfterItsAnswer) {
   lookup_.hold();
   room::test::DaemonTestClient client;
   beginVerification(client);
-  advance(5s);
-  ASSERT_TRUE(client.sendHeartbeat(now()));
-  const double sent = now();
+  ASSERT_TRUE(client.sendInstallAudioDevice());
   ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() != nullptr; }));
   platform::mainQueue().poll();
-  EXPECT_NE(core_->guarder().lastAliveTime(), sent);
+  EXPECT_TRUE(runner_.commands().empty());
 
   lookup_.release();
-  std::optional<Bytes> answer;
-  ASSERT_TRUE(runUntil([&] { return (answer = client.tryReceive()).has_value(); }));
-  EXPECT_EQ(*answer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
-  EXPECT_TRUE(runUntil([&] { return core_->guarder().lastAliveTime() == sent; }));
+  std::optional<Bytes> initAnswer;
+  ASSERT_TRUE(runUntil([&] { return (initAnswer = client.tryReceive()).has_value(); }));
+  EXPECT_EQ(*initAnswer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+  std::optional<Bytes> installAnswer;
+  EXPECT_TRUE(runUntil([&] { return (installAnswer = client.tryReceive()).has_value(); }));
+  EXPECT_EQ(runner_.commands().size(), 1u);
   EXPECT_FALSE(lookup_.outlasted());
 }
 
-// A connection that goes while its look is under way, by its own close or because a newer
-// connection took its place, leaves nothing behind: the look's answer is dropped, the verified
-// connection stays, and the newer one is verified in turn.
-TEST_F(DaemonSlowVerificationTest, AConnectionGoneDuringItsVerificationLeavesNothingBehind) {
+// Connections that go while their looks are under way or wait for a worker, by their own close or
+// because a newer connection took their place, leave nothing behind: their answers are dropped, a
+// look still waiting is never made, the verified connection stays, and the newest is verified.
+TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveNothingBehind) {
+  ASSERT_EQ(roomd::PeerInspector::kWorkers, 2u);
   for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "replaced by a newer connection" : "closed by its peer");
+    SCOPED_TRACE(replaced ? "the last replaced by a newer connection" : "the last closed by its peer");
     room::test::LogCapture capture;
     room::test::DaemonTestClient verified;
     ASSERT_TRUE(connectVerified(verified).has_value());
+    const int looksBefore = lookup_.looks();
     lookup_.hold();
-    room::test::DaemonTestClient leaving;
-    beginVerification(leaving);
-    room::test::DaemonTestClient newer;
+    // Two looks hold both workers; each newer connection replaces the pending one.
+    room::test::DaemonTestClient first;
+    beginVerification(first);
+    room::test::DaemonTestClient second;
+    beginVerification(second);
+    // The third look waits for a worker.
+    room::test::DaemonTestClient waiting;
+    ASSERT_TRUE(waiting.connect(port_));
+    ASSERT_TRUE(waiting.sendInitConnect(user_.name, ::getpid(), user_.home));
+    ASSERT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 3; }));
+    room::test::DaemonTestClient newest;
     if (replaced) {
-      beginVerification(newer);
-      room::test::DaemonTestClient::CloseSeen seen;
-      EXPECT_TRUE(runUntil([&] { return (seen = leaving.waitForClose(0ms)).closed; }));
+      ASSERT_TRUE(newest.connect(port_));
+      ASSERT_TRUE(newest.sendInitConnect(user_.name, ::getpid(), user_.home));
+      EXPECT_TRUE(runUntil([&] { return waiting.waitForClose(0ms).closed; }));
     } else {
-      leaving.closeAbruptly();
+      waiting.closeAbruptly();
       EXPECT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() == nullptr; }));
     }
+    EXPECT_TRUE(runUntil([&] { return first.waitForClose(0ms).closed && second.waitForClose(0ms).closed; }));
+
     lookup_.release();
     EXPECT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 0; }));
-    platform::mainQueue().poll();
     if (replaced) {
       std::optional<Bytes> answer;
-      EXPECT_TRUE(runUntil([&] { return (answer = newer.tryReceive()).has_value(); }));
+      EXPECT_TRUE(runUntil([&] { return (answer = newest.tryReceive()).has_value(); }));
       EXPECT_EQ(answer.value_or(Bytes{}), (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
-      heartbeat(newer);
+      heartbeat(newest);
     } else {
       heartbeat(verified);
       EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
     }
-    // The gone connection's answer was never given: one init answered per verified connection.
+    // The two held looks were made; the waiting one of the gone connection never was.
+    EXPECT_EQ(lookup_.looks() - looksBefore, replaced ? 3 : 2);
+    // Only the verified connections were answered.
     int answered = 0;
     for (const auto& line : capture.texts()) answered += line.rfind("JRServerSink::on_verify_result()", 0) == 0;
     EXPECT_EQ(answered, replaced ? 2 : 1);
