@@ -1,5 +1,10 @@
 #include "daemon/peer_inspector.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <system_error>
+
 #include "platform/foundation/main_queue.h"
 #include "platform/system/process_lookup.h"
 
@@ -38,21 +43,39 @@ size_t PeerInspector::outstanding() const {
 }
 
 void PeerInspector::inspect(const sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done) {
+  Look look{peer, std::move(asker), std::move(done)};
   {
     std::lock_guard lock(mutex_);
     // Looks whose askers have gone make room first.
-    std::erase_if(waiting_, [](const Look& look) { return look.asker.expired(); });
+    std::erase_if(waiting_, [](const Look& waiting) { return waiting.asker.expired(); });
     if (!ending_ && waiting_.size() < kMostWaiting) {
-      waiting_.push_back({peer, std::move(asker), std::move(done)});
       // The workers start with the first look: a daemon that is never asked runs no thread.
-      if (workers_.size() < kWorkers) workers_.emplace_back([this] { work(); });
-      wake_.notify_one();
-      return;
+      if (workers_.size() < kWorkers) startWorker();
+      if (!workers_.empty()) {
+        waiting_.push_back(std::move(look));
+        wake_.notify_one();
+        return;
+      }
     }
   }
-  platform::mainQueue().post([asker = std::move(asker), done = std::move(done)] {
-    if (!asker.expired()) done(std::nullopt);
+  platform::mainQueue().post([look = std::move(look)] {
+    if (!look.asker.expired()) look.done(std::nullopt);
   });
+}
+
+void PeerInspector::startWorker() {
+  // Signals are the main queue's: a worker starts with every signal blocked, so that none is taken on
+  // it (it inherits the mask of the thread that starts it).
+  sigset_t all;
+  sigset_t before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    // Without a new thread the workers there are take the looks; with none the look is refused.
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void PeerInspector::work() {

@@ -72,6 +72,8 @@ class PeerInspector {
     std::weak_ptr<void> asker;
     Done done;
   };
+  // Starts one more worker thread (under the lock); none when the system refuses one.
+  void startWorker();
   void work();
 
   const platform::sys::ProcessLookup* lookup_;

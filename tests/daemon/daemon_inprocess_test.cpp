@@ -445,6 +445,38 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
   }
 }
 
+// The looks are bounded: two are made at once, a few more wait, and one more is refused at once; a
+// look whose asker has gone makes room and is never answered.
+TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDropped) {
+  roomd::PeerInspector& inspector = core_->inspector();
+  lookup_.hold();
+  std::vector<std::shared_ptr<int>> askers;
+  int found = 0;
+  int refused = 0;
+  auto inspect = [&] {
+    askers.push_back(std::make_shared<int>(0));
+    inspector.inspect(platform::sys::LoopbackPeer{::geteuid(), 0}, askers.back(),
+                      [&](std::optional<roomd::PeerHolders> holders) { ++(holders ? found : refused); });
+  };
+  for (size_t i = 0; i < roomd::PeerInspector::kWorkers; ++i) inspect();
+  ASSERT_TRUE(runUntil([&] { return lookup_.looks() == static_cast<int>(roomd::PeerInspector::kWorkers); }));
+  for (size_t i = 0; i < roomd::PeerInspector::kMostWaiting; ++i) inspect();
+  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
+  inspect();
+  EXPECT_TRUE(runUntil([&] { return refused == 1; }));
+  // A waiting look whose asker goes makes room for a new one.
+  askers[roomd::PeerInspector::kWorkers].reset();
+  inspect();
+  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
+
+  lookup_.release();
+  EXPECT_TRUE(runUntil([&] { return inspector.outstanding() == 0; }));
+  platform::mainQueue().poll();
+  EXPECT_EQ(found, static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(lookup_.looks(), static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+}
+
 // A peer that is not root verifies only as the room's account and only from the room application's
 // executable, which the daemon finds from the peer's socket through /proc. Here the peer is a
 // child of this test running as another user (the room's account "ann" in this test's accounts,
