@@ -15,12 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -269,80 +267,21 @@ TEST_F(DaemonInProcessTest, ASecondVerifiedClientTakesOverAndTheFirstsCloseStart
   EXPECT_TRUE(core_->guarder().needCheckHealth());
 }
 
-// The fixture's process table, whose look for a socket's holders can be held back: the verification's
-// slow part, as on a machine whose accounts hold millions of descriptors.
-class HeldBackLookup final : public platform::sys::ProcessLookup {
- public:
-  explicit HeldBackLookup(const platform::sys::ProcessLookup& table) : table_(table) {}
-  std::vector<pid_t> find(const platform::sys::ProcessQuery& q) const override { return table_.find(q); }
-  std::vector<std::string> arguments(pid_t pid) const override { return table_.arguments(pid); }
-  std::vector<platform::sys::ListedProcess> list() const override { return table_.list(); }
-  bool matches(pid_t pid, const platform::sys::ProcessQuery& q) const override { return table_.matches(pid, q); }
-  bool mayBecome(pid_t pid, const platform::sys::ProcessQuery& q) const override { return table_.mayBecome(pid, q); }
-  std::optional<uint64_t> startTime(pid_t pid) const override { return table_.startTime(pid); }
-  bool ended(pid_t pid) const override { return table_.ended(pid); }
-  std::string executable(pid_t pid) const override { return table_.executable(pid); }
-  std::unique_ptr<platform::sys::ExecutionHint> watchExecutions(const std::vector<std::string>& e) const override {
-    return table_.watchExecutions(e);
-  }
-  // Waits while held (at most a load-scaled half minute, which no test's verdict waits for), then
-  // looks in the real /proc.
-  std::vector<pid_t> holdingSocket(ino_t inode, uid_t owner) const override {
-    std::unique_lock lock(mutex_);
-    ++looks_;
-    changed_.notify_all();
-    if (!changed_.wait_for(lock, room::test::realTimeLimit(30s), [this] { return !held_; })) outlasted_ = true;
-    lock.unlock();
-    return platform::sys::processesHoldingSocket(inode, owner);
-  }
-
-  void hold() {
-    std::lock_guard lock(mutex_);
-    held_ = true;
-  }
-  void release() {
-    std::lock_guard lock(mutex_);
-    held_ = false;
-    changed_.notify_all();
-  }
-  int looks() const {
-    std::lock_guard lock(mutex_);
-    return looks_;
-  }
-  // Whether a look waited out its whole bound: the test went on only because the hold gave way.
-  bool outlasted() const {
-    std::lock_guard lock(mutex_);
-    return outlasted_;
-  }
-
- private:
-  const platform::sys::ProcessLookup& table_;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  bool held_ = false;
-  mutable int looks_ = 0;
-  mutable bool outlasted_ = false;
-};
-
+// The fixture's process table holds its look for a socket's holders back when told: the slow part of
+// a verification, as on a machine whose accounts hold millions of descriptors.
 class DaemonSlowVerificationTest : public DaemonInProcessTest {
  protected:
-  void SetUp() override {
-    DaemonInProcessTest::SetUp();
-    env_.processes = &lookup_;
-    startCore();
-  }
   void TearDown() override {
-    lookup_.release();
+    processes_.releaseSocketLooks();
     DaemonInProcessTest::TearDown();
   }
   // Sends an init request and runs the daemon until the look for the peer's holders has begun.
   void beginVerification(room::test::DaemonTestClient& client) {
-    const int before = lookup_.looks();
+    const int before = processes_.socketLooks();
     ASSERT_TRUE(client.connect(port_));
     ASSERT_TRUE(client.sendInitConnect(user_.name, ::getpid(), user_.home));
-    ASSERT_TRUE(runUntil([&] { return lookup_.looks() > before; }));
+    ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() > before; }));
   }
-  HeldBackLookup lookup_{processes_};
 };
 
 // While one connection's verification waits for the process table, the daemon goes on serving: the
@@ -351,7 +290,7 @@ class DaemonSlowVerificationTest : public DaemonInProcessTest {
 TEST_F(DaemonSlowVerificationTest, TheVerifiedConnectionIsServedWhileAnotherIsVerified) {
   room::test::DaemonTestClient verified;
   ASSERT_TRUE(connectVerified(verified).has_value());
-  lookup_.hold();
+  processes_.holdSocketLooks();
   room::test::DaemonTestClient newcomer;
   beginVerification(newcomer);
 
@@ -360,19 +299,19 @@ TEST_F(DaemonSlowVerificationTest, TheVerifiedConnectionIsServedWhileAnotherIsVe
     heartbeat(verified);
   }
   EXPECT_FALSE(newcomer.tryReceive().has_value());
-  EXPECT_FALSE(lookup_.outlasted());
+  EXPECT_FALSE(processes_.socketLookOutlasted());
 
-  lookup_.release();
+  processes_.releaseSocketLooks();
   std::optional<Bytes> answer;
   ASSERT_TRUE(runUntil([&] { return (answer = newcomer.tryReceive()).has_value(); }));
   EXPECT_EQ(*answer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
-  EXPECT_FALSE(lookup_.outlasted());
+  EXPECT_FALSE(processes_.socketLookOutlasted());
 }
 
 // What a connection sends while it is verified waits for the answer and is carried out after it, in
 // order: a request sent right behind the init request is answered after it.
 TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOutAfterItsAnswer) {
-  lookup_.hold();
+  processes_.holdSocketLooks();
   room::test::DaemonTestClient client;
   beginVerification(client);
   ASSERT_TRUE(client.sendInstallAudioDevice());
@@ -380,14 +319,14 @@ TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOu
   platform::mainQueue().poll();
   EXPECT_TRUE(runner_.commands().empty());
 
-  lookup_.release();
+  processes_.releaseSocketLooks();
   std::optional<Bytes> initAnswer;
   ASSERT_TRUE(runUntil([&] { return (initAnswer = client.tryReceive()).has_value(); }));
   EXPECT_EQ(*initAnswer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
   std::optional<Bytes> installAnswer;
   EXPECT_TRUE(runUntil([&] { return (installAnswer = client.tryReceive()).has_value(); }));
   EXPECT_EQ(runner_.commands().size(), 1u);
-  EXPECT_FALSE(lookup_.outlasted());
+  EXPECT_FALSE(processes_.socketLookOutlasted());
 }
 
 // Connections that go while their looks are under way or wait for a worker, by their own close or
@@ -400,8 +339,8 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
     room::test::LogCapture capture;
     room::test::DaemonTestClient verified;
     ASSERT_TRUE(connectVerified(verified).has_value());
-    const int looksBefore = lookup_.looks();
-    lookup_.hold();
+    const int looksBefore = processes_.socketLooks();
+    processes_.holdSocketLooks();
     // Two looks hold both workers; each newer connection replaces the pending one.
     room::test::DaemonTestClient first;
     beginVerification(first);
@@ -423,7 +362,7 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
     }
     EXPECT_TRUE(runUntil([&] { return first.waitForClose(0ms).closed && second.waitForClose(0ms).closed; }));
 
-    lookup_.release();
+    processes_.releaseSocketLooks();
     EXPECT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 0; }));
     if (replaced) {
       std::optional<Bytes> answer;
@@ -435,12 +374,12 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
       EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
     }
     // The two held looks were made; the waiting one of the gone connection never was.
-    EXPECT_EQ(lookup_.looks() - looksBefore, replaced ? 3 : 2);
+    EXPECT_EQ(processes_.socketLooks() - looksBefore, replaced ? 3 : 2);
     // Only the verified connections were answered.
     int answered = 0;
     for (const auto& line : capture.texts()) answered += line.rfind("JRServerSink::on_verify_result()", 0) == 0;
     EXPECT_EQ(answered, replaced ? 2 : 1);
-    EXPECT_FALSE(lookup_.outlasted());
+    EXPECT_FALSE(processes_.socketLookOutlasted());
     EXPECT_TRUE(runner_.commands().empty());
   }
 }
@@ -449,7 +388,7 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
 // look whose asker has gone makes room and is never answered.
 TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDropped) {
   roomd::PeerInspector& inspector = core_->inspector();
-  lookup_.hold();
+  processes_.holdSocketLooks();
   std::vector<std::shared_ptr<int>> askers;
   int found = 0;
   int refused = 0;
@@ -459,7 +398,7 @@ TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDrop
                       [&](std::optional<roomd::PeerHolders> holders) { ++(holders ? found : refused); });
   };
   for (size_t i = 0; i < roomd::PeerInspector::kWorkers; ++i) inspect();
-  ASSERT_TRUE(runUntil([&] { return lookup_.looks() == static_cast<int>(roomd::PeerInspector::kWorkers); }));
+  ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() == static_cast<int>(roomd::PeerInspector::kWorkers); }));
   for (size_t i = 0; i < roomd::PeerInspector::kMostWaiting; ++i) inspect();
   EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
   inspect();
@@ -469,12 +408,13 @@ TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDrop
   inspect();
   EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
 
-  lookup_.release();
+  processes_.releaseSocketLooks();
   EXPECT_TRUE(runUntil([&] { return inspector.outstanding() == 0; }));
   platform::mainQueue().poll();
   EXPECT_EQ(found, static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
   EXPECT_EQ(refused, 1);
-  EXPECT_EQ(lookup_.looks(), static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+  EXPECT_EQ(processes_.socketLooks(),
+            static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
 }
 
 // A peer that is not root verifies only as the room's account and only from the room application's
