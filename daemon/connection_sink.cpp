@@ -140,8 +140,8 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
   if (handler_->isVerifying() || !heldBack_.empty()) {
     if (heldBack_.size() >= kMostHeldBack) {
       if (logged) {
-        LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message sent while the connection is "
-                            "verified: "
+        LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message sent during the connection's "
+                            "verification: "
                          << kMostHeldBack << " wait already";
       }
       return 0;

@@ -10,7 +10,7 @@
 // look found reaches the main queue, and only while its asker is still there:
 //
 //   auto asker = std::make_shared<int>();          // dropped when the connection goes
-//   inspector.inspect(peer, asker, [](std::optional<platform::sys::PeerHolders> holders) { ... });
+//   inspector.inspect(peer, asker, [](std::optional<roomd::PeerHolders> holders) { ... });
 
 #include <sys/types.h>
 
@@ -42,7 +42,8 @@ struct PeerHolders {
 };
 
 // Reads the holders of `peer`'s socket and their executables, sessions and command lines, through
-// `lookup` (the real /proc when null). Blocking: call it off the main queue.
+// `lookup` (the real /proc when null). It blocks for as long as the look takes: the daemon calls it
+// on the inspector's workers, and on the spot only where no inspector is given (tests of one part).
 PeerHolders lookUpPeerHolders(const platform::sys::ProcessLookup* lookup, const platform::sys::LoopbackPeer& peer);
 
 class PeerInspector {
@@ -60,7 +61,8 @@ class PeerInspector {
   PeerInspector& operator=(const PeerInspector&) = delete;
 
   // Looks for the holders of `peer`'s socket; `done` runs on the main queue with what was found, or
-  // with nullopt at once when too many looks wait already. Nothing runs once `asker` has expired.
+  // with nullopt soon when too many looks wait already, no worker could be started or the inspector
+  // has stopped. Nothing runs once `asker` has expired.
   void inspect(const platform::sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done);
 
   // Looks waiting or under way (for tests).
