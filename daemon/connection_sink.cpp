@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "daemon/message_parser.h"
+#include "daemon/peer_inspector.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "platform/commonkit/logging.h"
@@ -21,9 +22,14 @@ long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p
 }  // namespace
 
 JRConnectionSink::JRConnectionSink(IJRConnectAction* connectAction, DaemonServices services)
-    : connectAction_(connectAction) {
+    : connectAction_(connectAction), inspector_(services.inspector) {
   LOG_INFO_LINE << "JRConnectionSink::JRConnectionSink()";
-  handler_ = JRMsgHandler::initWithConnectAction(connectAction, this, services, [this] { return peerIdentity(); });
+  handler_ = JRMsgHandler::initWithConnectAction(
+      connectAction, this, services,
+      [this](std::weak_ptr<void> asker, std::function<void(std::optional<PeerIdentity>)> done) {
+        lookUpPeer(std::move(asker), std::move(done));
+      });
+  handler_->setOnVerificationAnswered([this] { handleHeldBack(); });
 }
 
 JRConnectionSink::~JRConnectionSink() {
@@ -43,47 +49,60 @@ void JRConnectionSink::on_connect(mvx::async_socket_it* socket) {
   socket_->set_sink(this);
 }
 
-std::optional<PeerIdentity> JRConnectionSink::peerIdentity() const {
-  if (!socket_) return std::nullopt;
-  // Both ends (addresses and ports) come from the connection's own descriptor.
-  int fd = -1;
-  if (socket_->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk || fd < 0) return std::nullopt;
-  auto peer = platform::sys::loopbackPeer(fd);
-  if (!peer) return std::nullopt;
-  const ino_t inode = peer->inode;
-  // Finding the holders reads every descriptor of every process: on a busy machine with a thousand
-  // processes that is seconds, and a verification asks for the holders' executables, sessions, roots
-  // and command lines. One look serves all of them (and they describe the same processes).
-  auto holders = std::make_shared<std::optional<std::vector<pid_t>>>();
-  auto holding = [inode, holders]() -> const std::vector<pid_t>& {
-    if (!*holders) *holders = platform::sys::processesHoldingSocket(inode);
-    return **holders;
-  };
+namespace {
+
+// The peer as the handler sees it, from what the look at its socket's holders found.
+PeerIdentity identityOf(uid_t uid, const PeerHolders& holders) {
   PeerIdentity identity;
-  identity.uid = peer->uid;
-  identity.executables = [holding] {
-    std::vector<std::string> executables;
-    for (pid_t pid : holding()) executables.push_back(platform::sys::processExecutable(pid));
-    return executables;
-  };
-  identity.roots = [holding] {
+  identity.uid = uid;
+  identity.executables = [executables = holders.executables] { return executables; };
+  identity.roots = [arguments = holders.arguments] {
     std::vector<std::string> roots;
-    for (pid_t pid : holding()) roots.push_back(platform::sys::roomRootOf(platform::sys::processArguments(pid)));
+    for (const auto& args : arguments) roots.push_back(platform::sys::roomRootOf(args));
     return roots;
   };
-  identity.arguments = [holding] {
-    std::vector<std::vector<std::string>> arguments;
-    for (pid_t pid : holding()) arguments.push_back(platform::sys::processArguments(pid));
-    return arguments;
-  };
-  identity.sessions = [holding] {
-    std::vector<pid_t> sessions;
-    for (pid_t pid : holding()) {
-      if (auto session = platform::sys::processSession(pid)) sessions.push_back(*session);
+  identity.arguments = [arguments = holders.arguments] { return arguments; };
+  identity.sessions = [sessions = holders.sessions] {
+    std::vector<pid_t> known;
+    for (const auto& session : sessions) {
+      if (session) known.push_back(*session);
     }
-    return sessions;
+    return known;
   };
   return identity;
+}
+
+}  // namespace
+
+void JRConnectionSink::lookUpPeer(std::weak_ptr<void> asker,
+                                  std::function<void(std::optional<PeerIdentity>)> done) const {
+  // Both ends (addresses and ports) come from the connection's own descriptor; the kernel names the
+  // peer socket's owner at once.
+  int fd = -1;
+  std::optional<platform::sys::LoopbackPeer> peer;
+  if (socket_ && socket_->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) == mvx::kOk && fd >= 0) {
+    peer = platform::sys::loopbackPeer(fd);
+  }
+  if (!peer) {
+    done(std::nullopt);
+    return;
+  }
+  const uid_t uid = peer->uid;
+  // Finding the processes holding the socket reads the descriptors of its owner's and root's
+  // processes, seconds on a busy machine: an inspector does it off the main queue. One look serves
+  // the holders' executables, sessions, roots and command lines (they describe the same processes).
+  if (!inspector_) {
+    done(identityOf(uid, lookUpPeerHolders(nullptr, *peer)));
+    return;
+  }
+  inspector_->inspect(*peer, std::move(asker), [uid, done = std::move(done)](std::optional<PeerHolders> holders) {
+    if (!holders) {
+      LOG_WARNING_LINE << "JRConnectionSink::lookUpPeer(), too many verifications wait already";
+      done(std::nullopt);
+      return;
+    }
+    done(identityOf(uid, *holders));
+  });
 }
 
 int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it* socket, mvx::socket_ctx_t* remote) {
@@ -115,14 +134,47 @@ int JRConnectionSink::on_data_indicate(mvx::msg_db_t* msg, mvx::async_socket_it*
     }
     return 0;
   }
+  if (!handler_) return 0;
+  // While its verification is under way a connection's requests wait, so that they are carried out
+  // in the order sent, after the answer; a peer that sends more than a few meanwhile loses the rest.
+  if (handler_->isVerifying() || !heldBack_.empty()) {
+    if (heldBack_.size() >= kMostHeldBack) {
+      if (logged) {
+        LOG_WARNING_LINE << "JRConnectionSink::on_data_indicate(), drop a message sent during the connection's "
+                            "verification: "
+                         << kMostHeldBack << " wait already";
+      }
+      return 0;
+    }
+    heldBack_.push_back(std::move(envelope));
+    return 0;
+  }
+  handle(envelope, logged);
+  return 0;
+}
+
+void JRConnectionSink::handle(const us::dova::jovoroom::daemon::DovaRoomDeamonMessage& envelope, bool logged) {
   // A handler torn down by this very message stays alive until the parse is over.
   std::shared_ptr<JRMsgHandler> handler = handler_;
-  if (!handler) return 0;
+  if (!handler) return;
   handler->setQuiet(!logged);
   JRMessageParser parser(envelope, handler.get(), logged);
   parser.parse();
   handler->setQuiet(false);
-  return 0;
+}
+
+void JRConnectionSink::handleHeldBack() {
+  // Called from the handler's answer, which a request handled here may start again: one pass at a time.
+  if (handlingHeldBack_) return;
+  handlingHeldBack_ = true;
+  // A request may close the connection, which drops the server's reference to this sink.
+  mvx::ref_ptr<JRConnectionSink> self(this);
+  while (!heldBack_.empty() && handler_ && !handler_->isVerifying()) {
+    const auto envelope = std::move(heldBack_.front());
+    heldBack_.pop_front();
+    handle(envelope, handler_->isVerified() || logBudget_.allow());
+  }
+  handlingHeldBack_ = false;
 }
 
 void JRConnectionSink::on_send(int reason, mvx::async_socket_it* socket) {
@@ -161,6 +213,7 @@ void JRConnectionSink::cleanup() {
     socket_.reset();
   }
   connectAction_ = nullptr;
+  heldBack_.clear();
   if (handler_) {
     handler_->cleanup();
     handler_.reset();

@@ -8,11 +8,14 @@
 
 #include <sys/types.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "daemon/log_budget.h"
 #include "daemon/msg_handler.h"
+#include "jovoroom_daemon.pb.h"
 #include "platform/netio/socket_sink_base.h"
 
 namespace roomd {
@@ -35,17 +38,29 @@ class JRConnectionSink final : public mvx::socket_sink_base {
   void disconnect();
 
   JRMsgHandler* handler() const { return handler_.get(); }
-  // Who the peer is: the uid owning its socket, and the processes that hold it.
-  std::optional<PeerIdentity> peerIdentity() const;
+  // Looks for who the peer is: the uid owning its socket, and the processes that hold it. `done` gets
+  // the answer on the main queue (or at once, without an inspector), unless `asker` has expired.
+  void lookUpPeer(std::weak_ptr<void> asker, std::function<void(std::optional<PeerIdentity>)> done) const;
+
+  // The most requests a connection may send while its verification is under way; further ones are
+  // dropped.
+  static constexpr size_t kMostHeldBack = 16;
 
  private:
   ~JRConnectionSink() override;
   void cleanup();
+  // Parses one request and hands it to the handler.
+  void handle(const us::dova::jovoroom::daemon::DovaRoomDeamonMessage& envelope, bool logged);
+  // Carries out the requests held back during a verification, until one starts another.
+  void handleHeldBack();
 
   IJRConnectAction* connectAction_;
+  PeerInspector* inspector_;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::shared_ptr<JRMsgHandler> handler_;
   LogBudget logBudget_{3, "messages of this connection"};
+  std::deque<us::dova::jovoroom::daemon::DovaRoomDeamonMessage> heldBack_;
+  bool handlingHeldBack_ = false;
 };
 
 }  // namespace roomd

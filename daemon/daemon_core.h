@@ -20,6 +20,7 @@ class JRDaemonUtilHelper;
 class JRDaemonCacheDumpLogHelper;
 class JRHealthGurader;
 class JRRemoteListener;
+class PeerInspector;
 
 class DaemonCore {
  public:
@@ -39,10 +40,13 @@ class DaemonCore {
   JRDaemonCacheDumpLogHelper& collector() { return *collector_; }
   JRHealthGurader& guarder() { return *guarder_; }
   JRRemoteListener& listener() { return *listener_; }
+  PeerInspector& inspector() { return *inspector_; }
   DaemonServices services() const;
 
  private:
   DaemonEnvironment env_;
+  // Goes last: the connections' looks under way end before the process table they read.
+  std::unique_ptr<PeerInspector> inspector_;
   std::unique_ptr<JRDaemonUtilHelper> util_;
   std::unique_ptr<JRDaemonCacheDumpLogHelper> collector_;
   std::unique_ptr<JRHealthGurader> guarder_;

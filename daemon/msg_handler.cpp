@@ -25,12 +25,24 @@ using platform::printableText;
 
 std::shared_ptr<JRMsgHandler> JRMsgHandler::initWithConnectAction(IJRConnectAction* connectAction,
                                                                   const void* connection, DaemonServices services,
-                                                                  PeerSource peer) {
+                                                                  PeerLook peer) {
   return std::shared_ptr<JRMsgHandler>(new JRMsgHandler(connectAction, connection, services, std::move(peer)));
 }
 
+std::shared_ptr<JRMsgHandler> JRMsgHandler::initWithConnectAction(IJRConnectAction* connectAction,
+                                                                  const void* connection, DaemonServices services,
+                                                                  PeerSource peer) {
+  PeerLook look;
+  if (peer) {
+    look = [peer = std::move(peer)](std::weak_ptr<void>, std::function<void(std::optional<PeerIdentity>)> done) {
+      done(peer());
+    };
+  }
+  return initWithConnectAction(connectAction, connection, services, std::move(look));
+}
+
 JRMsgHandler::JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services,
-                           PeerSource peer)
+                           PeerLook peer)
     : connectAction_(connectAction),
       connection_(connection),
       services_(services),
@@ -55,6 +67,9 @@ void JRMsgHandler::cleanup() {
   appPath_.clear();
   userHomeDirectory_.clear();
   account_.reset();
+  verification_.reset();
+  verifying_ = false;
+  onAnswered_ = nullptr;
 }
 
 bool JRMsgHandler::acceptRequest(const char* operation) {
@@ -142,42 +157,42 @@ std::optional<std::vector<std::string>> JRMsgHandler::peerArguments(const PeerId
   return args;
 }
 
-bool JRMsgHandler::verifyPeer(const std::string& loginUser) {
+std::optional<sys::UserAccount> JRMsgHandler::requestedAccount(const std::string& loginUser) {
   if (loginUser.empty()) {
     refuseVerification("empty user name");
-    return false;
+    return std::nullopt;
   }
   const sys::AccountDirectory& accounts = *services_.util->environment().accounts;
   auto account = accounts.byName(loginUser);
-  if (!account) {
-    refuseVerification("no local user " + printableText(loginUser));
-    return false;
-  }
-  auto peer = peer_ ? peer_() : std::nullopt;
+  if (!account) refuseVerification("no local user " + printableText(loginUser));
+  return account;
+}
+
+bool JRMsgHandler::verifyPeer(const sys::UserAccount& account, const std::optional<PeerIdentity>& peer) {
   if (!peer) {
     refuseVerification("the owner of the peer socket is unknown");
     return false;
   }
   // Authenticated: the kernel says the peer is that user (or root).
-  if (peer->uid != account->uid && peer->uid != 0) {
+  if (peer->uid != account.uid && peer->uid != 0) {
     refuseVerification("the peer socket belongs to uid " + std::to_string(peer->uid) + ", not to " +
-                       printableText(loginUser) + " (uid " + std::to_string(account->uid) + ")");
+                       printableText(account.name) + " (uid " + std::to_string(account.uid) + ")");
     return false;
   }
   // Authorised: root may act for anyone; anyone else only as the room's account, from the room
   // application.
-  if (peer->uid != 0 && !authorise(*account, *peer)) return false;
+  if (peer->uid != 0 && !authorise(account, *peer)) return false;
   peerIsRoot_ = peer->uid == 0;
   roomSession_ = peerSession(*peer);
   roomRoot_ = peerRoot(*peer);
   roomArguments_ = peerArguments(*peer);
   auto room = services_.util->roomAccount();
-  systemWide_ = account->uid == 0 || (room && room->uid == account->uid);
+  systemWide_ = account.uid == 0 || (room && room->uid == account.uid);
   // The room's account packs the daemon's logs into its problem reports.
-  if (account->uid != 0 && room && room->uid == account->uid) services_.util->shareLogsWith(*account);
+  if (account.uid != 0 && room && room->uid == account.uid) services_.util->shareLogsWith(account);
   account_ = account;
   // The home folder is the password database's, whatever the request said.
-  userHomeDirectory_ = account->home;
+  userHomeDirectory_ = account.home;
   return true;
 }
 
@@ -223,9 +238,38 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
                 << ", appPath = " << printableText(appPath) << ", processID = " << processID
                 << " userHomeDirectory = " << printableText(userHomeDirectory);
   if (!msgComposer_) return;
-  loginUser_ = loginUser;
-  appPath_ = appPath;
-  jrProcessID_ = processID;
+  InitRequest request{loginUser, appPath, processID};
+  // A new request replaces the one under way, whose look is then left unanswered.
+  verification_ = std::make_shared<int>(0);
+  verifying_ = true;
+  auto account = requestedAccount(loginUser);
+  if (!account || !peer_) {
+    answerInit(request, account, std::nullopt);
+    return;
+  }
+  // Finding the processes behind the peer's socket may take long: the answer comes back through the
+  // main queue, and until then this connection's further requests wait, while the daemon serves the
+  // others. The request changes nothing of the connection before its answer.
+  std::weak_ptr<JRMsgHandler> weak = weak_from_this();
+  std::weak_ptr<int> current = verification_;
+  peer_(current, [weak, current, request, account](std::optional<PeerIdentity> peer) {
+    auto self = weak.lock();
+    if (!self || current.expired() || self->verification_ != current.lock()) return;
+    self->answerInit(request, account, peer);
+  });
+}
+
+void JRMsgHandler::answerInit(const InitRequest& request, const std::optional<sys::UserAccount>& account,
+                              const std::optional<PeerIdentity>& peer) {
+  // The answer may close this very connection, which tears this handler down; keep it alive until
+  // the end of the call and answer only when it still has its composer.
+  auto self = shared_from_this();
+  verification_.reset();
+  verifying_ = false;
+  if (!msgComposer_) return;
+  loginUser_ = request.loginUser;
+  appPath_ = request.appPath;
+  jrProcessID_ = request.processID;
   userHomeDirectory_.clear();
   account_.reset();
   roomSession_.reset();
@@ -234,18 +278,20 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   peerIsRoot_ = false;
   systemWide_ = false;
   const bool wasVerified = verified_;
-  verified_ = verifyPeer(loginUser);
+  verified_ = account && verifyPeer(*account, peer);
   if (verified_ && services_.guarder) services_.guarder->startKeepingJRAlive(roomScope());
   // A watched connection that loses its verification is watched no longer: its heartbeats are now
   // refused and would otherwise end in a freeze kill.
   if (wasVerified && !verified_ && services_.guarder) services_.guarder->stopKeepingJRAlive();
 
-  // The result may close this very connection, which tears this handler down; keep it alive until
-  // the end of the call and answer only when it still has its composer.
-  auto self = shared_from_this();
   if (connectAction_) connectAction_->on_verify_result(verified_, connection_);
   if (!msgComposer_) return;
   msgComposer_->sendInitConnectResponse(verified_ ? 0 : -1);
+  if (onAnswered_) {
+    // The callee may set a new one (or clean up): this one stays alive for its call.
+    auto answered = onAnswered_;
+    answered();
+  }
 }
 
 void JRMsgHandler::verifyConnection(const std::string& /*token*/) {}

@@ -32,12 +32,16 @@ class IJRConnectAction;
 class JRMsgComposer;
 class JRDaemonUtilHelper;
 class JRHealthGurader;
+class PeerInspector;
 
 // The daemon-wide objects a handler works with.
 struct DaemonServices {
   JRDaemonUtilHelper* util = nullptr;
   JRHealthGurader* guarder = nullptr;
   JRDaemonCacheDumpLogHelper* collector = nullptr;
+  // Finds who holds a connection's peer socket off the main queue; without it the look is made on
+  // the spot.
+  PeerInspector* inspector = nullptr;
 };
 
 // Who is at the other end of a connection, from the kernel's records.
@@ -59,6 +63,9 @@ struct PeerIdentity {
 
 // Answers who the peer is, or nullopt when it cannot be found.
 using PeerSource = std::function<std::optional<PeerIdentity>()>;
+// The same, for a look that takes its time: `done` gets the answer later on the main queue (or at
+// once), and not at all once `asker` has expired (the handler closed or asked again meanwhile).
+using PeerLook = std::function<void(std::weak_ptr<void> asker, std::function<void(std::optional<PeerIdentity>)> done)>;
 
 class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_shared_from_this<JRMsgHandler> {
  public:
@@ -68,6 +75,8 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   static constexpr platform::Duration kOwnEndGrace = std::chrono::seconds(10);
 
   // `connection` identifies the connection this handler serves in the connect action's calls.
+  static std::shared_ptr<JRMsgHandler> initWithConnectAction(IJRConnectAction* connectAction, const void* connection,
+                                                             DaemonServices services, PeerLook peer);
   static std::shared_ptr<JRMsgHandler> initWithConnectAction(IJRConnectAction* connectAction, const void* connection,
                                                              DaemonServices services, PeerSource peer);
   ~JRMsgHandler() override;
@@ -96,6 +105,12 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   void setQuiet(bool quiet) { quiet_ = quiet; }
 
   bool isVerified() const { return verified_; }
+  // Whether an init request waits for the look at its peer; the connection holds its further
+  // requests back meanwhile, so that they are carried out in order, after the answer.
+  bool isVerifying() const { return verifying_; }
+  // Runs each time a verification has been answered (the connection then carries out what it held
+  // back); cleanup() drops it.
+  void setOnVerificationAnswered(std::function<void()> answered) { onAnswered_ = std::move(answered); }
   int32_t killJRType() const { return killJRType_; }
   const std::string& loginUser() const { return loginUser_; }
   const std::string& appPath() const { return appPath_; }
@@ -116,11 +131,21 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   RoomScope roomScope() const { return {loginUser_, roomSession_, roomRoot_}; }
 
  private:
-  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerSource peer);
+  JRMsgHandler(IJRConnectAction* connectAction, const void* connection, DaemonServices services, PeerLook peer);
   // True (and nothing logged) when the connection is verified and the handler alive; otherwise logs
   // the refusal for `operation`.
   bool acceptRequest(const char* operation);
-  bool verifyPeer(const std::string& loginUser);
+  struct InitRequest {
+    std::string loginUser;
+    std::string appPath;
+    int32_t processID = 0;
+  };
+  // The account the init request names, or nullopt (logged).
+  std::optional<platform::sys::UserAccount> requestedAccount(const std::string& loginUser);
+  // Ends the verification with the peer found (nullopt: none, or no account) and answers it.
+  void answerInit(const InitRequest& request, const std::optional<platform::sys::UserAccount>& account,
+                  const std::optional<PeerIdentity>& peer);
+  bool verifyPeer(const platform::sys::UserAccount& account, const std::optional<PeerIdentity>& peer);
   // Whether a peer that is not root may act for `account`.
   bool authorise(const platform::sys::UserAccount& account, const PeerIdentity& peer);
   void refuseVerification(const std::string& why);
@@ -137,7 +162,12 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   IJRConnectAction* connectAction_;
   const void* connection_;
   DaemonServices services_;
-  PeerSource peer_;
+  PeerLook peer_;
+  // The verification under way, if any: a new init request or the handler's cleanup drops it, and
+  // then its look's answer is dropped too.
+  std::shared_ptr<int> verification_;
+  bool verifying_ = false;
+  std::function<void()> onAnswered_;
   std::unique_ptr<JRMsgComposer> msgComposer_;
   std::string loginUser_;
   std::string appPath_;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -249,25 +250,54 @@ std::vector<pid_t> processDescendants(pid_t pid, const std::string& procRoot) {
   return found;
 }
 
-std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRoot) {
-  std::vector<pid_t> holders;
+namespace {
+
+// Whether the process runs as `owner` or for root. The folder's owner is the process's effective
+// uid; a process running as root for someone else (a setuid-root program) is that account's.
+bool runsAsOwnerOrRoot(pid_t pid, uid_t owner, const std::string& procRoot) {
+  struct stat folder {};
+  if (::stat((procRoot + "/" + std::to_string(pid)).c_str(), &folder) != 0) return false;
+  if (folder.st_uid != 0) return folder.st_uid == owner;
+  const auto real = processUid(pid, procRoot);
+  return real && (*real == owner || *real == 0);
+}
+
+}  // namespace
+
+SocketHolderSearch searchSocketHolders(ino_t inode, uid_t owner, const std::string& procRoot) {
+  SocketHolderSearch search;
   const std::string wanted = "socket:[" + std::to_string(inode) + "]";
   for (pid_t pid : allProcesses(procRoot)) {
+    if (!runsAsOwnerOrRoot(pid, owner, procRoot)) continue;
     const std::string fdDir = procRoot + "/" + std::to_string(pid) + "/fd";
     DIR* dir = ::opendir(fdDir.c_str());
     if (!dir) continue;
+    search.read.push_back(pid);
     bool holds = false;
     while (dirent* entry = ::readdir(dir)) {
       if (!isNumber(entry->d_name)) continue;
+      ++search.descriptorsRead;
       if (readLink(fdDir + "/" + entry->d_name) == wanted) {
         holds = true;
         break;
       }
     }
     ::closedir(dir);
-    if (holds) holders.push_back(pid);
+    if (holds) search.holders.push_back(pid);
   }
-  return holders;
+  return search;
+}
+
+std::vector<pid_t> processesHoldingSocket(ino_t inode, uid_t owner, const std::string& procRoot) {
+  return searchSocketHolders(inode, owner, procRoot).holders;
+}
+
+std::vector<pid_t> ProcessLookup::holdingSocket(ino_t inode, uid_t owner) const {
+  return processesHoldingSocket(inode, owner);
+}
+
+std::vector<pid_t> ProcProcessLookup::holdingSocket(ino_t inode, uid_t owner) const {
+  return processesHoldingSocket(inode, owner, procRoot_);
 }
 
 std::vector<std::string> ProcProcessLookup::arguments(pid_t pid) const { return processArguments(pid, procRoot_); }

@@ -100,6 +100,11 @@ class ProcessLookup {
   virtual bool ended(pid_t pid) const = 0;
   virtual std::string executable(pid_t pid) const = 0;
   virtual std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const = 0;
+
+  // The processes holding the socket with this inode number, of those of `owner` and root
+  // (processesHoldingSocket below). It may be called from any thread, and it reads the real /proc
+  // unless the lookup says otherwise.
+  virtual std::vector<pid_t> holdingSocket(ino_t inode, uid_t owner) const;
 };
 
 // Reads /proc.
@@ -118,6 +123,7 @@ class ProcProcessLookup final : public ProcessLookup {
   bool ended(pid_t pid) const override;
   std::string executable(pid_t pid) const override;
   std::unique_ptr<ExecutionHint> watchExecutions(const std::vector<std::string>& executables) const override;
+  std::vector<pid_t> holdingSocket(ino_t inode, uid_t owner) const override;
 
  private:
   std::string procRoot_;
@@ -146,8 +152,20 @@ std::vector<pid_t> parentOrChildren(const ProcessLookup& lookup, ProcessQuery qu
                                     const std::string& procRoot = "/proc");
 
 // The processes that hold the socket with this inode number open (any of their descriptors is
-// "socket:[inode]"), lowest first.
-std::vector<pid_t> processesHoldingSocket(ino_t inode, const std::string& procRoot = "/proc");
+// "socket:[inode]"), lowest first, among those of the socket's owner and root: the kernel's socket
+// table names the owner, and what the other accounts of the machine hold is not read (an account
+// holding millions of descriptors would otherwise make every look last minutes). A process's folder
+// names its effective user without opening a file; one that shows root is root's only when it runs
+// for root (its real uid, from its status): a setuid-root program another account runs, with the
+// descriptors it inherited, is that account's. A process of another account that was handed the
+// socket is not found: it could only have it from the owner or root.
+struct SocketHolderSearch {
+  std::vector<pid_t> holders;
+  std::vector<pid_t> read;     // the processes whose descriptors were read, lowest first
+  size_t descriptorsRead = 0;  // the descriptors read
+};
+SocketHolderSearch searchSocketHolders(ino_t inode, uid_t owner, const std::string& procRoot = "/proc");
+std::vector<pid_t> processesHoldingSocket(ino_t inode, uid_t owner, const std::string& procRoot = "/proc");
 
 // The processes below a process: its children, theirs, and so on (each process's parent from
 // /proc/PID/stat), parents before their children. Zombies count: they are gone but not yet reaped.

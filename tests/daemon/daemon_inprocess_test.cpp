@@ -26,6 +26,7 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
 #include "daemon/health_guarder.h"
+#include "daemon/peer_inspector.h"
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
 #include "jovoroom_daemon.pb.h"
@@ -36,8 +37,8 @@
 #include "tests/support/daemon_test_client.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/loopback_address.h"
-#include "tests/support/real_time_wait.h"
 #include "tests/support/other_user.h"
+#include "tests/support/real_time_wait.h"
 #include "tests/support/resident_memory.h"
 
 namespace {
@@ -264,6 +265,156 @@ TEST_F(DaemonInProcessTest, ASecondVerifiedClientTakesOverAndTheFirstsCloseStart
   advance(1min);
   EXPECT_TRUE(runner_.commandsOf("runuser").empty());
   EXPECT_TRUE(core_->guarder().needCheckHealth());
+}
+
+// The fixture's process table holds its look for a socket's holders back when told: the slow part of
+// a verification, as on a machine whose accounts hold millions of descriptors.
+class DaemonSlowVerificationTest : public DaemonInProcessTest {
+ protected:
+  void TearDown() override {
+    processes_.releaseSocketLooks();
+    DaemonInProcessTest::TearDown();
+  }
+  // Sends an init request and runs the daemon until the look for the peer's holders has begun.
+  void beginVerification(room::test::DaemonTestClient& client) {
+    const int before = processes_.socketLooks();
+    ASSERT_TRUE(client.connect(port_));
+    ASSERT_TRUE(client.sendInitConnect(user_.name, ::getpid(), user_.home));
+    ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() > before; }));
+  }
+};
+
+// While one connection's verification waits for the process table, the daemon goes on serving: the
+// verified connection's heartbeats reach the watchdog, and the waiting one is answered once its look
+// is done.
+TEST_F(DaemonSlowVerificationTest, TheVerifiedConnectionIsServedWhileAnotherIsVerified) {
+  room::test::DaemonTestClient verified;
+  ASSERT_TRUE(connectVerified(verified).has_value());
+  processes_.holdSocketLooks();
+  room::test::DaemonTestClient newcomer;
+  beginVerification(newcomer);
+
+  for (int i = 0; i < 3; ++i) {
+    advance(10s);
+    heartbeat(verified);
+  }
+  EXPECT_FALSE(newcomer.tryReceive().has_value());
+  EXPECT_FALSE(processes_.socketLookOutlasted());
+
+  processes_.releaseSocketLooks();
+  std::optional<Bytes> answer;
+  ASSERT_TRUE(runUntil([&] { return (answer = newcomer.tryReceive()).has_value(); }));
+  EXPECT_EQ(*answer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+  EXPECT_FALSE(processes_.socketLookOutlasted());
+}
+
+// What a connection sends while it is verified waits for the answer and is carried out after it, in
+// order: a request sent right behind the init request is answered after it.
+TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOutAfterItsAnswer) {
+  processes_.holdSocketLooks();
+  room::test::DaemonTestClient client;
+  beginVerification(client);
+  ASSERT_TRUE(client.sendInstallAudioDevice());
+  ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() != nullptr; }));
+  platform::mainQueue().poll();
+  EXPECT_TRUE(runner_.commands().empty());
+
+  processes_.releaseSocketLooks();
+  std::optional<Bytes> initAnswer;
+  ASSERT_TRUE(runUntil([&] { return (initAnswer = client.tryReceive()).has_value(); }));
+  EXPECT_EQ(*initAnswer, (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+  std::optional<Bytes> installAnswer;
+  EXPECT_TRUE(runUntil([&] { return (installAnswer = client.tryReceive()).has_value(); }));
+  EXPECT_EQ(runner_.commands().size(), 1u);
+  EXPECT_FALSE(processes_.socketLookOutlasted());
+}
+
+// Connections that go while their looks are under way or wait for a worker, by their own close or
+// because a newer connection took their place, leave nothing behind: their answers are dropped, a
+// look still waiting is never made, the verified connection stays, and the newest is verified.
+TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveNothingBehind) {
+  ASSERT_EQ(roomd::PeerInspector::kWorkers, 2u);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "the last replaced by a newer connection" : "the last closed by its peer");
+    room::test::LogCapture capture;
+    room::test::DaemonTestClient verified;
+    ASSERT_TRUE(connectVerified(verified).has_value());
+    const int looksBefore = processes_.socketLooks();
+    processes_.holdSocketLooks();
+    // Two looks hold both workers; each newer connection replaces the pending one.
+    room::test::DaemonTestClient first;
+    beginVerification(first);
+    room::test::DaemonTestClient second;
+    beginVerification(second);
+    // The third look waits for a worker.
+    room::test::DaemonTestClient waiting;
+    ASSERT_TRUE(waiting.connect(port_));
+    ASSERT_TRUE(waiting.sendInitConnect(user_.name, ::getpid(), user_.home));
+    ASSERT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 3; }));
+    room::test::DaemonTestClient newest;
+    if (replaced) {
+      ASSERT_TRUE(newest.connect(port_));
+      ASSERT_TRUE(newest.sendInitConnect(user_.name, ::getpid(), user_.home));
+      EXPECT_TRUE(runUntil([&] { return waiting.waitForClose(0ms).closed; }));
+    } else {
+      waiting.closeAbruptly();
+      EXPECT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() == nullptr; }));
+    }
+    EXPECT_TRUE(runUntil([&] { return first.waitForClose(0ms).closed && second.waitForClose(0ms).closed; }));
+
+    processes_.releaseSocketLooks();
+    EXPECT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 0; }));
+    if (replaced) {
+      std::optional<Bytes> answer;
+      EXPECT_TRUE(runUntil([&] { return (answer = newest.tryReceive()).has_value(); }));
+      EXPECT_EQ(answer.value_or(Bytes{}), (Bytes{0x08, 0x01, 0x1A, 0x06, 0x08, 0x00, 0x12, 0x02, 0x08, 0x00}));
+      heartbeat(newest);
+    } else {
+      heartbeat(verified);
+      EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
+    }
+    // The two held looks were made; the waiting one of the gone connection never was.
+    EXPECT_EQ(processes_.socketLooks() - looksBefore, replaced ? 3 : 2);
+    // Only the verified connections were answered.
+    int answered = 0;
+    for (const auto& line : capture.texts()) answered += line.rfind("JRServerSink::on_verify_result()", 0) == 0;
+    EXPECT_EQ(answered, replaced ? 2 : 1);
+    EXPECT_FALSE(processes_.socketLookOutlasted());
+    EXPECT_TRUE(runner_.commands().empty());
+  }
+}
+
+// The looks are bounded: two are made at once, a few more wait, and one more is refused at once; a
+// look whose asker has gone makes room and is never answered.
+TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDropped) {
+  roomd::PeerInspector& inspector = core_->inspector();
+  processes_.holdSocketLooks();
+  std::vector<std::shared_ptr<int>> askers;
+  int found = 0;
+  int refused = 0;
+  auto inspect = [&] {
+    askers.push_back(std::make_shared<int>(0));
+    inspector.inspect(platform::sys::LoopbackPeer{::geteuid(), 0}, askers.back(),
+                      [&](std::optional<roomd::PeerHolders> holders) { ++(holders ? found : refused); });
+  };
+  for (size_t i = 0; i < roomd::PeerInspector::kWorkers; ++i) inspect();
+  ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() == static_cast<int>(roomd::PeerInspector::kWorkers); }));
+  for (size_t i = 0; i < roomd::PeerInspector::kMostWaiting; ++i) inspect();
+  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
+  inspect();
+  EXPECT_TRUE(runUntil([&] { return refused == 1; }));
+  // A waiting look whose asker goes makes room for a new one.
+  askers[roomd::PeerInspector::kWorkers].reset();
+  inspect();
+  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
+
+  processes_.releaseSocketLooks();
+  EXPECT_TRUE(runUntil([&] { return inspector.outstanding() == 0; }));
+  platform::mainQueue().poll();
+  EXPECT_EQ(found, static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(processes_.socketLooks(),
+            static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
 }
 
 // A peer that is not root verifies only as the room's account and only from the room application's

@@ -87,6 +87,61 @@ TEST_F(MsgHandlerTest, AVerifiedInitIsAnsweredWithTheTenBytesOfResultZero) {
 
 // The verified room application's --root names the room the connection's kills and starts are for;
 // only the room application's own arguments tell it.
+// The look at the peer may answer later: until it does the request changes nothing (a verified
+// connection stays verified), an answer to a request replaced by a newer one or to a handler cleaned
+// up meanwhile is dropped, and each request that is answered is answered once.
+TEST_F(MsgHandlerTest, ALateLookAnswersOnlyTheRequestStillWaitingForIt) {
+  enum class Then { kAnswered, kReplaced, kCleanedUp };
+  for (const Then then : {Then::kAnswered, Then::kReplaced, Then::kCleanedUp}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    std::vector<std::function<void(std::optional<roomd::PeerIdentity>)>> looks;
+    auto handler = roomd::JRMsgHandler::initWithConnectAction(
+        &action_, this, services(),
+        [&](std::weak_ptr<void>, std::function<void(std::optional<roomd::PeerIdentity>)> done) {
+          looks.push_back(std::move(done));
+        });
+    roomd::PeerIdentity peer;
+    peer.uid = user_.uid;
+    peer.executables = [this] { return peerExecutables_; };
+    // Verified once; the next requests wait for their looks.
+    handler->initConnection(user_.name, "", 1, user_.home);
+    ASSERT_EQ(looks.size(), 1u);
+    looks[0](peer);
+    ASSERT_TRUE(handler->isVerified());
+    handler->initConnection(user_.name, "", 2, user_.home);
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_TRUE(handler->isVerifying());
+    EXPECT_TRUE(handler->isVerified());
+    EXPECT_EQ(handler->jrProcessID(), 1);
+    action_.sent.clear();
+    action_.verifyResults.clear();
+    if (then == Then::kReplaced) {
+      handler->initConnection(user_.name, "", 3, user_.home);
+      ASSERT_EQ(looks.size(), 3u);
+      looks[1](peer);  // the replaced request's look
+      EXPECT_TRUE(action_.sent.empty());
+      EXPECT_TRUE(handler->isVerifying());
+      looks[2](peer);
+      EXPECT_EQ(action_.sent.size(), 1u);
+      EXPECT_EQ(action_.verifyResults, std::vector<bool>{true});
+      EXPECT_EQ(handler->jrProcessID(), 3);
+    } else if (then == Then::kCleanedUp) {
+      handler->cleanup();
+      looks[1](peer);
+      EXPECT_TRUE(action_.sent.empty());
+      EXPECT_TRUE(action_.verifyResults.empty());
+    } else {
+      looks[1](peer);
+      EXPECT_EQ(action_.sent.size(), 1u);
+      EXPECT_EQ(action_.verifyResults, std::vector<bool>{true});
+      EXPECT_EQ(handler->jrProcessID(), 2);
+    }
+    EXPECT_FALSE(handler->isVerifying());
+    action_.sent.clear();
+    action_.verifyResults.clear();
+  }
+}
+
 TEST_F(MsgHandlerTest, TheRoomsRootIsTheVerifiedRoomApplicationsOwn) {
   struct Case {
     const char* name;

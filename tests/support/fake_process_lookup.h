@@ -18,9 +18,12 @@
 // executable()), every add is a new process: it gets an identity and a start time of its own. The execution hint reports the runs of
 // the executables it was asked about since the last call (exec(), and add() of such a process), and
 // counts the processes that each of those but list() was asked about, so a test can tell what a
-// watch read.
+// watch read. The holders of a socket are the real ones, and their look can be held back
+// (holdSocketLooks()).
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "platform/system/process_lookup.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test {
 
@@ -155,6 +159,37 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
     processes_.clear();
   }
 
+  // The holders of a socket come from the real /proc: the peers of tests are real processes. A test
+  // may hold that look back, as on a machine whose accounts hold millions of descriptors: a held look
+  // waits until released, at most a load-scaled half minute (socketLookOutlasted() then says so).
+  std::vector<pid_t> holdingSocket(ino_t inode, uid_t owner) const override {
+    std::unique_lock lock(holdMutex_);
+    ++socketLooks_;
+    if (!holdChanged_.wait_for(lock, realTimeLimit(std::chrono::seconds(30)), [this] { return !socketLooksHeld_; })) {
+      socketLookOutlasted_ = true;
+    }
+    lock.unlock();
+    return platform::sys::processesHoldingSocket(inode, owner);
+  }
+  void holdSocketLooks() {
+    std::lock_guard lock(holdMutex_);
+    socketLooksHeld_ = true;
+  }
+  void releaseSocketLooks() {
+    std::lock_guard lock(holdMutex_);
+    socketLooksHeld_ = false;
+    holdChanged_.notify_all();
+  }
+  // The looks begun so far, and whether one waited out its whole bound.
+  int socketLooks() const {
+    std::lock_guard lock(holdMutex_);
+    return socketLooks_;
+  }
+  bool socketLookOutlasted() const {
+    std::lock_guard lock(holdMutex_);
+    return socketLookOutlasted_;
+  }
+
  private:
   struct Hint {
     std::set<std::string> executables;
@@ -197,6 +232,11 @@ class FakeProcessLookup final : public platform::sys::ProcessLookup {
   mutable size_t reads_ = 0;
   uint64_t identities_ = 0;
   uint64_t starts_ = 0;
+  mutable std::mutex holdMutex_;
+  mutable std::condition_variable holdChanged_;
+  bool socketLooksHeld_ = false;
+  mutable int socketLooks_ = 0;
+  mutable bool socketLookOutlasted_ = false;
 };
 
 }  // namespace room::test

@@ -1,11 +1,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +77,7 @@ TEST(SocketOwner, FindsTheUidOwningTheOtherEndOfALoopbackConnection) {
   struct stat st {};
   ASSERT_EQ(::fstat(client, &st), 0);
   EXPECT_EQ(peer->inode, st.st_ino);
-  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode), std::vector<pid_t>{::getpid()});
+  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode, peer->uid), std::vector<pid_t>{::getpid()});
   EXPECT_FALSE(platform::sys::loopbackPeerUid(listener).has_value());  // not connected
   EXPECT_FALSE(platform::sys::loopbackPeerUid(-1).has_value());
 
@@ -152,7 +154,7 @@ TEST(SocketOwner, APeerOnAnotherLoopbackAddressWithOurPortNumberIsItself) {
   // The process behind the peer's socket is the child, not this process.
   auto peer = platform::sys::loopbackPeer(accepted);
   ASSERT_TRUE(peer.has_value());
-  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode), std::vector<pid_t>{child});
+  EXPECT_EQ(platform::sys::processesHoldingSocket(peer->inode, peer->uid), std::vector<pid_t>{child});
 
   ::close(done[1]);
   const int status = room::test::waitForChild(child).value_or(-1);
@@ -204,6 +206,74 @@ TEST(SocketOwner, OnlyTheRowWithAllFourValuesCounts) {
   EXPECT_EQ(platform::sys::loopbackPeerUid(accepted, folder.string()), 4321u);
   EXPECT_EQ(platform::sys::loopbackPeerUid(client, folder.string()), 0u);
   EXPECT_EQ(platform::sys::loopbackPeer(accepted, folder.string()).value_or(platform::sys::LoopbackPeer{}).inode, 3u);
+  ::close(client);
+  ::close(accepted);
+  ::close(listener);
+}
+
+// What other accounts hold is not read: a process of another account with many descriptors, one of
+// them the very socket (inherited across its change of user), is neither read nor named as a holder,
+// whether it runs as that account or as root for it (a setuid-root program: its folder shows root).
+TEST(SocketOwner, TheHoldersAreLookedForOnlyAmongTheOwnersAndRootsProcesses) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  // As many as this process may hold, up to 20,000.
+  const rlim_t held = std::min<rlim_t>(20000, limit.rlim_max) - 64;
+  int listener = listenOnLoopback();
+  ASSERT_GE(listener, 0);
+  int client = connectFrom("127.0.0.1", 0, portOf(listener));
+  ASSERT_GE(client, 0);
+  int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  auto peer = platform::sys::loopbackPeer(accepted);
+  ASSERT_TRUE(peer.has_value());
+  ASSERT_EQ(peer->uid, 0u);
+
+  for (const bool effectiveRoot : {false, true}) {
+    SCOPED_TRACE(effectiveRoot ? "as root for nobody" : "as nobody");
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      ::close(done[1]);
+      const rlimit many{held + 32, limit.rlim_max};
+      if (::setrlimit(RLIMIT_NOFILE, &many) != 0) ::_exit(10);
+      if (::setgid(nobody->pw_gid) != 0) ::_exit(11);
+      if (effectiveRoot ? ::setresuid(nobody->pw_uid, 0, 0) != 0 : ::setuid(nobody->pw_uid) != 0) ::_exit(11);
+      for (rlim_t i = 0; i < held; ++i) {
+        if (::dup(done[0]) < 0) ::_exit(12);
+      }
+      char c = 'x';
+      if (::write(ready[1], &c, 1) != 1) ::_exit(13);
+      (void)::read(done[0], &c, 1);  // hold them until the parent has looked
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1) << "the child could not take its descriptors";
+    struct stat folder {};
+    EXPECT_EQ(::stat(("/proc/" + std::to_string(child)).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_uid, effectiveRoot ? 0u : nobody->pw_uid);
+
+    const auto search = platform::sys::searchSocketHolders(peer->inode, peer->uid);
+    EXPECT_EQ(search.holders, std::vector<pid_t>{::getpid()});
+    EXPECT_TRUE(std::binary_search(search.read.begin(), search.read.end(), ::getpid()));
+    EXPECT_FALSE(std::binary_search(search.read.begin(), search.read.end(), child));
+
+    ::close(done[1]);
+    const int status = room::test::waitForChild(child).value_or(-1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << ": 10 limit, 11 user, 12 descriptors, 13 report";
+    ::close(ready[0]);
+  }
   ::close(client);
   ::close(accepted);
   ::close(listener);
