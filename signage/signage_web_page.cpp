@@ -183,20 +183,23 @@ const WebKitCalls* webKitCalls() {
     void* library = ::dlopen("libWPEWebKit-1.1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     auto* found = new WebKitCalls;
-    auto look = [library](auto& slot, const char* name) {
+    // Every function is looked up (none is skipped when one before it is missing).
+    int missing = 0;
+    auto look = [library, &missing](auto& slot, const char* name) {
       slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(library, name));
-      return slot != nullptr;
+      if (!slot) ++missing;
     };
-    const bool all = look(found->setIsMuted, "webkit_web_view_set_is_muted") &
-                     look(found->loadBytes, "webkit_web_view_load_bytes") &
-                     look(found->loadUri, "webkit_web_view_load_uri") &
-                     look(found->viewContext, "webkit_web_view_get_context") &
-                     look(found->allowCertificate, "webkit_web_context_allow_tls_certificate_for_host") &
-                     look(found->navigationAction, "webkit_navigation_policy_decision_get_navigation_action") &
-                     look(found->actionRequest, "webkit_navigation_action_get_request") &
-                     look(found->navigationType, "webkit_navigation_action_get_navigation_type") &
-                     look(found->requestUri, "webkit_uri_request_get_uri") &
-                     look(found->ignore, "webkit_policy_decision_ignore");
+    look(found->setIsMuted, "webkit_web_view_set_is_muted");
+    look(found->loadBytes, "webkit_web_view_load_bytes");
+    look(found->loadUri, "webkit_web_view_load_uri");
+    look(found->viewContext, "webkit_web_view_get_context");
+    look(found->allowCertificate, "webkit_web_context_allow_tls_certificate_for_host");
+    look(found->navigationAction, "webkit_navigation_policy_decision_get_navigation_action");
+    look(found->actionRequest, "webkit_navigation_action_get_request");
+    look(found->navigationType, "webkit_navigation_action_get_navigation_type");
+    look(found->requestUri, "webkit_uri_request_get_uri");
+    look(found->ignore, "webkit_policy_decision_ignore");
+    const bool all = missing == 0;
     if (!all) {
       delete found;
       return nullptr;
@@ -841,8 +844,16 @@ void JRSignageWebPage::pump() {
       running_->muted = muted_;
       running_->page = this;
       startEngine(document_);
-      if (running_ && load_.fetchFirst)
-        EngineView::handOver(running_->view, document_, nullptr, platform::http::hostOf(url_));
+      if (running_ && load_.fetchFirst) {
+        // The certificate the room's verification accepted goes to the fresh engine too.
+        GTlsCertificate* certificate = nullptr;
+        {
+          std::lock_guard<std::mutex> hold(silent->view->lock);
+          if (silent->view->certificate) certificate = G_TLS_CERTIFICATE(g_object_ref(silent->view->certificate));
+        }
+        EngineView::handOver(running_->view, document_, certificate, platform::http::hostOf(url_));
+        if (certificate) g_object_unref(certificate);
+      }
       endInBackground(std::move(silent));
     }
     return;

@@ -579,12 +579,12 @@ TEST_F(SignageProcessTest, APageOfTheServiceThatReloadsItselfShowsAgainAndReache
     EXPECT_GE(requests("GET /frame.html"), 3u)
         << platform::readSmallFile(temp_->root() + "/service/requests.log", 1 << 20).value_or("");
     EXPECT_EQ(requests(std::string("GET ") + c.path), 0u) << "a request of the page without the token";
-    // Every drawing of the displays from then on shows the page and its frame: several drawings, each
-    // with the page's green and the frame's red where they lie, never a white display.
+    // Every drawing of the displays from then on shows the page, never a white display: several
+    // drawings, each with the page's green, and its frame's red where it lies once the frame has loaded.
     for (int display : {1, 2}) {
       SCOPED_TRACE("display " + std::to_string(display));
       const std::string path = temp_->root() + "/screens/signage-display-" + std::to_string(display) + ".png";
-      int drawings = 0;
+      int drawings = 0, withFrame = 0;
       std::filesystem::file_time_type last{};
       auto colourAt = [](const appkit::Bitmap& b, double x, double y) {
         const size_t at = (static_cast<size_t>(y * b.height) * b.width + static_cast<size_t>(x * b.width)) * 4;
@@ -603,13 +603,13 @@ TEST_F(SignageProcessTest, APageOfTheServiceThatReloadsItselfShowsAgainAndReache
             EXPECT_TRUE(pageColour[1] > 100 && pageColour[0] < 60 && pageColour[2] < 90)
                 << "not the page at the drawing " << drawings << ": " << pageColour[0] << "," << pageColour[1] << ","
                 << pageColour[2];
-            EXPECT_TRUE(frameColour[0] > 150 && frameColour[1] < 80)
-                << "not the frame at the drawing " << drawings << ": " << frameColour[0] << "," << frameColour[1]
-                << "," << frameColour[2];
-            return drawings >= 4;
+            // A fresh document may paint before its frame has loaded (the page shows through it).
+            if (frameColour[0] > 150 && frameColour[1] < 80) ++withFrame;
+            return drawings >= 4 && withFrame >= 2;
           },
           30s);
       EXPECT_GE(drawings, 4);
+      EXPECT_GE(withFrame, 2) << "the page's frame does not show";
     }
     link_.kill(SIGKILL);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));

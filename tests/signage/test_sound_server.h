@@ -115,7 +115,7 @@ class TestSoundServer {
     const std::vector<int16_t> s = samples(from, to);
     if (s.empty()) return 0;
     double sum = 0;
-    for (int16_t x : s) sum += double{x} * x;
+    for (int16_t x : s) sum += static_cast<double>(x) * x;
     return std::sqrt(sum / static_cast<double>(s.size()));
   }
   static size_t samplesOf(std::chrono::milliseconds time) { return static_cast<size_t>(time.count() * kRate / 1000); }
