@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -97,19 +98,27 @@ class TestSoundServer {
     const auto bytes = std::filesystem::file_size(recording_, ec);
     return ec ? 0 : static_cast<size_t>(bytes / 2);
   }
-  // The amplitude (0 to 32767) of the tone of `hertz` over the samples [from, to) (Goertzel).
+  // The amplitude (0 to 32767) of the tone of `hertz` in its loudest quarter of a second among the
+  // samples [from, to) (Goertzel, over quarters of a second one after the other: a tone whose phase
+  // jumps, as a looping sound's does where it starts over, still reads its level).
   double amplitude(size_t from, size_t to, double hertz) const {
     const std::vector<int16_t> s = samples(from, to);
-    if (s.empty()) return 0;
+    constexpr size_t kWindow = kRate / 4;
     const double w = 2 * M_PI * hertz / kRate, c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (int16_t x : s) {
-      const double s0 = x + c * s1 - s2;
-      s2 = s1;
-      s1 = s0;
+    double loudest = 0;
+    for (size_t start = 0; start < s.size(); start += kWindow) {
+      const size_t end = std::min(s.size(), start + kWindow);
+      if (end - start < kWindow / 2) break;
+      double s1 = 0, s2 = 0;
+      for (size_t i = start; i < end; ++i) {
+        const double s0 = s[i] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+      }
+      const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+      loudest = std::max(loudest, 2 * std::sqrt(std::max(0.0, power)) / static_cast<double>(end - start));
     }
-    const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    return 2 * std::sqrt(std::max(0.0, power)) / static_cast<double>(s.size());
+    return loudest;
   }
   double rms(size_t from, size_t to) const {
     const std::vector<int16_t> s = samples(from, to);
