@@ -539,7 +539,9 @@ TEST_F(SignagePageSoundTest, NoPageSoundsButTheOneAllowedInAnyWayItMakesSound) {
 // relative address: the player fetches the page again with the room's authorities (the signage token
 // goes with every one of its requests), the engine loads the frame from the service, trusting its
 // certificate as the room does, and the displays show the page and its frame all along, never white.
-TEST_F(SignageProcessTest, APageOfTheServiceThatReloadsItselfShowsAgainAndReachesTheServiceWithTheToken) {
+class SignagePageReloadTest : public SignageProcessTest {};
+
+TEST_F(SignagePageReloadTest, APageOfTheServiceThatReloadsItselfShowsAgainAndReachesTheServiceWithTheToken) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
   ::setenv("ROOM_SCREENS", "800x600,640x480", 1);
   LocalHttpsServer service(temp_->root() + "/service");
