@@ -806,9 +806,17 @@ void JRSignageWebPage::pump() {
   if (!running_ || !running_->pipeline || paused_) return;
   Running& r = *running_;
   // The page reloads itself (or refreshes to its own address): the player fetches it afresh, as at its
-  // turn, and hands it to the engine that shows it.
-  if (r.view->reloadAsked.exchange(false) && load_.fetchFirst && !r.fetching) {
-    PAGE_LOG << url_ << " reloads itself: fetched again by the player";
+  // turn, and hands it to the engine that shows it. One fetch at a time, at most one a second: a page
+  // that reloads itself in a loop does not flood the service. A reload asked meanwhile waits.
+  const platform::Duration now = platform::clock().monotonic();
+  if (load_.fetchFirst && !r.fetching && r.view->reloadAsked.load() && now - lastReloadFetchAt_ >= kSelfReloadSpacing) {
+    r.view->reloadAsked = false;
+    lastReloadFetchAt_ = now;
+    // Logged at its first time and every hundredth: a board that refreshes every few seconds all day
+    // would fill the log.
+    if (const int asked = r.view->reloadsAsked.load(); asked == 1 || asked % 100 == 0) {
+      PAGE_LOG << url_ << " reloads itself (" << asked << " times in this engine): fetched again by the player";
+    }
     // Its picture stays until the fresh document paints.
     awaitingFresh_ = true;
     freshHandedOver_ = false;
@@ -831,7 +839,6 @@ void JRSignageWebPage::pump() {
     newest = sample;
   }
   if (!newest) {
-    const platform::Duration now = platform::clock().monotonic();
     if (frames_ == 0 && now - engineStartedAt_ > kFirstPictureLimit) {
       fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
     } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > kEngineRestartLimit) {

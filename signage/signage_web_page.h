@@ -56,6 +56,8 @@ class JRSignageWebPage {
   // flash before the page). Frames are shown over white, as a browser shows a page without a
   // background. A page that stays empty this long after its first frame is shown as it is: blank.
   static constexpr std::chrono::seconds kEmptyPageGrace{10};
+  // A page of the service that reloads itself is fetched again at most this often.
+  static constexpr std::chrono::seconds kSelfReloadSpacing{1};
 
   struct Load {
     std::string url;
@@ -164,4 +166,6 @@ class JRSignageWebPage {
   bool awaitingFresh_ = false;
   bool freshHandedOver_ = false;
   bool engineRestarted_ = false;
+  // When the player last fetched the page for a reload the page asked for itself.
+  platform::Duration lastReloadFetchAt_{};
 };
