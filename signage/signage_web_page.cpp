@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
@@ -26,6 +27,7 @@
 
 #ifdef SIGNAGE_HAVE_GSTREAMER
 #include <gst/app/gstappsink.h>
+#include <gio/gio.h>
 #include <gst/gst.h>
 #endif
 
@@ -37,39 +39,6 @@ namespace {
 constexpr uint64_t kMaxDocumentBytes = 8ull << 20;
 // Frames a second asked of the engine: enough for a page's changes, light on a machine without GPU.
 constexpr int kFramesPerSecond = 5;
-
-// The document with a base element naming its address, so its relative links resolve as when the
-// engine loads the address itself. The element goes after a leading doctype (before it, the page
-// would be laid out in quirks mode).
-std::string withBase(const std::string& document, const std::string& url) {
-  std::string escaped;
-  for (char c : url) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  const std::string base = "<base href=\"" + escaped + "\">";
-  size_t at = 0;
-  while (at < document.size() && std::isspace(static_cast<unsigned char>(document[at]))) ++at;
-  if (document.compare(at, 9, "<!doctype") == 0 || document.compare(at, 9, "<!DOCTYPE") == 0) {
-    const size_t end = document.find('>', at);
-    if (end != std::string::npos) return document.substr(0, end + 1) + base + document.substr(end + 1);
-  }
-  return base + document;
-}
 
 std::string& documentFolderPath() {
   static std::string path;
@@ -190,85 +159,48 @@ std::string eglProblem() {
 
 }  // namespace
 
-// A named namespace: the page's running engine keeps a SoundRule, and a member's type must not have
+// A named namespace: the page's running engine keeps an EngineView, and a member's type must not have
 // internal linkage.
-namespace signage_page_sound {
+namespace signage_page_engine {
 
-// The page's sound rule, kept in the page itself. The engine's web processes play a page's sound
-// themselves (this system's engine hands no sound stream to GStreamer), so the player can silence a
-// page only by a script in it: its media elements are muted (or paused and muted while the page is
-// off screen), which the page itself sees. Every document the engine loads gets the script at its
-// first moment (a user script at document start, in every frame), with the rule of the moment; a
-// change of rule goes to the document loaded now (by the engine's script call) and to the documents
-// to come (the user script is replaced).
-//   "sound": the page sounds; what the player muted or paused is unmuted and played again.
-//   "mute": every audio and video element muted, at once, every second, on every change of the
-//           document, on every play and volume change of an element (also of one outside the document).
-//   "silent": as "mute", and every element paused.
-//   "retired": the document is about to be replaced: silent from now on, whatever rule comes later
-//              (a later rule reaches it only because the fresh document may not have replaced it yet).
-// Only what the player did is undone at "sound", and the page's own writes say what the page wants: the
-// player marks what it muted or paused, and the page's own `muted = true` or pause() takes the mark
-// away (the element stays so), while the page's `muted = false` outside "sound" leaves the element
-// muted and marked, so it sounds at "sound". The player itself writes through the element's own
-// setter and pause(); the getter is the element's own.
-std::string soundScript(const std::string& mode) {
-  return "(function(){var w=window,s=w.__roomSound;"
-         "if(!s){s=w.__roomSound={mode:'mute',loose:new Set()};"
-         "var P=HTMLMediaElement.prototype,d=Object.getOwnPropertyDescriptor(P,'muted'),"
-         "set=d&&d.set&&d.get&&d.configurable?d.set:null,pause=P.pause,play=P.play;"
-         "var mute=function(e,v){if(set)set.call(e,v);else e.muted=v;};"
-         "var each=function(f){document.querySelectorAll('video,audio').forEach(f);s.loose.forEach(f);};"
-         "var one=function(e){if(s.mode==='sound')return;"
-         "if(!e.muted){mute(e,true);e.__roomMuted=true;}"
-         "if(s.mode==='silent'&&!e.paused){pause.call(e);e.__roomPaused=true;}};"
-         "s.apply=function(m){if(m==='retired')s.retired=true;if(s.retired)m='silent';s.mode=m;"
-         "if(m==='sound'){each(function(e){if(e.__roomMuted){delete e.__roomMuted;mute(e,false);}"
-         "if(e.__roomPaused){delete e.__roomPaused;var p=play.call(e);if(p&&p.catch)p.catch(function(){});}});}"
-         "else{each(one);}"
-         "for(var i=0;i<w.frames.length;i++){try{w.frames[i].postMessage({roomSound:m},'*');}catch(x){}}};"
-         "P.play=function(){"
-         "if(!this.isConnected&&s.loose.size<256)s.loose.add(this);"
-         "if(s.mode==='silent'){this.__roomPaused=true;one(this);return Promise.resolve();}"
-         "var r=play.apply(this,arguments);one(this);return r;};"
-         "P.pause=function(){delete this.__roomPaused;return pause.apply(this,arguments);};"
-         "if(set)Object.defineProperty(P,'muted',{configurable:true,enumerable:d.enumerable,get:d.get,"
-         "set:function(v){if(v||s.mode==='sound'){delete this.__roomMuted;set.call(this,!!v);}"
-         "else{set.call(this,true);this.__roomMuted=true;}}});"
-         "var ev=function(e){if(e.target instanceof HTMLMediaElement)one(e.target);};"
-         "document.addEventListener('play',ev,true);document.addEventListener('volumechange',ev,true);"
-         "new MutationObserver(function(){each(one);}).observe(document,{childList:true,subtree:true});"
-         "setInterval(function(){each(one);},1000);"
-         "if(w!==w.top)w.addEventListener('message',function(e){if(e.source===w.parent&&e.data&&"
-         "typeof e.data.roomSound==='string')s.apply(e.data.roomSound);});}"
-         "s.apply('" + mode + "');})();";
-}
-
-// The few functions of the engine's library the rule needs, from the library the engine's GStreamer
+// The few functions of the engine's library the player needs, from the library the engine's GStreamer
 // source has loaded (the player links no part of the engine: where it is missing, pages say why).
 struct WebKitCalls {
-  void* (*contentManager)(void* view) = nullptr;
-  void* (*newScript)(const char* source, int frames, int time, const char* const* allow,
-                     const char* const* block) = nullptr;
-  void (*unrefScript)(void* script) = nullptr;
-  void (*addScript)(void* manager, void* script) = nullptr;
-  void (*removeScript)(void* manager, void* script) = nullptr;
+  void (*setIsMuted)(void* view, gboolean muted) = nullptr;
+  void (*loadBytes)(void* view, GBytes* bytes, const char* mimeType, const char* encoding,
+                    const char* baseUri) = nullptr;
+  void (*loadUri)(void* view, const char* uri) = nullptr;
+  void* (*viewContext)(void* view) = nullptr;
+  void (*allowCertificate)(void* context, GTlsCertificate* certificate, const char* host) = nullptr;
+  void* (*navigationAction)(void* decision) = nullptr;
+  void* (*actionRequest)(void* action) = nullptr;
+  int (*navigationType)(void* action) = nullptr;
+  const char* (*requestUri)(void* request) = nullptr;
+  void (*ignore)(void* decision) = nullptr;
 };
 const WebKitCalls* webKitCalls() {
   static const WebKitCalls* calls = []() -> const WebKitCalls* {
     void* library = ::dlopen("libWPEWebKit-1.1.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) return nullptr;
     auto* found = new WebKitCalls;
-    found->contentManager =
-        reinterpret_cast<decltype(found->contentManager)>(::dlsym(library, "webkit_web_view_get_user_content_manager"));
-    found->newScript = reinterpret_cast<decltype(found->newScript)>(::dlsym(library, "webkit_user_script_new"));
-    found->unrefScript = reinterpret_cast<decltype(found->unrefScript)>(::dlsym(library, "webkit_user_script_unref"));
-    found->addScript =
-        reinterpret_cast<decltype(found->addScript)>(::dlsym(library, "webkit_user_content_manager_add_script"));
-    found->removeScript =
-        reinterpret_cast<decltype(found->removeScript)>(::dlsym(library, "webkit_user_content_manager_remove_script"));
-    if (!found->contentManager || !found->newScript || !found->unrefScript || !found->addScript ||
-        !found->removeScript) {
+    // Every function is looked up (none is skipped when one before it is missing).
+    int missing = 0;
+    auto look = [library, &missing](auto& slot, const char* name) {
+      slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(::dlsym(library, name));
+      if (!slot) ++missing;
+    };
+    look(found->setIsMuted, "webkit_web_view_set_is_muted");
+    look(found->loadBytes, "webkit_web_view_load_bytes");
+    look(found->loadUri, "webkit_web_view_load_uri");
+    look(found->viewContext, "webkit_web_view_get_context");
+    look(found->allowCertificate, "webkit_web_context_allow_tls_certificate_for_host");
+    look(found->navigationAction, "webkit_navigation_policy_decision_get_navigation_action");
+    look(found->actionRequest, "webkit_navigation_action_get_request");
+    look(found->navigationType, "webkit_navigation_action_get_navigation_type");
+    look(found->requestUri, "webkit_uri_request_get_uri");
+    look(found->ignore, "webkit_policy_decision_ignore");
+    const bool all = missing == 0;
+    if (!all) {
       delete found;
       return nullptr;
     }
@@ -277,85 +209,233 @@ const WebKitCalls* webKitCalls() {
   return calls;
 }
 
-// The rule of one engine: what the main queue decided, and the engine's view, which lives on the
-// engine's own thread (its main context): the user script is replaced there.
-struct SoundRule {
+// An address without its fragment: a page that reloads itself, or refreshes to its own address, asks
+// for the same document.
+std::string withoutFragment(const std::string& url) { return url.substr(0, url.find('#')); }
+
+// The engine's view of one page, which lives on the engine's own thread (its main context). The player
+// rules it from the main queue through this: the view's own mute, which silences everything the page
+// plays (media elements wherever they are in its documents, Web Audio, sound started before the rule
+// came), set as the view is made, before any document; the documents the player fetches itself, handed
+// to the view with the page's address as their own (so the page's relative links, frames and its own
+// reload resolve on the service); and the page's own reloads of such a document, which come back to the
+// player to be fetched with the room's authorities rather than by the engine, which has neither the
+// service's certificate authority nor the signage token.
+struct EngineView {
   std::mutex lock;
-  std::string mode = "mute";
   GMainContext* context = nullptr;
   GWeakRef view;
-  void* script = nullptr;  // the user script installed in the view's content manager
-  bool warned = false;
+  bool muted = true;
+  // The page's address, and whether the player fetches its documents (and its reloads).
+  std::string pageUrl;
+  bool fetchedByPlayer = false;
+  // The view finished its first load (the engine's source loads a blank page as it makes the view):
+  // a document handed over before waits for it, else the blank load would replace it.
+  bool viewReady = false;
+  std::string pendingDocument;
+  bool documentPending = false;
+  // The service's certificate, as the room's own verification accepted it, and its host: the engine
+  // trusts it there for the page's own loads (its frames, pictures, scripts).
+  GTlsCertificate* certificate = nullptr;
+  std::string certificateHost;
+  // The player's own loads of the page's address, not yet past the engine's navigation decision.
+  int ownLoads = 0;
+  // The page asked for itself again (a reload, a refresh): read by the page on the main queue.
+  std::atomic<bool> reloadAsked{false};
+  std::atomic<int> reloadsAsked{0};
 
-  SoundRule() { g_weak_ref_init(&view, nullptr); }
-  ~SoundRule() {
-    if (script) webKitCalls()->unrefScript(script);
+  EngineView() { g_weak_ref_init(&view, nullptr); }
+  ~EngineView() {
     g_weak_ref_clear(&view);
+    if (certificate) g_object_unref(certificate);
     if (context) g_main_context_unref(context);
   }
 
   // On the engine's thread, with the lock held.
-  void install(GObject* webView) {
+  void applyMute(GObject* webView) {
+    if (const WebKitCalls* calls = webKitCalls()) calls->setIsMuted(webView, muted ? TRUE : FALSE);
+  }
+  void loadPending(GObject* webView) {
     const WebKitCalls* calls = webKitCalls();
-    if (!calls) {
-      if (!warned) {
-        LOG_WARNING_LINE << "[JRSignageWebPage] the engine's library lacks its user scripts: a page's sound is "
-                         << "ruled only in the document loaded when the rule changes";
-      }
-      warned = true;
-      return;
+    if (!calls || !viewReady || !documentPending) return;
+    documentPending = false;
+    if (certificate && !certificateHost.empty()) {
+      calls->allowCertificate(calls->viewContext(webView), certificate, certificateHost.c_str());
     }
-    void* manager = calls->contentManager(webView);
-    if (!manager) return;
-    // The manager keeps what the script holds, not the script itself: it is kept here, to be removed.
-    if (script) {
-      calls->removeScript(manager, script);
-      calls->unrefScript(script);
-    }
-    constexpr int kAllFrames = 0, kAtDocumentStart = 0;
-    script = calls->newScript(soundScript(mode).c_str(), kAllFrames, kAtDocumentStart, nullptr, nullptr);
-    if (script) calls->addScript(manager, script);
+    GBytes* bytes = g_bytes_new(pendingDocument.data(), pendingDocument.size());
+    ++ownLoads;
+    calls->loadBytes(webView, bytes, "text/html", nullptr, pageUrl.c_str());
+    g_bytes_unref(bytes);
+    pendingDocument.clear();
   }
 
-  // The engine made its view (on its own thread): the rule is there before the first document.
+  static std::shared_ptr<EngineView>& of(gpointer data) { return *static_cast<std::shared_ptr<EngineView>*>(data); }
+  static void release(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<EngineView>*>(data); }
+
+  // The engine made its view (on its own thread): muted or not before the first document.
   static void onConfigureWebView(GstElement*, GObject* webView, gpointer data) {
-    SoundRule& rule = **static_cast<std::shared_ptr<SoundRule>*>(data);
-    std::lock_guard<std::mutex> hold(rule.lock);
-    if (!rule.context) rule.context = g_main_context_ref_thread_default();
-    g_weak_ref_set(&rule.view, webView);
-    rule.install(webView);
+    const std::shared_ptr<EngineView>& self = of(data);
+    std::lock_guard<std::mutex> hold(self->lock);
+    if (!self->context) self->context = g_main_context_ref_thread_default();
+    g_weak_ref_set(&self->view, webView);
+    self->applyMute(webView);
+    g_signal_connect_data(webView, "load-changed", G_CALLBACK(&EngineView::onLoadChanged),
+                          new std::shared_ptr<EngineView>(self), &EngineView::release, GConnectFlags(0));
+    if (self->fetchedByPlayer) {
+      g_signal_connect_data(webView, "decide-policy", G_CALLBACK(&EngineView::onDecidePolicy),
+                            new std::shared_ptr<EngineView>(self), &EngineView::release, GConnectFlags(0));
+    }
   }
-  static void release(gpointer data, GClosure*) { delete static_cast<std::shared_ptr<SoundRule>*>(data); }
+  static void onLoadChanged(GObject* webView, int event, gpointer data) {
+    constexpr int kLoadFinished = 3;
+    if (event != kLoadFinished) return;
+    EngineView& self = *of(data);
+    std::lock_guard<std::mutex> hold(self.lock);
+    if (self.viewReady) return;
+    self.viewReady = true;
+    self.loadPending(webView);
+  }
+  // A navigation of the view: the player's own load of the page passes; the page's own reload of its
+  // address (location.reload(), a refresh to itself) is taken over: the player fetches the document
+  // afresh and hands it over as at first. Other addresses load in the engine.
+  static gboolean onDecidePolicy(GObject*, GObject* decision, int type, gpointer data) {
+    constexpr int kNavigationAction = 0, kNavigationTypeOther = 5;
+    const WebKitCalls* calls = webKitCalls();
+    if (type != kNavigationAction || !calls) return FALSE;
+    EngineView& self = *of(data);
+    void* action = calls->navigationAction(decision);
+    void* request = action ? calls->actionRequest(action) : nullptr;
+    const char* uri = request ? calls->requestUri(request) : nullptr;
+    if (!uri) return FALSE;
+    std::lock_guard<std::mutex> hold(self.lock);
+    if (withoutFragment(uri) != withoutFragment(self.pageUrl)) return FALSE;
+    if (self.ownLoads > 0 && calls->navigationType(action) == kNavigationTypeOther) {
+      --self.ownLoads;
+      return FALSE;
+    }
+    calls->ignore(decision);
+    self.reloadAsked = true;
+    ++self.reloadsAsked;
+    return TRUE;
+  }
 
-  // From the main queue: the documents to come get the new rule.
-  static void change(const std::shared_ptr<SoundRule>& rule, const std::string& mode) {
+  // From the main queue: `work` runs on the engine's thread with the view and the lock held, now if
+  // the view is made, else never (the view takes the state as it is made).
+  static void onView(const std::shared_ptr<EngineView>& self, void (*work)(EngineView&, GObject*)) {
     GMainContext* context = nullptr;
     {
-      std::lock_guard<std::mutex> hold(rule->lock);
-      rule->mode = mode;
-      if (rule->context) context = g_main_context_ref(rule->context);
+      std::lock_guard<std::mutex> hold(self->lock);
+      if (self->context) context = g_main_context_ref(self->context);
     }
-    if (!context) return;  // no view yet: it gets the rule as it is made
+    if (!context) return;
+    struct Call {
+      std::shared_ptr<EngineView> self;
+      void (*work)(EngineView&, GObject*);
+    };
     g_main_context_invoke_full(
         context, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-          SoundRule& self = **static_cast<std::shared_ptr<SoundRule>*>(data);
-          std::lock_guard<std::mutex> hold(self.lock);
-          if (GObject* webView = static_cast<GObject*>(g_weak_ref_get(&self.view))) {
-            self.install(webView);
+          Call& call = *static_cast<Call*>(data);
+          std::lock_guard<std::mutex> hold(call.self->lock);
+          if (GObject* webView = static_cast<GObject*>(g_weak_ref_get(&call.self->view))) {
+            call.work(*call.self, webView);
             g_object_unref(webView);
           }
           return G_SOURCE_REMOVE;
         },
-        new std::shared_ptr<SoundRule>(rule), [](gpointer data) { delete static_cast<std::shared_ptr<SoundRule>*>(data); });
+        new Call{self, work}, [](gpointer data) { delete static_cast<Call*>(data); });
     g_main_context_unref(context);
+  }
+  static void setMuted(const std::shared_ptr<EngineView>& self, bool muted) {
+    {
+      std::lock_guard<std::mutex> hold(self->lock);
+      self->muted = muted;
+    }
+    onView(self, [](EngineView& view, GObject* webView) { view.applyMute(webView); });
+  }
+  // A document the player fetched, with the certificate the room's verification accepted (may be null).
+  static void handOver(const std::shared_ptr<EngineView>& self, std::string document, GTlsCertificate* certificate,
+                       const std::string& host) {
+    {
+      std::lock_guard<std::mutex> hold(self->lock);
+      self->pendingDocument = std::move(document);
+      self->documentPending = true;
+      if (certificate) {
+        if (self->certificate) g_object_unref(self->certificate);
+        self->certificate = G_TLS_CERTIFICATE(g_object_ref(certificate));
+        self->certificateHost = host;
+      }
+    }
+    onView(self, [](EngineView& view, GObject* webView) { view.loadPending(webView); });
+  }
+  // The page leaves the view: a blank page ends its scripts, timers, network and sound.
+  static void blank(const std::shared_ptr<EngineView>& self) {
+    {
+      std::lock_guard<std::mutex> hold(self->lock);
+      self->documentPending = false;
+      self->pendingDocument.clear();
+      self->reloadAsked = false;
+    }
+    onView(self, [](EngineView&, GObject* webView) {
+      if (const WebKitCalls* calls = webKitCalls()) calls->loadUri(webView, "about:blank");
+    });
   }
 };
 
-}  // namespace signage_page_sound
+// The certificate the service presents, when the room's own certificate authority accepts it for the
+// address's host (a TLS handshake verified against that authority alone, the host name included);
+// null when it does not (a service with a certificate of a public authority needs none: the engine
+// trusts those itself) or when the service cannot be reached. The caller owns the reference.
+GTlsCertificate* serviceCertificateTrustedByRoom(const std::string& url, const std::string& caFile,
+                                                 std::stop_token stop) {
+  if (caFile.empty()) return nullptr;
+  GError* error = nullptr;
+  GTlsDatabase* database = g_tls_file_database_new(caFile.c_str(), &error);
+  if (!database) {
+    if (error) g_error_free(error);
+    return nullptr;
+  }
+  struct Handshake {
+    GTlsDatabase* database;
+    GTlsCertificate* certificate = nullptr;
+  } handshake{database};
+  GSocketClient* client = g_socket_client_new();
+  g_socket_client_set_tls(client, TRUE);
+  g_socket_client_set_timeout(client, 30);
+  g_signal_connect(client, "event",
+                   G_CALLBACK(+[](GSocketClient*, GSocketClientEvent event, GSocketConnectable*, GIOStream* connection,
+                                  gpointer data) {
+                     auto& h = *static_cast<Handshake*>(data);
+                     if (!connection || !G_IS_TLS_CONNECTION(connection)) return;
+                     if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING) {
+                       g_tls_connection_set_database(G_TLS_CONNECTION(connection), h.database);
+                     } else if (event == G_SOCKET_CLIENT_TLS_HANDSHAKED) {
+                       if (GTlsCertificate* peer = g_tls_connection_get_peer_certificate(G_TLS_CONNECTION(connection)))
+                         h.certificate = G_TLS_CERTIFICATE(g_object_ref(peer));
+                     }
+                   }),
+                   &handshake);
+  GCancellable* cancellable = g_cancellable_new();
+  std::stop_callback cancel(stop, [cancellable] { g_cancellable_cancel(cancellable); });
+  GSocketConnection* connection = g_socket_client_connect_to_uri(client, url.c_str(), 443, cancellable, &error);
+  if (connection) {
+    g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+    g_object_unref(connection);
+  } else if (handshake.certificate) {
+    // The handshake did not end well after all: nothing is trusted.
+    g_object_unref(handshake.certificate);
+    handshake.certificate = nullptr;
+  }
+  if (error) g_error_free(error);
+  g_object_unref(cancellable);
+  g_object_unref(client);
+  g_object_unref(database);
+  return handshake.certificate;
+}
 
-using signage_page_sound::SoundRule;
-using signage_page_sound::soundScript;
+}  // namespace signage_page_engine
+
+using signage_page_engine::EngineView;
 
 struct JRSignageWebPage::Running {
   GstElement* pipeline = nullptr;
@@ -365,15 +445,16 @@ struct JRSignageWebPage::Running {
   std::mutex lock;  // the page's sound outputs, added on the engine's thread
   std::vector<GstElement*> volumes;
   bool muted = false;
-  // The sound rule in the engine's documents, and the last one sent to them.
-  std::shared_ptr<SoundRule> sound = std::make_shared<SoundRule>();
-  std::string appliedMode;
+  // The engine's view: its mute, the documents the player fetched, the page's own reloads.
+  std::shared_ptr<EngineView> view = std::make_shared<EngineView>();
+  bool appliedMute = true;
   // The page that runs it, until the page ends it aside (read and written on the main queue only):
   // work the fetch posts back finds the page through it, never through a page that may be gone.
   const JRSignageWebPage* page = nullptr;
   // The fetch of a service page, when the player fetches it.
   platform::http::BackgroundJob fetch;
   std::string fetchedFile;
+  bool fetching = false;
 
   ~Running() {
     fetch.cancel();
@@ -386,7 +467,7 @@ struct JRSignageWebPage::Running {
 
   // A sound stream of the page appeared: it goes through a volume to the player's audio output. Only
   // an engine built to hand its sound to GStreamer gives one; this system's engine plays a page's
-  // sound in its web processes itself, and the page's sound rule (above) is what silences it.
+  // sound in its web processes itself, and the view's mute (above) is what silences it.
   static void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     auto* self = static_cast<Running*>(data);
     GstCaps* caps = gst_pad_get_current_caps(pad);
@@ -470,12 +551,9 @@ bool JRSignageWebPage::reload(std::string* reason) {
   if (!running_ || !running_->source || !failure_.empty()) return load(load_, reason);
   awaitingFresh_ = true;
   freshHandedOver_ = false;
-  // The document loaded now stays until the fresh one replaces it, a fetch and a load later: it goes
-  // silent first and stays so whatever rule the turn decides meanwhile (the player's next script calls
-  // reach it until then). The engine takes its calls in order, so this one comes before the fresh
-  // load, and every later rule reaches the documents to come before it reaches the document loaded
-  // then: the fresh document starts with the rule of the moment, or gets it by the script call.
-  g_signal_emit_by_name(running_->source, "run-javascript", soundScript("retired").c_str());
+  // Until the fresh document paints, the picture before stays (what the engine draws meanwhile, the
+  // blank page the page was left for, is not shown).
+  emptySince_.reset();
   if (!load_.fetchFirst) {
     // The same address once more: the engine's view loads it again in the page's own web process.
     g_object_set(running_->source, "location", url_.c_str(), nullptr);
@@ -505,14 +583,24 @@ bool JRSignageWebPage::startFetch(std::string* reason) {
   std::weak_ptr<Running> weak = running_;
   const std::string url = load_.url;
   const std::string file = running_->fetchedFile;
+  running_->fetching = true;
   running_->fetch.start(
       [this, weak, url, file, rules](std::stop_token stop, const platform::http::BackgroundJob::Post& post) {
         const auto result = platform::http::fetchToFile(url, file, rules, stop, nullptr);
-        post([this, weak, result, file] {
+        // The engine may trust the service's certificate for the page's own loads only as far as the
+        // room's own verification does: the certificate is taken from a handshake verified against
+        // the room's certificate authority, never by turning the engine's checks off.
+        std::shared_ptr<GTlsCertificate> certificate;
+        if (result.ok) {
+          if (GTlsCertificate* trusted = signage_page_engine::serviceCertificateTrustedByRoom(url, rules.caFile, stop))
+            certificate.reset(trusted, [](GTlsCertificate* c) { g_object_unref(c); });
+        }
+        post([this, weak, result, file, certificate] {
           // A page ended (or gone) since hands its engine to a thread that ends it: the engine may
           // still be there, its page not.
           auto running = weak.lock();
           if (!running || running->page != this || running != running_) return;
+          running->fetching = false;
           if (!result.ok) {
             fail("the page could not be fetched (" + result.errorDomain + ": " + result.errorReason + ")");
             return;
@@ -524,15 +612,17 @@ bool JRSignageWebPage::startFetch(std::string* reason) {
             fail("the fetched page could not be read");
             return;
           }
+          // The document goes to the engine with the page's address as its own: its links, frames and
+          // its own reloads resolve on the service (a reload comes back here, see EngineView).
+          document_ = *document;
           if (!running->source) {
-            startEngine(withBase(*document, url_));
+            startEngine(document_);
+            if (running_ == running)
+              EngineView::handOver(running->view, document_, certificate.get(), platform::http::hostOf(url_));
             return;
           }
           // A reload: the fresh document goes to the engine that runs already (its web process stays).
-          document_ = withBase(*document, url_);
-          GBytes* bytes = g_bytes_new(document_.data(), document_.size());
-          g_signal_emit_by_name(running->source, "load-bytes", bytes);
-          g_bytes_unref(bytes);
+          EngineView::handOver(running->view, document_, certificate.get(), platform::http::hostOf(url_));
           freshHandedOver_ = true;
           PAGE_LOG << "loading " << url_ << " again in its engine (fetched by the player)";
         });
@@ -571,17 +661,19 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     return;
   }
   g_signal_connect(r.source, "pad-added", G_CALLBACK(&Running::onPadAdded), &r);
-  // The sound rule goes into the engine's view as the view is made, before any document: on the
+  // The view's mute goes into the engine's view as the view is made, before any document: on the
   // source, or on the element inside it that makes the view.
   {
-    std::lock_guard<std::mutex> hold(r.sound->lock);
-    r.sound->mode = soundMode();
+    std::lock_guard<std::mutex> hold(r.view->lock);
+    r.view->muted = effectiveMute();
+    r.view->pageUrl = url_;
+    r.view->fetchedByPlayer = load_.fetchFirst;
   }
   bool ruled = false;
   auto ruleViewsOf = [&](GstElement* element) {
     if (!g_signal_lookup("configure-web-view", G_OBJECT_TYPE(element))) return;
-    g_signal_connect_data(element, "configure-web-view", G_CALLBACK(&SoundRule::onConfigureWebView),
-                          new std::shared_ptr<SoundRule>(r.sound), &SoundRule::release, GConnectFlags(0));
+    g_signal_connect_data(element, "configure-web-view", G_CALLBACK(&EngineView::onConfigureWebView),
+                          new std::shared_ptr<EngineView>(r.view), &EngineView::release, GConnectFlags(0));
     ruled = true;
   };
   ruleViewsOf(r.source);
@@ -595,29 +687,26 @@ void JRSignageWebPage::startEngine(const std::string& document) {
     g_value_unset(&child);
     gst_iterator_free(children);
   }
-  if (!ruled) {
-    LOG_WARNING_LINE << "[JRSignageWebPage] the web engine names no view: a page's sound is ruled only in the "
-                     << "document loaded when the rule changes";
+  if (!ruled || !signage_page_engine::webKitCalls()) {
+    // Without its view the player can neither silence the page nor hand it a document of its own.
+    fail("the web engine's view cannot be reached (its library lacks the functions the player uses)");
+    return;
   }
   // No background of the engine's own: frames stay empty until the page paints (see kEmptyPageGrace).
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(r.source), "draw-background"))
     g_object_set(r.source, "draw-background", FALSE, nullptr);
   emptySince_.reset();
-  if (document.empty()) {
-    g_object_set(r.source, "location", url_.c_str(), nullptr);
-  } else {
-    GBytes* bytes = g_bytes_new(document.data(), document.size());
-    g_signal_emit_by_name(r.source, "load-bytes", bytes);
-    g_bytes_unref(bytes);
-  }
-  r.appliedMode = soundMode();
+  // A document the player fetched goes to the view as soon as it is made (see EngineView::handOver);
+  // meanwhile the source loads its blank page.
+  if (!load_.fetchFirst) g_object_set(r.source, "location", url_.c_str(), nullptr);
+  r.appliedMute = effectiveMute();
   r.bus = gst_element_get_bus(r.pipeline);
   if (gst_element_set_state(r.pipeline, paused_ ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     fail("the web engine does not start");
     return;
   }
   PAGE_LOG << "rendering " << url_ << " at " << width_ << "x" << height_
-           << (document.empty() ? "" : " (fetched by the player)");
+           << (load_.fetchFirst ? " (fetched by the player)" : "");
 }
 
 namespace {
@@ -675,15 +764,13 @@ void JRSignageWebPage::setMuted(bool muted) {
   applySoundRule();
 }
 
-// The rule goes to the documents to come first, then to the document loaded now: a document that
-// replaces it meanwhile has the new rule already. A document retired by a reload ignores it.
+// The view's mute, when it changed: everything the page plays, in every document it loads from now on.
 void JRSignageWebPage::applySoundRule() {
   if (!running_ || !running_->source) return;
-  const std::string mode = soundMode();
-  if (mode == running_->appliedMode) return;
-  running_->appliedMode = mode;
-  SoundRule::change(running_->sound, mode);
-  g_signal_emit_by_name(running_->source, "run-javascript", soundScript(mode).c_str());
+  const bool mute = effectiveMute();
+  if (mute == running_->appliedMute) return;
+  running_->appliedMute = mute;
+  EngineView::setMuted(running_->view, mute);
 }
 
 void JRSignageWebPage::setPaused(bool paused) {
@@ -696,9 +783,47 @@ void JRSignageWebPage::setPaused(bool paused) {
   gst_element_set_state(running_->pipeline, paused ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
+void JRSignageWebPage::unload() {
+  setMuted(true);
+  setPaused(true);
+  if (!running_ || !running_->source || !failure_.empty()) return;
+  // A fetch still under way for the page is of no use any more.
+  running_->fetch.cancel();
+  running_->fetching = false;
+  if (!running_->fetchedFile.empty()) {
+    ::unlink(running_->fetchedFile.c_str());
+    running_->fetchedFile.clear();
+  }
+  EngineView::blank(running_->view);
+  awaitingFresh_ = false;
+}
+
+int JRSignageWebPage::reloadsAskedByPage() const {
+  return running_ ? running_->view->reloadsAsked.load() : 0;
+}
+
 void JRSignageWebPage::pump() {
   if (!running_ || !running_->pipeline || paused_) return;
   Running& r = *running_;
+  // The page reloads itself (or refreshes to its own address): the player fetches it afresh, as at its
+  // turn, and hands it to the engine that shows it. One fetch at a time, at most one a second: a page
+  // that reloads itself in a loop does not flood the service. A reload asked meanwhile waits.
+  const platform::Duration now = platform::clock().monotonic();
+  if (load_.fetchFirst && !r.fetching && r.view->reloadAsked.load() && now - lastReloadFetchAt_ >= kSelfReloadSpacing) {
+    r.view->reloadAsked = false;
+    lastReloadFetchAt_ = now;
+    // Logged at its first time and every hundredth: a board that refreshes every few seconds all day
+    // would fill the log.
+    if (const int asked = r.view->reloadsAsked.load(); asked == 1 || asked % 100 == 0) {
+      PAGE_LOG << url_ << " reloads itself (" << asked << " times in this engine): fetched again by the player";
+    }
+    // Its picture stays until the fresh document paints.
+    awaitingFresh_ = true;
+    freshHandedOver_ = false;
+    emptySince_.reset();
+    std::string reason;
+    if (!startFetch(&reason)) return;
+  }
   while (GstMessage* m = gst_bus_pop_filtered(r.bus, GST_MESSAGE_ERROR)) {
     GError* error = nullptr;
     gst_message_parse_error(m, &error, nullptr);
@@ -714,7 +839,6 @@ void JRSignageWebPage::pump() {
     newest = sample;
   }
   if (!newest) {
-    const platform::Duration now = platform::clock().monotonic();
     if (frames_ == 0 && now - engineStartedAt_ > kFirstPictureLimit) {
       fail("the web engine gave no picture within " + std::to_string(kFirstPictureLimit.count()) + " s");
     } else if (frames_ == 0 && !engineRestarted_ && now - engineStartedAt_ > kEngineRestartLimit) {
@@ -727,6 +851,16 @@ void JRSignageWebPage::pump() {
       running_->muted = muted_;
       running_->page = this;
       startEngine(document_);
+      if (running_ && load_.fetchFirst) {
+        // The certificate the room's verification accepted goes to the fresh engine too.
+        GTlsCertificate* certificate = nullptr;
+        {
+          std::lock_guard<std::mutex> hold(silent->view->lock);
+          if (silent->view->certificate) certificate = G_TLS_CERTIFICATE(g_object_ref(silent->view->certificate));
+        }
+        EngineView::handOver(running_->view, document_, certificate, platform::http::hostOf(url_));
+        if (certificate) g_object_unref(certificate);
+      }
       endInBackground(std::move(silent));
     }
     return;
@@ -765,6 +899,11 @@ void JRSignageWebPage::fail(const std::string& reason) {
 void JRSignageWebPage::stop() {}
 void JRSignageWebPage::setMuted(bool muted) { muted_ = muted; }
 void JRSignageWebPage::setPaused(bool paused) { paused_ = paused; }
+void JRSignageWebPage::unload() {
+  muted_ = true;
+  paused_ = true;
+}
+int JRSignageWebPage::reloadsAskedByPage() const { return 0; }
 void JRSignageWebPage::applySoundRule() {}
 void JRSignageWebPage::pump() {}
 
@@ -775,12 +914,15 @@ void JRSignageWebPage::takeFrame(int width, int height, const uint8_t* bgra, siz
   const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
   if (size < bytes) return;
   ++framesReceived_;
-  bool painted = frames_ > 0;
+  // Awaiting a fresh document, a frame without paint is the blank page the page was left for.
+  bool painted = frames_ > 0 && !awaitingFresh_;
   for (size_t i = 3; !painted && i < bytes; i += 4) painted = bgra[i] != 0;
   if (!painted) {
     const platform::Duration now = platform::clock().monotonic();
     if (!emptySince_) emptySince_ = now;
     if (now - *emptySince_ < kEmptyPageGrace) return;
+  } else if (awaitingFresh_) {
+    emptySince_.reset();
   }
   appkit::Bitmap bitmap;
   bitmap.width = width;

@@ -5,13 +5,18 @@
 // pictures arrive as frames (a few a second, as they change), which the window draws. The engine's web
 // processes play the page's sound themselves, on the system's sound output: no sound stream reaches
 // the player, and $ROOM_SIGNAGE_AUDIO_OUTPUT (the videos' output) does not apply to pages. The player
-// rules a page's sound by a script in its documents (setMuted, setPaused): every document the engine
-// loads carries it from its first moment, and the page itself sees its media elements muted or paused.
+// rules a page's sound by the engine's view itself (setMuted): muted, nothing the page plays is heard
+// (media elements wherever they are, in frames and shadow trees, Web Audio), from before its first
+// document on. A page left (unload) loads a blank page in its engine, which ends its scripts, timers,
+// network and sound; its engine stays for the page's next turn.
 //
 // Pages of the room's own service are fetched by the player itself (https, the service's own
 // certificate authority, the signage token header for token pages) and handed to the engine with the
-// page's address as the base of its links: the engine can send no header of its own and trusts only
-// the system's certificate authorities. Every other page is loaded by the engine from its address.
+// page's address as the document's own: its links and frames resolve on the service, and the engine
+// trusts the service's certificate for them when the room's own verification accepted it. A page that
+// reloads itself (location.reload(), a refresh to its own address) is fetched again by the player:
+// the engine can send no header of its own and trusts only the system's certificate authorities.
+// Every other page is loaded by the engine from its address.
 //
 //   JRSignageWebPage page;
 //   page.load({.url = url, .width = 1920, .height = 1080});
@@ -51,6 +56,8 @@ class JRSignageWebPage {
   // flash before the page). Frames are shown over white, as a browser shows a page without a
   // background. A page that stays empty this long after its first frame is shown as it is: blank.
   static constexpr std::chrono::seconds kEmptyPageGrace{10};
+  // A page of the service that reloads itself is fetched again at most this often.
+  static constexpr std::chrono::seconds kSelfReloadSpacing{1};
 
   struct Load {
     std::string url;
@@ -86,10 +93,8 @@ class JRSignageWebPage {
   // Starts loading; false with the reason when the engine cannot start.
   bool load(const Load& load, std::string* reason);
   // Loads the page once more, afresh (a page of the room's service is fetched again), in the engine it
-  // runs in: its web process stays, and its last picture shows until the page paints again. The
-  // document loaded now goes silent at once and stays so, whatever the sound rule becomes, until the
-  // fresh one replaces it. A page without a running engine (it failed, or was never loaded) is loaded
-  // as at first.
+  // runs in: its web process stays, and its last picture shows until the page paints again. A page
+  // without a running engine (it failed, or was never loaded) is loaded as at first.
   bool reload(std::string* reason);
   // From a reload until the engine gives a frame after the fresh document was handed to it: the
   // picture shown meanwhile is the one before the reload.
@@ -97,18 +102,20 @@ class JRSignageWebPage {
   // Engines started in this process (a reload starts none): each starts web processes of its own.
   static uint64_t enginesStarted();
   void stop();
-  // The page's sound, ruled by a script in its documents (see soundMode()): muted, its media elements
-  // are muted; paused, they are paused and muted as well.
+  // The page's sound, ruled by the engine's view: muted (or paused), nothing of the page is heard.
   void setMuted(bool muted);
   bool isMuted() const { return muted_; }
-  // The rule the page's documents follow: "silent" while paused, else "mute" while muted, else "sound".
-  const char* soundMode() const { return paused_ ? "silent" : muted_ ? "mute" : "sound"; }
-  // A paused page keeps its engine, its document and its last picture, and draws nothing more until
-  // it is resumed: the player keeps a page so while another item of its list shows, and the page's
-  // next turn shows it at once instead of paying an engine's start of seconds again. The time
-  // limits for a first picture count only the time the page ran.
+  // A paused page keeps its engine and its last picture, and draws nothing more until it is resumed.
+  // The time limits for a first picture count only the time the page ran.
   void setPaused(bool paused);
   bool isPaused() const { return paused_; }
+  // The page is left: muted, paused, and its engine loads a blank page, which ends whatever the page
+  // ran (scripts, timers, network, sound) and costs nothing while other items show. The engine and the
+  // last picture stay: the page's next turn loads it afresh in it (reload()), instead of paying an
+  // engine's start of seconds again.
+  void unload();
+  // How often the page asked for itself again (reloads, refreshes to its own address) in its engine.
+  int reloadsAskedByPage() const;
   void pump();
 
   const std::string& url() const { return url_; }
@@ -134,8 +141,9 @@ class JRSignageWebPage {
   // engine that runs already.
   bool startFetch(std::string* reason);
   void fail(const std::string& reason);
-  // Sends the page's sound rule to its engine when it changed.
+  // Sends the page's mute to its engine's view when it changed.
   void applySoundRule();
+  bool effectiveMute() const { return muted_ || paused_; }
 
   std::shared_ptr<Running> running_;
   std::string url_;
@@ -149,7 +157,8 @@ class JRSignageWebPage {
   std::string failure_;
   // What load() was asked, for a reload.
   Load load_;
-  // What the engine was given: the fetched document ("" when it loads the address itself), when.
+  // The document the player fetched ("" when the engine loads the address itself), and when the
+  // engine started.
   std::string document_;
   platform::Duration engineStartedAt_{};
   // Whether the running engine was asked to load the page afresh and has drawn nothing since the fresh
@@ -157,4 +166,6 @@ class JRSignageWebPage {
   bool awaitingFresh_ = false;
   bool freshHandedOver_ = false;
   bool engineRestarted_ = false;
+  // When the player last fetched the page for a reload the page asked for itself.
+  platform::Duration lastReloadFetchAt_{};
 };

@@ -303,9 +303,8 @@ JRSignageWebPage* JRDigitalSignageWindowController::pageEngine(const std::string
       if (it->left && ahead) return it->page.get();
       if (it->left) {
         // The web view left the page (about:blank): its next load is a fresh one, in the engine the
-        // page has, so no new web process starts for it. The page is muted, no longer silenced, before
-        // the fresh document comes: it follows that rule from its first moment, until the sound rule
-        // has decided for this turn.
+        // page has, so no new web process starts for it. The page stays muted until the sound rule has
+        // decided for this turn.
         it->left = false;
         it->page->setMuted(true);
         it->page->setPaused(false);
@@ -393,14 +392,14 @@ void JRDigitalSignageWindowController::leavePage(bool turnEnded) {
                                 << "first picture";
     }
   }
-  // The web view has left the page: its next turn loads it anew (a fresh fetch), in the same engine.
-  // The engine waits paused and silent meanwhile; it ends with the web view (or when it failed: a page
-  // the engine could not show gets a new engine when it comes round).
+  // The web view has left the page: its engine loads a blank page (the page's scripts, timers, network
+  // and sound end there) and waits, paused, for the page's next turn, which loads it anew (a fresh
+  // fetch) in the same engine. The engine ends with the web view (or when it failed: a page the engine
+  // could not show gets a new engine when it comes round).
   for (auto& engine : pages_) {
     if (engine.page.get() != webPage_) continue;
     engine.left = true;
-    engine.page->setMuted(true);
-    engine.page->setPaused(true);
+    engine.page->unload();
   }
   webPage_ = nullptr;
 }

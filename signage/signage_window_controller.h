@@ -71,12 +71,12 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
 
   void showUiConfig(const platform::Dictionary& config);
   // Starts the page's engine ahead of its turn, due in `dueInSeconds` (nothing for an item that is not
-  // a page, or when pages are not rendered); a page left earlier keeps its engine, paused, for a fresh
-  // load at its turn, unless the web view is replaced by then. Its picture is shown when its turn comes.
+  // a page, or when pages are not rendered); a page left earlier keeps its engine, unloaded, for a
+  // fresh load at its turn, unless the web view is replaced by then. Its picture is shown when its turn comes.
   void preparePage(const JRDigitalSignageContentItem& item, double dueInSeconds = 0);
   // Ends the engines of pages that are not in the list (a new list arrived).
   void keepPagesOf(const std::vector<JRDigitalSignageContentItem>& list);
-  // The page engines this window holds, and those of them that are paused (left until their next turn).
+  // The page engines this window holds, and those of them that are unloaded (left until their next turn).
   size_t pageEngines() const { return pages_.size(); }
   size_t pausedPageEngines() const;
   // How long the shown page took from its turn to its first picture on this turn, and whether its
@@ -152,8 +152,8 @@ class JRDigitalSignageWindowController : public appkit::WindowController, public
   bool webViewDueForRenewal(uint64_t contentType, double atSeconds) const;
   void notePageTurnDrawn();
   void endPageEngines();
-  // The shown page is left: its engine waits, paused, for the page's next turn, which loads the page
-  // anew in it; a turn whose time ended before its first picture is logged as a warning (a stop of
+  // The shown page is left: it is unloaded (muted, paused, a blank page in its engine: nothing of it
+  // runs) and its engine waits for the page's next turn, which loads the page anew in it; a turn whose time ended before its first picture is logged as a warning (a stop of
   // signage by the room is only noted).
   void leavePage(bool turnEnded = true);
 

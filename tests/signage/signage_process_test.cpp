@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/commonkit/file_name.h"
@@ -22,7 +25,7 @@
 #include "room/operations/digital_signage_player_link.h"
 #include "signage/signage_web_page.h"
 #include "signage/silent_loopback_server.h"
-#include "signage/media_report_server.h"
+#include "signage/test_sound_server.h"
 #include "support/local_https_server.h"
 #include "support/real_time_wait.h"
 #include "platform/system/path_resolver.h"
@@ -354,24 +357,81 @@ TEST_F(SignageProcessTest, APlayerEndingDuringAPageFetchLeavesNoFileBehind) {
   }
 }
 
-// A page of the room's service with a looping tone, on two displays, alternating with a picture: the
-// page reports its own media state (its element's paused, muted and time) to a plain loopback address
-// of the test, every second and at once on every play and volume change. The picture's turn leaves every
-// page silent (paused or muted, as the page itself sees it), and a document silenced so never sounds
-// again: the page's next turn replaces it (a fresh document fetched by the player, in the engine the
-// page kept), and the fresh one sounds on one display at most, on none with "mute". An element the page
-// muted itself (by its attribute, or by its own script as it loads) stays muted on every display.
-class SignagePageSoundTest : public SignageProcessTest {};
+// Every way a page makes sound, measured where the sound goes: a sound server of the test's own whose
+// one sink the player's web processes play into, recorded. The page (a page of the room's service,
+// on two displays) plays a tone of its own in each of its ways: an audio element of its document, one
+// inside a closed shadow root (a web component that wraps a player), an element made with new Audio()
+// and never put in the document, a Web Audio oscillator, and an audio element in a frame; each display
+// has its own five frequencies (the page chooses them by its width). The list is [picture, page]: the
+// page is started ahead during the picture, then has its turn, is left for the picture, and comes back.
+// While the picture shows nothing sounds; during the page's turn one display at most sounds, in every
+// way, and the other not at all; with "mute" nothing ever sounds.
+class SignagePageSoundTest : public SignageProcessTest {
+ protected:
+  // One second of a tone, 8 kHz 16-bit mono WAV, as a data address.
+  static std::string toneAddress(int hertz) {
+    const uint32_t rate = 8000, samples = rate, bytes = samples * 2;
+    std::string wav = "RIFF";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>((v >> (8 * i)) & 0xff); };
+    u32(36 + bytes);
+    wav += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    wav += "data";
+    u32(bytes);
+    for (uint32_t i = 0; i < samples; ++i)
+      u16(static_cast<uint16_t>(static_cast<int16_t>(5000 * std::sin(2 * M_PI * hertz * i / rate))));
+    static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out = "data:audio/wav;base64,";
+    for (size_t i = 0; i < wav.size(); i += 3) {
+      uint32_t n = static_cast<uint8_t>(wav[i]) << 16;
+      if (i + 1 < wav.size()) n |= static_cast<uint8_t>(wav[i + 1]) << 8;
+      if (i + 2 < wav.size()) n |= static_cast<uint8_t>(wav[i + 2]);
+      out += digits[(n >> 18) & 63];
+      out += digits[(n >> 12) & 63];
+      out += i + 1 < wav.size() ? digits[(n >> 6) & 63] : '=';
+      out += i + 2 < wav.size() ? digits[n & 63] : '=';
+    }
+    return out;
+  }
+  // The ways a page sounds, in the order of their frequencies' steps.
+  static constexpr const char* kWays[] = {"element", "shadow root", "new Audio()", "Web Audio", "frame"};
+  static constexpr int kWayCount = 5;
+  // The frequency of one way on the display `width` wide: 500-1300 Hz on the first, 1500-2300 on the other.
+  static int hertzOf(int width, int way) { return (width >= 800 ? 500 : 1500) + 200 * way; }
+  static std::string tonePage() {
+    std::string tones = "{";
+    for (int width : {800, 640}) {
+      for (int way = 0; way < kWayCount; ++way)
+        tones += std::to_string(hertzOf(width, way)) + ":'" + toneAddress(hertzOf(width, way)) + "',";
+    }
+    tones += "}";
+    return "<!doctype html><html><body style='margin:0;background:#246;color:#fff'><h1>Tones</h1>"
+           "<audio id='a' autoplay loop></audio><tone-player></tone-player><script>"
+           "var T=" + tones + ",b=innerWidth>=800?500:1500;"
+           "document.getElementById('a').src=T[b];"
+           "customElements.define('tone-player',class extends HTMLElement{constructor(){super();"
+           "var r=this.attachShadow({mode:'closed'}),e=document.createElement('audio');"
+           "e.loop=true;e.autoplay=true;e.src=T[b+200];r.appendChild(e);}});"
+           "var n=new Audio(T[b+400]);n.loop=true;n.play().catch(function(){});"
+           "var c=new AudioContext(),o=c.createOscillator(),g=c.createGain();o.frequency.value=b+600;"
+           "g.gain.value=0.15;o.connect(g);g.connect(c.destination);o.start();c.resume();"
+           "var f=document.createElement('iframe');f.style.cssText='width:10px;height:10px;border:0';"
+           "f.srcdoc=\"<audio autoplay loop src='\"+T[b+800]+\"'></audio>\";document.body.appendChild(f);"
+           "</script></body></html>";
+  }
+};
 
-TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoundRule) {
+TEST_F(SignagePageSoundTest, NoPageSoundsButTheOneAllowedInAnyWayItMakesSound) {
   if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  TestSoundServer sound;
+  if (!sound.running()) GTEST_SKIP() << sound.whyNot();
+  ::setenv("PULSE_SERVER", sound.server().c_str(), 1);
   ::setenv("ROOM_SCREENS", "800x600,640x480", 1);
-  MediaReportServer reports;
-  ASSERT_TRUE(reports.listening());
   LocalHttpsServer service(temp_->root() + "/service");
   ASSERT_TRUE(service.running());
   ::setenv("ROOM_UPDATE_CA_FILE", service.caFile().c_str(), 1);
-  std::ofstream(service.files() + "/tone.html") << reports.tonePage();
+  std::ofstream(service.files() + "/tones.html") << tonePage();
   const std::string origin = service.url("");
   // The picture, in the player's cache.
   platform::sys::PathResolver::shared().setRoot(temp_->root() + "/root");
@@ -384,21 +444,43 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
       << appkit::Image::drawn({64, 48}, [](appkit::Canvas& c) {
            c.fillRect({{0, 0}, {64, 48}}, appkit::Color::rgb(0.1, 0.5, 0.9));
          }).pngData();
-  const JRDigitalSignageContentItem page("tone", JRDigitalSignageContentItem::kTypeWebPageWithToken,
-                                         origin + "/tone.html", 14);
-  const JRDigitalSignageContentItem picture("poster", JRDigitalSignageContentItem::kTypeImage, pictureUrl, 7);
+  const JRDigitalSignageContentItem picture("poster", JRDigitalSignageContentItem::kTypeImage, pictureUrl, 10);
+  const JRDigitalSignageContentItem page("tones", JRDigitalSignageContentItem::kTypeWebPageWithToken,
+                                         origin + "/tones.html", 14);
+  // A tone counts as heard from a tenth of its amplitude on (5000 x 0.15 for the oscillator's 4900);
+  // silence reads 0.
+  constexpr double kHeard = 400;
+  auto heard = [&](size_t from, size_t to, int width) {
+    std::vector<std::string> ways;
+    for (int way = 0; way < kWayCount; ++way) {
+      if (sound.amplitude(from, to, hertzOf(width, way)) > kHeard) ways.push_back(kWays[way]);
+    }
+    return ways;
+  };
+  auto describe = [&](size_t from, size_t to) {
+    std::string text;
+    for (int width : {800, 640}) {
+      text += "display " + std::to_string(width) + ":";
+      for (int way = 0; way < kWayCount; ++way)
+        text += " " + std::string(kWays[way]) + " " + std::to_string(int(sound.amplitude(from, to, hertzOf(width, way))));
+      text += "\n";
+    }
+    return text + "level (RMS) " + std::to_string(int(sound.rms(from, to))) + "\n";
+  };
+  // Sound that was played just before a change still drains from the server's buffers.
+  const size_t settle = TestSoundServer::samplesOf(1500ms);
 
   for (const bool mute : {true, false}) {
     SCOPED_TRACE(mute ? "mute" : "sound");
-    reports.clear();
     const size_t logFrom = playerLog().size();
     launched_ = 0;
     const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}});
     ASSERT_TRUE(pid);
     ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    const size_t start = sound.position();
     ASSERT_TRUE(link_.send({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", "token"}, {"sh", origin}}));
     ASSERT_TRUE(link_.send({{"cmd", "p"},
-                            {"pl", platform::List{page.toCommandDictionary(), picture.toCommandDictionary()}},
+                            {"pl", platform::List{picture.toCommandDictionary(), page.toCommandDictionary()}},
                             {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", mute}}}}));
     auto turns = [&](const std::string& line) {
       const std::string log = playerLog().substr(logFrom);
@@ -407,39 +489,140 @@ TEST_F(SignagePageSoundTest, APageLeftIsSilentAndEachFreshDocumentFollowsTheSoun
       return count;
     };
     auto waitFor = [&](const std::function<bool()>& done) { return waitPumpingMainQueue(done, 60s); };
-    // The first turn: both displays' documents report.
-    ASSERT_TRUE(waitFor([&] { return reports.documentsOn(800).size() >= 1 && reports.documentsOn(640).size() >= 1; }))
-        << reports.text() << playerLog();
-    std::vector<size_t> pictureTurns;
+    std::set<std::string> allowedWays;
+    std::string turnsMeasured;
+    // Turns: picture (the page started ahead), page, picture (the page left), page.
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
-      // The picture's turn: every page is silent while it shows.
+      ASSERT_TRUE(waitFor([&] { return turns("play index = 0,") >= static_cast<size_t>(round); })) << playerLog();
+      const size_t pictureFrom = sound.position();
       ASSERT_TRUE(waitFor([&] { return turns("play index = 1,") >= static_cast<size_t>(round); })) << playerLog();
-      const size_t pictureFrom = reports.count();
-      pictureTurns.push_back(pictureFrom);
-      bool silent = waitFor([&] {
-        return turns("play index = 0,") > static_cast<size_t>(round) ||
-               (reports.silentSince(pictureFrom, 800) && reports.silentSince(pictureFrom, 640));
-      });
-      EXPECT_TRUE(silent && turns("play index = 0,") == static_cast<size_t>(round))
-          << "a page sounds during the picture:\n" << reports.text(pictureFrom) << "before:\n" << reports.text() << playerLog().substr(logFrom);
-      // The page's next turn: a fresh document on each display, fetched by the player; once each has
-      // reported a few times, one sounds at most (none with "mute").
+      const size_t pageFrom = sound.position();
+      // While the picture shows, no page sounds (the one started ahead, the one left).
+      EXPECT_EQ(heard(pictureFrom + settle, pageFrom, 800), std::vector<std::string>{})
+          << describe(pictureFrom + settle, pageFrom);
+      EXPECT_EQ(heard(pictureFrom + settle, pageFrom, 640), std::vector<std::string>{})
+          << describe(pictureFrom + settle, pageFrom);
+      // The page's turn, until the picture's next.
       ASSERT_TRUE(waitFor([&] { return turns("play index = 0,") > static_cast<size_t>(round); })) << playerLog();
-      const size_t turnFrom = reports.count();
-      ASSERT_TRUE(waitFor([&] { return reports.freshReports(turnFrom, 800) >= 3 && reports.freshReports(turnFrom, 640) >= 3; }))
-          << reports.text(turnFrom) << playerLog();
-      const int audible = int{reports.audibleAtEnd(turnFrom, 800)} + int{reports.audibleAtEnd(turnFrom, 640)};
-      EXPECT_EQ(audible, mute ? 0 : 1) << reports.text(turnFrom);
+      const size_t pageTo = sound.position();
+      const size_t lastSeconds = pageTo - std::min(pageTo - pageFrom, TestSoundServer::samplesOf(3s));
+      const auto first = heard(pageFrom, pageTo, 800), second = heard(pageFrom, pageTo, 640);
+      if (mute) {
+        EXPECT_EQ(first, std::vector<std::string>{}) << describe(pageFrom, pageTo);
+        EXPECT_EQ(second, std::vector<std::string>{}) << describe(pageFrom, pageTo);
+      } else {
+        // One display sounds by the end of the turn; the other never.
+        EXPECT_TRUE(first.empty() || second.empty()) << describe(pageFrom, pageTo);
+        const int sounding = first.empty() ? 640 : 800;
+        const auto end = heard(lastSeconds, pageTo, sounding);
+        EXPECT_FALSE(end.empty()) << "the page allowed sound is silent:\n" << describe(lastSeconds, pageTo);
+        for (const std::string& way : heard(pageFrom, pageTo, sounding)) allowedWays.insert(way);
+        turnsMeasured += describe(pageFrom, pageTo);
+      }
     }
-    // The player gives back only what it took (a first turn's document starts muted and is given its
-    // sound when it has drawn): an element the page muted itself stays muted throughout.
-    EXPECT_EQ(reports.ownUnmutedSince(0), 0u) << reports.text();
-    // A document left for the picture stays silent until the fresh one replaces it, also while the turn
-    // that replaces it decides the sound.
-    const auto again = reports.soundAfterSilence(pictureTurns);
-    EXPECT_TRUE(again.empty()) << "a document sounds again after it fell silent:\n"
-                               << MediaReportServer::text(again) << "all:\n" << reports.text();
+    // Each way of the page sounds when the page is allowed sound (else its silence above proves nothing).
+    // (The engine's own media playback of a looping element stops now and then on a busy machine: each
+    // way counts when it sounded in one of the turns.)
+    if (!mute) {
+      EXPECT_EQ(allowedWays.size(), size_t{kWayCount}) << turnsMeasured << playerLog().substr(logFrom);
+    }
+    if (mute) EXPECT_LT(sound.rms(start, sound.position()), 1.0) << describe(start, sound.position());
+    link_.kill(SIGKILL);
+    ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
+  }
+  ::unsetenv("PULSE_SERVER");
+}
+
+// A page of the room's service that reloads itself (location.reload() after a second and a half), and
+// one that refreshes itself (<meta http-equiv="refresh">), each with a frame of the service named by a
+// relative address: the player fetches the page again with the room's authorities (the signage token
+// goes with every one of its requests), the engine loads the frame from the service, trusting its
+// certificate as the room does, and the displays show the page and its frame all along, never white.
+class SignagePageReloadTest : public SignageProcessTest {};
+
+TEST_F(SignagePageReloadTest, APageOfTheServiceThatReloadsItselfShowsAgainAndReachesTheServiceWithTheToken) {
+  if (const std::string why = JRSignageWebPage::engineUnavailableReason(); !why.empty()) GTEST_SKIP() << why;
+  ::setenv("ROOM_SCREENS", "800x600,640x480", 1);
+  LocalHttpsServer service(temp_->root() + "/service");
+  ASSERT_TRUE(service.running());
+  ::setenv("ROOM_UPDATE_CA_FILE", service.caFile().c_str(), 1);
+  const std::string frame = "<iframe src='frame.html' style='position:absolute;left:0;top:0;width:50%;height:50%;"
+                            "border:0'></iframe>";
+  std::ofstream(service.files() + "/reload.html")
+      << "<!doctype html><html><body style='margin:0;background:#1a7f37'>" << frame
+      << "<script>setTimeout(function(){location.reload();},1500);</script></body></html>";
+  std::ofstream(service.files() + "/refresh.html")
+      << "<!doctype html><html><head><meta http-equiv='refresh' content='2'></head>"
+      << "<body style='margin:0;background:#1a7f37'>" << frame << "</body></html>";
+  std::ofstream(service.files() + "/frame.html") << "<!doctype html><body style='margin:0;background:#c02030'></body>";
+  const std::string origin = service.url("");
+
+  struct Case {
+    const char* name;
+    const char* path;
+  };
+  for (const Case& c : {Case{"location.reload()", "/reload.html"}, Case{"meta refresh", "/refresh.html"}}) {
+    SCOPED_TRACE(c.name);
+    const size_t logFrom = playerLog().size();
+    std::filesystem::remove(temp_->root() + "/service/requests.log");
+    launched_ = 0;
+    const auto pid = link_.launch(SIGNAGE_EXECUTABLE, {.launched = [&] { ++launched_; }, .exited = [] {}});
+    ASSERT_TRUE(pid);
+    ASSERT_TRUE(runUntil([&] { return launched_ == 1; })) << playerLog();
+    const JRDigitalSignageContentItem page("board", JRDigitalSignageContentItem::kTypeWebPageWithToken,
+                                           origin + c.path, 600);
+    ASSERT_TRUE(link_.send({{"cmd", "i"}, {"rn", "Aurora"}, {"sc", ""}, {"jak", "token"}, {"sh", origin}}));
+    ASSERT_TRUE(link_.send({{"cmd", "p"},
+                            {"pl", platform::List{page.toCommandDictionary()}},
+                            {"ui", platform::Dictionary{{"showRoomName", false}, {"mute", true}}}}));
+    auto requests = [&](const std::string& line) {
+      const auto log = platform::readSmallFile(temp_->root() + "/service/requests.log", 1 << 20).value_or("");
+      size_t count = 0;
+      for (size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1)) ++count;
+      return count;
+    };
+    // The page, fetched by the player with the token, then four times more as it reloads itself; its
+    // frame from the service each time.
+    const std::string pageRequest = std::string("GET ") + c.path + " dsJak=token";
+    EXPECT_TRUE(waitPumpingMainQueue([&] { return requests(pageRequest) >= 5; }, 90s))
+        << platform::readSmallFile(temp_->root() + "/service/requests.log", 1 << 20).value_or("")
+        << playerLog().substr(logFrom);
+    EXPECT_GE(requests("GET /frame.html"), 3u)
+        << platform::readSmallFile(temp_->root() + "/service/requests.log", 1 << 20).value_or("");
+    EXPECT_EQ(requests(std::string("GET ") + c.path), 0u) << "a request of the page without the token";
+    // Every drawing of the displays from then on shows the page, never a white display: several
+    // drawings, each with the page's green, and its frame's red where it lies once the frame has loaded.
+    for (int display : {1, 2}) {
+      SCOPED_TRACE("display " + std::to_string(display));
+      const std::string path = temp_->root() + "/screens/signage-display-" + std::to_string(display) + ".png";
+      int drawings = 0, withFrame = 0;
+      std::filesystem::file_time_type last{};
+      auto colourAt = [](const appkit::Bitmap& b, double x, double y) {
+        const size_t at = (static_cast<size_t>(y * b.height) * b.width + static_cast<size_t>(x * b.width)) * 4;
+        return std::array<int, 3>{b.rgba[at], b.rgba[at + 1], b.rgba[at + 2]};
+      };
+      waitPumpingMainQueue(
+          [&] {
+            std::error_code ec;
+            const auto written = std::filesystem::last_write_time(path, ec);
+            if (ec || written == last) return false;
+            last = written;
+            const appkit::Bitmap b = appkit::Image::fromFile(path).bitmap();
+            if (b.width == 0) return false;
+            ++drawings;
+            const auto pageColour = colourAt(b, 0.75, 0.75), frameColour = colourAt(b, 0.25, 0.25);
+            EXPECT_TRUE(pageColour[1] > 100 && pageColour[0] < 60 && pageColour[2] < 90)
+                << "not the page at the drawing " << drawings << ": " << pageColour[0] << "," << pageColour[1] << ","
+                << pageColour[2];
+            // A fresh document may paint before its frame has loaded (the page shows through it).
+            if (frameColour[0] > 150 && frameColour[1] < 80) ++withFrame;
+            return drawings >= 4 && withFrame >= 2;
+          },
+          30s);
+      EXPECT_GE(drawings, 4);
+      EXPECT_GE(withFrame, 2) << "the page's frame does not show";
+    }
     link_.kill(SIGKILL);
     ASSERT_TRUE(runUntil([&] { return ::kill(*pid, 0) != 0; }, 20s));
   }
