@@ -2,13 +2,14 @@
 // kind, while a second controller and the window dump are timed:
 //
 // - the flooder is a touch controller on the room's own computer (127.0.0.1, plain), verified and
-//   initialised; for each request kind it writes COPIES copies of the request at once, then a meeting-list
-//   request, whose answer marks the end of its flood (the room handles a connection's requests in order),
-//   and reads everything the room answers meanwhile;
-// - the second controller, a scheduling panel at 127.0.0.3 (encrypted, as the demo requires), asks for
-//   the meeting list again and again while the flood lasts, each time waiting for the answer; between two
-//   of its requests the person asks for the window dump (SIGUSR1) and waits for the log to say it was
-//   written;
+//   initialised; for each request kind it writes COPIES copies of the request at once, then an init
+//   request, whose answer marks the end of its flood (the room handles a connection's requests in order,
+//   and answers an init to its sender alone, where most answers go to every controller), and reads
+//   everything the room answers meanwhile;
+// - the second controller, a scheduling panel at 127.0.0.3 (encrypted, as the demo requires), sends its
+//   init request again and again while the flood lasts (the room's costliest request, answered to it
+//   alone), each time waiting for the answer; between two of its requests the person asks for the window
+//   dump (SIGUSR1) and waits for the log to say it was written;
 // - every room-level kind the protocol names and every in-meeting kind, each with a body of every kind (so
 //   whatever body the kind reads is there), in their order, except that the requests that end the room's
 //   session (sign-out, restarting or shutting down the computer, its password, its firmware) come last.
@@ -59,29 +60,33 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace pb = us::dova::virodizazare;
-using google::protobuf::Descriptor;
-using google::protobuf::FieldDescriptor;
-using google::protobuf::Message;
 
 constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
 constexpr const char* kKey = "demo-aes-key-please-change";
 constexpr const char* kIV = "demo-aes-iv-please-change";
 
-// Every singular message field of `message` that is not set yet gets an empty body.
-void addEveryBody(Message& message) {
-  const Descriptor* d = message.GetDescriptor();
-  const auto* reflection = message.GetReflection();
-  for (int i = 0; i < d->field_count(); ++i) {
-    const FieldDescriptor* f = d->field(i);
-    if (f->type() != FieldDescriptor::TYPE_MESSAGE || f->is_repeated()) continue;
-    if (!reflection->HasField(message, f)) reflection->MutableMessage(&message, f);
+// `body` with an empty body of every kind the message has (fields 2 to `lastField`, all of them bodies)
+// under the bodies it holds: whatever body a request kind reads is there.
+template <class Body>
+void addEveryBody(Body& body, int lastField) {
+  std::string empties;
+  for (int field = 2; field <= lastField; ++field) {
+    // The field's key as a varint (length-delimited), then a length of 0.
+    for (uint32_t key = static_cast<uint32_t>(field) << 3 | 2; key != 0; key >>= 7) {
+      empties.push_back(static_cast<char>((key & 0x7f) | (key > 0x7f ? 0x80 : 0)));
+      if (key <= 0x7f) break;
+    }
+    empties.push_back(0);
   }
+  Body every;
+  if (!every.ParseFromString(empties)) return;
+  every.MergeFrom(body);
+  body = every;
 }
 
-pb::ViroDizazareMessage listRequest() {
-  return room::test::ptRequest(pb::PTRequestProto::PT_LIST_MEETING,
-                               [](pb::PTRequestProto& r) { r.mutable_listmeeting(); });
-}
+// The last body field of a room request and of an in-meeting request.
+constexpr int kLastRoomBody = 40;
+constexpr int kLastMeetingBody = 54;
 
 struct Kind {
   std::string name;
@@ -96,12 +101,11 @@ std::vector<Kind> everyKind() {
                                        pb::PTRequestProto::PT_SHUTDOWN_OS,
                                        pb::PTRequestProto::PT_CHANGE_WINDOWS_PASSWORD,
                                        pb::PTRequestProto::PT_UPGRADE_DEVICE_ROM};
-  const auto* pt = pb::PTRequestProto::PtEvent_descriptor();
-  for (int i = 0; i < pt->value_count(); ++i) {
-    const int code = pt->value(i)->number();
+  for (int code = 0; code < 128; ++code) {
+    if (!pb::PTRequestProto::PtEvent_IsValid(code)) continue;
     pb::ViroDizazareMessage request;
     if (code == pb::PTRequestProto::PT_INIT_CONNECT) {
-      request = room::test::shortInitConnectRequest();
+      request = room::test::initConnectRequest();
     } else {
       request = room::test::ptRequest(static_cast<pb::PTRequestProto::PtEvent>(code));
       if (code == pb::PTRequestProto::PT_VERIFY_CONNECT) {
@@ -109,18 +113,19 @@ std::vector<Kind> everyKind() {
         request.mutable_ptrequest()->mutable_verifyconnect()->set_type(pb::VerifyConnectREQ::JRC_AS_JR_CONTROLLER);
       }
     }
-    addEveryBody(*request.mutable_ptrequest());
-    (endTheSession.count(code) ? last : first).push_back(Kind{pt->value(i)->name(), request});
+    addEveryBody(*request.mutable_ptrequest(), kLastRoomBody);
+    const std::string name = pb::PTRequestProto::PtEvent_Name(static_cast<pb::PTRequestProto::PtEvent>(code));
+    (endTheSession.count(code) ? last : first).push_back(Kind{name, request});
   }
   std::vector<Kind> meeting;
-  const auto* mt = pb::MeetingRequestProto::MeetingEventEnum_descriptor();
-  for (int i = 0; i < mt->value_count(); ++i) {
-    pb::ViroDizazareMessage request = room::test::meetingRequest(
-        static_cast<pb::MeetingRequestProto::MeetingEventEnum>(mt->value(i)->number()));
-    addEveryBody(*request.mutable_meetingrequest());
-    Kind kind{mt->value(i)->name(), request};
+  for (int code = 0; code < 128; ++code) {
+    if (!pb::MeetingRequestProto::MeetingEventEnum_IsValid(code)) continue;
+    const auto event = static_cast<pb::MeetingRequestProto::MeetingEventEnum>(code);
+    pb::ViroDizazareMessage request = room::test::meetingRequest(event);
+    addEveryBody(*request.mutable_meetingrequest(), kLastMeetingBody);
+    Kind kind{pb::MeetingRequestProto::MeetingEventEnum_Name(event), request};
     // Leaving the meeting last of them.
-    if (mt->value(i)->number() == pb::MeetingRequestProto::MT_EXIT_MEETING) {
+    if (code == pb::MeetingRequestProto::MT_EXIT_MEETING) {
       last.insert(last.begin(), kind);
     } else {
       meeting.push_back(kind);
@@ -131,8 +136,7 @@ std::vector<Kind> everyKind() {
   return first;
 }
 
-// A plain controller on its own socket that counts the meeting-list answers it reads; the room's other
-// answers are read and dropped.
+// A plain controller on its own socket that counts the answers it reads, by kind.
 class Flooder {
  public:
   ~Flooder() { close(); }
@@ -243,14 +247,14 @@ std::unique_ptr<room::test::ControllerTestClient> pairPanel(uint16_t port) {
   return nullptr;
 }
 
-// How long the panel waited for its meeting-list answer; nullopt when none came by `limit`.
+// How long the panel waited for its init answer; nullopt when none came by `limit`.
 std::optional<double> panelRoundTrip(room::test::ControllerTestClient& panel, std::chrono::seconds limit) {
   const auto sent = Clock::now();
-  if (!panel.send(listRequest())) return std::nullopt;
+  if (!panel.send(room::test::shortInitConnectRequest())) return std::nullopt;
   while (Clock::now() < sent + limit) {
     auto e = panel.receive(50ms);
     if (e && e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
-        e->ptresponse().eventtype() == pb::PTRequestProto::PT_LIST_MEETING) {
+        e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT) {
       return std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
     }
     if (!panel.connected()) return std::nullopt;
@@ -362,7 +366,7 @@ int main(int argc, char** argv) {
     std::printf("%ld copies of each kind in one write, load %.1f a core at the start\n", copies, loadPerCore());
     std::printf("idle: panel answered in %.1f ms, window dump in %.1f ms\n", idlePanel.value_or(-1),
                 idleDump.value_or(-1));
-    std::printf("%-36s %9s  %20s  %16s  %s\n", "kind", "flood s", "panel n/median/max", "dump n/max",
+    std::printf("%-36s %9s  %20s  %16s  %s\n", "kind", "flood s", "panel init n/median/max", "dump n/max",
                 "flooder");
     double worstPanel = 0;
     double worstDump = 0;
@@ -374,11 +378,11 @@ int main(int argc, char** argv) {
         break;
       }
       std::vector<uint8_t> bytes = room::test::floodOf(kind.request, static_cast<size_t>(copies));
-      const std::vector<uint8_t> barrier = room::test::floodOf(listRequest(), 1);
+      const std::vector<uint8_t> barrier = room::test::floodOf(room::test::shortInitConnectRequest(), 1);
       bytes.insert(bytes.end(), barrier.begin(), barrier.end());
-      const size_t target = flooder->answers(pb::PTRequestProto::PT_LIST_MEETING) + 1 +
+      const size_t target = flooder->answers(pb::PTRequestProto::PT_INIT_CONNECT) + 1 +
                             (kind.request.messagetype() == pb::ViroDizazareMessage::PT_REQUEST &&
-                                     kind.request.ptrequest().eventtype() == pb::PTRequestProto::PT_LIST_MEETING
+                                     kind.request.ptrequest().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT
                                  ? static_cast<size_t>(copies)
                                  : 0);
       std::atomic<bool> done{false};
@@ -387,9 +391,9 @@ int main(int argc, char** argv) {
       std::thread writer([&] { flooder->send(bytes); });
       double floodSeconds = -1;
       std::thread reader([&] {
-        flooder->readUntil([&] { return flooder->answers(pb::PTRequestProto::PT_LIST_MEETING) >= target; },
+        flooder->readUntil([&] { return flooder->answers(pb::PTRequestProto::PT_INIT_CONNECT) >= target; },
                            start + std::chrono::seconds(limitSeconds), &stop);
-        if (flooder->answers(pb::PTRequestProto::PT_LIST_MEETING) >= target) {
+        if (flooder->answers(pb::PTRequestProto::PT_INIT_CONNECT) >= target) {
           floodSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
         done = true;
