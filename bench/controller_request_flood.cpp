@@ -133,6 +133,8 @@ std::vector<Kind> everyKind() {
   }
   first.insert(first.end(), meeting.begin(), meeting.end());
   first.insert(first.end(), last.begin(), last.end());
+  // The sign-out ends the run: it closes every controller.
+  std::stable_partition(first.begin(), first.end(), [](const Kind& k) { return k.name != "PT_LOGOUT"; });
   return first;
 }
 
