@@ -368,8 +368,7 @@ int main(int argc, char** argv) {
     std::printf("%ld copies of each kind in one write, load %.1f a core at the start\n", copies, loadPerCore());
     std::printf("idle: panel answered in %.1f ms, window dump in %.1f ms\n", idlePanel.value_or(-1),
                 idleDump.value_or(-1));
-    std::printf("%-36s %9s  %20s  %16s  %s\n", "kind", "flood s", "panel init n/median/max", "dump n/max",
-                "flooder");
+    std::printf("%-36s %9s  %20s  %16s  %s\n", "kind", "flood s", "panel init n/median/max", "dump n/max", "flooder");
     double worstPanel = 0;
     double worstDump = 0;
     std::string worstKind;

@@ -40,7 +40,8 @@ class ControllerFloodTest : public DemoRoomHostFixture {
 
   // Reads from the client until an answer of `code` comes or `bound` passes: how long it took.
   static std::optional<std::chrono::milliseconds> answeredWithin(ControllerTestClient& client,
-                                                                 pb::PTRequestProto::PtEvent code, Clock::time_point sent,
+                                                                 pb::PTRequestProto::PtEvent code,
+                                                                 Clock::time_point sent,
                                                                  std::chrono::milliseconds bound) {
     while (Clock::now() < sent + bound) {
       auto e = client.receive(50ms);
@@ -126,11 +127,11 @@ TEST_F(ControllerFloodTest, AnInitFloodHoldsUpNeitherAnotherControllerNorTheWind
     if (round == 0) {
       ASSERT_TRUE(panel.sendVerify(kControllerToken, 2, "panel"));
       EXPECT_TRUE(answeredWithin(panel, pb::PTRequestProto::PT_VERIFY_CONNECT, asked, answerBound()))
-          << "the panel's verify request is not answered within " << answerBound().count() << " ms, "
-          << initAnswers << " init requests answered";
+          << "the panel's verify request is not answered within " << answerBound().count() << " ms, " << initAnswers
+          << " init requests answered";
     } else {
-      ASSERT_TRUE(panel.send(ptRequest(pb::PTRequestProto::PT_LIST_MEETING,
-                                       [](pb::PTRequestProto& r) { r.mutable_listmeeting(); })));
+      ASSERT_TRUE(panel.send(
+          ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](pb::PTRequestProto& r) { r.mutable_listmeeting(); })));
       EXPECT_TRUE(answeredWithin(panel, pb::PTRequestProto::PT_LIST_MEETING, asked, answerBound()))
           << "the panel's meeting-list request is not answered within " << answerBound().count() << " ms, "
           << initAnswers << " init requests answered";

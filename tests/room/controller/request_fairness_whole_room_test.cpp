@@ -62,7 +62,8 @@ TEST_F(RequestFairnessTest, AnotherControllerIsAnsweredAfterAFewOfAFloodsRequest
     ASSERT_TRUE(runUntil([&] { return answersReceived(*flooder, c.answer, flood) > 0; }));
     ASSERT_TRUE(panel->send(listRequest()));
     size_t panelAnswers = 0;
-    ASSERT_TRUE(runUntil([&] { return answersReceived(*panel, pb::PTRequestProto::PT_LIST_MEETING, panelAnswers) > 0; }));
+    ASSERT_TRUE(
+        runUntil([&] { return answersReceived(*panel, pb::PTRequestProto::PT_LIST_MEETING, panelAnswers) > 0; }));
     // A few turns' worth of the flood went before the panel's request: its read and its own turn.
     EXPECT_LE(answersReceived(*flooder, c.answer, flood), 10u) << "of the flood answered before the other request";
     // Nothing of the flood is lost.
