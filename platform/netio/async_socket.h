@@ -85,7 +85,8 @@ inline constexpr uint32_t kOptQuietLog = 8;
 // an accept and a close.
 inline constexpr uint32_t kOptAcceptFilter = 9;
 // get: uint32_t 0 or 1. 1 while a whole frame from the peer has arrived that the sink has not been
-// given yet (it waits in the socket's receive buffer, or its first part in the decoder).
+// given yet (it waits in the socket's receive buffer, or its first part in the decoder, or it is decoded
+// and waits for its turn: kOptMessagesPerTurn).
 inline constexpr uint32_t kOptFrameWaiting = 10;
 // get/set: uint32_t, the largest message this socket takes from its peer, from the next frame header
 // on (0 = the framing's own 4 MiB; never more than the local context's limit). A frame announced
@@ -94,6 +95,13 @@ inline constexpr uint32_t kOptFrameWaiting = 10;
 // for it: the owner that set the limit says it (a room holds strangers to a small limit and counts
 // their refusals together).
 inline constexpr uint32_t kOptReceiveLimit = 11;
+// get/set: uint32_t, how many received messages the sink is given in one turn of the main queue (0, the
+// default: every message one read brought, one after the other). With a bound, the rest wait for later
+// turns, each behind the work that was already waiting (other connections' messages, timers, posted
+// calls), and the socket reads nothing more from the peer until they have all been given: a peer that
+// sends faster than its messages are handled fills its own socket buffers, and holds neither this
+// process's memory nor anybody else's turn. kOptFrameWaiting counts the messages that wait so.
+inline constexpr uint32_t kOptMessagesPerTurn = 12;
 using accept_filter = std::function<bool(int fd)>;
 
 // The most bytes that may wait to be written on one socket: a peer that leaves more unread is

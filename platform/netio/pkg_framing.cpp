@@ -112,6 +112,21 @@ bool pkg_decoder::completes_frame(const uint8_t* next, size_t next_size, size_t 
   return available - headerLeft >= length;
 }
 
+size_t pkg_decoder::frame_size_left(const uint8_t* next, size_t size) const {
+  if (failed_ || closed_) return size;
+  if (header_done_) return std::min<size_t>(size, length_ - have_);
+  const size_t headerLeft = kPkgHeaderSize - have_;
+  if (size < headerLeft || !next) return size;
+  uint8_t header[kPkgHeaderSize];
+  std::memcpy(header, header_, have_);
+  std::memcpy(header + have_, next, headerLeft);
+  // A broken header ends the decoding at its last byte.
+  const uint32_t length = getBigEndian32(header + 1);
+  if (header[0] == kPkgKindMessage && (length == 0 || length > max_message_)) return headerLeft;
+  if (header[0] != kPkgKindMessage && (header[0] != kPkgKindCloseNotice || length != kPkgNoticeSize)) return headerLeft;
+  return std::min<size_t>(size, headerLeft + size_t{length});
+}
+
 std::vector<uint8_t> pkg_encode_message(const uint8_t* data, size_t size) {
   if (!data || size == 0 || size > kPkgMaxMessage) return {};
   std::vector<uint8_t> frame(kPkgHeaderSize + size);

@@ -65,6 +65,9 @@ class pkg_decoder {
   // first of them (at least the rest of the frame's header when there are that many) and `available`
   // counts them all. A frame with a broken header is no frame.
   bool completes_frame(const uint8_t* next, size_t next_size, size_t available) const;
+  // How many of the `size` bytes in `next` (the bytes after those fed so far) the frame under way takes
+  // to its end; `size` when they do not complete it. Feeding just those gives at most one frame.
+  size_t frame_size_left(const uint8_t* next, size_t size) const;
   bool failed() const { return failed_; }
   bool closed() const { return closed_; }
   // Why the decoder failed, for the log line ("unknown frame kind 7", ...).

@@ -48,6 +48,14 @@ struct tcp_io_state {
   bool writing = false;
   bool overflowed = false;  // the peer left more unread than allowed; the connection is ending
   bool reading = false;
+  // The part of `buffer` that the last read brought and the decoder has not taken yet (see
+  // kOptMessagesPerTurn): from `unreadAt` to `unreadEnd`. Reading waits until it is all taken, so the
+  // buffer holds it and a connection costs no more memory however many frames wait.
+  size_t unreadAt = 0;
+  size_t unreadEnd = 0;
+  // A later turn that gives the sink more of what the read brought is posted.
+  bool deliveryPosted = false;
+  uint32_t messagesPerTurn = 0;
   bool closing = false;  // closed locally: write what is queued, then close the descriptor
   bool lingering = false;  // counted in closesStillWriting until the descriptor closes
   bool timedOut = false;
@@ -96,6 +104,7 @@ struct tcp_io_state {
     if (acceptor.is_open()) acceptor.close(ignored);
     out.clear();
     out.shrink_to_fit();
+    unreadAt = unreadEnd = 0;
     queued = 0;
     queueEmptied();
     stallTimer.cancel();
@@ -457,7 +466,7 @@ void tcp_async_socket::adopt_accepted(socket_ctx_t* remote) {
 int tcp_async_socket::set_sink(async_socket_sink_it* sink) {
   if (!sink || phase_ == phase::closed || phase_ == phase::idle) return kErrFailed;
   sink_ = ref_ptr<async_socket_sink_it>(sink);
-  if (phase_ == phase::connected && !io_->reading) start_reading();
+  if (phase_ == phase::connected && !io_->reading && io_->unreadAt == io_->unreadEnd) start_reading();
   return kOk;
 }
 
@@ -469,6 +478,7 @@ void tcp_async_socket::start_reading() {
   // plain read would take it into our buffer at once and hold it unseen until its completion ran).
   st->socket.async_receive(asio::buffer(st->peek), asio::socket_base::message_peek,
                            [st](const asio::error_code& peeked, size_t) {
+    st->reading = false;
     if (!st->owner || st->owner->phase_ != phase::connected) return;
     const logging::QuietScope quiet(st->quietLog);
     ref_ptr<tcp_async_socket> keep(st->owner);
@@ -483,13 +493,16 @@ void tcp_async_socket::start_reading() {
       }
       return;
     }
-    keep->on_read(st->buffer.data(), n);
-    if (keep->phase_ == phase::connected) keep->start_reading();
+    // Reading goes on once what this read brought has been given to the sink (deliver_waiting).
+    keep->on_read(n);
   });
 }
 
 bool tcp_async_socket::frame_waiting() const {
   if (phase_ != phase::connected || !io_->socket.is_open()) return false;
+  // What the last read brought and waits for its turn holds a whole frame (deliver_waiting keeps no
+  // less than that back).
+  if (io_->unreadAt < io_->unreadEnd) return true;
   uint8_t next[kPkgHeaderSize];
   const ssize_t peeked = ::recv(io_->socket.native_handle(), next, sizeof next, MSG_PEEK | MSG_DONTWAIT);
   if (peeked <= 0) return io_->decoder.completes_frame(next, 0, 0);
@@ -499,44 +512,56 @@ bool tcp_async_socket::frame_waiting() const {
   return io_->decoder.completes_frame(next, static_cast<size_t>(peeked), available);
 }
 
-void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
-  // Decode everything first, then deliver in order; a sink may close the socket on any message.
+void tcp_async_socket::on_read(size_t size) {
+  io_->unreadAt = 0;
+  io_->unreadEnd = size;
+  deliver_waiting();
+}
+
+void tcp_async_socket::deliver_waiting() {
+  // Without a bound every frame of the read is decoded first, then delivered in order. With one, a
+  // frame at a time is decoded and delivered; a frame that has not arrived whole goes to the decoder at
+  // once, so what is kept back always holds a whole frame. A sink may close the socket on any message.
+  const uint32_t perTurn = io_->messagesPerTurn;
+  uint32_t given = 0;
+  bool failed = false;
   std::vector<pkg_event> events;
-  auto status = io_->decoder.feed(data, size, [&](pkg_event& e) { events.push_back(std::move(e)); });
-  for (auto& event : events) {
+  while (io_->unreadAt < io_->unreadEnd && !failed) {
     if (phase_ != phase::connected) return;
-    if (event.kind == kPkgKindCloseNotice) {
-      LOG_INFO_LINE << "tcp_async_socket::on_read(), close notice, socket = " << socketId(this)
-                    << ", reason = " << event.reason;
-      phase_ = phase::closed;
-      io_->closeDescriptor();
-      auto sink = std::move(sink_);
-      if (sink) sink->on_close(static_cast<int>(event.reason), this);
-      return;
+    const uint8_t* next = io_->buffer.data() + io_->unreadAt;
+    const size_t left = io_->unreadEnd - io_->unreadAt;
+    size_t take = left;
+    if (perTurn != 0 && io_->decoder.completes_frame(next, left, left)) {
+      if (given >= perTurn) {
+        // The rest wait behind what is queued now. The peer cannot move its next frame on meanwhile,
+        // so no stall is counted against it.
+        io_->stallTimer.cancel();
+        if (!io_->deliveryPosted) {
+          io_->deliveryPosted = true;
+          platform::mainQueue().post([st = io_] {
+            st->deliveryPosted = false;
+            if (!st->owner || st->owner->phase_ != phase::connected) return;
+            const logging::QuietScope quiet(st->quietLog);
+            ref_ptr<tcp_async_socket> keep(st->owner);
+            keep->deliver_waiting();
+          });
+        }
+        return;
+      }
+      take = io_->decoder.frame_size_left(next, left);
     }
-    msg_db_t* msg = msg_db_t::new_instance(static_cast<uint32_t>(event.payload.size()));
-    if (!msg || msg->write(event.payload.data(), static_cast<uint32_t>(event.payload.size())) != 0) {
-      if (msg) msg->release();
-      fail(kReasonAbnormal, "no memory for a message of " + std::to_string(event.payload.size()) + " bytes", false);
-      return;
-    }
-    ref_ptr<async_socket_sink_it> sink = sink_;
-    int answer = sink ? sink->on_data_indicate(msg, this, remote_.get()) : kOk;
-    msg->release();
-    // A large frame's copies are gone: give their memory back to the system now. Past the first
-    // one the allocator would keep such blocks for this process, so a peer that sends a few large
-    // frames (garbage or not) would leave their megabytes resident for good.
-    if (event.payload.size() >= kTrimAfterFrame) {
-      event.payload = {};
-      ::malloc_trim(0);
-    }
-    if (answer != kOk) {
-      LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = " << socketId(this)
-                    << ", answer = " << answer;
+    events.clear();
+    failed = io_->decoder.feed(next, take, [&](pkg_event& e) { events.push_back(std::move(e)); }) !=
+             pkg_decoder::status::ok;
+    io_->unreadAt += take;
+    for (auto& event : events) {
+      ++given;
+      if (!deliver(event)) return;
     }
   }
+  io_->unreadAt = io_->unreadEnd = 0;
   if (phase_ != phase::connected) return;
-  if (status != pkg_decoder::status::ok) {
+  if (failed) {
     if (io_->decoder.failed_on_length() && receive_limit_set_) {
       // The owner's own limit: it hears why and says it, within what it allows itself to write.
       ref_ptr<async_socket_sink_it> sink = sink_;
@@ -552,6 +577,40 @@ void tcp_async_socket::on_read(const uint8_t* data, size_t size) {
     return;
   }
   arm_stall_timer();
+  if (!io_->reading) start_reading();
+}
+
+bool tcp_async_socket::deliver(pkg_event& event) {
+  if (event.kind == kPkgKindCloseNotice) {
+    LOG_INFO_LINE << "tcp_async_socket::on_read(), close notice, socket = " << socketId(this)
+                  << ", reason = " << event.reason;
+    phase_ = phase::closed;
+    io_->closeDescriptor();
+    auto sink = std::move(sink_);
+    if (sink) sink->on_close(static_cast<int>(event.reason), this);
+    return false;
+  }
+  msg_db_t* msg = msg_db_t::new_instance(static_cast<uint32_t>(event.payload.size()));
+  if (!msg || msg->write(event.payload.data(), static_cast<uint32_t>(event.payload.size())) != 0) {
+    if (msg) msg->release();
+    fail(kReasonAbnormal, "no memory for a message of " + std::to_string(event.payload.size()) + " bytes", false);
+    return false;
+  }
+  ref_ptr<async_socket_sink_it> sink = sink_;
+  int answer = sink ? sink->on_data_indicate(msg, this, remote_.get()) : kOk;
+  msg->release();
+  // A large frame's copies are gone: give their memory back to the system now. Past the first
+  // one the allocator would keep such blocks for this process, so a peer that sends a few large
+  // frames (garbage or not) would leave their megabytes resident for good.
+  if (event.payload.size() >= kTrimAfterFrame) {
+    event.payload = {};
+    ::malloc_trim(0);
+  }
+  if (answer != kOk) {
+    LOG_INFO_LINE << "tcp_async_socket::on_read(), sink did not take the message, socket = " << socketId(this)
+                  << ", answer = " << answer;
+  }
+  return phase_ == phase::connected;
 }
 
 void tcp_async_socket::arm_stall_timer() {
@@ -745,6 +804,10 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       std::memcpy(value, &waiting, sizeof waiting);
       return kOk;
     }
+    case kOptMessagesPerTurn:
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      std::memcpy(value, &io_->messagesPerTurn, sizeof(uint32_t));
+      return kOk;
     case kOptReceiveLimit: {
       if (size < sizeof(uint32_t)) return kErrFailed;
       const uint32_t limit = io_->decoder.max_message();
@@ -790,6 +853,10 @@ int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size)
     if (limit == 0 || limit > context) limit = context;
     io_->decoder.set_max_message(limit);
     receive_limit_set_ = true;
+    return kOk;
+  }
+  if (option == kOptMessagesPerTurn && size >= sizeof(uint32_t)) {
+    std::memcpy(&io_->messagesPerTurn, value, sizeof(uint32_t));
     return kOk;
   }
   if (option == kOptQuietLog && size >= sizeof(uint32_t)) {

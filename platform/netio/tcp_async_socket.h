@@ -11,6 +11,7 @@
 #include "platform/baseutil/ref_count.h"
 #include "platform/foundation/clock.h"
 #include "platform/netio/async_socket.h"
+#include "platform/netio/pkg_framing.h"
 #include "platform/netio/socket_ctx.h"
 
 namespace mvx {
@@ -66,7 +67,14 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   void start_reading();
   // Whether a whole frame has arrived that the sink has not been given yet (kOptFrameWaiting).
   bool frame_waiting() const;
-  void on_read(const uint8_t* data, size_t size);
+  // The read put `size` bytes into the buffer.
+  void on_read(size_t size);
+  // Gives the sink the messages of the read that wait, at most kOptMessagesPerTurn of them in this turn
+  // (the rest in turns posted after it), then handles a framing failure that came after them, then reads
+  // again.
+  void deliver_waiting();
+  // Gives the sink one decoded event; false when the connection ended on it.
+  bool deliver(pkg_event& event);
   void on_connected(int error, bool timed_out);
   void accept_next();
   // Takes the connections waiting in the backlog, up to kAcceptsPerWake, then waits for more.

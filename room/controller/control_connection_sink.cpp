@@ -58,6 +58,12 @@ void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
   // Before the sink starts the reading: no frame of a stranger gets past its header unchecked.
   const uint32_t limit = kMaxUnverifiedFrame;
   socket_->set_opt(mvx::kOptReceiveLimit, &limit, sizeof limit);
+  // One request a turn: a controller's requests each wait behind what the room already has to do (the
+  // other controllers' requests, the portal, the person at the screens), and while some wait nothing
+  // more is read from it. So a controller that sends thousands of requests at once, of whatever kind,
+  // slows itself down and nobody else.
+  const uint32_t perTurn = kRequestsPerTurn;
+  socket_->set_opt(mvx::kOptMessagesPerTurn, &perTurn, sizeof perTurn);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();
 }

@@ -34,6 +34,9 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   static constexpr uint32_t kMaxUnverifiedFrame = 64 * 1024;
   // The most output that may wait for one peer.
   static constexpr uint32_t kMaxQueuedOutput = 4u * 1024 * 1024;
+  // How many of a connection's received requests are handled in one turn of the main queue (see
+  // mvx::kOptMessagesPerTurn); the rest wait behind the room's other work.
+  static constexpr uint32_t kRequestsPerTurn = 1;
   // What on_data_indicate answers the transport for a message that was not handed on.
   static constexpr int kMessageNotTaken = 999;
 
