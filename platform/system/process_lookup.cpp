@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <limits>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -19,13 +18,22 @@ namespace platform::sys {
 
 namespace {
 
-// /proc files report a size of 0, so read them with a plain bounded read.
-std::string readProcFile(const std::string& path, size_t max) {
-  FILE* f = std::fopen(path.c_str(), "re");
-  if (!f) return {};
+// /proc files report a size of 0, so read them with a plain bounded read (no stream: its buffer costs
+// a call to ask the file's size at every file). A file the kernel makes whole at the first read (one
+// record, as the stat file) is read once; others, as a command line, up to their end.
+std::string readProcFile(const std::string& path, size_t max, bool oneRecord = false) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   std::string out(max, '\0');
-  size_t n = std::fread(out.data(), 1, max, f);
-  std::fclose(f);
+  size_t n = 0;
+  while (n < max) {
+    const ssize_t got = ::read(fd, out.data() + n, max - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<size_t>(got);
+    if (oneRecord) break;
+  }
+  ::close(fd);
   out.resize(n);
   return out;
 }
@@ -84,7 +92,7 @@ bool nameMatches(const std::string& procDir, const std::string& name) {
 // parentheses, so the fields start after its last ')'): state, parent, process group, session, ...,
 // the start time (the 20th).
 std::vector<std::string> statFields(pid_t pid, const std::string& procRoot, size_t count) {
-  const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096);
+  const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096, true);
   const auto close = stat.rfind(')');
   std::vector<std::string> fields;
   if (close == std::string::npos) return fields;
