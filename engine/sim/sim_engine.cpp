@@ -178,6 +178,8 @@ SimEngine::SimEngine(Scenario scenario)
 
 SimEngine::~SimEngine() = default;
 
+uint64_t SimEngine::signageBytesTakenIn() const { return signageDownloads_->takenIn(); }
+
 std::shared_ptr<logging::LogAccount> SimEngine::signageLogShare() { return signageLog_.take(); }
 
 void SimEngine::restartProcess() {

@@ -148,6 +148,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   const Scenario& scenario() const { return scenario_; }
   const SimRecord& record() const { return record_; }
   uint64_t idleTicks() const { return idleTicks_; }
+  // The bytes of signage content that the ended downloads took in since the engine started: what the
+  // room read, not what its sockets' buffers held when a download let go of its connection.
+  uint64_t signageBytesTakenIn() const;
   IMXPTAppSink* sink() const { return sink_; }
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
