@@ -5,15 +5,18 @@
 // of /proc/PID/stat) each program took over the same window. The window is shorter than a minute; the
 // figures are scaled to a minute (and the ticks actually counted are printed beside them). The guard
 // should cost no more than the host, at any count. With --opens the bench opens and reads the host's
-// executable once a second meanwhile, as any account on the machine may: the guard hears each open as
-// a possible run of the room application.
+// executable once a second meanwhile, as any account on the machine may (a guard that cannot tell a
+// run from another open takes each for a possible run of the room application). With --churn the
+// machine starts RATE processes a second meanwhile (20 by default), each living 10 s: about 200 at a
+// time come and go, as a test suite's do, each in a session of its own.
 //
-//   bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens]   each window SECONDS long (20 by
-//                                                     default); the guard measured is the build's
-//                                                     unless named
+//   bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens] [--churn [RATE]]
+//       each window SECONDS long (20 by default); the guard measured is the build's unless named
 //
-// The host keeps its files below a temporary folder and dials a daemon port of the bench's own; the
-// guard has no session bus. Every child is ended by its pid.
+// The host and the guard run in a session of their own, as scripts/run-room starts a room (the bench
+// leaves its starter's session first, where a test suite may be running too). The host keeps its files
+// below a temporary folder and dials a daemon port of the bench's own; the guard has no session bus.
+// Every child is ended by its pid.
 #include <dirent.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -22,10 +25,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,7 +110,42 @@ class Sleepers {
   std::vector<pid_t> pids_;
 };
 
-const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens]\n";
+const char* const kUsage = "usage: bench_guard_idle [SECONDS] [--guard EXECUTABLE] [--opens] [--churn [RATE]]\n";
+
+// Starts `rate` processes a second that live 10 s each, each in a session of its own, while it lives;
+// reaps them as they end and ends those still running by their pids when it goes.
+class Churn {
+ public:
+  explicit Churn(double rate) : rate_(rate), thread_([this] { run(); }) {}
+  ~Churn() {
+    stop_ = true;
+    thread_.join();
+  }
+  Churn(const Churn&) = delete;
+  Churn& operator=(const Churn&) = delete;
+  size_t started() const { return started_; }
+
+ private:
+  void run() {
+    std::vector<pid_t> running;
+    const auto from = std::chrono::steady_clock::now();
+    while (!stop_) {
+      const double due = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() * rate_;
+      while (static_cast<double>(started_) < due && !stop_) {
+        const pid_t pid = spawn({"/usr/bin/setsid", "/bin/sleep", "10"});
+        if (pid > 0) running.push_back(pid);
+        ++started_;
+      }
+      std::erase_if(running, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == pid; });
+      std::this_thread::sleep_for(10ms);
+    }
+    for (pid_t pid : running) end(pid, SIGKILL);
+  }
+  double rate_;
+  std::atomic<bool> stop_{false};
+  std::atomic<size_t> started_{0};
+  std::thread thread_;
+};
 
 // Opens and reads the start of a file once a second while it lives.
 class Opener {
@@ -131,12 +171,35 @@ class Opener {
   std::thread thread_;
 };
 
+// Runs the rest of the bench in a session of its own: in a child when this process leads its group
+// (as a shell starts it), which the parent waits for and passes its signals to.
+pid_t benchChild = 0;
+void passOn(int signal) {
+  if (benchChild > 0) ::kill(benchChild, signal);
+}
+std::optional<int> leaveTheStartersSession() {
+  if (::setsid() >= 0) return std::nullopt;
+  benchChild = ::fork();
+  if (benchChild < 0) return 1;
+  if (benchChild == 0) {
+    ::setsid();
+    return std::nullopt;
+  }
+  std::signal(SIGINT, passOn);
+  std::signal(SIGTERM, passOn);
+  int status = 0;
+  while (::waitpid(benchChild, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   double seconds = 20;
   std::string guard = besideThisProgram("guard/" GUARD_EXECUTABLE_NAME);
   bool opens = false;
+  double churn = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -147,6 +210,9 @@ int main(int argc, char** argv) {
       guard = argv[++i];
     } else if (arg == "--opens") {
       opens = true;
+    } else if (arg == "--churn") {
+      churn = 20;
+      if (i + 1 < argc && std::atof(argv[i + 1]) > 0) churn = std::atof(argv[++i]);
     } else {
       seconds = std::atof(argv[i]);
       if (!(seconds > 0)) {
@@ -156,6 +222,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (const auto status = leaveTheStartersSession()) return *status;
   bench::RoomFolder folder("/tmp/room-guard-bench");
   if (!folder.ok()) return 1;
   int portFd = -1;
@@ -178,11 +245,16 @@ int main(int argc, char** argv) {
     if (guardPid > 0 &&
         waitUntil([&] { return readText(guardLog).find("startGuarding") != std::string::npos; }, 30s)) {
       std::printf(
-          "idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s%s:\n",
-          seconds, ::sysconf(_SC_CLK_TCK), opens ? ", the host's file opened once a second" : "");
+          "idle clock ticks in a minute (each window %.0f s, scaled; ticks counted in brackets), %ld ticks/s%s%s:\n",
+          seconds, ::sysconf(_SC_CLK_TCK), opens ? ", the host's file opened once a second" : "",
+          churn > 0
+              ? (", " + std::to_string(static_cast<int>(churn)) + " processes of 10 s started a second").c_str()
+              : "");
       result = 0;
       std::optional<Opener> opener;
       if (opens) opener.emplace(hostExecutable);
+      std::optional<Churn> churning;
+      if (churn > 0) churning.emplace(churn);
       for (size_t target : {size_t{100}, size_t{1000}}) {
         const size_t others = processCount() - sleepers.size();
         sleepers.resize(target > others ? target - others : 0);

@@ -81,6 +81,11 @@ void RunningApplications::read(pid_t pid, Seen& seen) const {
   seen.executable = seen.couldBe ? processes_.executable(pid) : std::string();
 }
 
+void RunningApplications::readKeepingStart(pid_t pid, Seen& seen) const {
+  read(pid, seen);
+  if ((seen.apps || seen.couldBe) && !seen.startTime) seen.startTime = processes_.startTime(pid);
+}
+
 std::map<std::string, std::set<pid_t>> RunningApplications::look(Reading reading, std::set<pid_t>* replaced) {
   const uint64_t thisLook = ++looks_;
   const uint64_t lastFullRead = fullReadLook_;
@@ -91,27 +96,26 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(Reading reading
     seen.look = thisLook;
     if (!isNew && seen.identity != listed.identity) {
       // The kernel gives a new process's entry a new identity, but it may also remake the entry of a
-      // process that lives on: the start time tells.
-      const auto startTime = processes_.startTime(listed.pid);
+      // process that lives on: the start time tells, where it was kept. Any other process is read again.
+      const auto startTime = seen.startTime ? processes_.startTime(listed.pid) : std::nullopt;
       seen.identity = listed.identity;
       if (!startTime || startTime != seen.startTime) {
         // Another process under the same id: the one seen before has ended.
         if (replaced && seen.apps) replaced->insert(listed.pid);
-        seen.startTime = startTime;
+        seen.startTime.reset();
         seen.firstLook = thisLook;
-        read(listed.pid, seen);
+        readKeepingStart(listed.pid, seen);
         continue;
       }
     }
     if (isNew) {
       seen.identity = listed.identity;
-      seen.startTime = processes_.startTime(listed.pid);
       seen.firstLook = thisLook;
-      read(listed.pid, seen);
+      readKeepingStart(listed.pid, seen);
     } else if (reading == Reading::all ||
                (reading == Reading::sinceFullRead &&
                 (seen.firstLook > lastFullRead || seen.firstLook + kRecentLooks > thisLook))) {
-      read(listed.pid, seen);
+      readKeepingStart(listed.pid, seen);
     }
   }
   std::map<std::string, std::set<pid_t>> running;
@@ -127,7 +131,7 @@ std::map<std::string, std::set<pid_t>> RunningApplications::look(Reading reading
     if (seen.couldBe & ~seen.apps) {
       const bool changed = processes_.executable(it->first) != seen.executable;
       if (changed || seen.readAgain) {
-        read(it->first, seen);
+        readKeepingStart(it->first, seen);
         // Its exec may still be under way (its name and command line follow the program): once more
         // at the next look.
         seen.readAgain = changed;

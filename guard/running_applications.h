@@ -7,8 +7,9 @@
 //
 // A look costs what the machine's new processes cost, not what all its processes do: it lists the
 // process ids (no process's files are read) and reads only the processes it has not seen before. A
-// process id that comes back with another identity is looked at again (its start time tells a new
-// process from the same one). A process seen before that later runs a watched application's
+// process id that comes back with another identity is looked at again (the start time of an
+// application's process, or of one that could become one, tells a new process from the same one; any
+// other is read again). A process seen before that later runs a watched application's
 // executable (a shell that execs the room application) is told by the execution hint on those
 // executables. The hint hears every open of those files, by anyone (a read is an open too), so what
 // it costs is bounded: at the hint, the processes first seen since every process was last read or in
@@ -80,6 +81,10 @@ class RunningApplications {
   };
   // Reads the process: which applications it is, and which it could become.
   void read(pid_t pid, Seen& seen) const;
+  // Reads it, and keeps its start time once it is or could become an application: only then does a
+  // remade entry need telling from a new process (any other is read again as one), and most of the
+  // machine's new processes (a test suite's, a build's) are neither.
+  void readKeepingStart(pid_t pid, Seen& seen) const;
   // The applications' executables resolved (once, and again after a run of one: an update may have
   // moved a link).
   void resolveExecutables();

@@ -28,7 +28,6 @@
 #include "engine/sim/sim_web_service.h"
 #include "platform/appkit/application.h"
 #include "platform/baseutil/printable_text.h"
-#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "platform/commonkit/message_queue.h"
 #include "platform/foundation/files.h"
@@ -145,7 +144,6 @@ SimEngine::SimEngine(Scenario scenario)
   webServiceClient_ = std::make_unique<ModuleClient>(
       kWebServiceModuleName,
       std::map<std::string, void*>{{kWebServiceClassName, static_cast<IMXWebServiceAPI*>(webService_.get())}});
-  signageLog_ = std::make_shared<logging::LogAccount>(kSignageLogBurstBytes, kSignageLogBytesPerSecond);
   signageDownloads_ = std::make_unique<SimSignageDownloads>([this](const SimSignageDownloads::Finished& finished) {
     std::erase(record_.downloads, finished.id);
     {
@@ -180,10 +178,9 @@ SimEngine::SimEngine(Scenario scenario)
 
 SimEngine::~SimEngine() = default;
 
-std::shared_ptr<logging::LogAccount> SimEngine::signageLogShare() {
-  return logging::TakeLogShare(signageLog_, "[SimEngine] ", "lines of the signage downloads",
-                               ": their share of the log was spent");
-}
+uint64_t SimEngine::signageBytesTakenIn() const { return signageDownloads_->takenIn(); }
+
+std::shared_ptr<logging::LogAccount> SimEngine::signageLogShare() { return signageLog_.take(); }
 
 void SimEngine::restartProcess() {
   const Kit::CSensitiveString token = record_.storedToken;

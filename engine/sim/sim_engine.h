@@ -14,11 +14,8 @@
 #include "engine/api/pt_app_api.h"
 #include "engine/sim/scenario.h"
 #include "engine/sim/sim_usage_log.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/foundation/clock.h"
-
-namespace logging {
-class LogAccount;
-}
 
 namespace Kit {
 class IKitMessageQueueService;
@@ -151,6 +148,9 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   const Scenario& scenario() const { return scenario_; }
   const SimRecord& record() const { return record_; }
   uint64_t idleTicks() const { return idleTicks_; }
+  // The bytes of signage content that the ended downloads took in since the engine started: what the
+  // room read, not what its sockets' buffers held when a download let go of its connection.
+  uint64_t signageBytesTakenIn() const;
   IMXPTAppSink* sink() const { return sink_; }
   IKitDeviceUIAPI* deviceUISink() const { return deviceSink_; }
   // Events waiting for a later idle tick.
@@ -726,7 +726,8 @@ class SimEngine : public IMXPTAppAPI, public IMXPTAppCECAPI, public IKitConfMgrA
   // The share of the log the signage downloads' lines are written against: a list of thousands of
   // items refused for the hour's bytes writes a line or two an item, which must not push the rest of
   // the log out. Lines left out are counted and said once the share has room again.
-  std::shared_ptr<logging::LogAccount> signageLog_;
+  logging::LogShare signageLog_{std::make_shared<logging::LogAccount>(kSignageLogBurstBytes, kSignageLogBytesPerSecond),
+                                "[SimEngine] ", "lines of the signage downloads", ": their share of the log was spent"};
   std::shared_ptr<logging::LogAccount> signageLogShare();
   // Last: its workers report into the engine, so it goes first.
   std::unique_ptr<SimSignageDownloads> signageDownloads_;

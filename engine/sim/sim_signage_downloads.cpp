@@ -221,6 +221,7 @@ void SimSignageDownloads::settle(const Job& job) {
   // A cancelled job's worker has returned by now (cancel waits for it), so its count is whole.
   std::lock_guard lock(mutex_);
   spent_ += std::min(job.pulled->load(), job.hold->reserved);
+  takenIn_ += job.pulled->load();
   reserved_ -= std::min(reserved_, job.hold->reserved);
   job.hold->reserved = 0;
 }

@@ -87,6 +87,12 @@ class SimSignageDownloads {
     std::lock_guard lock(mutex_);
     return spent_;
   }
+  // Every byte the ended downloads took in since the engine started, as their transfers counted them
+  // (not as the hour's bytes count them: what a download holds of the hour bounds what it is charged).
+  uint64_t takenIn() const {
+    std::lock_guard lock(mutex_);
+    return takenIn_;
+  }
 
   // The extension a finished file gets: from its first bytes, else the address's known extension.
   static std::string extensionFor(const std::string& firstBytes, const std::string& url);
@@ -137,6 +143,7 @@ class SimSignageDownloads {
   std::map<std::string, Job> jobs_;
   std::optional<platform::Duration> hourStart_;
   uint64_t spent_ = 0;
+  uint64_t takenIn_ = 0;
   uint64_t reserved_ = 0;
 };
 

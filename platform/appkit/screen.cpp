@@ -313,7 +313,9 @@ platform::Result<std::vector<DisplayMode>> Screen::parseScreenList(const std::st
 
 void Screen::resetToDefault() {
   std::vector<DisplayMode> modes = {{Rect::make(0, 0, 1920, 1080), 1}};
-  if (const char* text = std::getenv("ROOM_SCREENS")) {
+  // Set but empty counts as not set (a variable emptied to undo it, a wrapper that passes it on empty):
+  // a room without a display is asked for by "none".
+  if (const char* text = std::getenv("ROOM_SCREENS"); text && *text) {
     if (auto parsed = parseScreenList(text)) {
       modes = *parsed;
     } else {

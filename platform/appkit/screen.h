@@ -87,8 +87,8 @@ class Screen {
   // "@2x" after a size gives the scale ("2560x1440@2x", "3840x2160@1x"). Refused, with the reason,
   // for text that is not such a list, and for a size that the scale does not divide.
   static platform::Result<std::vector<DisplayMode>> parseScreenList(const std::string& text);
-  // The displays the process starts with: $ROOM_SCREENS when it parses, otherwise one 1920 x 1080
-  // display. Posts no notification.
+  // The displays the process starts with: $ROOM_SCREENS when it parses, otherwise (also when it is
+  // empty) one 1920 x 1080 display; "none" gives no display. Posts no notification.
   static void resetToDefault();
   // Counts the resets to the start-up displays: whoever remembers displays across changes starts
   // again when it moves.

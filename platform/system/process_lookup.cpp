@@ -1,7 +1,9 @@
 #include "platform/system/process_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/fanotify.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +12,6 @@
 #include <cctype>
 #include <cerrno>
 #include <limits>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -18,13 +19,22 @@ namespace platform::sys {
 
 namespace {
 
-// /proc files report a size of 0, so read them with a plain bounded read.
-std::string readProcFile(const std::string& path, size_t max) {
-  FILE* f = std::fopen(path.c_str(), "re");
-  if (!f) return {};
+// /proc files report a size of 0, so read them with a plain bounded read (no stream: its buffer costs
+// a call to ask the file's size at every file). A file the kernel makes whole at the first read (one
+// record, as the stat file) is read once; others, as a command line, up to their end.
+std::string readProcFile(const std::string& path, size_t max, bool oneRecord = false) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
   std::string out(max, '\0');
-  size_t n = std::fread(out.data(), 1, max, f);
-  std::fclose(f);
+  size_t n = 0;
+  while (n < max) {
+    const ssize_t got = ::read(fd, out.data() + n, max - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<size_t>(got);
+    if (oneRecord) break;
+  }
+  ::close(fd);
   out.resize(n);
   return out;
 }
@@ -83,7 +93,7 @@ bool nameMatches(const std::string& procDir, const std::string& name) {
 // parentheses, so the fields start after its last ')'): state, parent, process group, session, ...,
 // the start time (the 20th).
 std::vector<std::string> statFields(pid_t pid, const std::string& procRoot, size_t count) {
-  const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096);
+  const std::string stat = readProcFile(procRoot + "/" + std::to_string(pid) + "/stat", 4096, true);
   const auto close = stat.rfind(')');
   std::vector<std::string> fields;
   if (close == std::string::npos) return fields;
@@ -100,7 +110,8 @@ std::optional<pid_t> statField(pid_t pid, size_t index, const std::string& procR
 
 constexpr size_t kStartTimeField = 19;
 
-// Watches executable files for opens (every run of a program opens its file), on inotify.
+// Watches executable files for opens (every run of a program opens its file), on inotify. It hears a
+// read of the file too (inotify tells no run from any other open): the hint of last resort.
 class OpenedFilesHint final : public ExecutionHint {
  public:
   explicit OpenedFilesHint(std::vector<std::string> paths)
@@ -163,6 +174,93 @@ class OpenedFilesHint final : public ExecutionHint {
   std::vector<std::string> paths_;
   std::vector<int> watches_;
   bool tried_ = false;
+};
+
+// Watches executable files for runs alone, on fanotify: the kernel tells an open that executes the file
+// (FAN_OPEN_EXEC) from every other, so an account that opens or reads the file as often as it likes
+// wakes no look. Any user may have such a watch since Linux 5.13 (events that name the file by its
+// handle, marks on files), which is all this needs. make() answers null where it cannot be had (an
+// older kernel, a file system without file handles): the caller watches opens on inotify instead.
+class ExecutedFilesHint final : public ExecutionHint {
+ public:
+  static std::unique_ptr<ExecutedFilesHint> make(std::vector<std::string> paths) {
+    const int fd = ::fanotify_init(FAN_CLASS_NOTIF | FAN_CLOEXEC | FAN_NONBLOCK | FAN_REPORT_FID, O_RDONLY);
+    if (fd < 0) return nullptr;
+    std::unique_ptr<ExecutedFilesHint> hint(new ExecutedFilesHint(fd, std::move(paths)));
+    hint->placeMarks();
+    if (hint->broken_) return nullptr;
+    return hint;
+  }
+  ~ExecutedFilesHint() override { ::close(fd_); }
+  ExecutedFilesHint(const ExecutedFilesHint&) = delete;
+  ExecutedFilesHint& operator=(const ExecutedFilesHint&) = delete;
+
+  bool hearsRunsAlone() const override { return true; }
+
+  bool executed() override {
+    bool ran = false;
+    bool replaced = false;
+    alignas(fanotify_event_metadata) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) ran = true;
+        break;
+      }
+      ssize_t left = n;
+      for (auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, left);
+           event = FAN_EVENT_NEXT(event, left)) {
+        // An event of a layout this code does not know: whatever it said, a run may be among them.
+        if (event->vers != FANOTIFY_METADATA_VERSION) {
+          ran = true;
+          continue;
+        }
+        if (event->mask & (FAN_OPEN_EXEC | FAN_Q_OVERFLOW)) ran = true;
+        // The file was replaced, moved or removed (an update): every path is marked anew below (the
+        // event names the file by its handle, not by the mark's path).
+        if (event->mask & (FAN_ATTRIB | FAN_MOVE_SELF | FAN_DELETE_SELF)) replaced = true;
+      }
+    }
+    if (replaced) {
+      ::fanotify_mark(fd_, FAN_MARK_FLUSH, 0, AT_FDCWD, nullptr);
+      std::fill(marked_.begin(), marked_.end(), false);
+    }
+    // A path marked anew may have been run before its mark was in place.
+    if (placeMarks()) ran = true;
+    // A mark that can no longer be placed: every look may miss a run from now on.
+    return ran || broken_;
+  }
+
+ private:
+  ExecutedFilesHint(int fd, std::vector<std::string> paths)
+      : fd_(fd), paths_(std::move(paths)), marked_(paths_.size(), false) {}
+
+  // Marks every path not marked yet; whether one was marked that had been marked or tried before. A
+  // path that does not exist (yet) is tried again at the next call, and so is one refused for another
+  // reason, which leaves the hint broken until it is marked.
+  bool placeMarks() {
+    bool renewed = false;
+    broken_ = false;
+    for (size_t i = 0; i < paths_.size(); ++i) {
+      if (marked_[i] || paths_[i].empty()) continue;
+      if (::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_EXEC | FAN_ATTRIB | FAN_MOVE_SELF | FAN_DELETE_SELF, AT_FDCWD,
+                          paths_[i].c_str()) == 0) {
+        marked_[i] = true;
+        if (tried_) renewed = true;
+      } else if (errno != ENOENT && errno != ENOTDIR) {
+        broken_ = true;
+      }
+    }
+    tried_ = true;
+    return renewed;
+  }
+
+  int fd_;
+  std::vector<std::string> paths_;
+  std::vector<bool> marked_;
+  bool tried_ = false;
+  bool broken_ = false;
 };
 
 }  // namespace
@@ -304,19 +402,30 @@ std::vector<std::string> ProcProcessLookup::arguments(pid_t pid) const { return 
 
 namespace {
 
-// Whether one process runs as the query's user, in its session and below its parent.
+// Whether one process runs as the query's user, in its session and below its parent. The session and
+// the parent come from one read of the short stat file and rule out most processes first; the user is
+// in the longer status file, which the kernel takes longer to make.
 bool meetsOwner(pid_t pid, const ProcessQuery& query, const std::string& procRoot) {
+  if (query.session || query.parent) {
+    // After the command name: the state, the parent, the process group, the session.
+    const auto fields = statFields(pid, procRoot, 4);
+    if (fields.size() < 4) return false;
+    const auto is = [](const std::string& field, pid_t wanted) {
+      return isNumber(field) && field.size() < 12 && std::stoll(field) == wanted;
+    };
+    if (query.session && !is(fields[3], *query.session)) return false;
+    if (query.parent && !is(fields[1], *query.parent)) return false;
+  }
   if (query.uid && processUid(pid, procRoot) != query.uid) return false;
-  if (query.session && processSession(pid, procRoot) != query.session) return false;
-  if (query.parent && processParent(pid, procRoot) != query.parent) return false;
   return true;
 }
 
-// Whether one process matches a query whose executable is resolved already.
+// Whether one process matches a query whose executable is resolved already. The executable is one
+// link to read and rules out all but the program's own processes: it goes first.
 bool matchesResolved(pid_t pid, const ProcessQuery& query, const std::string& executable, const std::string& procRoot) {
   if (query.name.empty() && query.executable.empty()) return false;
-  if (!meetsOwner(pid, query, procRoot)) return false;
   if (!executable.empty() && processExecutable(pid, procRoot) != executable) return false;
+  if (!meetsOwner(pid, query, procRoot)) return false;
   if (!query.name.empty() && !nameMatches(procRoot + "/" + std::to_string(pid), query.name)) return false;
   return true;
 }
@@ -356,6 +465,7 @@ std::optional<uint64_t> ProcProcessLookup::startTime(pid_t pid) const {
 }
 
 std::unique_ptr<ExecutionHint> ProcProcessLookup::watchExecutions(const std::vector<std::string>& executables) const {
+  if (auto runs = ExecutedFilesHint::make(executables)) return runs;
   return std::make_unique<OpenedFilesHint>(executables);
 }
 

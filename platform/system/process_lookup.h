@@ -68,6 +68,9 @@ class ExecutionHint {
   // Whether one of the executables was run (or may have been: also when the hint cannot be kept)
   // since the last call.
   virtual bool executed() = 0;
+  // Whether the hint hears runs alone; otherwise it hears every open of the files too (a read of one
+  // is taken for a run).
+  virtual bool hearsRunsAlone() const { return false; }
 };
 
 class ProcessLookup {
@@ -115,7 +118,8 @@ class ProcProcessLookup final : public ProcessLookup {
   std::vector<std::string> arguments(pid_t pid) const override;
   // The identity is the inode number the kernel gives the process's folder (a new process gets a new
   // one); the start time and the state (a zombie's is Z) are from /proc/PID/stat. The hint watches
-  // the executables' files for opens, which every run of them makes.
+  // the executables' files for the opens that run them (fanotify), or, where the kernel or the file
+  // system cannot tell those apart for this user, for every open (inotify).
   std::vector<ListedProcess> list() const override;
   bool matches(pid_t pid, const ProcessQuery& query) const override;
   bool mayBecome(pid_t pid, const ProcessQuery& query) const override;

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "engine/api/engine_records.h"
-#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "room/operations/digital_signage_content_item.h"
 #include "room/operations/digital_signage_host.h"
@@ -32,7 +31,10 @@ int64_t wholeSeconds(platform::Duration d) { return std::chrono::duration_cast<s
 }  // namespace
 
 JRDigitalSignageContentDownloader::JRDigitalSignageContentDownloader(room::operations::JRDigitalSignageHost& host)
-    : host_(host), log_(std::make_shared<logging::LogAccount>(kLogBurstBytes, kLogBytesPerSecond)) {
+    : host_(host),
+      log_(std::make_shared<logging::LogAccount>(kLogBurstBytes, kLogBytesPerSecond),
+           "-[JRDigitalSignageContentDownloader] ", "lines of the signage content's downloads",
+           ": their share of the log was spent") {
   sharedSlot() = this;
 }
 
@@ -42,10 +44,7 @@ JRDigitalSignageContentDownloader::~JRDigitalSignageContentDownloader() {
 
 JRDigitalSignageContentDownloader* JRDigitalSignageContentDownloader::sharedDownloader() { return sharedSlot(); }
 
-std::shared_ptr<logging::LogAccount> JRDigitalSignageContentDownloader::logShare() {
-  return logging::TakeLogShare(log_, "-[JRDigitalSignageContentDownloader] ",
-                               "lines of the signage content's downloads", ": their share of the log was spent");
-}
+std::shared_ptr<logging::LogAccount> JRDigitalSignageContentDownloader::logShare() { return log_.take(); }
 
 bool JRDigitalSignageContentDownloader::downloadFileWithURL(const std::string& url, const std::string& contentID) {
   if (url.empty() || contentID.empty()) return false;

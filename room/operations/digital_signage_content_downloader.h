@@ -61,6 +61,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/commonkit/log_share.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/main_queue.h"
 
@@ -246,5 +247,5 @@ class JRDigitalSignageContentDownloader {
   std::function<void()> retryHandler_;
   uint64_t cacheBytes_ = 0;
   bool saidFull_ = false;
-  std::shared_ptr<logging::LogAccount> log_;
+  logging::LogShare log_;
 };

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/baseutil/printable_text.h"
-#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -71,7 +70,9 @@ std::string shown(const std::optional<std::string>& text) { return platform::pri
 JRRemoteManagementHelper::JRRemoteManagementHelper(room::operations::JRRemoteManagementHost& host)
     : host_(host),
       intake_(host, *this),
-      portalLog_(std::make_shared<logging::LogAccount>(kPortalLogBurstBytes, kPortalLogBytesPerSecond)) {
+      portalLog_(std::make_shared<logging::LogAccount>(kPortalLogBurstBytes, kPortalLogBytesPerSecond),
+                 "[JRRemoteManagementHelper onWebRemoteControlRequest:], ", "lines that the portal's requests set off",
+                 "") {
   initNotifications();
   restorePasswordBackOff();
 }
@@ -141,10 +142,7 @@ void JRRemoteManagementHelper::onWebRemoteControlRequest(const std::string& text
   intake_.viroDizazare_NotifyEvent(text, request);
 }
 
-std::shared_ptr<logging::LogAccount> JRRemoteManagementHelper::takePortalLogShare() {
-  return logging::TakeLogShare(portalLog_, "[JRRemoteManagementHelper onWebRemoteControlRequest:], ",
-                               "lines that the portal's requests set off", "");
-}
+std::shared_ptr<logging::LogAccount> JRRemoteManagementHelper::takePortalLogShare() { return portalLog_.take(); }
 
 void JRRemoteManagementHelper::onWebPhoneIntegration(const std::string& text,
                                                      const MX_webservice::SipPhoneIntegration_s& integration,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/api/engine_records_fwd.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/sensitive_string.h"
 #include "platform/foundation/background_job.h"
 #include "platform/foundation/main_queue.h"
@@ -70,8 +71,8 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
   // The share of the log the portal's remote-control requests write against: their own lines and those
   // of the work they set off, then and later (the answers, the meeting they start, the calls they leave
   // on the main queue), at every level. It holds kPortalLogBurstBytes and earns kPortalLogBytesPerSecond
-  // back; while it is spent their lines are left out and counted, and the next request once it has room
-  // says how many were.
+  // back; while it is spent their lines are left out and counted, and once it has room a line says how
+  // many were (at most one such line in logging::LogShare::kCountSpacing while the requests go on).
   static constexpr uint64_t kPortalLogBurstBytes = 128 * 1024;
   static constexpr uint64_t kPortalLogBytesPerSecond = 512;
   // A remote-control request comes: the share its lines are charged to, once it has said (while the
@@ -175,7 +176,7 @@ class JRRemoteManagementHelper final : public room::JRConferenceReadyObserver, p
 
   room::operations::JRRemoteManagementHost& host_;
   JRWebPortalIntake intake_;
-  std::shared_ptr<logging::LogAccount> portalLog_;
+  logging::LogShare portalLog_;
   std::optional<std::string> requestIDForSendingJoinMeetingResponse_;
   std::optional<std::string> requestIDForSendingScheduleMeetingResponse_;
   std::optional<std::string> requestIDForSendingCancelMeetingResponse_;

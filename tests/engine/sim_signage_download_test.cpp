@@ -298,19 +298,22 @@ TEST_F(SimSignageDownloadTest, ALongListRefusedForTheHoursBytesWritesWithinItsSh
   }
   run(1s);  // a report's line comes with the engine's next look
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(platform::clock().monotonic() - start);
+  // What the share was charged: the refusals and the counts of what it left out, each line's text and 64
+  // bytes for its prefix. (The test starts the downloads itself, outside any share: their start lines,
+  // which a room writes against its downloader's share, are not the engine's share's business.)
   uint64_t bytes = 0;
   int refusals = 0;
   for (const std::string& line : log_.texts()) {
-    if (line.find("[SimEngine] signage download") == std::string::npos) continue;
-    bytes += line.size();
-    if (line.find("refused once its length was known") != std::string::npos) ++refusals;
+    const bool refusal = line.find("refused once its length was known") != std::string::npos;
+    if (!refusal && line.find(" lines of the signage downloads not logged") == std::string::npos) continue;
+    bytes += line.size() + 64;
+    refusals += refusal;
   }
   EXPECT_GT(refusals, 0);
   EXPECT_LT(refusals, kItems) << "every refusal was written";
-  // The share's burst, what it earned meanwhile, and slack for the lines it let in before it knew it was
-  // spent and for its counts of what it left out.
+  // The share's burst, what it earned meanwhile, and the one line it let in last, paid back later.
   EXPECT_LE(bytes, SimEngine::kSignageLogBurstBytes +
-                       SimEngine::kSignageLogBytesPerSecond * static_cast<uint64_t>(seconds.count() + 1) + 2048);
+                       SimEngine::kSignageLogBytesPerSecond * static_cast<uint64_t>(seconds.count() + 1) + 1024);
   EXPECT_TRUE(log_.contains("lines of the signage downloads not logged (")) << "the lines left out are told";
   engine_.CancelDownloadFromFileServer(holder);
 }

@@ -64,7 +64,9 @@ class RunningApplicationsTest : public room::test::ManualTimeTest {
 
 // Idle, a look reads none of the machine's processes: only the room application, whether it has
 // ended and which program it runs (it shares the receiver's session, so it could exec the receiver);
-// a new process is read once, and a process whose entry the kernel remade is asked only its start time.
+// a new process is read once (whether it is either application, not its start time when it is neither),
+// and a process whose entry the kernel remade is asked its start time when it is an application, and
+// read again as a new one when it is not.
 TEST_F(RunningApplicationsTest, ALookReadsOnlyTheProcessesItHasNotSeen) {
   addMachine(1000, 1000);
   processes_.add(host(kHostPid));
@@ -75,15 +77,15 @@ TEST_F(RunningApplicationsTest, ALookReadsOnlyTheProcessesItHasNotSeen) {
 
   processes_.add({5000, "sleep", "/bin/sleep", kUser, 7});
   advance(kInterval);
-  // Its start time, and whether it is either application (outside the receiver's session it is not).
-  EXPECT_EQ(processes_.takeReads(), 2u + 3u);
+  // Whether it is either application (outside the receiver's session it is not).
+  EXPECT_EQ(processes_.takeReads(), 2u + 2u);
   advance(kInterval * 4);
   EXPECT_EQ(processes_.takeReads(), 4u * 2);
 
   processes_.forgetIdentity(1500);
   processes_.forgetIdentity(kHostPid);
   advance(kInterval);
-  EXPECT_EQ(processes_.takeReads(), 2u + 2u);  // each one's start time only
+  EXPECT_EQ(processes_.takeReads(), 2u + 1u + 2u);  // the room application's start time, the other read again
   EXPECT_TRUE(take().empty()) << "the same processes under another identity neither ended nor started";
 }
 

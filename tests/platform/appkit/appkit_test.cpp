@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/appkit/application.h"
 #include "platform/appkit/menu.h"
@@ -60,6 +63,43 @@ TEST(ScreenListTest, ParsesDisplaysSideBySideAndRefusesOtherText) {
                     c.text);
     }
   }
+}
+
+// The displays a process starts with: those $ROOM_SCREENS lists; one 1920 x 1080 display when it is not
+// set, set but empty (as unset), or not a list; none for "none".
+TEST(ScreenListTest, TheStartUpDisplaysAreRoomScreensAndAnEmptyOneIsUnset) {
+  const char* const set = std::getenv("ROOM_SCREENS");
+  const std::optional<std::string> before = set ? std::optional<std::string>(set) : std::nullopt;
+  const std::vector<Rect> one = {Rect::make(0, 0, 1920, 1080)};
+  const struct Case {
+    const char* value;  // null: not set
+    std::vector<Rect> frames;
+  } cases[] = {
+      {nullptr, one},
+      {"", one},
+      {"1280x800,1920x1080", {Rect::make(0, 0, 1280, 800), Rect::make(1280, 0, 1920, 1080)}},
+      {"none", {}},
+      {"a television", one},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? std::string("\"") + c.value + "\"" : std::string("not set"));
+    if (c.value) {
+      ::setenv("ROOM_SCREENS", c.value, 1);
+    } else {
+      ::unsetenv("ROOM_SCREENS");
+    }
+    Screen::setScreenFrames({Rect::make(0, 0, 640, 480)});
+    Screen::resetToDefault();
+    std::vector<Rect> frames;
+    for (const auto& screen : Screen::screens()) frames.push_back(screen.frame());
+    EXPECT_EQ(frames, c.frames);
+  }
+  if (before) {
+    ::setenv("ROOM_SCREENS", before->c_str(), 1);
+  } else {
+    ::unsetenv("ROOM_SCREENS");
+  }
+  Screen::resetToDefault();
 }
 
 TEST(ScreenListTest, ChangingTheDisplaysNotifiesAndKeepsTheNumbersOfDisplaysThatStay) {

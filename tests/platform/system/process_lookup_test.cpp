@@ -1,12 +1,14 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,6 +135,52 @@ TEST(ProcessLookup, TheExecutableAndTheUserTellAProcessFromOneThatOnlyHasItsName
 
 // The processes below one are found through every process's parent, however deep, parents first; a
 // command name with blanks and parentheses does not shift the fields.
+// Opening and reading a watched executable runs nothing. Where the kernel tells the opens that run a
+// file from the others to any user (Linux 5.13 on), the hint hears the run and not the read, also of a
+// file an update put in the executable's place; then an account that reads the room's file as often as
+// it likes costs a watch nothing.
+TEST(ProcessLookup, AWatchHearsRunsOfItsExecutablesAndNotReadsOfThem) {
+  room::test::TempFolder folder("process_watch_reads");
+  const std::string program = folder.path("Zeduzad watched sleep");
+  std::filesystem::copy_file("/bin/sleep", program);
+  sys::ProcProcessLookup lookup;
+  const auto hint = lookup.watchExecutions({program});
+  utsname system{};
+  int major = 0;
+  int minor = 0;
+  ASSERT_EQ(::uname(&system), 0);
+  ASSERT_EQ(std::sscanf(system.release, "%d.%d", &major, &minor), 2) << system.release;
+  if (major > 5 || (major == 5 && minor >= 13)) {
+    EXPECT_TRUE(hint->hearsRunsAlone()) << "Linux " << system.release << " tells runs from reads";
+  }
+  if (!hint->hearsRunsAlone()) GTEST_SKIP() << "this kernel tells no run from a read of the file";
+  const auto read = [&] {
+    char buffer[4096];
+    std::ifstream(program, std::ios::binary).read(buffer, sizeof buffer);
+  };
+  EXPECT_FALSE(hint->executed());
+  for (int i = 0; i < 3; ++i) read();
+  EXPECT_FALSE(hint->executed()) << "a read of the file was taken for a run";
+  const pid_t pid = startAs(program, ::getuid(), ::getgid());
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(eventually([&] { return sys::processExecutable(pid) == sys::resolvedPath(program); }));
+  EXPECT_TRUE(hint->executed());
+  EXPECT_FALSE(hint->executed());
+  stop(pid);
+
+  // An update puts a new file in the executable's place.
+  std::filesystem::remove(program);
+  std::filesystem::copy_file("/bin/sleep", program);
+  hint->executed();  // the replacement itself may count as a run
+  read();
+  EXPECT_FALSE(hint->executed()) << "a read of the new file was taken for a run";
+  const pid_t again = startAs(program, ::getuid(), ::getgid());
+  ASSERT_GT(again, 0);
+  ASSERT_TRUE(eventually([&] { return sys::processExecutable(again) == sys::resolvedPath(program); }));
+  EXPECT_TRUE(hint->executed());
+  stop(again);
+}
+
 TEST(ProcessLookup, TheProcessesBelowOneAreItsChildrenAndTheirsParentsFirst) {
   room::test::TempFolder folder("process_descendants");
   const std::pair<pid_t, std::string> stats[] = {{10, "10 (player) S 1 10 10"},

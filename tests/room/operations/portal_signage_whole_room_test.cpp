@@ -419,14 +419,28 @@ TEST_F(SignageDownloadsWholeRoomTest, TricklingItemsHoldNoPlaceOrdinaryPicturesW
   EXPECT_EQ(tricklingRunning(), 2u);
 }
 
+// The most a TCP receive buffer grows to by itself (the largest of net.ipv4.tcp_rmem); 64 MiB when it
+// cannot be read.
+uint64_t largestReceiveBuffer() {
+  std::ifstream in("/proc/sys/net/ipv4/tcp_rmem");
+  uint64_t least = 0, initial = 0, largest = 0;
+  return in >> least >> initial >> largest && largest > 0 ? largest : uint64_t{64} << 20;
+}
+
 // Thirty items whose service sends a body without end (no length), beside the engine's cap of 1 MiB and
-// an hour's budget of 4 MiB: the room's first pass and every try within the hour pull about four caps
-// from the service, whatever the list holds; the next hour pulls again.
+// an hour's budget of 4 MiB: the room's first pass and every try within the hour read at most four caps,
+// whatever the list holds; the next hour pulls again. The service counts more than the room read: a
+// body without end fills the room's receive buffer while the engine reads, and what it holds when the
+// engine lets go at the cap was sent but never read. How much that is follows the load (a slow reader's
+// buffer fills, and the kernel lets it grow to its largest); what the service counts is bounded by what
+// the room read and that much a connection.
 TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhateverFails) {
   constexpr uint64_t kCap = 1 << 20;
   constexpr uint64_t kHour = 4 << 20;
-  // What a connection may have in flight when the engine lets go of it at the cap.
-  constexpr uint64_t kSlack = 1 << 20;
+  // What one connection may hold beyond what the engine read when it lets go: the room's receive buffer
+  // at its largest, the service's send buffer (32 KB asked, which the kernel doubles) and the bodies'
+  // pieces on their way through the TLS layers and curl on either side.
+  const uint64_t inFlight = largestReceiveBuffer() + 2 * 32768 + 4 * 16384;
   std::vector<std::string> large;
   for (int i = 1; i <= 30; ++i) large.push_back(picture("large-" + std::to_string(i) + ".jpg", 16384, "endless"));
   engine::sim::Scenario s = serviceScenario("", large);
@@ -445,10 +459,13 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
       60s, 200ms));
   const size_t firstPass = requestsFor("endless");
   const uint64_t firstPassBytes = server_->bytesSent();
-  std::cout << "[ figures  ] first pass over 30 failing items: " << firstPass << " fetched, " << firstPassBytes
-            << " bytes sent\n";
+  const uint64_t firstPassRead = engine_.signageBytesTakenIn();
+  std::cout << "[ figures  ] first pass over 30 failing items: " << firstPass << " fetched, " << firstPassRead
+            << " bytes read, " << firstPassBytes << " bytes sent\n";
   EXPECT_LE(firstPass, kHour / kCap);
-  EXPECT_LE(firstPassBytes, kHour + kHour / kCap * kSlack);
+  EXPECT_LE(firstPassRead, kHour) << "the room read more than its hour";
+  EXPECT_GE(firstPassRead, kHour - kCap) << "the first pass did not read what the hour allows";
+  EXPECT_LE(firstPassBytes, firstPassRead + firstPass * inFlight);
 
   // The items are tried again every minute (those that failed after 1, 2, 4 ... minutes); within the
   // hour nothing more is pulled.
@@ -459,10 +476,12 @@ TEST_F(SignageDownloadsWholeRoomTest, TheBytesTheRoomPullsInAnHourAreBoundedWhat
         return now() - start >= 55min;
       },
       56min, 5s);
-  std::cout << "[ figures  ] within the hour: " << requestsFor("endless") << " fetched, " << server_->bytesSent()
-            << " bytes sent\n";
+  const uint64_t hourRead = engine_.signageBytesTakenIn();
+  std::cout << "[ figures  ] within the hour: " << requestsFor("endless") << " fetched, " << hourRead << " bytes read, "
+            << server_->bytesSent() << " bytes sent\n";
   EXPECT_LE(requestsFor("endless"), kHour / kCap);
-  EXPECT_LE(server_->bytesSent(), kHour + kHour / kCap * kSlack);
+  EXPECT_LE(hourRead, kHour) << "the room read more than its hour";
+  EXPECT_LE(server_->bytesSent(), hourRead + requestsFor("endless") * inFlight);
   // A new hour, a new budget.
   EXPECT_TRUE(advanceUntil(
       [&] {
