@@ -32,8 +32,10 @@
 // closes is made again at once from the next address. The bench raises its own limit of open files to
 // hold them.
 //
-// Printed: stranger connections a second, pairings that succeeded of those tried, and the log's
-// growth in bytes a second during the flood. Goals: at least 90% of pairings, at most 3,000 bytes a second.
+// Printed: stranger connections a second, pairings that succeeded of those tried (and how the others
+// ended: a close notice and its reason, a close without one, no answer; with BENCH_KEEP_LOGS also when,
+// in seconds since the room listened, to be found in its log), and the log's growth in bytes a second
+// during the flood. Goals: at least 90% of pairings, at most 3,000 bytes a second.
 //
 // The host keeps its files below a temporary folder and dials a daemon port of the bench's own, so
 // the run never reaches the machine's own daemon, settings or controller port.
@@ -55,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -298,6 +301,7 @@ int main(int argc, char** argv) {
 
   // The listener says where it listens.
   const uint16_t port = bench::controllerPortFromLog(logs + "/ViroDizazare.log");
+  const auto listening = Clock::now();
   int result = 1;
   if (port == 0) {
     std::fprintf(stderr, "bench_controller_flood: the room did not listen\n");
@@ -331,9 +335,15 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     int tried = 0;
     int paired = 0;
+    // How the attempts that did not pair ended, and when (seconds since the room started listening), so
+    // each can be found in the room's log.
+    std::map<std::string, int> failures;
+    std::vector<std::string> failureTimes;
     while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
       ++tried;
       room::test::ControllerTestClient controller;
+      const auto attempt = Clock::now();
+      std::string failure;
       if (controller.connect(port, 3s, "127.0.0.1")) {
         controller.useEncryption(kKey, kIV);
         if (controller.sendVerify(kControllerToken, 1, "flood-bench-controller")) {
@@ -342,8 +352,27 @@ int main(int argc, char** argv) {
               answer->ptresponse().eventtype() == pb::PTRequestProto::PT_VERIFY_CONNECT &&
               answer->ptresponse().commonres().result() == 0) {
             ++paired;
+          } else if (answer) {
+            failure = "another answer";
+          } else if (controller.closeSeen().noticeReason) {
+            failure = "closed with close notice " + std::to_string(*controller.closeSeen().noticeReason);
+          } else if (controller.closeSeen().closed) {
+            failure = "closed without a close notice";
+          } else {
+            failure = "no answer within 3 s";
           }
+        } else {
+          failure = "the verify request could not be sent";
         }
+      } else {
+        failure = "no connection within 3 s";
+      }
+      if (!failure.empty()) {
+        ++failures[failure];
+        char at[64];
+        std::snprintf(at, sizeof at, "%.3f s (%.0f ms)", std::chrono::duration<double>(attempt - listening).count(),
+                      std::chrono::duration<double, std::milli>(Clock::now() - attempt).count());
+        failureTimes.push_back(failure + " at " + at);
       }
       controller.closeWithNotice(0, 0ms);
       std::this_thread::sleep_for(100ms);
@@ -367,6 +396,10 @@ int main(int argc, char** argv) {
     std::printf("  stranger connections: %.0f a second\n", static_cast<double>(flood) / wall);
     std::printf("  pairings: %d of %d succeeded (%.0f%%, goal >= 90%%)\n", paired, tried,
                 tried ? 100.0 * paired / tried : 0.0);
+    for (const auto& [how, count] : failures) std::printf("    %d %s\n", count, how.c_str());
+    if (std::getenv("BENCH_KEEP_LOGS")) {
+      for (const auto& each : failureTimes) std::printf("    attempt %s\n", each.c_str());
+    }
     std::printf(
         "  room log: %.0f bytes a second under the flood alone (%.0f s), %.0f while the controller pairs "
         "(goal <= 3000)\n",

@@ -195,8 +195,10 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
   const platform::Duration now = platform::clock().monotonic();
   std::string peer = sourceOf(record->peerAddress());
   if (heldBack(peer)) return refuse(*record, "its address is held back");
-  auto same = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.peer == peer; });
-  if (same != pending_.end()) {
+  // The source's own pending connection (not one a newer connection of the source replaced already).
+  auto same =
+      std::find_if(pending_.rbegin(), pending_.rend(), [&](const Pending& p) { return p.peer == peer && !p.replaced; });
+  if (same != pending_.rend()) {
     // A peer that connects in a loop must not keep a controller at its address from pairing: a pending
     // connection whose request has arrived keeps its place until that request is handled.
     if (same->record && same->record->frameWaiting()) {
@@ -205,7 +207,7 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
                        "handled yet, close the new connection";
       return false;
     }
-    closePending(same);
+    replacePending(static_cast<size_t>(std::distance(same, pending_.rend()) - 1), now);
   }
   // Places are never taken from connections that came earlier: a newcomer has said nothing yet. Without a
   // place it waits at the door, where its verify request, sent as it connects, is handled all the same.
@@ -218,6 +220,59 @@ bool JRCConnectionsHelper::incomesANewConnection(std::unique_ptr<JRCConnectionDa
   if (newcomer) ++newcomers_;
   if (!pendingTimer_.active() || deadline < pendingTimerDue_) armPendingTimer();
   return true;
+}
+
+void JRCConnectionsHelper::replacePending(size_t index, platform::Duration now) {
+  const Pending& p = pending_[index];
+  // A controller sends its verify request as it connects, yet a newer connection from its address can
+  // come before that request does (a stranger behind the same address, connecting in a loop). A young
+  // connection so replaced keeps what is left of kReplacedGrace at the door to show its request; its
+  // place goes to the newer one, so a source still holds one place. An older one has had its time.
+  const platform::Duration until = p.arrived + platform::Duration(kReplacedGrace);
+  if (now >= until) {
+    closePending(pending_.begin() + static_cast<ptrdiff_t>(index));
+    return;
+  }
+  // A source keeps few replaced connections: one that connects in a loop neither fills the door nor, by
+  // the count of pending connections, brings on the hold of its own address. The oldest silent one goes.
+  size_t kept = 0;
+  size_t oldest = pending_.size();
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const Pending& q = pending_[i];
+    if (!q.replaced || q.peer != p.peer) continue;
+    ++kept;
+    if (oldest == pending_.size() && !(q.record && q.record->frameWaiting())) oldest = i;
+  }
+  if (kept >= kReplacedPerSource) {
+    if (oldest == pending_.size()) {
+      closePending(pending_.begin() + static_cast<ptrdiff_t>(index));
+      return;
+    }
+    closePending(pending_.begin() + static_cast<ptrdiff_t>(oldest));
+    if (oldest < index) --index;
+  }
+  if (!pending_[index].newcomer && newcomers_ >= kMaxWaitingNewcomers) {
+    // A full door lets its oldest silent connection go (or promotes those whose request has come), which
+    // may move the connection replaced here: it is looked up again.
+    const JRCConnectionDataSink* record = pending_[index].record.get();
+    const bool room = makeRoomAtDoor();
+    auto again =
+        std::find_if(pending_.begin(), pending_.end(), [&](const Pending& q) { return q.record.get() == record; });
+    if (again == pending_.end()) return;
+    if (!room) {
+      closePending(again);
+      return;
+    }
+    index = static_cast<size_t>(again - pending_.begin());
+  }
+  Pending& moved = pending_[index];
+  moved.replaced = true;
+  if (!moved.newcomer) {
+    moved.newcomer = true;
+    ++newcomers_;
+  }
+  moved.deadline = std::min(moved.deadline, until);
+  if (!pendingTimer_.active() || moved.deadline < pendingTimerDue_) armPendingTimer();
 }
 
 bool JRCConnectionsHelper::placeRefused(size_t taken) {
@@ -400,8 +455,8 @@ const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnection() const {
 
 const JRCConnectionDataSink* JRCConnectionsHelper::pendingConnectionOf(std::string_view peer) const {
   const std::string source = sourceOf(peer);
-  for (const auto& p : pending_) {
-    if (p.peer == source) return p.record.get();
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    if (it->peer == source && !it->replaced) return it->record.get();
   }
   return nullptr;
 }

@@ -8,9 +8,13 @@
 // many addresses they come from:
 // - connections are counted by source: an IPv4 address (an IPv4 address in IPv6 form too), or an IPv6
 //   /64 prefix, since one host holds a whole prefix and could otherwise take a place per address;
-// - each source has at most one pending connection; a newcomer replaces only the pending connection of
+// - each source has one pending connection of its own; a newcomer replaces only the pending connection of
 //   its own source, and not while that one has a whole request waiting to be handled (the newcomer is
-//   closed instead);
+//   closed instead). The replaced connection is closed, unless it came less than kReplacedGrace ago: a
+//   controller's verify request may still be on its way when a stranger behind the same address
+//   connects, so it waits out the rest of that time at the door, where its request is handled as any.
+//   A source keeps at most kReplacedPerSource of these (a further one closes its oldest silent one), so
+//   one address never holds more than a few pending connections;
 // - kMaxPendingConnections places wait up to kPendingVerifyTimeout for a verify request. From half of
 //   them on, a newcomer is refused a place at random, the more often the fewer are left (none left: always),
 //   so silent strangers never take the last places at once;
@@ -133,6 +137,11 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   // The door: where a newcomer without a place waits kNewcomerGrace for its first request.
   static constexpr size_t kMaxWaitingNewcomers = 192;
   static constexpr std::chrono::seconds kNewcomerGrace{2};
+  // How long from its arrival a pending connection that a newer one of its source replaced may still
+  // show its first request (at the door); one replaced later is closed at once.
+  static constexpr std::chrono::seconds kReplacedGrace{1};
+  // How many such replaced connections of one source wait at once; a further one closes the oldest.
+  static constexpr size_t kReplacedPerSource = 2;
   // How long an address is held back after a pending connection of its own ended without verifying.
   static constexpr int kPenaltyFactor = 4;
   static constexpr int kMaxPenaltyDoublings = 3;
@@ -193,8 +202,10 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
     std::string peer;
     platform::Duration arrived{};
     platform::Duration deadline{};
-    // Waits at the door (it had no place when it came).
+    // Waits at the door (it had no place when it came, or a newer connection of its source took it).
     bool newcomer = false;
+    // A newer connection of its source replaced it: it waits out what is left of kReplacedGrace.
+    bool replaced = false;
   };
   using PendingList = std::vector<Pending>;
   struct Penalty {
@@ -209,6 +220,9 @@ class JRCConnectionsHelper final : public IJPControlConnectAction {
   // close has been logged already. Its address is held back for the time it held the place.
   void closePending(PendingList::iterator it, bool logged = true);
   void holdBack(const std::string& peer, platform::Duration held, platform::Duration now);
+  // A newer connection of its source replaces the pending connection: closed when it has had
+  // kReplacedGrace, else it waits out the rest at the door (closed when the door has no room).
+  void replacePending(size_t index, platform::Duration now);
   // Refuses a newcomer: at most a few lines a second, with the count of the others.
   bool refuse(const JRCConnectionDataSink& record, const char* why);
   // Whether a newcomer is refused a place while `taken` are taken (at random from kRandomRefusalStart on).

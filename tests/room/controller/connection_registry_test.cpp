@@ -32,6 +32,8 @@ class ConnectionRegistryTest : public ControllerLinkFixture {
 TEST_F(ConnectionRegistryTest, ANewConnectionClosesThePendingOneAndOnlyItCanVerify) {
   auto first = connectController();
   const auto* firstPending = registry()->pendingConnection();
+  // It has had its time to send its verify request.
+  advance(JRCConnectionsHelper::kReplacedGrace);
   auto second = connectController();
   ASSERT_TRUE(runUntil([&] { return registry()->pendingConnection() != firstPending; }));
   EXPECT_TRUE(closedByRoom(*first));
@@ -214,6 +216,8 @@ TEST_F(ConnectionRegistryTest, StrangersAtAnotherAddressNeverTakeAControllersPen
     strangers.push_back(connectController("127.0.0.2"));
     if (i % 2 == 0) strangers.back()->sendRaw({0x00, 0x00, 0x00, 0x00, 0x03, 0xFF, 0xFF, 0xFF});  // no envelope
   }
+  // The replaced ones had a moment to say something worth their place.
+  advance(JRCConnectionsHelper::kReplacedGrace);
   // Each newcomer replaced only the one before it, at its own address.
   for (size_t i = 0; i + 1 < strangers.size(); ++i) EXPECT_TRUE(closedByRoom(*strangers[i])) << i;
   EXPECT_TRUE(strangers.back()->poll());
@@ -227,6 +231,56 @@ TEST_F(ConnectionRegistryTest, StrangersAtAnotherAddressNeverTakeAControllersPen
 std::string strangerAddress(size_t i) {
   return "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
 }
+
+// A stranger behind the controller's own address that connects between the controller's connect and the
+// arrival of its verify request: the controller's young connection keeps its time at the door and
+// verifies; one that had its time before the stranger came is replaced as ever, and so is one that
+// more strangers of its address followed than the address keeps. One address never holds more.
+struct SameAddressCase {
+  const char* name;
+  std::chrono::milliseconds before;  // how long the controller was pending before the strangers came
+  int strangers;                     // stranger connections from its address, one after the other
+  bool verifies;
+};
+
+void PrintTo(const SameAddressCase& c, std::ostream* os) { *os << c.name; }
+
+class SameAddressTest : public ConnectionRegistryTest, public ::testing::WithParamInterface<SameAddressCase> {};
+
+TEST_P(SameAddressTest, AControllerWhoseVerifyRequestIsOnItsWayKeepsItsTime) {
+  const SameAddressCase c = GetParam();
+  auto touch = connectController("127.0.0.1");
+  ASSERT_NE(registry()->pendingConnectionOf("127.0.0.1"), nullptr);
+  advance(c.before);
+  std::vector<std::unique_ptr<ControllerTestClient>> strangers;
+  for (int i = 0; i < c.strangers; ++i) strangers.push_back(connectController("127.0.0.1"));
+  // Every stranger but the last was replaced by the next; the last is its address's pending connection.
+  EXPECT_NE(registry()->pendingConnectionOf("127.0.0.1"), nullptr);
+  // One address holds its place and a few replaced connections, however often it connects.
+  EXPECT_LE(registry()->pendingCount(), 1 + JRCConnectionsHelper::kReplacedPerSource);
+  if (!c.verifies) {
+    EXPECT_TRUE(closedByRoom(*touch));
+    EXPECT_EQ(touch->closeSeen().noticeReason, std::optional<uint32_t>(0u));
+    return;
+  }
+  EXPECT_TRUE(verify(*touch, kRoomToken, 1));
+  EXPECT_TRUE(link().hasControllerConnected());
+  // The strangers it was set beside go when their time is up; the last keeps its address's place.
+  advance(JRCConnectionsHelper::kReplacedGrace);
+  for (size_t i = 0; i + 1 < strangers.size(); ++i) EXPECT_TRUE(closedByRoom(*strangers[i])) << i;
+  EXPECT_TRUE(strangers.back()->poll());
+  EXPECT_EQ(registry()->pendingCount(), 1u);
+  EXPECT_EQ(registry()->waitingAtDoor(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameAddressTest,
+    ::testing::Values(SameAddressCase{"OneStrangerAtOnce", 0ms, 1, true},
+                      SameAddressCase{"AsManyAsAnAddressKeeps", 200ms, JRCConnectionsHelper::kReplacedPerSource, true},
+                      SameAddressCase{"JustWithinItsTime", JRCConnectionsHelper::kReplacedGrace - 10ms, 2, true},
+                      SameAddressCase{"AfterItsTime", JRCConnectionsHelper::kReplacedGrace, 1, false},
+                      SameAddressCase{"StrangersInALoop", 0ms, 40, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Places go to verify requests, not to connections: however long the connections in the places have been
 // silent, and whatever they sent, a newcomer takes none of them; it waits in a newcomer's place and its

@@ -150,6 +150,8 @@ TEST_F(ControllerKindsTest, AConnectionThatNeverVerifiesOrIsReplacedWhileWaiting
   }
   {
     auto first = connectController();
+    // It has had its time to send its verify request.
+    advance(JRCConnectionsHelper::kReplacedGrace);
     auto second = connectController();
     EXPECT_TRUE(closedByRoom(*first));
     EXPECT_TRUE(verify(*second, kRoomToken, 1));
