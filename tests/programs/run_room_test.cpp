@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -856,6 +857,22 @@ std::string executableOf(pid_t pid) {
   return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
 }
 
+// A process below `pid` (down to its children's children) that runs `executable`, or 0. Read from
+// each parent's list of its children, a few small reads, so that a test sees a program as it starts
+// (a scan of every process takes long on a busy machine).
+pid_t startedBelow(pid_t pid, const std::string& executable, int depth = 2) {
+  std::istringstream children(
+      platform::readSmallFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children", 1 << 16)
+          .value_or(""));
+  for (pid_t child = 0; children >> child;) {
+    if (executableOf(child) == executable) return child;
+    if (depth > 1) {
+      if (const pid_t below = startedBelow(child, executable, depth - 1)) return below;
+    }
+  }
+  return 0;
+}
+
 // The mark of the run-room `runRoom` as one of the programs it started carries it ("" while none does).
 std::string markOf(pid_t runRoom) {
   const std::string lead = "ZEDUZAD_ROOMS_RUN_ROOM=" + std::to_string(runRoom) + "-";
@@ -1002,13 +1019,15 @@ class HeldStill {
  public:
   explicit HeldStill(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
   ~HeldStill() { release(); }
+  pid_t pid() const { return pid_; }
   void release() {
-    if (pid_ > 0) ::kill(pid_, SIGCONT);
-    pid_ = 0;
+    if (!released_) ::kill(pid_, SIGCONT);
+    released_ = true;
   }
 
  private:
   pid_t pid_;
+  bool released_ = false;
 };
 
 // The stages of run-room's start at which a test stops it.
@@ -1068,28 +1087,30 @@ TEST_P(RunRoomStopTest, AStopInEachWayLeavesNothingOfTheRoomRunning) {
       return pid_t{0};
     };
     const std::string hostLog = folder.path("logs/ViroDizazare.log");
+    // The program that is starting, held still (it may not yet have replaced the shell run-room forked
+    // for it, and carry no mark yet), and the others of the room that run as it is stopped.
     std::optional<HeldStill> held;
-    std::vector<std::string> expected;  // the programs of the room that run as it is stopped
+    std::vector<std::string> expected;
     switch (stage) {
       case StartStage::kDaemonStarting: {
         pid_t starting = 0;
-        ASSERT_TRUE(waitInRealTime([&] { return (starting = running(daemon)) != 0; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(waitInRealTime([&] { return (starting = startedBelow(run.pid(), daemon)) != 0; },
+                                   std::chrono::seconds(60)))
             << run.terminal();
         held.emplace(starting);
         ASSERT_FALSE(run.said("ZeduzadRoomsDaemon runs")) << "the daemon had started\n" << run.terminal();
-        expected = {daemon};
         break;
       }
       case StartStage::kHostStarting: {
-        pid_t starting = 0;
-        ASSERT_TRUE(waitInRealTime(
-            [&] { return run.said("ViroDizazare runs (pid ") && (starting = running(programs + "/ViroDizazare")) != 0; },
-            std::chrono::seconds(60)))
-            << run.terminal();
+        // run-room names its host as it starts it.
+        const std::string told = "ViroDizazare runs (pid ";
+        ASSERT_TRUE(waitInRealTime([&] { return run.said(told); }, std::chrono::seconds(60))) << run.terminal();
+        const std::string terminal = run.terminal();
+        const pid_t starting = std::atoi(terminal.c_str() + terminal.find(told) + told.size());
+        ASSERT_GT(starting, 0) << terminal;
         held.emplace(starting);
         ASSERT_EQ(readTextFile(hostLog).find("create source timer success"), std::string::npos) << "the room was up";
-        expected = {programs + "/ViroDizazare"};
-        if (root) expected.push_back(daemon);
+        if (root) expected = {daemon};
         break;
       }
       case StartStage::kRoomUp:
@@ -1133,6 +1154,7 @@ TEST_P(RunRoomStopTest, AStopInEachWayLeavesNothingOfTheRoomRunning) {
     for (const auto& [pid, executable] : before) {
       EXPECT_NE(executableOf(pid), executable) << executable << " (pid " << pid << ") still runs";
     }
+    if (held) EXPECT_EQ(executableOf(held->pid()), "") << "the program stopped as it started still runs";
   }
 }
 
