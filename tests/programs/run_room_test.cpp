@@ -1033,29 +1033,17 @@ class HeldStill {
 // The stages of run-room's start at which a test stops it.
 enum class StartStage { kDaemonStarting, kHostStarting, kRoomUp };
 
-std::string PrintToString(StartStage stage) {
-  switch (stage) {
-    case StartStage::kDaemonStarting: return "DaemonStarting";
-    case StartStage::kHostStarting: return "HostStarting";
-    case StartStage::kRoomUp: return "RoomUp";
-  }
-  return "";
-}
-
-class RunRoomStopTest : public ::testing::TestWithParam<StartStage> {};
-
-// run-room stopped at each stage of its start (its daemon starting, its host starting, the room up) in
-// each way a person stops it (Ctrl-C, SIGTERM, closing its terminal): it stops what it has started
-// so far, in order, and ends itself (not killed by the signal), leaving no program of its room
-// running: not the daemon (in a session of its own, which the terminal's signals never reach), not the
-// host, its companions or the guard, not the room's own session bus. The stage is held by keeping the
-// program that is starting still (SIGSTOP) while run-room is stopped.
-TEST_P(RunRoomStopTest, AStopInEachWayLeavesNothingOfTheRoomRunning) {
-  const StartStage stage = GetParam();
+// run-room stopped at one stage of its start in each way a person stops it (Ctrl-C, SIGTERM, closing
+// its terminal): it stops what it has started so far, in order, and ends itself (not killed by the
+// signal), leaving no program of its room running: not the daemon (in a session of its own, which the
+// terminal's signals never reach), not the host, its companions or the guard, not the room's own
+// session bus. The stage is held by keeping the program that is starting still (SIGSTOP) while
+// run-room is stopped. (The cases run in RunRoomTest, one after another: the suite's other tests count
+// every room of this build.)
+void expectAStopInEachWayLeavesNothingRunning(StartStage stage) {
   const std::string preset = presetOfThisBuild();
   if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
   const bool root = ::geteuid() == 0;
-  if (stage == StartStage::kDaemonStarting && !root) GTEST_SKIP() << "run-room starts its daemon only as root";
   const std::string built = fs::weakly_canonical(ROOM_BUILD_DIR).string();
   const std::string programs = built + "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
   const std::string daemon = built + "/room/usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon";
@@ -1158,10 +1146,18 @@ TEST_P(RunRoomStopTest, AStopInEachWayLeavesNothingOfTheRoomRunning) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, RunRoomStopTest,
-                         ::testing::Values(StartStage::kDaemonStarting, StartStage::kHostStarting,
-                                           StartStage::kRoomUp),
-                         [](const ::testing::TestParamInfo<StartStage>& info) { return PrintToString(info.param); });
+TEST(RunRoomTest, AStopInEachWayWhileItsDaemonStartsLeavesNothingRunning) {
+  if (::geteuid() != 0) GTEST_SKIP() << "run-room starts its daemon only as root";
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kDaemonStarting);
+}
+
+TEST(RunRoomTest, AStopInEachWayWhileItsHostStartsLeavesNothingRunning) {
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kHostStarting);
+}
+
+TEST(RunRoomTest, AStopInEachWayWithTheRoomUpLeavesNothingRunning) {
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kRoomUp);
+}
 
 }  // namespace
 }  // namespace room::test
