@@ -3,6 +3,8 @@
 // ports (the user's settings and log folders stay untouched) and comes back after its room
 // application is killed also when neither the guard nor the daemon is there to start it again. The
 // terminal gets run-room's own lines only: where the logs are and the host's pid at every start.
+// Stopped at any stage of its start in any way a person stops it (Ctrl-C, SIGTERM, closing its
+// terminal), run-room leaves nothing of its room running.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -923,9 +925,10 @@ class RunRoomOnATerminal {
       if (terminal < 0) ::_exit(126);
       for (int fd : {0, 1, 2}) ::dup2(terminal, fd);
       if (terminal > 2) ::close(terminal);
-      for (const char* name : {"ROOM_LOG_DIR", "ROOM_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
-                               "DBUS_SESSION_BUS_ADDRESS", "ZEDUZAD_ROOMS_RUN_ROOM"}) {
-        ::unsetenv(name);
+      // No session bus of the test's (run-room then starts one of the room's own) and no mark of another run.
+      for (const char* unset : {"ROOM_LOG_DIR", "ROOM_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                                "DBUS_SESSION_BUS_ADDRESS", "ZEDUZAD_ROOMS_RUN_ROOM"}) {
+        ::unsetenv(unset);
       }
       ::setenv("HOME", (folder + "/home").c_str(), 1);
       for (const auto& [variable, value] : environment) ::setenv(variable.c_str(), value.c_str(), 1);
