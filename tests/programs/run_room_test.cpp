@@ -1059,7 +1059,7 @@ void expectAStopInEachWayLeavesNothingRunning(StartStage stage) {
   for (const WayCase& way : {WayCase{"Ctrl-C", Way::kCtrlC}, WayCase{"SIGTERM", Way::kSigterm},
                              WayCase{"its terminal closed", Way::kTerminalClosed}}) {
     SCOPED_TRACE(way.name);
-    TempFolder folder("room-run-stop");
+    TempFolder folder("room run-room stop");  // a folder whose path holds a space
     HeldLoopbackPort daemonPort;
     daemonPort.release();
     const std::string scenarioPath = folder.path("scenario.json");
