@@ -3,22 +3,32 @@
 // ports (the user's settings and log folders stay untouched) and comes back after its room
 // application is killed also when neither the guard nor the daemon is there to start it again. The
 // terminal gets run-room's own lines only: where the logs are and the host's pid at every start.
+// Stopped at any stage of its start in any way a person stops it (Ctrl-C, SIGTERM, closing its
+// terminal), run-room leaves nothing of its room running.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/commonkit/file_name.h"
@@ -818,6 +828,338 @@ TEST(RunRoomTest, AfterStopGuardingTheRoomStaysEndedAndRunRoomStopsTheRest) {
     // Said only when the daemon's log says so.
     EXPECT_FALSE(run.said("could not listen on its port")) << run.terminal();
   }
+}
+
+// Every process that carries `mark` (run-room's mark, ZEDUZAD_ROOMS_RUN_ROOM=...) in its environment,
+// with its executable. A forked shell keeps the environment it started with, so run-room itself and its
+// own subshells never show the mark: only the programs it started do.
+std::map<pid_t, std::string> processesMarked(const std::string& mark) {
+  std::map<pid_t, std::string> found;
+  if (mark.empty()) return found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string environment = platform::readSmallFile(entry.path().string() + "/environ", 1 << 20).value_or("");
+    for (size_t at = 0; at < environment.size(); at = environment.find('\0', at) + 1) {
+      const size_t end = environment.find('\0', at);
+      if (environment.compare(at, end == std::string::npos ? std::string::npos : end - at, mark) == 0) {
+        found[std::atoi(name.c_str())] = fs::read_symlink(entry.path() / "exe", ec).string();
+        break;
+      }
+      if (end == std::string::npos) break;
+    }
+  }
+  return found;
+}
+
+// The executable that the process `pid` runs ("" once it has ended).
+std::string executableOf(pid_t pid) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+}
+
+// A process below `pid` (down to its children's children) that runs `executable`, or 0. Read from
+// each parent's list of its children, a few small reads, so that a test sees a program as it starts
+// (a scan of every process takes long on a busy machine).
+pid_t startedBelow(pid_t pid, const std::string& executable, int depth = 2) {
+  std::istringstream children(
+      platform::readSmallFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children", 1 << 16)
+          .value_or(""));
+  for (pid_t child = 0; children >> child;) {
+    if (executableOf(child) == executable) return child;
+    if (depth > 1) {
+      if (const pid_t below = startedBelow(child, executable, depth - 1)) return below;
+    }
+  }
+  return 0;
+}
+
+// The mark of the run-room `runRoom` as one of the programs it started carries it ("" while none does).
+std::string markOf(pid_t runRoom) {
+  const std::string lead = "ZEDUZAD_ROOMS_RUN_ROOM=" + std::to_string(runRoom) + "-";
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string environment = platform::readSmallFile(entry.path().string() + "/environ", 1 << 20).value_or("");
+    const size_t at = environment.find(lead);
+    if (at != std::string::npos && (at == 0 || environment[at - 1] == '\0')) {
+      return environment.substr(at, environment.find('\0', at) - at);
+    }
+  }
+  return "";
+}
+
+// One scripts/run-room of the test (--no-build) on a terminal of its own, as a person runs it: a
+// pseudo-terminal whose session run-room leads, its process group in the terminal's foreground. The
+// test presses Ctrl-C there (the terminal sends SIGINT to that group) or closes the terminal (which
+// hangs up, and the shell that ran run-room sends SIGHUP to its process group). What run-room writes
+// there is kept. A run still going when the test ends is ended, and so is whatever its room left.
+class RunRoomOnATerminal {
+ public:
+  RunRoomOnATerminal(const std::string& preset, const std::string& folder, const std::vector<std::string>& arguments,
+                     const std::vector<std::pair<std::string, std::string>>& environment) {
+    fs::create_directories(folder);
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+      return;
+    }
+    char name[128];
+    if (::ptsname_r(master_, name, sizeof name) != 0) {
+      ADD_FAILURE() << "no pseudo-terminal's name";
+      return;
+    }
+    // The test holds the terminal's other end as well, so that its reads never see a hang-up before
+    // run-room has opened it (only closing this end hangs the terminal up).
+    held_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // A person's shell starts a command with the signals' ordinary dispositions, whatever the test's
+      // own are (a shell cannot trap a signal it was started ignoring).
+      for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::setsid();
+      const int terminal = ::open(name, O_RDWR);  // the session's controlling terminal
+      if (terminal < 0) ::_exit(126);
+      for (int fd : {0, 1, 2}) ::dup2(terminal, fd);
+      if (terminal > 2) ::close(terminal);
+      // No session bus of the test's (run-room then starts one of the room's own) and no mark of another run.
+      for (const char* unset : {"ROOM_LOG_DIR", "ROOM_DEFAULTS_DIR", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                                "DBUS_SESSION_BUS_ADDRESS", "ZEDUZAD_ROOMS_RUN_ROOM"}) {
+        ::unsetenv(unset);
+      }
+      ::setenv("HOME", (folder + "/home").c_str(), 1);
+      for (const auto& [variable, value] : environment) ::setenv(variable.c_str(), value.c_str(), 1);
+      std::vector<std::string> args = {runRoom(), "--preset", preset, "--no-build"};
+      args.insert(args.end(), arguments.begin(), arguments.end());
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    reader_ = std::thread([this] { read(); });
+  }
+  ~RunRoomOnATerminal() {
+    if (pid_ > 0 && !ended_ && ::waitpid(pid_, nullptr, WNOHANG) == 0) endChild(pid_, SIGTERM, std::chrono::seconds(90));
+    // A room that run-room left behind does not outlive the test.
+    if (!mark_.empty()) {
+      for (const auto& [pid, executable] : processesMarked(mark_)) {
+        ::kill(pid, SIGKILL);
+        ::kill(pid, SIGCONT);
+      }
+    }
+    stopReading();
+    if (master_ >= 0) ::close(master_);
+    if (held_ >= 0) ::close(held_);
+  }
+  RunRoomOnATerminal(const RunRoomOnATerminal&) = delete;
+  RunRoomOnATerminal& operator=(const RunRoomOnATerminal&) = delete;
+
+  pid_t pid() const { return pid_; }
+  std::string terminal() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+  }
+  bool said(const std::string& text) const { return terminal().find(text) != std::string::npos; }
+  // Its room's mark, once a program of its room carries it (and from then on).
+  const std::string& mark() {
+    if (mark_.empty()) mark_ = markOf(pid_);
+    return mark_;
+  }
+
+  // Ctrl-C on its terminal.
+  void pressCtrlC() { EXPECT_EQ(::write(master_, "\x03", 1), 1); }
+  // The terminal window closes: the terminal hangs up (SIGHUP to run-room, which leads its session)
+  // and the shell in it sends SIGHUP to the process group of the command it ran.
+  void closeTerminal() {
+    stopReading();
+    ::close(master_);
+    master_ = -1;
+    ::killpg(pid_, SIGHUP);
+  }
+  // Waits up to `limit` for the run to end; its exit code, or 128 + the signal that ended it, or -1.
+  int waitForEnd(std::chrono::seconds limit) {
+    int status = 0;
+    if (!waitInRealTime([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return -1;
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  void read() {
+    char buffer[4096];
+    while (!stopReading_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 20) <= 0 || !(ready.revents & POLLIN)) continue;
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) continue;
+      std::lock_guard<std::mutex> lock(mutex_);
+      written_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  void stopReading() {
+    stopReading_ = true;
+    if (reader_.joinable()) reader_.join();
+  }
+
+  int master_ = -1;
+  int held_ = -1;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  std::string mark_;
+  std::atomic<bool> stopReading_{false};
+  mutable std::mutex mutex_;
+  std::string written_;
+  std::thread reader_;
+};
+
+// A process the test holds still (SIGSTOP) so that run-room is stopped while that program is still
+// starting; it goes on (SIGCONT) at the latest when the hold goes.
+class HeldStill {
+ public:
+  explicit HeldStill(pid_t pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+  ~HeldStill() { release(); }
+  pid_t pid() const { return pid_; }
+  void release() {
+    if (!released_) ::kill(pid_, SIGCONT);
+    released_ = true;
+  }
+
+ private:
+  pid_t pid_;
+  bool released_ = false;
+};
+
+// The stages of run-room's start at which a test stops it.
+enum class StartStage { kDaemonStarting, kHostStarting, kRoomUp };
+
+// run-room stopped at one stage of its start in each way a person stops it (Ctrl-C, SIGTERM, closing
+// its terminal): it stops what it has started so far, in order, and ends itself (not killed by the
+// signal), leaving no program of its room running: not the daemon (in a session of its own, which the
+// terminal's signals never reach), not the host, its companions or the guard, not the room's own
+// session bus. The stage is held by keeping the program that is starting still (SIGSTOP) while
+// run-room is stopped. (The cases run in RunRoomTest, one after another: the suite's other tests count
+// every room of this build.)
+void expectAStopInEachWayLeavesNothingRunning(StartStage stage) {
+  const std::string preset = presetOfThisBuild();
+  if (preset.empty()) GTEST_SKIP() << ROOM_BUILD_DIR << " is not a preset's build folder of the checkout";
+  const bool root = ::geteuid() == 0;
+  const std::string built = fs::weakly_canonical(ROOM_BUILD_DIR).string();
+  const std::string programs = built + "/room/opt/zeduzad-rooms/Applications/Zeduzad Rooms.app/Contents/MacOS";
+  const std::string daemon = built + "/room/usr/lib/zeduzad-rooms/bin/ZeduzadRoomsDaemon";
+  enum class Way { kCtrlC, kSigterm, kTerminalClosed };
+  struct WayCase {
+    const char* name;
+    Way way;
+  };
+  const Json::Value scenario = demoScenarioWithout({"calendar", "events"});
+  for (const WayCase& way : {WayCase{"Ctrl-C", Way::kCtrlC}, WayCase{"SIGTERM", Way::kSigterm},
+                             WayCase{"its terminal closed", Way::kTerminalClosed}}) {
+    SCOPED_TRACE(way.name);
+    TempFolder folder("room run-room stop");  // a folder whose path holds a space
+    HeldLoopbackPort daemonPort;
+    daemonPort.release();
+    const std::string scenarioPath = folder.path("scenario.json");
+    std::ofstream(scenarioPath) << Json::writeString(Json::StreamWriterBuilder(), scenario);
+    std::vector<std::string> arguments = {
+        "--root", folder.path("root"), "--log-dir", folder.path("logs"), "--settings", folder.path("settings"),
+        "--controller-port", "0", "--daemon-port", std::to_string(daemonPort.port()), "--scenario", scenarioPath,
+        "--input", folder.path("input")};
+    // The assistant is among the programs of a room that is up; a room stopped sooner has no use for it.
+    if (stage != StartStage::kRoomUp) arguments.push_back("--no-assistant");
+    RunRoomOnATerminal run(preset, folder.path("run-room"), arguments, {{"ROOM_DAEMON_OPTIONS", "--dry-run"}});
+    auto running = [&](const std::string& executable) {
+      for (const auto& [pid, path] : processesMarked(run.mark())) {
+        if (path == executable) return pid;
+      }
+      return pid_t{0};
+    };
+    const std::string hostLog = folder.path("logs/ViroDizazare.log");
+    // The program that is starting, held still (it may not yet have replaced the shell run-room forked
+    // for it, and carry no mark yet), and the others of the room that run as it is stopped.
+    std::optional<HeldStill> held;
+    std::vector<std::string> expected;
+    switch (stage) {
+      case StartStage::kDaemonStarting: {
+        pid_t starting = 0;
+        ASSERT_TRUE(waitInRealTime([&] { return (starting = startedBelow(run.pid(), daemon)) != 0; },
+                                   std::chrono::seconds(60)))
+            << run.terminal();
+        held.emplace(starting);
+        ASSERT_FALSE(run.said("ZeduzadRoomsDaemon runs")) << "the daemon had started\n" << run.terminal();
+        break;
+      }
+      case StartStage::kHostStarting: {
+        // run-room names its host as it starts it.
+        const std::string told = "ViroDizazare runs (pid ";
+        ASSERT_TRUE(waitInRealTime([&] { return run.said(told); }, std::chrono::seconds(60))) << run.terminal();
+        const std::string terminal = run.terminal();
+        const pid_t starting = std::atoi(terminal.c_str() + terminal.find(told) + told.size());
+        ASSERT_GT(starting, 0) << terminal;
+        held.emplace(starting);
+        ASSERT_EQ(readTextFile(hostLog).find("create source timer success"), std::string::npos) << "the room was up";
+        if (root) expected = {daemon};
+        break;
+      }
+      case StartStage::kRoomUp:
+        expected = {programs + "/ViroDizazare", programs + "/ZeduzadRoomsHelper",
+                    programs + "/ZeduzadRoomsLogAssistant", programs + "/ZeduzadRoomsAssistant"};
+        if (root) expected.push_back(daemon);
+        ASSERT_TRUE(waitInRealTime(
+            [&] {
+              if (readTextFile(hostLog).find("create source timer success") == std::string::npos) return false;
+              for (const auto& program : expected) {
+                if (running(program) == 0) return false;
+              }
+              return true;
+            },
+            std::chrono::seconds(60)))
+            << run.terminal() << ::testing::PrintToString(processesMarked(run.mark()));
+        break;
+    }
+    const std::map<pid_t, std::string> before = processesMarked(run.mark());
+    for (const auto& program : expected) EXPECT_NE(running(program), 0) << program << " does not run";
+
+    switch (way.way) {
+      case Way::kCtrlC: run.pressCtrlC(); break;
+      case Way::kSigterm: ::kill(run.pid(), SIGTERM); break;
+      case Way::kTerminalClosed: run.closeTerminal(); break;
+    }
+    if (held) held->release();
+    const int ended = run.waitForEnd(std::chrono::seconds(90));
+    // run-room itself ends (not by the signal), with 0 when every program it stopped exited 0; a program
+    // stopped while it was still starting may have ended by the signal.
+    if (stage == StartStage::kRoomUp) {
+      EXPECT_EQ(ended, 0) << run.terminal();
+    } else {
+      EXPECT_TRUE(ended == 0 || ended == 1) << ended << "\n" << run.terminal();
+    }
+    if (way.way != Way::kTerminalClosed) EXPECT_TRUE(run.said("run-room: stopping the room")) << run.terminal();
+    // Nothing of its room is left: no program carries its mark, and none of those that ran as it was
+    // stopped runs.
+    EXPECT_EQ(processesMarked(run.mark()), (std::map<pid_t, std::string>{}))
+        << "ran as it was stopped: " << ::testing::PrintToString(before) << "\n" << run.terminal();
+    for (const auto& [pid, executable] : before) {
+      EXPECT_NE(executableOf(pid), executable) << executable << " (pid " << pid << ") still runs";
+    }
+    if (held) EXPECT_EQ(executableOf(held->pid()), "") << "the program stopped as it started still runs";
+  }
+}
+
+TEST(RunRoomTest, AStopInEachWayWhileItsDaemonStartsLeavesNothingRunning) {
+  if (::geteuid() != 0) GTEST_SKIP() << "run-room starts its daemon only as root";
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kDaemonStarting);
+}
+
+TEST(RunRoomTest, AStopInEachWayWhileItsHostStartsLeavesNothingRunning) {
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kHostStarting);
+}
+
+TEST(RunRoomTest, AStopInEachWayWithTheRoomUpLeavesNothingRunning) {
+  expectAStopInEachWayLeavesNothingRunning(StartStage::kRoomUp);
 }
 
 }  // namespace
