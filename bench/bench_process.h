@@ -27,6 +27,13 @@ extern char** environ;
 
 namespace bench {
 
+// The demo scenario's controller token and encryption key and vector, which the benches' controllers
+// pair and speak with.
+constexpr const char* kDemoControllerToken = "demo-controller-token-7d31b9";
+constexpr const char* kDemoKey = "demo-aes-key-please-change";
+constexpr const char* kDemoIV = "demo-aes-iv-please-change";
+
+
 // A loopback port held bound but not listening (its descriptor in *fd), so a room's connects to it are
 // refused at once; 0 when none could be had.
 inline int reservePort(int* fd) {

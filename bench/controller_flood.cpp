@@ -80,10 +80,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace pb = us::dova::virodizazare;
 
-// The demo scenario's controller token and encryption key and vector.
-constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
-constexpr const char* kKey = "demo-aes-key-please-change";
-constexpr const char* kIV = "demo-aes-iv-please-change";
+constexpr const char* kControllerToken = bench::kDemoControllerToken;
+constexpr const char* kKey = bench::kDemoKey;
+constexpr const char* kIV = bench::kDemoIV;
 // How long the flood runs alone before the controller starts pairing.
 constexpr double kFloodAloneSeconds = 10;
 

@@ -61,9 +61,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace pb = us::dova::virodizazare;
 
-constexpr const char* kControllerToken = "demo-controller-token-7d31b9";
-constexpr const char* kKey = "demo-aes-key-please-change";
-constexpr const char* kIV = "demo-aes-iv-please-change";
+constexpr const char* kControllerToken = bench::kDemoControllerToken;
+constexpr const char* kKey = bench::kDemoKey;
+constexpr const char* kIV = bench::kDemoIV;
 
 // `body` with an empty body of every kind the message has (fields 2 to `lastField`, all of them bodies)
 // under the bodies it holds: whatever body a request kind reads is there.
