@@ -26,6 +26,7 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
 #include "daemon/health_guarder.h"
+#include "daemon/log_budget.h"
 #include "daemon/peer_inspector.h"
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
@@ -498,11 +499,48 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
     EXPECT_EQ(text.find("JRConnectionSink"), std::string::npos) << text;
   }
   EXPECT_EQ(refusals, 3);
+  // The rest are counted by themselves once the flood is over, though no later connection comes.
+  const std::string count = "the log lines of " + std::to_string(kConnections - 3) + " connections of uid " +
+                            std::to_string(uid) + " were left out";
+  EXPECT_FALSE(capture.contains(count));
+  advance(roomd::LogBudget::kCountAfter);
+  EXPECT_TRUE(capture.contains(count));
   // The room's own verification is not disturbed.
   room::test::DaemonTestClient room;
   auto answer = connectVerified(room);
   ASSERT_TRUE(answer.has_value());
   EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
+}
+
+// A connection that floods requests before its verification is logged for a few of them; the rest are
+// counted as it closes, without waiting for a later message or the clock.
+TEST_F(DaemonInProcessTest, WhatAConnectionLeftOutIsCountedAtItsClose) {
+  room::test::LogCapture capture;
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() != nullptr; }));
+  constexpr int kRequests = 300;
+  for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.sendRestartJr());
+  client.closeWithNotice(0, 0ms);
+  const std::string count = "the log lines of " + std::to_string(kRequests - 3) + " messages of this connection were left out";
+  EXPECT_TRUE(runUntil([&] { return capture.contains(count); }));
+  EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
+}
+
+// The daemon's orderly end writes the counts still owed.
+TEST_F(DaemonInProcessTest, TheCountsOwedAreWrittenAtTheDaemonsEnd) {
+  room::test::LogCapture capture;
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(client.sendRestartJr());
+  // The answer to the init comes after the requests before it were handled; the init is the 11th
+  // message, left out as well.
+  client.sendInitConnect(user_.name, ::getpid(), user_.home);
+  std::optional<Bytes> answer;
+  ASSERT_TRUE(runUntil([&] { return (answer = client.tryReceive()).has_value(); }));
+  EXPECT_FALSE(capture.contains("were left out"));
+  core_->listener().cleanup();
+  EXPECT_TRUE(capture.contains("the log lines of 8 messages of this connection were left out"));
 }
 
 // A peer that has closed before the daemon accepts its connection shows in the kernel's socket
