@@ -538,9 +538,12 @@ TEST_F(DaemonInProcessTest, TheCountsOwedAreWrittenAtTheDaemonsEnd) {
   client.sendInitConnect(user_.name, ::getpid(), user_.home);
   std::optional<Bytes> answer;
   ASSERT_TRUE(runUntil([&] { return (answer = client.tryReceive()).has_value(); }));
+  // And refusals of peers that may not connect at all (here ones the socket table does not know).
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(core_->listener().serverSink()->admitDescriptor(-1));
   EXPECT_FALSE(capture.contains("were left out"));
   core_->listener().cleanup();
   EXPECT_TRUE(capture.contains("the log lines of 8 messages of this connection were left out"));
+  EXPECT_TRUE(capture.contains("the log lines of 7 connections of unknown peers were left out"));
 }
 
 // A peer that has closed before the daemon accepts its connection shows in the kernel's socket
