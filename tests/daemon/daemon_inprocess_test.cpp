@@ -460,6 +460,37 @@ TEST_F(DaemonInProcessTest, TheRoomsAccountVerifiesOnlyFromTheRoomApplication) {
   EXPECT_TRUE(capture.contains("refused: the peer process runs " + platform::sys::resolvedPath("/proc/self/exe")));
 }
 
+// The socket table alone decides that a socket of the room's account is not root's: an init request
+// for root from it is refused at once, while the look at the account's processes would still wait.
+TEST_F(DaemonSlowVerificationTest, AnAccountTheSocketDoesNotBelongToIsRefusedWithoutWaitingForTheLook) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  accounts_.add({uid, gid, "ann", "/home/ann", "/bin/bash"});
+  env_.settings.roomUser = "ann";
+  startCore();
+  room::test::LogCapture capture;
+  processes_.holdSocketLooks();
+  const int looksBefore = processes_.socketLooks();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    room::test::DaemonTestClient client;
+    if (!client.connect(port_)) ::_exit(11);
+    client.sendInitConnect(user_.name, ::getpid(), "/root");
+    ::_exit(client.waitForClose(room::test::realTimeLimit(5s)).closed ? 0 : 12);
+  }
+  const std::string refusal = "the peer socket belongs to uid " + std::to_string(uid) + ", not to " + user_.name;
+  EXPECT_TRUE(runUntil([&] { return capture.contains(refusal); }));
+  EXPECT_EQ(processes_.socketLooks(), looksBefore);
+  int status = -1;
+  EXPECT_TRUE(runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 60s));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A peer of an account that may never verify (not root, not the room's account) is closed as it is
 // accepted: it never takes the pending slot, so a flood of its connections cannot delay the room's
 // verification, and its connections cost the log a few lines a second whatever their number.
