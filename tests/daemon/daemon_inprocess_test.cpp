@@ -553,7 +553,8 @@ TEST_F(DaemonInProcessTest, WhatAConnectionLeftOutIsCountedAtItsClose) {
   constexpr int kRequests = 300;
   for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.sendRestartJr());
   client.closeWithNotice(0, 0ms);
-  const std::string count = "the log lines of " + std::to_string(kRequests - 3) + " messages of this connection were left out";
+  const std::string count =
+      "the log lines of " + std::to_string(kRequests - 3) + " messages of this connection were left out";
   EXPECT_TRUE(runUntil([&] { return capture.contains(count); }));
   EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
 }

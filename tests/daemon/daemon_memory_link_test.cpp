@@ -7,9 +7,9 @@
 
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/connection_sink.h"
-#include "daemon/log_budget.h"
 #include "daemon/daemon_util_helper.h"
 #include "daemon/health_guarder.h"
+#include "daemon/log_budget.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "tests/daemon/daemon_test_fixture.h"

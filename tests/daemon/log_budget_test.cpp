@@ -40,8 +40,7 @@ TEST_F(LogBudgetTest, AFloodThatStopsIsCountedByItselfSoonAfter) {
   advance(roomd::LogBudget::kCountAfter - 1ms);
   EXPECT_TRUE(capture_.texts().empty());
   advance(1ms);
-  ASSERT_EQ(capture_.texts(),
-            (std::vector<std::string>{"the log lines of 97 connections of uid 65534 were left out"}));
+  ASSERT_EQ(capture_.texts(), (std::vector<std::string>{"the log lines of 97 connections of uid 65534 were left out"}));
   EXPECT_EQ(capture_.records()[0].severity, logging::LOG_WARNING);
   advance(1min);
   EXPECT_EQ(capture_.texts().size(), 1u);

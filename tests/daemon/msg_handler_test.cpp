@@ -165,8 +165,8 @@ TEST_F(MsgHandlerTest, AnAccountTheSocketDoesNotBelongToIsRefusedBeforeTheLook) 
     if (c.refusedAtOnce) {
       ASSERT_EQ(action_.sent.size(), 1u);
       EXPECT_EQ(action_.verifyResults, std::vector<bool>{false});
-      EXPECT_TRUE(capture.contains("the peer socket belongs to uid " + std::to_string(kStranger) + ", not to " +
-                                   user_.name));
+      EXPECT_TRUE(
+          capture.contains("the peer socket belongs to uid " + std::to_string(kStranger) + ", not to " + user_.name));
     } else {
       EXPECT_TRUE(action_.sent.empty());
     }
