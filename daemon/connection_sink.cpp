@@ -30,6 +30,14 @@ JRConnectionSink::JRConnectionSink(IJRConnectAction* connectAction, DaemonServic
         lookUpPeer(std::move(asker), std::move(done));
       });
   handler_->setOnVerificationAnswered([this] { handleHeldBack(); });
+  handler_->setPeerOwner([this]() -> std::optional<uid_t> {
+    int fd = -1;
+    if (!socket_ || socket_->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd) != mvx::kOk || fd < 0) return std::nullopt;
+    const auto peer = platform::sys::loopbackPeer(fd);
+    // A peer already gone reads as uid 0 (no socket): that decides nothing here.
+    if (!peer || peer->inode == 0) return std::nullopt;
+    return peer->uid;
+  });
 }
 
 JRConnectionSink::~JRConnectionSink() {
@@ -214,6 +222,8 @@ void JRConnectionSink::cleanup() {
   }
   connectAction_ = nullptr;
   heldBack_.clear();
+  // What this connection had left out is counted now: no later message of it will come to say so.
+  logBudget_.flush();
   if (handler_) {
     handler_->cleanup();
     handler_.reset();

@@ -70,6 +70,7 @@ void JRMsgHandler::cleanup() {
   verification_.reset();
   verifying_ = false;
   onAnswered_ = nullptr;
+  peerOwner_ = nullptr;
 }
 
 bool JRMsgHandler::acceptRequest(const char* operation) {
@@ -246,6 +247,16 @@ void JRMsgHandler::initConnection(const std::string& loginUser, const std::strin
   if (!account || !peer_) {
     answerInit(request, account, std::nullopt);
     return;
+  }
+  // A socket that belongs neither to that account nor to root is refused on the spot: the look at
+  // its owner's processes would only delay the same answer.
+  if (peerOwner_) {
+    if (const std::optional<uid_t> owner = peerOwner_(); owner && *owner != account->uid && *owner != 0) {
+      PeerIdentity peer;
+      peer.uid = *owner;
+      answerInit(request, account, peer);
+      return;
+    }
   }
   // Finding the processes behind the peer's socket may take long: the answer comes back through the
   // main queue, and until then this connection's further requests wait, while the daemon serves the

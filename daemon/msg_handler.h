@@ -111,6 +111,10 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   // Runs each time a verification has been answered (the connection then carries out what it held
   // back); cleanup() drops it.
   void setOnVerificationAnswered(std::function<void()> answered) { onAnswered_ = std::move(answered); }
+  // Names the uid owning the peer's socket at once (the kernel's socket table), or nullopt. With it an
+  // init request for an account the socket does not belong to is refused before the look at the
+  // peer's processes, which may take long and could not change the answer.
+  void setPeerOwner(std::function<std::optional<uid_t>()> owner) { peerOwner_ = std::move(owner); }
   int32_t killJRType() const { return killJRType_; }
   const std::string& loginUser() const { return loginUser_; }
   const std::string& appPath() const { return appPath_; }
@@ -168,6 +172,7 @@ class JRMsgHandler final : public JRMsgHandlerProtocol, public std::enable_share
   std::shared_ptr<int> verification_;
   bool verifying_ = false;
   std::function<void()> onAnswered_;
+  std::function<std::optional<uid_t>()> peerOwner_;
   std::unique_ptr<JRMsgComposer> msgComposer_;
   std::string loginUser_;
   std::string appPath_;

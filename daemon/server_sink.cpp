@@ -27,6 +27,8 @@ JRServerSink::~JRServerSink() { dropConnections(); }
 void JRServerSink::dropConnections() {
   disconnectNow(true);
   disconnectNow(false);
+  // The listener stops (the daemon's end): the refusals left out so far are counted now.
+  for (auto& [uid, budget] : refusedAccounts_) budget.flush();
 }
 
 bool JRServerSink::admit(mvx::async_socket_it* socket) {

@@ -26,6 +26,7 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_core.h"
 #include "daemon/health_guarder.h"
+#include "daemon/log_budget.h"
 #include "daemon/peer_inspector.h"
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
@@ -459,6 +460,37 @@ TEST_F(DaemonInProcessTest, TheRoomsAccountVerifiesOnlyFromTheRoomApplication) {
   EXPECT_TRUE(capture.contains("refused: the peer process runs " + platform::sys::resolvedPath("/proc/self/exe")));
 }
 
+// The socket table alone decides that a socket of the room's account is not root's: an init request
+// for root from it is refused at once, while the look at the account's processes would still wait.
+TEST_F(DaemonSlowVerificationTest, AnAccountTheSocketDoesNotBelongToIsRefusedWithoutWaitingForTheLook) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user nobody";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  accounts_.add({uid, gid, "ann", "/home/ann", "/bin/bash"});
+  env_.settings.roomUser = "ann";
+  startCore();
+  room::test::LogCapture capture;
+  processes_.holdSocketLooks();
+  const int looksBefore = processes_.socketLooks();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(10);
+    room::test::DaemonTestClient client;
+    if (!client.connect(port_)) ::_exit(11);
+    client.sendInitConnect(user_.name, ::getpid(), "/root");
+    ::_exit(client.waitForClose(room::test::realTimeLimit(5s)).closed ? 0 : 12);
+  }
+  const std::string refusal = "the peer socket belongs to uid " + std::to_string(uid) + ", not to " + user_.name;
+  EXPECT_TRUE(runUntil([&] { return capture.contains(refusal); }));
+  EXPECT_EQ(processes_.socketLooks(), looksBefore);
+  int status = -1;
+  EXPECT_TRUE(runUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 60s));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A peer of an account that may never verify (not root, not the room's account) is closed as it is
 // accepted: it never takes the pending slot, so a flood of its connections cannot delay the room's
 // verification, and its connections cost the log a few lines a second whatever their number.
@@ -498,11 +530,52 @@ TEST_F(DaemonInProcessTest, AStrangersConnectionsAreClosedAtAcceptAndCostAFewLin
     EXPECT_EQ(text.find("JRConnectionSink"), std::string::npos) << text;
   }
   EXPECT_EQ(refusals, 3);
+  // The rest are counted by themselves once the flood is over, though no later connection comes.
+  const std::string count = "the log lines of " + std::to_string(kConnections - 3) + " connections of uid " +
+                            std::to_string(uid) + " were left out";
+  EXPECT_FALSE(capture.contains(count));
+  advance(roomd::LogBudget::kCountAfter);
+  EXPECT_TRUE(capture.contains(count));
   // The room's own verification is not disturbed.
   room::test::DaemonTestClient room;
   auto answer = connectVerified(room);
   ASSERT_TRUE(answer.has_value());
   EXPECT_NE(core_->listener().serverSink()->verifiedConnection(), nullptr);
+}
+
+// A connection that floods requests before its verification is logged for a few of them; the rest are
+// counted as it closes, without waiting for a later message or the clock.
+TEST_F(DaemonInProcessTest, WhatAConnectionLeftOutIsCountedAtItsClose) {
+  room::test::LogCapture capture;
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  ASSERT_TRUE(runUntil([&] { return core_->listener().serverSink()->pendingConnection() != nullptr; }));
+  constexpr int kRequests = 300;
+  for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(client.sendRestartJr());
+  client.closeWithNotice(0, 0ms);
+  const std::string count =
+      "the log lines of " + std::to_string(kRequests - 3) + " messages of this connection were left out";
+  EXPECT_TRUE(runUntil([&] { return capture.contains(count); }));
+  EXPECT_EQ(core_->listener().serverSink()->pendingConnection(), nullptr);
+}
+
+// The daemon's orderly end writes the counts still owed.
+TEST_F(DaemonInProcessTest, TheCountsOwedAreWrittenAtTheDaemonsEnd) {
+  room::test::LogCapture capture;
+  room::test::DaemonTestClient client;
+  ASSERT_TRUE(client.connect(port_));
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(client.sendRestartJr());
+  // The answer to the init comes after the requests before it were handled; the init is the 11th
+  // message, left out as well.
+  client.sendInitConnect(user_.name, ::getpid(), user_.home);
+  std::optional<Bytes> answer;
+  ASSERT_TRUE(runUntil([&] { return (answer = client.tryReceive()).has_value(); }));
+  // And refusals of peers that may not connect at all (here ones the socket table does not know).
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(core_->listener().serverSink()->admitDescriptor(-1));
+  EXPECT_FALSE(capture.contains("were left out"));
+  core_->listener().cleanup();
+  EXPECT_TRUE(capture.contains("the log lines of 8 messages of this connection were left out"));
+  EXPECT_TRUE(capture.contains("the log lines of 7 connections of unknown peers were left out"));
 }
 
 // A peer that has closed before the daemon accepts its connection shows in the kernel's socket

@@ -9,6 +9,7 @@
 #include "daemon/connection_sink.h"
 #include "daemon/daemon_util_helper.h"
 #include "daemon/health_guarder.h"
+#include "daemon/log_budget.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "tests/daemon/daemon_test_fixture.h"
@@ -78,11 +79,16 @@ TEST_F(DaemonMemoryLinkTest, AnUnverifiedPeersRequestsAreLoggedAFewTimesASecond)
   EXPECT_EQ(count(capture, "[JRMsgHandler killJR], it's not a verified connection"), 3);
   EXPECT_EQ(count(capture, "JRMessageParser::parseJRRequestProtoKillJR"), 3);
   EXPECT_TRUE(action_.sent.empty());
+  // A new second logs again; the count comes by itself a few seconds after the first message left out.
   advance(1s);
   send(killJr());
   drain();
-  EXPECT_EQ(count(capture, "the log lines of 97 messages of this connection were left out"), 1);
   EXPECT_EQ(count(capture, "[JRMsgHandler killJR], it's not a verified connection"), 4);
+  EXPECT_EQ(count(capture, "were left out"), 0);
+  advance(roomd::LogBudget::kCountAfter - 1s);
+  drain();
+  EXPECT_EQ(count(capture, "the log lines of 97 messages of this connection were left out"), 1);
+  EXPECT_EQ(count(capture, "were left out"), 1);
   EXPECT_TRUE(runner_.commands().empty());
 }
 

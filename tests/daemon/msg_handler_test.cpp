@@ -142,6 +142,40 @@ TEST_F(MsgHandlerTest, ALateLookAnswersOnlyTheRequestStillWaitingForIt) {
   }
 }
 
+// The socket table names the peer socket's owner at once: a request for an account the socket
+// does not belong to (nor root's) is refused on the spot, without the look at the owner's processes;
+// any other owner, or none known, waits for the look as before.
+TEST_F(MsgHandlerTest, AnAccountTheSocketDoesNotBelongToIsRefusedBeforeTheLook) {
+  constexpr uid_t kStranger = 4321;
+  struct Case {
+    std::optional<uid_t> owner;
+    bool refusedAtOnce;
+  };
+  for (const Case& c : {Case{kStranger, true}, Case{user_.uid, false}, Case{0, false}, Case{std::nullopt, false}}) {
+    SCOPED_TRACE(c.owner ? std::to_string(*c.owner) : std::string("unknown"));
+    room::test::LogCapture capture;
+    int looks = 0;
+    auto handler = roomd::JRMsgHandler::initWithConnectAction(
+        &action_, this, services(),
+        [&](std::weak_ptr<void>, std::function<void(std::optional<roomd::PeerIdentity>)>) { ++looks; });
+    handler->setPeerOwner([&] { return c.owner; });
+    handler->initConnection(user_.name, "", 7, user_.home);
+    EXPECT_EQ(looks, c.refusedAtOnce ? 0 : 1);
+    EXPECT_EQ(handler->isVerifying(), !c.refusedAtOnce);
+    if (c.refusedAtOnce) {
+      ASSERT_EQ(action_.sent.size(), 1u);
+      EXPECT_EQ(action_.verifyResults, std::vector<bool>{false});
+      EXPECT_TRUE(
+          capture.contains("the peer socket belongs to uid " + std::to_string(kStranger) + ", not to " + user_.name));
+    } else {
+      EXPECT_TRUE(action_.sent.empty());
+    }
+    handler->cleanup();
+    action_.sent.clear();
+    action_.verifyResults.clear();
+  }
+}
+
 TEST_F(MsgHandlerTest, TheRoomsRootIsTheVerifiedRoomApplicationsOwn) {
   struct Case {
     const char* name;
