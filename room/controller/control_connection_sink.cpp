@@ -64,6 +64,10 @@ void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
   // slows itself down and nobody else.
   const uint32_t perTurn = kRequestsPerTurn;
   socket_->set_opt(mvx::kOptMessagesPerTurn, &perTurn, sizeof perTurn);
+  // And a controller whose answers pile up unread gets no more of them until it has read: it cannot
+  // close itself by asking faster than it reads, and it holds no more of the room's memory for it.
+  const uint32_t pauseAbove = kPauseRequestsAbove;
+  socket_->set_opt(mvx::kOptReceivePauseAbove, &pauseAbove, sizeof pauseAbove);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();
 }
