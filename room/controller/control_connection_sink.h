@@ -14,7 +14,6 @@
 // from inside the send that found it, so a broadcast over the registry's groups is not disturbed.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -90,14 +89,13 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   ~JPControlConnectionSink() override;
   void cleanup();
   void onOutputOverflow();
+  // Bytes handed to the transport and not yet written to the peer (0 without a socket).
+  uint64_t queuedOutput() const;
 
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::unique_ptr<JPControlDataSinkMgr> dataSink_;
   bool isLocal_ = false;
   std::string peerAddress_;
-  // Sizes of the messages handed to the transport and not yet written, oldest first.
-  std::deque<uint32_t> inFlight_;
-  uint64_t queuedBytes_ = 0;
   bool overflowed_ = false;
   bool quietLog_ = false;
   // The socket takes frames up to the framing's own limit (the connection verified).

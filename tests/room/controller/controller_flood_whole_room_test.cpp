@@ -167,8 +167,9 @@ TEST_F(ControllerFloodTest, ASlowReaderIsAnsweredEveryRequestAndStays) {
   ASSERT_TRUE(reader.sendVerify(kControllerToken, 1, "slow reader"));
   ASSERT_TRUE(answeredWithin(reader, pb::PTRequestProto::PT_VERIFY_CONNECT, Clock::now(), realTimeLimit(30s)));
 
-  // 3,000 inits answer with several MiB, well over the 4 MiB the room keeps for a controller.
-  constexpr size_t kRequests = 3000;
+  // 6,000 inits answer with well over 10 MiB: more than the 4 MiB the room keeps for a controller and
+  // what the kernel's buffers hold besides.
+  constexpr size_t kRequests = 6000;
   const std::vector<uint8_t> flood = floodOf(shortInitConnectRequest(), kRequests);
   ASSERT_FALSE(flood.empty());
   std::atomic<bool> sent{false};
@@ -178,8 +179,8 @@ TEST_F(ControllerFloodTest, ASlowReaderIsAnsweredEveryRequestAndStays) {
     ~Join() { t.join(); }
   } join{sender};
 
-  // It reads an envelope at a time, resting a millisecond after each: a few hundred KiB a second, slower
-  // than the room answers inits. Every init is answered, however long it takes at that pace.
+  // It reads an envelope at a time, resting a millisecond after every second one: slower than the room
+  // answers inits. Every init is answered, however long it takes at that pace.
   size_t initAnswers = 0;
   size_t envelopes = 0;
   const auto bound = realTimeLimit(120s);
@@ -192,7 +193,7 @@ TEST_F(ControllerFloodTest, ASlowReaderIsAnsweredEveryRequestAndStays) {
         e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT) {
       ++initAnswers;
     }
-    std::this_thread::sleep_for(1ms);
+    if (envelopes % 2 == 0) std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(initAnswers, kRequests) << envelopes << " envelopes read in "
                                     << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()
