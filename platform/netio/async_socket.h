@@ -102,6 +102,14 @@ inline constexpr uint32_t kOptReceiveLimit = 11;
 // sends faster than its messages are handled fills its own socket buffers, and holds neither this
 // process's memory nor anybody else's turn. kOptFrameWaiting counts the messages that wait so.
 inline constexpr uint32_t kOptMessagesPerTurn = 12;
+// get/set: uint32_t bytes (0, the default: no such bound). While more than this many bytes wait to be
+// written to the peer, the sink is given none of the peer's further messages and nothing more is read
+// from it; once the peer has taken enough that no more than half of it waits (the write's own
+// completion, no polling), delivery and reading go on where they stopped. So a peer that sends requests
+// faster than it reads their answers is slowed to the pace it reads at, and its answers wait in its own
+// socket buffers, not in this process. A peer that does not read at all still ends at the send queue's
+// bound (kOptSendQueueLimit): its requests no longer grow the queue, only what the owner sends it unasked.
+inline constexpr uint32_t kOptReceivePauseAbove = 13;
 using accept_filter = std::function<bool(int fd)>;
 
 // The most bytes that may wait to be written on one socket: a peer that leaves more unread is

@@ -56,6 +56,12 @@ struct tcp_io_state {
   // A later turn that gives the sink more of what the read brought is posted.
   bool deliveryPosted = false;
   uint32_t messagesPerTurn = 0;
+  // kOptReceivePauseAbove: the bound (0 = none), and whether delivery and reading wait for the peer to
+  // take its answers.
+  size_t pauseAbove = 0;
+  bool pausedForOutput = false;
+  // Whether delivery waits for the peer to read: more than the bound waits to be written to it.
+  bool outputBacklogged() const { return pauseAbove != 0 && queued > pauseAbove; }
   bool closing = false;  // closed locally: write what is queued, then close the descriptor
   bool lingering = false;  // counted in closesStillWriting until the descriptor closes
   bool timedOut = false;
@@ -466,7 +472,9 @@ void tcp_async_socket::adopt_accepted(socket_ctx_t* remote) {
 int tcp_async_socket::set_sink(async_socket_sink_it* sink) {
   if (!sink || phase_ == phase::closed || phase_ == phase::idle) return kErrFailed;
   sink_ = ref_ptr<async_socket_sink_it>(sink);
-  if (phase_ == phase::connected && !io_->reading && io_->unreadAt == io_->unreadEnd) start_reading();
+  if (phase_ == phase::connected && !io_->reading && !io_->pausedForOutput && io_->unreadAt == io_->unreadEnd) {
+    start_reading();
+  }
   return kOk;
 }
 
@@ -528,6 +536,10 @@ void tcp_async_socket::deliver_waiting() {
   std::vector<pkg_event> events;
   while (io_->unreadAt < io_->unreadEnd && !failed) {
     if (phase_ != phase::connected) return;
+    if (io_->outputBacklogged()) {
+      pause_for_output();
+      return;
+    }
     const uint8_t* next = io_->buffer.data() + io_->unreadAt;
     const size_t left = io_->unreadEnd - io_->unreadAt;
     size_t take = left;
@@ -536,16 +548,7 @@ void tcp_async_socket::deliver_waiting() {
         // The rest wait behind what is queued now. The peer cannot move its next frame on meanwhile,
         // so no stall is counted against it.
         io_->stallTimer.cancel();
-        if (!io_->deliveryPosted) {
-          io_->deliveryPosted = true;
-          platform::mainQueue().post([st = io_] {
-            st->deliveryPosted = false;
-            if (!st->owner || st->owner->phase_ != phase::connected) return;
-            const logging::QuietScope quiet(st->quietLog);
-            ref_ptr<tcp_async_socket> keep(st->owner);
-            keep->deliver_waiting();
-          });
-        }
+        post_delivery();
         return;
       }
       take = io_->decoder.frame_size_left(next, left);
@@ -576,8 +579,30 @@ void tcp_async_socket::deliver_waiting() {
     fail(kReasonAbnormal, "pkg framing error: " + io_->decoder.error(), false);
     return;
   }
+  if (io_->outputBacklogged()) {
+    pause_for_output();
+    return;
+  }
   arm_stall_timer();
   if (!io_->reading) start_reading();
+}
+
+void tcp_async_socket::post_delivery() {
+  if (io_->deliveryPosted) return;
+  io_->deliveryPosted = true;
+  platform::mainQueue().post([st = io_] {
+    st->deliveryPosted = false;
+    if (!st->owner || st->owner->phase_ != phase::connected) return;
+    const logging::QuietScope quiet(st->quietLog);
+    ref_ptr<tcp_async_socket> keep(st->owner);
+    keep->deliver_waiting();
+  });
+}
+
+void tcp_async_socket::pause_for_output() {
+  // The peer cannot move its next frame on while we do not read, so no stall is counted against it.
+  io_->stallTimer.cancel();
+  io_->pausedForOutput = true;
 }
 
 bool tcp_async_socket::deliver(pkg_event& event) {
@@ -724,7 +749,13 @@ void detail::tcp_io_state::write_next(const std::shared_ptr<tcp_io_state>& st) {
     }
     ref_ptr<async_socket_sink_it> sink = keep->sink_;
     if (sink) sink->on_send(kOk, keep.get());
-    if (keep->phase_ == tcp_async_socket::phase::connected) write_next(st);
+    if (keep->phase_ != tcp_async_socket::phase::connected) return;
+    write_next(st);
+    if (st->pausedForOutput && st->queued <= st->pauseAbove / 2) {
+      // The peer has read enough: its next message is handled in a turn of its own, behind what waits.
+      st->pausedForOutput = false;
+      keep->post_delivery();
+    }
   });
 }
 
@@ -808,6 +839,12 @@ int tcp_async_socket::get_opt(uint32_t option, void* value, uint32_t size) {
       if (size < sizeof(uint32_t)) return kErrFailed;
       std::memcpy(value, &io_->messagesPerTurn, sizeof(uint32_t));
       return kOk;
+    case kOptReceivePauseAbove: {
+      if (size < sizeof(uint32_t)) return kErrFailed;
+      const uint32_t bound = static_cast<uint32_t>(io_->pauseAbove);
+      std::memcpy(value, &bound, sizeof bound);
+      return kOk;
+    }
     case kOptReceiveLimit: {
       if (size < sizeof(uint32_t)) return kErrFailed;
       const uint32_t limit = io_->decoder.max_message();
@@ -857,6 +894,17 @@ int tcp_async_socket::set_opt(uint32_t option, const void* value, uint32_t size)
   }
   if (option == kOptMessagesPerTurn && size >= sizeof(uint32_t)) {
     std::memcpy(&io_->messagesPerTurn, value, sizeof(uint32_t));
+    return kOk;
+  }
+  if (option == kOptReceivePauseAbove && size >= sizeof(uint32_t)) {
+    uint32_t bound = 0;
+    std::memcpy(&bound, value, sizeof bound);
+    io_->pauseAbove = bound;
+    // A bound lifted or raised lets a paused socket go on at once (as the write completion would).
+    if (io_->pausedForOutput && !io_->outputBacklogged() && phase_ == phase::connected) {
+      io_->pausedForOutput = false;
+      post_delivery();
+    }
     return kOk;
   }
   if (option == kOptQuietLog && size >= sizeof(uint32_t)) {

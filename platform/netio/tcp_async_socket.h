@@ -73,6 +73,11 @@ class tcp_async_socket final : public async_socket_it, private ref_count_t<null_
   // (the rest in turns posted after it), then handles a framing failure that came after them, then reads
   // again.
   void deliver_waiting();
+  // More than kOptReceivePauseAbove waits to be written: delivery and reading wait until the write
+  // completions bring it down to half.
+  void pause_for_output();
+  // Gives the sink what waits in a later turn of the main queue, behind the work already there.
+  void post_delivery();
   // Gives the sink one decoded event; false when the connection ended on it.
   bool deliver(pkg_event& event);
   void on_connected(int error, bool timed_out);

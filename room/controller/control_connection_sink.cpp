@@ -64,6 +64,10 @@ void JPControlConnectionSink::on_connect(mvx::async_socket_it* socket) {
   // slows itself down and nobody else.
   const uint32_t perTurn = kRequestsPerTurn;
   socket_->set_opt(mvx::kOptMessagesPerTurn, &perTurn, sizeof perTurn);
+  // And a controller whose answers pile up unread gets no more of them until it has read: it cannot
+  // close itself by asking faster than it reads, and it holds no more of the room's memory for it.
+  const uint32_t pauseAbove = kPauseRequestsAbove;
+  socket_->set_opt(mvx::kOptReceivePauseAbove, &pauseAbove, sizeof pauseAbove);
   socket_->set_sink(this);
   if (dataSink_) dataSink_->on_connect();
 }
@@ -120,10 +124,6 @@ void JPControlConnectionSink::on_error(int error, mvx::async_socket_it* socket) 
 }
 
 void JPControlConnectionSink::on_send(int reason, mvx::async_socket_it* socket) {
-  if (!inFlight_.empty()) {
-    queuedBytes_ -= inFlight_.front();
-    inFlight_.pop_front();
-  }
   if (reason != 0) {
     LOG_DEBUG_LINE << "JPControlConnectionSink::on_send(), reason = " << reason << ", socket = " << idOf(socket);
   }
@@ -146,7 +146,10 @@ void JPControlConnectionSink::on_close(int reason, mvx::async_socket_it* socket)
 bool JPControlConnectionSink::send_data(const uint8_t* data, uint32_t length) {
   const logging::QuietScope quiet(quietLog_);
   if (!socket_ || overflowed_) return false;
-  if (queuedBytes_ + length > kMaxQueuedOutput) {
+  // What waits is the transport's count: it packs many messages into one write and reports each write
+  // done, not each message, so a count of our own kept by on_send would only grow, and would close a
+  // controller that reads everything once a few MiB had been sent to it in all.
+  if (queuedOutput() + length > kMaxQueuedOutput) {
     onOutputOverflow();
     return false;
   }
@@ -166,14 +169,18 @@ bool JPControlConnectionSink::send_data(const uint8_t* data, uint32_t length) {
     LOG_INFO_LINE << "JPControlConnectionSink::send_data(), ret = " << result;
     return false;
   }
-  inFlight_.push_back(length);
-  queuedBytes_ += length;
   return true;
+}
+
+uint64_t JPControlConnectionSink::queuedOutput() const {
+  uint64_t queued = 0;
+  if (socket_) socket_->get_opt(mvx::kOptQueuedBytes, &queued, sizeof queued);
+  return queued;
 }
 
 void JPControlConnectionSink::onOutputOverflow() {
   LOG_WARNING_LINE << "JPControlConnectionSink::send_data(), the controller does not read, close it, queued = "
-                   << queuedBytes_ << ", socket = " << idOf(socket_.get());
+                   << queuedOutput() << ", socket = " << idOf(socket_.get());
   overflowed_ = true;
   if (socket_) {
     socket_->close(mvx::kReasonAbnormal);

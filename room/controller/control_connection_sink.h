@@ -8,12 +8,12 @@
 // (a rejected or replaced connection) only drops its reference: the sink keeps itself alive until
 // its own delivery has returned, and goes afterwards.
 //
-// Output is bounded: a peer that does not read is closed once more than kMaxQueuedOutput bytes wait
-// to be written to it. The close is reported to the registry from the main queue afterwards, never
+// Output is bounded: a peer whose answers wait to be written is not given its next request until it
+// has read them (kPauseRequestsAbove), and a peer that does not read at all is closed once more than
+// kMaxQueuedOutput bytes wait to be written to it (what the room sends it unasked). The close is reported to the registry from the main queue afterwards, never
 // from inside the send that found it, so a broadcast over the registry's groups is not disturbed.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -34,6 +34,11 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   static constexpr uint32_t kMaxUnverifiedFrame = 64 * 1024;
   // The most output that may wait for one peer.
   static constexpr uint32_t kMaxQueuedOutput = 4u * 1024 * 1024;
+  // While more than this waits to be written to the peer, none of its further requests is taken (see
+  // mvx::kOptReceivePauseAbove): a controller that sends faster than it reads its answers is answered
+  // at the pace it reads, in order, and is not closed for it. Well below kMaxQueuedOutput, so that the
+  // answers of the request that crossed it and the room's notices to every controller still fit.
+  static constexpr uint32_t kPauseRequestsAbove = 1024 * 1024;
   // How many of a connection's received requests are handled in one turn of the main queue (see
   // mvx::kOptMessagesPerTurn); the rest wait behind the room's other work.
   static constexpr uint32_t kRequestsPerTurn = 1;
@@ -84,14 +89,13 @@ class JPControlConnectionSink final : public mvx::async_socket_sink_it, public m
   ~JPControlConnectionSink() override;
   void cleanup();
   void onOutputOverflow();
+  // Bytes handed to the transport and not yet written to the peer (0 without a socket).
+  uint64_t queuedOutput() const;
 
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::unique_ptr<JPControlDataSinkMgr> dataSink_;
   bool isLocal_ = false;
   std::string peerAddress_;
-  // Sizes of the messages handed to the transport and not yet written, oldest first.
-  std::deque<uint32_t> inFlight_;
-  uint64_t queuedBytes_ = 0;
   bool overflowed_ = false;
   bool quietLog_ = false;
   // The socket takes frames up to the framing's own limit (the connection verified).

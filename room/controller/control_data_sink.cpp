@@ -2,7 +2,9 @@
 
 #include "jovobox_control.pb.h"
 #include "platform/commonkit/debug_logging.h"
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
+#include "platform/foundation/main_queue.h"
 #include "proto/converter/stream_converter.h"
 #include "room/controller/control_data_protocol.h"
 #include "room/controller/controller_link_context.h"
@@ -19,6 +21,10 @@ namespace pb = us::dova::virodizazare;
 namespace {
 
 long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p)); }
+
+// How long the count line's share of a closed connection is kept: its spacing, and its account's room
+// for the line, come within it.
+constexpr platform::Duration kLeftOutKeptAfterClose = 3 * logging::LogShare::kCountSpacing;
 
 // The one request a connection that is not verified may send. Initialisation comes after
 // verification: carried out for a stranger, its answer and the notifications that follow it would
@@ -70,20 +76,21 @@ void JPControlDataSinkMgr::setPeerAddress(std::string_view address) {
   // Until it verifies, what its verify request sets off is charged to the address's share of no kind.
   logAccount_ = logAccounts_->accountOf(address);
   quietAccount_ = logging::LogAccount::QuietBelowWarning(logAccount_);
+  leftOut_.reset();
+}
+
+void JPControlDataSinkMgr::renewLeftOutShare() {
+  // What the previous account left out stays in it: counted by the share that takes it next.
+  const std::string lead = "JPControlDataSinkMgr::on_data_indicate(), connectionType = " +
+                           std::to_string(static_cast<int>(connectionType_)) + ", ";
+  leftOut_ = std::make_shared<logging::LogShare>(logAccount_, lead, "lines that its requests set off", "");
 }
 
 void JPControlDataSinkMgr::writeLeftOut() {
-  if (logAccount_->spent()) return;
-  const logging::LogAccount::LeftOut left = logAccount_->takeLeftOut();
-  if (left.lines == 0) return;
-  // Said at the level of the worst line left out, once for all of them.
-  if (left.warnings > 0) {
-    LOG_WARNING_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
-                     << left.lines << " lines that its requests set off not logged (" << left.warnings << " warnings)";
-  } else {
-    LOG_INFO_LINE << "JPControlDataSinkMgr::on_data_indicate(), connectionType = " << connectionType_ << ", "
-                  << left.lines << " lines that its requests set off not logged";
-  }
+  // While a flood lasts the share earns a line's room several times a second; the count is said at most
+  // once in the share's spacing, adding up what is left out meanwhile.
+  if (!leftOut_) renewLeftOutShare();
+  (void)leftOut_->take();
 }
 
 void JPControlDataSinkMgr::on_connect() { LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_connect()"; }
@@ -91,8 +98,12 @@ void JPControlDataSinkMgr::on_connect() { LOG_DEBUG_LINE << "JPControlDataSinkMg
 void JPControlDataSinkMgr::on_close() {
   const logging::ChargeScope charge(verified_ ? logAccount_ : nullptr);
   LOG_DEBUG_LINE << "JPControlDataSinkMgr::on_close(), isVerified = " << verified_;
-  // A controller that goes away after a flood still has what was left out said, when its share allows.
-  if (verified_) writeLeftOut();
+  // A controller that goes away after a flood still has what was left out said, when its share allows:
+  // the count waits for its spacing and its share's room for a while after the connection is gone.
+  if (verified_) {
+    writeLeftOut();
+    platform::mainQueue().scheduleAfter(kLeftOutKeptAfterClose, [keep = leftOut_] {}).detach();
+  }
   // The registry may delete this connection while it hears of the close.
   IJPControlConnectAction* action = actionMgr_;
   if (action) action->on_connection_close(verified_, this);
@@ -107,6 +118,8 @@ void JPControlDataSinkMgr::setVerified(JRC_CONNECTION_TYPE type) {
     logAccount_ = logAccounts_->accountOf(*peerAddress_, connectionType_);
     quietAccount_ = logging::LogAccount::QuietBelowWarning(logAccount_);
   }
+  // Its count line names its kind and takes what its account now leaves out.
+  leftOut_.reset();
 }
 
 std::optional<std::string> JPControlDataSinkMgr::admitRefusal() {

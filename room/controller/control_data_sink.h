@@ -38,6 +38,7 @@ class JRCLinkContext;
 class JRCLogAccounts;
 namespace logging {
 class LogAccount;
+class LogShare;
 }
 
 class JPControlDataSinkMgr final : public IJPControlDataSink {
@@ -117,8 +118,12 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   // Drops an encrypted envelope a key opened into a request cut short, with a refusal line.
   void dropCutShort();
   void reject();
-  // Says how many lines the peer's requests set off were left out, once its share has room again.
+  // Says how many lines the peer's requests set off were left out, once its share has room again and at
+  // most once in logging::LogShare::kCountSpacing; a count still owed when the requests stop is said
+  // by the share's own timer.
   void writeLeftOut();
+  // The count line's share, for the account the connection's lines are charged to now.
+  void renewLeftOutShare();
 
   JRCLinkContext* link_;
   IJPControlConnectAction* actionMgr_ = nullptr;
@@ -136,6 +141,8 @@ class JPControlDataSinkMgr final : public IJPControlDataSink {
   std::optional<std::string> peerAddress_;
   std::shared_ptr<logging::LogAccount> logAccount_;
   std::shared_ptr<logging::LogAccount> quietAccount_;
+  // Kept past the connection's end for as long as a count it owes may wait (see on_close).
+  std::shared_ptr<logging::LogShare> leftOut_;
   bool quietLog_ = false;
   bool misbehaved_ = false;
   uint64_t messagesReceived_ = 0;

@@ -62,6 +62,8 @@ class ControllerTestClient {
   bool connect(uint16_t port, std::chrono::milliseconds timeout = std::chrono::seconds(5),
                const std::string& localAddress = "127.0.0.1");
   bool connected() const { return fd_ >= 0; }
+  // The socket's descriptor (-1 when closed), for a test that sets its own socket options.
+  int nativeHandle() const { return fd_; }
 
   // While set, envelopes are sent encrypted and encrypted envelopes received are opened.
   void useEncryption(const std::string& keyText, const std::string& ivText);

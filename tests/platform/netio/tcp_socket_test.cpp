@@ -615,4 +615,80 @@ TEST_F(TcpSocketTest, AWholeFrameIsReportedAsWaitingUntilTheSinkHasIt) {
   EXPECT_EQ(waiting(), 0u) << "handed to the sink";
 }
 
+// Answers every message with a large one of its own, numbered, on the socket it came from.
+class AnsweringSink final : public mvx::socket_sink_base {
+ public:
+  static constexpr size_t kAnswerSize = 64 * 1024;
+  void on_connect(int, mvx::async_socket_it*, mvx::thread_wrapper_t*) override {}
+  int on_data_indicate(mvx::msg_db_t*, mvx::async_socket_it* socket, mvx::socket_ctx_t*) override {
+    std::string answer = std::to_string(taken++);
+    answer.resize(kAnswerSize, '.');
+    EXPECT_EQ(room::test::sendSocketText(socket, answer), mvx::kOk);
+    return 0;
+  }
+  void on_send(int, mvx::async_socket_it*) override {}
+  void on_close(int reason, mvx::async_socket_it*) override { closes.push_back(reason); }
+  size_t taken = 0;
+  std::vector<int> closes;
+
+ private:
+  ~AnsweringSink() override = default;
+};
+
+// A peer that sends many requests at once and reads their answers slowly: while more than the bound
+// waits to be written to it, it is given none of its further requests; once it has read, the rest are
+// given and answered, in order, and nothing ends the connection.
+TEST_F(TcpSocketTest, APeerIsGivenNoMoreRequestsWhileItsAnswersWaitAboveTheBound) {
+  RawFramedPeer peer;
+  ASSERT_TRUE(peer.connect(port_, 5s, 4096));
+  ASSERT_TRUE(waitFor([&] { return !listenerSink_->acceptedSinks.empty(); }));
+  mvx::async_socket_it* server = serverSocket();
+  // The kernel keeps little of the answers itself: they wait in the socket's own queue.
+  int fd = -1;
+  ASSERT_EQ(server->get_opt(mvx::kOptNativeHandle, &fd, sizeof fd), mvx::kOk);
+  const int sendBuffer = 16 * 1024;
+  ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer), 0);
+  const uint32_t perTurn = 1;
+  const uint32_t bound = 256 * 1024;
+  ASSERT_EQ(server->set_opt(mvx::kOptMessagesPerTurn, &perTurn, sizeof perTurn), mvx::kOk);
+  ASSERT_EQ(server->set_opt(mvx::kOptReceivePauseAbove, &bound, sizeof bound), mvx::kOk);
+  uint32_t read = 0;
+  ASSERT_EQ(server->get_opt(mvx::kOptReceivePauseAbove, &read, sizeof read), mvx::kOk);
+  EXPECT_EQ(read, bound);
+  auto answering = mvx::ref_ptr<AnsweringSink>::adopt(new AnsweringSink());
+  ASSERT_EQ(server->set_sink(answering.get()), mvx::kOk);
+
+  // 64 requests in one write: 4 MiB of answers, within the send queue's bound of 8 MiB.
+  constexpr size_t kRequests = 64;
+  std::vector<uint8_t> requests;
+  for (size_t i = 0; i < kRequests; ++i) {
+    const std::vector<uint8_t> frame = mvx::pkg_encode_message(reinterpret_cast<const uint8_t*>("q"), 1);
+    requests.insert(requests.end(), frame.begin(), frame.end());
+  }
+  ASSERT_TRUE(peer.sendRaw(requests));
+  ASSERT_TRUE(waitFor([&] { return queuedBytes(server) > bound; }));
+  // Past the bound nothing more is given: without the bound every request would be in a few turns.
+  EXPECT_FALSE(platform::mainQueue().runUntil([&] { return answering->taken == kRequests; }, 300ms))
+      << answering->taken << " requests given";
+  EXPECT_LE(answering->taken * AnsweringSink::kAnswerSize, bound + AnsweringSink::kAnswerSize + 256 * 1024)
+      << answering->taken << " requests given";
+  uint32_t waiting = 0;
+  ASSERT_EQ(server->get_opt(mvx::kOptFrameWaiting, &waiting, sizeof waiting), mvx::kOk);
+  EXPECT_EQ(waiting, 1u);
+
+  // The peer reads: every answer comes, in order, and the connection stays.
+  std::vector<std::string> answers;
+  const bool all = platform::mainQueue().runUntil(
+      [&] {
+        while (auto payload = peer.tryReceive()) answers.emplace_back(payload->begin(), payload->end());
+        return answers.size() == kRequests || peer.closeSeen().closed;
+      },
+      room::test::realTimeLimit(10s));
+  ASSERT_TRUE(all) << answers.size() << " answers";
+  ASSERT_EQ(answers.size(), kRequests);
+  for (size_t i = 0; i < kRequests; ++i) EXPECT_EQ(answers[i].substr(0, answers[i].find('.')), std::to_string(i));
+  EXPECT_TRUE(answering->closes.empty());
+  EXPECT_TRUE(server->is_open());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -143,6 +144,68 @@ TEST_F(ControllerFloodTest, AnInitFloodHoldsUpNeitherAnotherControllerNorTheWind
   }
   // And the flooder is answered too.
   EXPECT_TRUE(waitInRealTime([&] { return initAnswers > 0; }, 30s));
+}
+
+// A controller that reads, only more slowly than the room answers it, sends thousands of init requests
+// at once. The room takes its next request only once it has read most of what waits for it: every
+// request is answered, in order, and the connection stays, though the answers together are far more than
+// the room keeps waiting for a controller that does not read.
+TEST_F(ControllerFloodTest, ASlowReaderIsAnsweredEveryRequestAndStays) {
+  pid_ = start({"--run-seconds", "600"});
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(waitForLog("[JMRoomControlHelper onDovaBoxLoginFinshed]", 30s)) << log();
+  ASSERT_TRUE(waitForLog("[JPRoomDataHelper imRosterReadyNotification]", 60s)) << log();
+  const uint16_t port = listeningPort();
+  ASSERT_NE(port, 0) << log();
+
+  ControllerTestClient reader;
+  ASSERT_TRUE(reader.connect(port, 5s, "127.0.0.1"));
+  // A small receive buffer of its own: what the room answers waits in the room, not in this kernel.
+  const int receiveBuffer = 32 * 1024;
+  ASSERT_EQ(::setsockopt(reader.nativeHandle(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer), 0);
+  reader.useEncryption(kKey, kIV);
+  ASSERT_TRUE(reader.sendVerify(kControllerToken, 1, "slow reader"));
+  ASSERT_TRUE(answeredWithin(reader, pb::PTRequestProto::PT_VERIFY_CONNECT, Clock::now(), realTimeLimit(30s)));
+
+  // 6,000 inits answer with well over 10 MiB: more than the 4 MiB the room keeps for a controller and
+  // what the kernel's buffers hold besides.
+  constexpr size_t kRequests = 6000;
+  const std::vector<uint8_t> flood = floodOf(shortInitConnectRequest(), kRequests);
+  ASSERT_FALSE(flood.empty());
+  std::atomic<bool> sent{false};
+  std::thread sender([&] { sent = reader.sendRaw(flood); });
+  struct Join {
+    std::thread& t;
+    ~Join() { t.join(); }
+  } join{sender};
+
+  // It reads an envelope at a time, resting a millisecond after every second one: slower than the room
+  // answers inits. Every init is answered, however long it takes at that pace.
+  size_t initAnswers = 0;
+  size_t envelopes = 0;
+  const auto bound = realTimeLimit(120s);
+  const auto started = Clock::now();
+  while (initAnswers < kRequests && !reader.closeSeen().closed && Clock::now() < started + bound) {
+    auto e = reader.receive(100ms);
+    if (!e) continue;
+    ++envelopes;
+    if (e->messagetype() == pb::ViroDizazareMessage::PT_RESPONSE &&
+        e->ptresponse().eventtype() == pb::PTRequestProto::PT_INIT_CONNECT) {
+      ++initAnswers;
+    }
+    if (envelopes % 2 == 0) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(initAnswers, kRequests) << envelopes << " envelopes read in "
+                                    << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count()
+                                    << " ms, closed by the room: " << reader.closeSeen().closed;
+  EXPECT_FALSE(reader.closeSeen().closed);
+  EXPECT_EQ(occurrences(log(), "the controller does not read, close it"), 0u) << log();
+  // Still served: a request after the flood is answered.
+  ASSERT_TRUE(waitInRealTime([&] { return sent.load(); }, 30s));
+  const auto asked = Clock::now();
+  ASSERT_TRUE(reader.send(
+      ptRequest(pb::PTRequestProto::PT_LIST_MEETING, [](pb::PTRequestProto& r) { r.mutable_listmeeting(); })));
+  EXPECT_TRUE(answeredWithin(reader, pb::PTRequestProto::PT_LIST_MEETING, asked, realTimeLimit(30s)));
 }
 
 }  // namespace controller_flood

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "platform/commonkit/log_share.h"
 #include "platform/commonkit/logging.h"
 #include "room/controller/control_data_sink.h"
 #include "room/controller/controller_log_accounts.h"
@@ -581,6 +582,30 @@ TEST_F(ReconnectLogBudgetTest, ASpentShareIsKeptUntilItIsEarnedBack) {
   advance(160s);  // 500 bytes owed and 1,000 of burst, at 10 a second
   crowd();
   EXPECT_FALSE(book.accountOf("10.0.0.1")->spent());
+}
+
+// A touch controller spends its address's share with a loop of requests that warn; a scheduling panel at
+// the same address then sends one request, logged, while the share is spent: the count of what was left
+// out is owed. It is said once the share has room again, without another request, and once.
+TEST_F(ReconnectLogBudgetTest, TheCountOfWhatALoopLeftOutIsSaidWithoutAnotherRequest) {
+  startRoom(signedInScenario());
+  auto touch = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*touch, kRoomToken, 1));
+  auto panel = connectController("127.0.0.2");
+  ASSERT_TRUE(verify(*panel, kRoomToken, 2));
+  ASSERT_TRUE(settleRoomInProcess({touch.get(), panel.get()}));
+  LogCapture capture;
+  const std::string countLine = " lines that its requests set off not logged (";
+  ASSERT_TRUE(loop(*touch, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, 3000, 0ms));
+  // The answers to the touch controller go to the panel too: it has read them all before it asks.
+  ASSERT_TRUE(settleRoomInProcess({touch.get(), panel.get()}));
+  ASSERT_TRUE(loop(*panel, batteryOutOfRange(), pb::PTRequestProto::PT_CONTROLLER_INFO, 1, 0ms));
+  const int before = capture.count(countLine);
+  // No request and no close from here on, only time: the share earns its room back.
+  for (int i = 0; i < 300; ++i) advance(1s);
+  EXPECT_EQ(capture.count(countLine), before + 1) << "what the loop left out is said once, without a request";
+  EXPECT_TRUE(panel->connected());
+  EXPECT_TRUE(touch->connected());
 }
 
 // A usage-tracking request whose extra tags hold hundreds of keys that are no tag numbers writes one

@@ -1,7 +1,7 @@
 // A controller that stops reading, and a stranger that announces a frame larger than a connection
-// that has not verified may send, on the real link of the whole room: the first is closed once the
-// room's output to it passes its bound, its place freed for a new controller; the second is closed at
-// the frame's header with the strangers' counted refusal line.
+// that has not verified may send, on the real link of the whole room: the first's requests wait while
+// its answers do, and it is not closed for them; the second is closed at the frame's header with the
+// strangers' counted refusal line.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "tests/room/controller/whole_room_controller_fixture.h"
 #include "tests/support/controller_requests.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/real_time_wait.h"
 
 namespace room::test {
 // Named, not anonymous: the test program compiles its files as one unit.
@@ -22,7 +23,7 @@ using MRequest = pb::MeetingRequestProto;
 
 class StalledControllerTest : public WholeRoomControllerFixture {};
 
-TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersPassTheBound) {
+TEST_F(StalledControllerTest, AControllerThatStopsReadingIsNotClosedByItsOwnRequests) {
   startRoom(signedInScenario(), 3);
   auto stalled = connectController();
   ASSERT_TRUE(verify(*stalled, kRoomToken, 1));
@@ -42,8 +43,11 @@ TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersP
     r.mutable_listmeetingparticipant()->set_startindex(0);
     r.mutable_listmeetingparticipant()->set_usercount(50);
   });
-  // The controller asks page after page and reads none of the answers; what the kernels hold is
-  // far less than what it asks for.
+  // The controller asks page after page and reads none of the answers. The room stops taking its
+  // requests while its answers wait: what it asks cannot take the room's output to it past the bound
+  // at which a controller that does not read is closed (what the room sends every controller unasked
+  // still can: see the connection registry's own case).
+  const size_t readBefore = stalled->history().size();
   size_t asked = 0;
   bool closed = false;
   for (int round = 0; round < 40 && !closed; ++round) {
@@ -53,12 +57,15 @@ TEST_F(StalledControllerTest, AControllerThatStopsReadingIsClosedOnceItsAnswersP
     }
     closed = platform::mainQueue().runUntil([&] { return !link().hasControllerConnected(); }, 300ms);
   }
-  ASSERT_TRUE(closed) << "after " << asked << " pages asked";
-  EXPECT_EQ(capture.count("the controller does not read, close it"), 1);
-  // The place is free: a new controller pairs and is answered.
-  stalled->closeAbruptly();
-  auto fresh = connectController();
-  EXPECT_TRUE(verify(*fresh, kRoomToken, 1));
+  EXPECT_FALSE(closed) << "after " << asked << " pages asked";
+  EXPECT_EQ(capture.count("the controller does not read, close it"), 0);
+  // It reads again: the pages it asked are answered.
+  ASSERT_TRUE(platform::mainQueue().runUntil(
+      [&] {
+        stalled->poll();
+        return stalled->history().size() >= readBefore + 100;
+      },
+      realTimeLimit(10s)));
   EXPECT_TRUE(link().hasControllerConnected());
 }
 
