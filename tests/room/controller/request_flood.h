@@ -50,13 +50,8 @@ inline us::dova::virodizazare::ViroDizazareMessage shortInitConnectRequest() {
 
 // The same with every feature and the device announced.
 inline us::dova::virodizazare::ViroDizazareMessage initConnectRequest() {
-  namespace pb = us::dova::virodizazare;
-  pb::ViroDizazareMessage e;
-  e.set_messagetype(pb::ViroDizazareMessage::PT_REQUEST);
-  e.mutable_ptrequest()->set_eventtype(pb::PTRequestProto::PT_INIT_CONNECT);
-  pb::InitConnectREQ* init = e.mutable_ptrequest()->mutable_initconnect();
-  init->set_type(pb::InitConnectREQ::LOGIN_TYPE_WORK_EMAIL);
-  init->set_controllerversion("5.10.0");
+  us::dova::virodizazare::ViroDizazareMessage e = shortInitConnectRequest();
+  auto* init = e.mutable_ptrequest()->mutable_initconnect();
   init->mutable_controllerfeaturelist()->CopyFrom(ControllerTestClient::fullFeatureList());
   init->mutable_controllerdeviceinfo()->set_platform("iOS");
   init->mutable_controllerdeviceinfo()->set_osversion("17.2");
