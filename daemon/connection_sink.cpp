@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "daemon/message_parser.h"
-#include "daemon/peer_inspector.h"
+#include "daemon/peer_holder_lookout.h"
 #include "jovoroom_daemon.pb.h"
 #include "platform/baseutil/msg_db.h"
 #include "platform/commonkit/logging.h"
@@ -22,7 +22,7 @@ long idOf(const void* p) { return static_cast<long>(reinterpret_cast<intptr_t>(p
 }  // namespace
 
 JRConnectionSink::JRConnectionSink(IJRConnectAction* connectAction, DaemonServices services)
-    : connectAction_(connectAction), inspector_(services.inspector) {
+    : connectAction_(connectAction), lookout_(services.lookout) {
   LOG_INFO_LINE << "JRConnectionSink::JRConnectionSink()";
   handler_ = JRMsgHandler::initWithConnectAction(
       connectAction, this, services,
@@ -97,13 +97,13 @@ void JRConnectionSink::lookUpPeer(std::weak_ptr<void> asker,
   }
   const uid_t uid = peer->uid;
   // Finding the processes holding the socket reads the descriptors of its owner's and root's
-  // processes, seconds on a busy machine: an inspector does it off the main queue. One look serves
+  // processes, seconds on a busy machine: an lookout does it off the main queue. One look serves
   // the holders' executables, sessions, roots and command lines (they describe the same processes).
-  if (!inspector_) {
+  if (!lookout_) {
     done(identityOf(uid, lookUpPeerHolders(nullptr, *peer)));
     return;
   }
-  inspector_->inspect(*peer, std::move(asker), [uid, done = std::move(done)](std::optional<PeerHolders> holders) {
+  lookout_->look(*peer, std::move(asker), [uid, done = std::move(done)](std::optional<PeerHolders> holders) {
     if (!holders) {
       LOG_WARNING_LINE << "JRConnectionSink::lookUpPeer(), too many verifications wait already";
       done(std::nullopt);

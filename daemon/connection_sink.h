@@ -39,7 +39,7 @@ class JRConnectionSink final : public mvx::socket_sink_base {
 
   JRMsgHandler* handler() const { return handler_.get(); }
   // Looks for who the peer is: the uid owning its socket, and the processes that hold it. `done` gets
-  // the answer on the main queue (or at once, without an inspector), unless `asker` has expired.
+  // the answer on the main queue (or at once, without an lookout), unless `asker` has expired.
   void lookUpPeer(std::weak_ptr<void> asker, std::function<void(std::optional<PeerIdentity>)> done) const;
 
   // The most requests a connection may send while its verification is under way; further ones are
@@ -55,7 +55,7 @@ class JRConnectionSink final : public mvx::socket_sink_base {
   void handleHeldBack();
 
   IJRConnectAction* connectAction_;
-  PeerInspector* inspector_;
+  PeerHolderLookout* lookout_;
   mvx::ref_ptr<mvx::async_socket_it> socket_;
   std::shared_ptr<JRMsgHandler> handler_;
   LogBudget logBudget_{3, "messages of this connection"};

@@ -10,14 +10,14 @@
 #include "daemon/cache_dump_log_helper.h"
 #include "daemon/daemon_util_helper.h"
 #include "daemon/health_guarder.h"
-#include "daemon/peer_inspector.h"
+#include "daemon/peer_holder_lookout.h"
 #include "daemon/remote_listener.h"
 #include "platform/commonkit/logging.h"
 
 namespace roomd {
 
 DaemonCore::DaemonCore(DaemonEnvironment env, std::string port) : env_(std::move(env)) {
-  inspector_ = std::make_unique<PeerInspector>(env_.processes);
+  lookout_ = std::make_unique<PeerHolderLookout>(env_.processes);
   util_ = std::make_unique<JRDaemonUtilHelper>(env_);
   collector_ = std::make_unique<JRDaemonCacheDumpLogHelper>(env_);
   guarder_ = std::make_unique<JRHealthGurader>(util_.get(), collector_.get());
@@ -33,7 +33,7 @@ DaemonCore::~DaemonCore() {
 }
 
 DaemonServices DaemonCore::services() const {
-  return DaemonServices{util_.get(), guarder_.get(), collector_.get(), inspector_.get()};
+  return DaemonServices{util_.get(), guarder_.get(), collector_.get(), lookout_.get()};
 }
 
 bool DaemonCore::start() {
@@ -50,7 +50,7 @@ void DaemonCore::cleanup() {
   // call goes away.
   if (util_) util_->cleanup();
   if (collector_) collector_->waitForWorkers();
-  if (inspector_) inspector_->stop();
+  if (lookout_) lookout_->stop();
 }
 
 void rotateDaemonLog(const std::string& path, const std::string& oldPath, std::vector<std::string>* lines) {

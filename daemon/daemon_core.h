@@ -20,7 +20,7 @@ class JRDaemonUtilHelper;
 class JRDaemonCacheDumpLogHelper;
 class JRHealthGurader;
 class JRRemoteListener;
-class PeerInspector;
+class PeerHolderLookout;
 
 class DaemonCore {
  public:
@@ -40,13 +40,13 @@ class DaemonCore {
   JRDaemonCacheDumpLogHelper& collector() { return *collector_; }
   JRHealthGurader& guarder() { return *guarder_; }
   JRRemoteListener& listener() { return *listener_; }
-  PeerInspector& inspector() { return *inspector_; }
+  PeerHolderLookout& lookout() { return *lookout_; }
   DaemonServices services() const;
 
  private:
   DaemonEnvironment env_;
   // Goes last: the connections' looks under way end before the process table they read.
-  std::unique_ptr<PeerInspector> inspector_;
+  std::unique_ptr<PeerHolderLookout> lookout_;
   std::unique_ptr<JRDaemonUtilHelper> util_;
   std::unique_ptr<JRDaemonCacheDumpLogHelper> collector_;
   std::unique_ptr<JRHealthGurader> guarder_;

@@ -32,7 +32,7 @@ class IJRConnectAction;
 class JRMsgComposer;
 class JRDaemonUtilHelper;
 class JRHealthGurader;
-class PeerInspector;
+class PeerHolderLookout;
 
 // The daemon-wide objects a handler works with.
 struct DaemonServices {
@@ -41,7 +41,7 @@ struct DaemonServices {
   JRDaemonCacheDumpLogHelper* collector = nullptr;
   // Finds who holds a connection's peer socket off the main queue; without it the look is made on
   // the spot.
-  PeerInspector* inspector = nullptr;
+  PeerHolderLookout* lookout = nullptr;
 };
 
 // Who is at the other end of a connection, from the kernel's records.

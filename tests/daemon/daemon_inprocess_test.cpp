@@ -27,7 +27,7 @@
 #include "daemon/daemon_core.h"
 #include "daemon/health_guarder.h"
 #include "daemon/log_budget.h"
-#include "daemon/peer_inspector.h"
+#include "daemon/peer_holder_lookout.h"
 #include "daemon/remote_listener.h"
 #include "daemon/server_sink.h"
 #include "jovoroom_daemon.pb.h"
@@ -334,7 +334,7 @@ TEST_F(DaemonSlowVerificationTest, RequestsSentDuringTheVerificationAreCarriedOu
 // because a newer connection took their place, leave nothing behind: their answers are dropped, a
 // look still waiting is never made, the verified connection stays, and the newest is verified.
 TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveNothingBehind) {
-  ASSERT_EQ(roomd::PeerInspector::kWorkers, 2u);
+  ASSERT_EQ(roomd::PeerHolderLookout::kWorkers, 2u);
   for (const bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "the last replaced by a newer connection" : "the last closed by its peer");
     room::test::LogCapture capture;
@@ -351,7 +351,7 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
     room::test::DaemonTestClient waiting;
     ASSERT_TRUE(waiting.connect(port_));
     ASSERT_TRUE(waiting.sendInitConnect(user_.name, ::getpid(), user_.home));
-    ASSERT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 3; }));
+    ASSERT_TRUE(runUntil([&] { return core_->lookout().outstanding() == 3; }));
     room::test::DaemonTestClient newest;
     if (replaced) {
       ASSERT_TRUE(newest.connect(port_));
@@ -364,7 +364,7 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
     EXPECT_TRUE(runUntil([&] { return first.waitForClose(0ms).closed && second.waitForClose(0ms).closed; }));
 
     processes_.releaseSocketLooks();
-    EXPECT_TRUE(runUntil([&] { return core_->inspector().outstanding() == 0; }));
+    EXPECT_TRUE(runUntil([&] { return core_->lookout().outstanding() == 0; }));
     if (replaced) {
       std::optional<Bytes> answer;
       EXPECT_TRUE(runUntil([&] { return (answer = newest.tryReceive()).has_value(); }));
@@ -388,34 +388,34 @@ TEST_F(DaemonSlowVerificationTest, ConnectionsGoneDuringTheirVerificationsLeaveN
 // The looks are bounded: two are made at once, a few more wait, and one more is refused at once; a
 // look whose asker has gone makes room and is never answered.
 TEST_F(DaemonSlowVerificationTest, TheLooksAreBoundedAndThoseOfGoneAskersAreDropped) {
-  roomd::PeerInspector& inspector = core_->inspector();
+  roomd::PeerHolderLookout& lookout = core_->lookout();
   processes_.holdSocketLooks();
   std::vector<std::shared_ptr<int>> askers;
   int found = 0;
   int refused = 0;
-  auto inspect = [&] {
+  auto lookAt = [&] {
     askers.push_back(std::make_shared<int>(0));
-    inspector.inspect(platform::sys::LoopbackPeer{::geteuid(), 0}, askers.back(),
+    lookout.look(platform::sys::LoopbackPeer{::geteuid(), 0}, askers.back(),
                       [&](std::optional<roomd::PeerHolders> holders) { ++(holders ? found : refused); });
   };
-  for (size_t i = 0; i < roomd::PeerInspector::kWorkers; ++i) inspect();
-  ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() == static_cast<int>(roomd::PeerInspector::kWorkers); }));
-  for (size_t i = 0; i < roomd::PeerInspector::kMostWaiting; ++i) inspect();
-  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
-  inspect();
+  for (size_t i = 0; i < roomd::PeerHolderLookout::kWorkers; ++i) lookAt();
+  ASSERT_TRUE(runUntil([&] { return processes_.socketLooks() == static_cast<int>(roomd::PeerHolderLookout::kWorkers); }));
+  for (size_t i = 0; i < roomd::PeerHolderLookout::kMostWaiting; ++i) lookAt();
+  EXPECT_EQ(lookout.outstanding(), roomd::PeerHolderLookout::kWorkers + roomd::PeerHolderLookout::kMostWaiting);
+  lookAt();
   EXPECT_TRUE(runUntil([&] { return refused == 1; }));
   // A waiting look whose asker goes makes room for a new one.
-  askers[roomd::PeerInspector::kWorkers].reset();
-  inspect();
-  EXPECT_EQ(inspector.outstanding(), roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting);
+  askers[roomd::PeerHolderLookout::kWorkers].reset();
+  lookAt();
+  EXPECT_EQ(lookout.outstanding(), roomd::PeerHolderLookout::kWorkers + roomd::PeerHolderLookout::kMostWaiting);
 
   processes_.releaseSocketLooks();
-  EXPECT_TRUE(runUntil([&] { return inspector.outstanding() == 0; }));
+  EXPECT_TRUE(runUntil([&] { return lookout.outstanding() == 0; }));
   platform::mainQueue().poll();
-  EXPECT_EQ(found, static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+  EXPECT_EQ(found, static_cast<int>(roomd::PeerHolderLookout::kWorkers + roomd::PeerHolderLookout::kMostWaiting));
   EXPECT_EQ(refused, 1);
   EXPECT_EQ(processes_.socketLooks(),
-            static_cast<int>(roomd::PeerInspector::kWorkers + roomd::PeerInspector::kMostWaiting));
+            static_cast<int>(roomd::PeerHolderLookout::kWorkers + roomd::PeerHolderLookout::kMostWaiting));
 }
 
 // A peer that is not root verifies only as the room's account and only from the room application's

@@ -1,6 +1,6 @@
 #pragma once
 
-// PeerInspector: finds who holds a connection's peer socket, away from the main queue. Finding the
+// PeerHolderLookout: finds who holds a connection's peer socket, away from the main queue. Finding the
 // holders reads the descriptors of the processes of the socket's owner and root, which takes as long
 // as those accounts hold descriptors (seconds, for an account with a million of them); meanwhile the
 // daemon goes on serving its other connections, heartbeats and timers.
@@ -10,7 +10,7 @@
 // look found reaches the main queue, and only while its asker is still there:
 //
 //   auto asker = std::make_shared<int>();          // dropped when the connection goes
-//   inspector.inspect(peer, asker, [](std::optional<roomd::PeerHolders> holders) { ... });
+//   lookout.look(peer, asker, [](std::optional<roomd::PeerHolders> holders) { ... });
 
 #include <sys/types.h>
 
@@ -43,27 +43,27 @@ struct PeerHolders {
 
 // Reads the holders of `peer`'s socket and their executables, sessions and command lines, through
 // `lookup` (the real /proc when null). It blocks for as long as the look takes: the daemon calls it
-// on the inspector's workers, and on the spot only where no inspector is given (tests of one part).
+// on the lookout's workers, and on the spot only where no lookout is given (tests of one part).
 PeerHolders lookUpPeerHolders(const platform::sys::ProcessLookup* lookup, const platform::sys::LoopbackPeer& peer);
 
-class PeerInspector {
+class PeerHolderLookout {
  public:
   using Done = std::function<void(std::optional<PeerHolders>)>;
   static constexpr size_t kWorkers = 2;
   static constexpr size_t kMostWaiting = 8;
 
-  explicit PeerInspector(const platform::sys::ProcessLookup* lookup);
-  ~PeerInspector() { stop(); }
+  explicit PeerHolderLookout(const platform::sys::ProcessLookup* lookup);
+  ~PeerHolderLookout() { stop(); }
   // Waits for the looks under way (the daemon's end), before the process table they read goes;
   // those waiting are dropped, and later ones are answered with nothing.
   void stop();
-  PeerInspector(const PeerInspector&) = delete;
-  PeerInspector& operator=(const PeerInspector&) = delete;
+  PeerHolderLookout(const PeerHolderLookout&) = delete;
+  PeerHolderLookout& operator=(const PeerHolderLookout&) = delete;
 
   // Looks for the holders of `peer`'s socket; `done` runs on the main queue with what was found, or
-  // with nullopt soon when too many looks wait already, no worker could be started or the inspector
+  // with nullopt soon when too many looks wait already, no worker could be started or the lookout
   // has stopped. Nothing runs once `asker` has expired.
-  void inspect(const platform::sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done);
+  void look(const platform::sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done);
 
   // Looks waiting or under way (for tests).
   size_t outstanding() const;

@@ -1,4 +1,4 @@
-#include "daemon/peer_inspector.h"
+#include "daemon/peer_holder_lookout.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -24,9 +24,9 @@ PeerHolders lookUpPeerHolders(const sys::ProcessLookup* lookup, const sys::Loopb
   return holders;
 }
 
-PeerInspector::PeerInspector(const sys::ProcessLookup* lookup) : lookup_(lookup) {}
+PeerHolderLookout::PeerHolderLookout(const sys::ProcessLookup* lookup) : lookup_(lookup) {}
 
-void PeerInspector::stop() {
+void PeerHolderLookout::stop() {
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -37,12 +37,12 @@ void PeerInspector::stop() {
   workers_.clear();
 }
 
-size_t PeerInspector::outstanding() const {
+size_t PeerHolderLookout::outstanding() const {
   std::lock_guard lock(mutex_);
   return waiting_.size() + underWay_;
 }
 
-void PeerInspector::inspect(const sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done) {
+void PeerHolderLookout::look(const sys::LoopbackPeer& peer, std::weak_ptr<void> asker, Done done) {
   Look look{peer, std::move(asker), std::move(done)};
   {
     std::lock_guard lock(mutex_);
@@ -63,7 +63,7 @@ void PeerInspector::inspect(const sys::LoopbackPeer& peer, std::weak_ptr<void> a
   });
 }
 
-void PeerInspector::startWorker() {
+void PeerHolderLookout::startWorker() {
   // Signals are the main queue's: a worker starts with every signal blocked, so that none is taken on
   // it (it inherits the mask of the thread that starts it).
   sigset_t all;
@@ -78,7 +78,7 @@ void PeerInspector::startWorker() {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void PeerInspector::work() {
+void PeerHolderLookout::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
